@@ -177,9 +177,10 @@ void TRTFBasicDrawer::StartReading() {
     InFieldInstruction = false;
     FieldShowsResult = false;
     instruction_.clear();
+    instructionLetters_.clear();
     instructionStar_ = false;
     instructionSkipDepth_ = 0;
-    form_ = {};
+    form_.Take();
     formDepth_ = formTextDepth_ = 0;
     instructionDepth_ = 0;
     nestedInstruction_ = false;
@@ -562,6 +563,7 @@ void TRTFBasicDrawer::BeginInstruction(int32_t depth) {
     InFieldInstruction = true;
     instructionDepth_ = depth;
     instruction_.clear();
+    instructionLetters_.clear();
     // The instruction of a field in another's result says only whether its
     // result, part of the one shown, is a link's text.
     nestedInstruction_ = instructionTaken_ || resultDepth_ > 0;
@@ -572,10 +574,12 @@ void TRTFBasicDrawer::EndInstruction() {
     instructionDepth_ = 0;
     if (!std::exchange(nestedInstruction_, false)) {
         TakeInstruction();
-    } else if (SameTextAscii(RtFieldNameOf(std::exchange(instruction_, {})), "HYPERLINK") && resultDepth_ > 0) {
-        // Its result, inside the result shown, is a link's text.
-        nestedLinkDepth_ = nestedFieldDepth_;
+        return;
     }
+    instructionLetters_.clear();
+    // Its result, inside the result shown, is a link's text.
+    if (SameTextAscii(RtFieldNameOf(std::exchange(instruction_, {})), "HYPERLINK") && resultDepth_ > 0)
+        nestedLinkDepth_ = nestedFieldDepth_;
 }
 
 bool TRTFBasicDrawer::FormFieldWord(TRTFParser& parser, const std::string& name, int32_t value, bool hasParameter) {
@@ -584,7 +588,7 @@ bool TRTFBasicDrawer::FormFieldWord(TRTFParser& parser, const std::string& name,
     if (formTextDepth_ > 0) {
         // A text of the data: its letters, some given by their codes.
         if (name == "u") {
-            AddFormLetters({}, static_cast<char32_t>(value < 0 ? (value + 65536) & 0xFFFF : value));
+            form_.AddLetter(static_cast<char32_t>(value < 0 ? (value + 65536) & 0xFFFF : value));
             fallbackToSkip_ = unicodeSkip_;
         } else if (name == "uc") {
             unicodeSkip_ = std::clamp(value, 0, 16);
@@ -592,13 +596,10 @@ bool TRTFBasicDrawer::FormFieldWord(TRTFParser& parser, const std::string& name,
         return true;
     }
     if (formDepth_ > 0) {
-        static constexpr std::string_view kTexts[] = {"ffname",     "ffdeftext",  "ffformat",  "ffhelptext",
-                                                      "ffstattext", "ffentrymcr", "ffexitmcr", "ffl"};
-        if (std::find(std::begin(kTexts), std::end(kTexts), name) != std::end(kTexts)) {
-            if (form_.texts.size() < TRtFormData::kMaxTexts) form_.texts.push_back({name, {}});
-            formTextDepth_ = parser.Depth;
-        } else if (name.starts_with("ff") && form_.words.size() < TRtFormData::kMaxWords) {
-            form_.words.push_back({name, value, hasParameter});
+        switch (form_.TakeWord(name, value, hasParameter)) {
+        case TRtFormDataReader::TWordKind::TextBegins: formTextDepth_ = parser.Depth; break;
+        case TRtFormDataReader::TWordKind::TextRefused: instructionSkipDepth_ = parser.Depth; break;
+        case TRtFormDataReader::TWordKind::Data: break;
         }
         return true;
     }
@@ -607,7 +608,7 @@ bool TRTFBasicDrawer::FormFieldWord(TRTFParser& parser, const std::string& name,
         return true;
     }
     if (name == "formfield") {
-        form_ = {};
+        form_.Take();
         formDepth_ = parser.Depth;
         return true;
     }
@@ -617,15 +618,6 @@ bool TRTFBasicDrawer::FormFieldWord(TRTFParser& parser, const std::string& name,
         return true;
     }
     return false;
-}
-
-void TRTFBasicDrawer::AddFormLetters(const std::string& bytes, char32_t code) {
-    if (form_.texts.empty()) return;
-    std::u16string& letters = form_.texts.back().letters;
-    letters += CharsetToWide(bytes, CurrentFont.Charset);
-    if (code >= U' ' && code <= 0xFFFF) letters += static_cast<char16_t>(code);
-    std::erase_if(letters, [](char16_t c) { return c < u' '; });
-    letters.resize(std::min(letters.size(), TRtFormData::kMaxLetters));
 }
 
 void TRTFBasicDrawer::PutLetters(std::u16string_view letters, const TRTFFontState& font) {
@@ -691,13 +683,15 @@ void TRTFBasicDrawer::AddInstructionLetter(int32_t value) {
     const auto code = static_cast<char32_t>(value < 0 ? (value + 65536) & 0xFFFF : value);
     uint8_t byte = 0;
     const bool held = UnicodeToCharsetByte(code, CurrentFont.Charset, byte);
-    HandleFieldText(std::string(1, held ? static_cast<char>(byte) : '?'));
+    const char16_t letter = code <= 0xFFFF ? static_cast<char16_t>(code) : u'\uFFFD';
+    AppendInstruction(std::string(1, held ? static_cast<char>(byte) : '?'), std::u16string_view(&letter, 1));
     fallbackToSkip_ = unicodeSkip_;
 }
 
 void TRTFBasicDrawer::TakeInstruction() {
     if (std::exchange(instructionTaken_, true)) return;
     const std::string instruction = std::exchange(instruction_, {});
+    std::u16string letters = std::exchange(instructionLetters_, {});
     // A link, a table of contents, a shape... shows its text, the field's result.
     FieldShowsResult = RtFieldShowsItsResult(instruction);
     fieldIsLink_ = FieldShowsResult && SameTextAscii(RtFieldNameOf(instruction), "HYPERLINK");
@@ -708,7 +702,7 @@ void TRTFBasicDrawer::TakeInstruction() {
     }
     // A check box or drop-down list shows what its data says, whatever result the file gives it.
     const std::string name = RtFieldNameOf(instruction);
-    if (std::u16string shown; RtFormFieldShows(name, std::exchange(form_, {}), shown)) {
+    if (std::u16string shown; RtFormFieldShows(name, form_.Take(), shown)) {
         PutLetters(shown, CurrentFont);
         return;
     }
@@ -718,24 +712,30 @@ void TRTFBasicDrawer::TakeInstruction() {
     }
     // A linked picture, which a label does not show.
     if (SameTextAscii(name, "INCLUDEPICTURE") || SameTextAscii(name, "IMPORT")) return;
-    if (!FieldShowsResult && !field_.Open) field_ = {true, instruction, CurrentFont, {}, Tokens.size(), language_};
+    if (!FieldShowsResult && !field_.Open) {
+        field_ = {true, instruction, std::move(letters), CurrentFont, {}, Tokens.size(), language_};
+    }
 }
 
 void TRTFBasicDrawer::HandleFieldText(const std::string& text) {
     if (InFieldInstruction) {
         if (instructionSkipDepth_ > 0 || (formDepth_ > 0 && formTextDepth_ == 0)) return;
         if (formTextDepth_ > 0) {
-            AddFormLetters(text);
+            form_.AddBytes(text, CurrentFont.Charset);
             return;
         }
-        const size_t room = kMaxInstruction - std::min(kMaxInstruction, instruction_.size());
-        instruction_.append(text, 0, room);
+        AppendInstruction(text, CharsetToWide(text, CurrentFont.Charset));
     } else if (FieldShowsResult) {
         PutBodyText(text);
     } else if (field_.Open && (resultDepth_ > 0 || ResultWithoutGroup())) {
         field_.Result += text;
         PutBodyText(text);
     }
+}
+
+void TRTFBasicDrawer::AppendInstruction(const std::string& bytes, std::u16string_view letters) {
+    instruction_.append(bytes, 0, kMaxInstruction - std::min(kMaxInstruction, instruction_.size()));
+    instructionLetters_.append(letters.substr(0, kMaxInstruction - std::min(kMaxInstruction, instructionLetters_.size())));
 }
 
 bool TRTFBasicDrawer::ResultWithoutGroup() const {
@@ -764,7 +764,7 @@ void TRTFBasicDrawer::FinishField() {
     if (PutClockText(name, instruction, language, field.Font)) return;
     // An equation without a result shows the letters of its arguments.
     if (SameTextAscii(name, "EQ")) {
-        PutText(RtEquationText(field.Instruction), field.Font);
+        PutLetters(RtEquationText(field.InstructionLetters), field.Font);
         return;
     }
     // A data field shows its name (a merge field the name it names), never the rest of its instruction.

@@ -33,6 +33,7 @@
 
 #include "figures/RTFTokenList.h"
 #include "foundation/Font.h"
+#include "richtext/formats/RtFormDataReader.h"
 #include "richtext/model/RtObjectField.h"
 
 #include <cstdint>
@@ -160,14 +161,16 @@ private:
     void AddInstructionLetter(int32_t value);
     static constexpr size_t kMaxInstruction = 1024;
     std::string instruction_;
+    // The same as letters: those that the font's code page lacks as well.
+    std::u16string instructionLetters_;
+    void AppendInstruction(const std::string& bytes, std::u16string_view letters);
     // An ignorable group in the instruction is none of its text, but for a
     // form field's data ("\*\formfield"), which is read apart: its words
     // and texts (bytes of the instruction's font, and letters by code).
     bool instructionStar_ = false;
     int32_t instructionSkipDepth_ = 0;
     bool FormFieldWord(TRTFParser& parser, const std::string& name, int32_t value, bool hasParameter);
-    void AddFormLetters(const std::string& bytes, char32_t code = 0);
-    TRtFormData form_;
+    TRtFormDataReader form_;
     int32_t formDepth_ = 0;      // the depth of the form field's data group while it is open
     int32_t formTextDepth_ = 0;  // the depth of the text being read while it is open
     // Letters that no byte of the font's code page holds are drawn in a
@@ -264,6 +267,7 @@ private:
     struct TPendingField {
         bool Open = false;
         std::string Instruction;
+        std::u16string InstructionLetters;
         TRTFFontState Font;
         std::string Result;
         size_t ResultStart = 0;

@@ -55,11 +55,11 @@ constexpr char kEmDash = '\x97';
 }  // namespace
 
 TRTFParser::TRTFParser()
-    : SkipDestinations{"bin",      "author",   "buptim",   "comment",  "creatim",    "doccomm", "footer",
-                       "footerf",  "footerl",  "footerr",  "footnote", "ftncn",      "ftnsep",  "ftnspec",
-                       "header",   "headerf",  "headerl",  "headerr",  "info",       "keywords", "operator",
-                       "pict",     "printim",  "private1", "revtim",   "rxe",        "stylesheet", "subject",
-                       "tc",       "title",    "txe",      "xe"} {}
+    : SkipDestinations{"author",   "buptim",   "comment",  "creatim",  "doccomm",  "footer",     "footerf",
+                       "footerl",  "footerr",  "footnote", "ftncn",    "ftnsep",   "ftnspec",    "header",
+                       "headerf",  "headerl",  "headerr",  "info",     "keywords", "operator",   "pict",
+                       "printim",  "private1", "revtim",   "rxe",      "stylesheet", "subject",  "tc",
+                       "title",    "txe",      "xe"} {}
 
 void TRTFParser::Parse(TStream& stream) {
     const int64_t remaining = stream.Remaining();
@@ -99,6 +99,12 @@ void TRTFParser::TakeHexDigits(char first) {
     if (high < 0 || low < 0) RaiseNotAnInteger(std::string{'$', first, second});
     AddChar(static_cast<char>(high * 16 + low));
     HexState = 0;
+}
+
+void TRTFParser::SkipBinary(int32_t count) {
+    // Its bytes are no RTF: a brace or backslash among them is data.
+    const size_t wanted = static_cast<size_t>(std::max(count, 0));
+    pos_ += std::min(wanted, input_.size() - pos_);
 }
 
 void TRTFParser::AddChar(char c) {
@@ -176,6 +182,7 @@ void TRTFParser::HandleControlWord(const std::string& name, int32_t value, bool 
         if (word == "emdash"sv) return AddChar(kEmDash);
     }
     if (word == "{"sv || word == "}"sv || word == "\\"sv) return AddChar(name[0]);
+    if (word == "bin"sv) return SkipBinary(hasParameter ? value : 0);
 
     FlushText();
     const std::string lowered = HasUpperCase(word) ? LowerCase(name) : std::string();

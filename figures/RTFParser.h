@@ -11,8 +11,10 @@
 // applies to it is current. OnGroup fires after Depth has changed.
 //
 // Characters are bytes of the fonts' charsets; nothing here reads multi-byte
-// sequences. One parser serves one parse. At the end of the input the parser
-// stops: text still pending is not delivered and open groups stay open.
+// sequences. The bytes of "\binN" (a picture's data) are passed over whole,
+// braces and backslashes among them included. One parser serves one parse.
+// At the end of the input the parser stops: text still pending is not
+// delivered and open groups stay open.
 
 #include "foundation/Exceptions.h"
 
@@ -94,6 +96,8 @@ private:
     bool AtEnd() const { return pos_ >= input_.size(); }
     char NextByte() { return input_[pos_++]; }
     void TakeHexDigits(char first);
+    // "\binN": the N bytes after it, whatever they are, are passed over.
+    void SkipBinary(int32_t count);
 
     std::vector<TGroupRun> stack_;
     // The lengths of the swallowed destinations' names (bit n: a name of n

@@ -1,5 +1,6 @@
 #include "richtext/formats/RtFieldResult.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
 
 #include <algorithm>
@@ -84,43 +85,67 @@ std::string RtCleanFieldResult(std::string result) {
 namespace {
 
 // Reads an equation's instruction: its letters, and its switches with their
-// arguments in parentheses, parted by commas (or semicolons).
+// arguments in parentheses, parted by commas (or semicolons). The switches
+// and their options are ASCII letters.
 class TEquationReader {
 public:
-    explicit TEquationReader(std::string_view text) : text_(text) {}
+    using Char = char16_t;
+    using Text = std::u16string;
+    explicit TEquationReader(std::u16string_view text) : text_(text) {}
+
+    // Whether letters overstruck by a raised or lowered one (a ruby) were read.
+    bool Ruby() const { return ruby_; }
 
     // The letters up to one of `stops` (not taken) or the end.
-    std::string Letters(std::string_view stops, int depth) {
-        std::string out;
-        while (at_ < text_.size() && stops.find(text_[at_]) == std::string_view::npos) {
-            const char c = text_[at_];
+    Text Letters(std::string_view stops, int depth) {
+        Text out;
+        shiftOnly_ = false;
+        int pieces = 0;
+        while (at_ < text_.size() && !IsStop(text_[at_], stops)) {
+            const Char c = text_[at_];
             if (c == '\\' && at_ + 1 < text_.size() && IsLetter(text_[at_ + 1])) {
                 out += Switch(depth);
+                ++pieces;
+            } else if (c == '\\' && at_ + 1 < text_.size() && text_[at_ + 1] == '*') {
+                SkipFormatSwitch();
             } else if (c == '\\' && at_ + 1 < text_.size()) {
                 out += text_[at_ + 1];  // a character the backslash makes a letter
                 at_ += 2;
+                pieces += 2;
             } else if (c == '(' && depth < kMaxDepth) {
                 ++at_;
-                out += '(' + Letters(")", depth + 1) + ')';
+                out += Char('(') + Letters(")", depth + 1) + Char(')');
                 if (at_ < text_.size()) ++at_;
+                pieces += 2;
             } else {
                 out += c;
                 ++at_;
+                if (c != ' ') pieces += 2;
             }
         }
+        // Whether the letters are those of one raised or lowered switch alone (a ruby's annotation).
+        shiftOnly_ = pieces == 1 && lastShift_;
         return out;
     }
 
 private:
     static constexpr int kMaxDepth = 32;
-    std::string_view text_;
+    std::u16string_view text_;
     size_t at_ = 0;
+    bool lastShift_ = false;
+    bool shiftOnly_ = false;
+    bool ruby_ = false;
 
-    static bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+    static bool IsAscii(Char c) { return c < 0x80; }
+    static bool IsLetter(Char c) { return IsAscii(c) && std::isalpha(int(c)) != 0; }
+    static bool IsDigit(Char c) { return IsAscii(c) && std::isdigit(int(c)) != 0; }
+    static bool IsStop(Char c, std::string_view stops) {
+        return IsAscii(c) && stops.find(char(c)) != std::string_view::npos;
+    }
 
     std::string Word() {
         std::string word;
-        while (at_ < text_.size() && IsLetter(text_[at_])) word += char(std::tolower(static_cast<unsigned char>(text_[at_++])));
+        while (at_ < text_.size() && IsLetter(text_[at_])) word += char(std::tolower(int(text_[at_++])));
         return word;
     }
 
@@ -128,49 +153,88 @@ private:
         while (at_ < text_.size() && text_[at_] == ' ') ++at_;
     }
 
-    // A switch with its options ("\co2", "\lc\(" ...) and its arguments.
-    std::string Switch(int depth) {
+    // "\*" and the word or quoted text after it: how the result is formatted, no letters.
+    void SkipFormatSwitch() {
+        at_ += 2;
+        SkipBlanks();
+        if (at_ < text_.size() && text_[at_] == '"') {
+            while (++at_ < text_.size() && text_[at_] != '"') {
+            }
+            if (at_ < text_.size()) ++at_;
+            return;
+        }
+        while (at_ < text_.size() && text_[at_] != ' ' && !IsStop(text_[at_], ",;()\\")) ++at_;
+    }
+
+    // A switch with its options ("\co2", "\up 8", "\lc\(" ...) and its arguments.
+    Text Switch(int depth) {
         ++at_;
         const std::string name = Word();
+        bool shifted = false;
         for (SkipBlanks(); at_ + 1 < text_.size() && text_[at_] == '\\' && IsLetter(text_[at_ + 1]); SkipBlanks()) {
             ++at_;
             const std::string option = Word();
-            while (at_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[at_])) || text_[at_] == '-')) ++at_;
+            shifted = shifted || option == "up" || option == "do";
+            SkipBlanks();
+            while (at_ < text_.size() && (IsDigit(text_[at_]) || text_[at_] == '-')) ++at_;
             // A bracket's character follows its option, itself after a backslash or not.
             const bool bracket = option == "lc" || option == "rc" || option == "bc" || option == "fc" || option == "vc";
             if (bracket && at_ < text_.size()) at_ += text_[at_] == '\\' && at_ + 1 < text_.size() ? 2 : 1;
         }
+        lastShift_ = false;
         if (at_ >= text_.size() || text_[at_] != '(' || depth >= kMaxDepth) return {};
         ++at_;
-        std::vector<std::string> arguments;
+        std::vector<Text> arguments;
+        std::vector<bool> annotations;
         while (true) {
             arguments.push_back(Letters(",;)", depth + 1));
+            annotations.push_back(shiftOnly_);
             if (at_ >= text_.size()) break;
             if (text_[at_++] == ')') break;
         }
-        if (name == "f" && arguments.size() == 2) return arguments[0] + '/' + arguments[1];
-        std::string joined;
-        for (const std::string& argument : arguments) {
+        lastShift_ = name == "s" && shifted;
+        if (name == "f" && arguments.size() == 2) return arguments[0] + Char('/') + arguments[1];
+        // Overstruck letters with a raised or lowered one (a ruby) show their base: the others.
+        if (name == "o" && std::count(annotations.begin(), annotations.end(), false) > 0) {
+            for (size_t i = 0; i < arguments.size(); ++i) {
+                if (!annotations[i]) continue;
+                arguments[i].clear();
+                ruby_ = true;
+            }
+        }
+        Text joined;
+        for (const Text& argument : arguments) {
             if (argument.empty()) continue;
-            if (!joined.empty()) joined += ' ';
+            if (!joined.empty()) joined += Char(' ');
             joined += argument;
         }
         return joined;
     }
 };
 
+// Whether a font of some code page draws the letter, as a label does.
+bool HeldByACodePage(char16_t letter) {
+    uint8_t charset = 0, byte = 0;
+    std::string bytes;
+    return CharsetHolding(letter, 0, charset, byte) || DoubleByteSpelling(letter, charset, bytes);
+}
+
 }  // namespace
 
-std::string RtEquationText(std::string_view instruction) {
-    // The letters after the field's name, blanks in a row as one.
-    const size_t name = std::min(instruction.find_first_not_of(' '), instruction.size());
-    const size_t rest = std::min(instruction.find(' ', name), instruction.size());
-    std::string letters = RtCleanFieldResult(TEquationReader(instruction.substr(rest)).Letters({}, 0));
-    std::string text;
-    for (const char c : letters) {
-        if (c == ' ' && (text.empty() || text.back() == ' ')) continue;
-        text += c;
+std::u16string RtEquationText(std::u16string_view instruction, bool* ruby) {
+    // The letters after the field's name, blanks in a row as one, control characters none.
+    const size_t name = std::min(instruction.find_first_not_of(u' '), instruction.size());
+    const size_t rest = std::min(instruction.find(u' ', name), instruction.size());
+    TEquationReader reader(instruction.substr(rest));
+    const std::u16string letters = reader.Letters({}, 0);
+    if (ruby) *ruby = reader.Ruby();
+    std::u16string text;
+    for (char16_t c : letters) {
+        if (c == u'\t') c = u' ';
+        if (c < u' ') continue;
+        if (c == u' ' && (text.empty() || text.back() == u' ')) continue;
+        text += HeldByACodePage(c) ? c : u'?';
     }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.back() == u' ') text.pop_back();
     return text;
 }

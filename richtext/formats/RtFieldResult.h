@@ -45,5 +45,9 @@ std::string RtFieldInstructionText(std::string_view instruction);
 // formulas) shows where the file gives it no result: those outside its
 // switches and the arguments of its switches, a fraction's ("\F(a,b)") as
 // "a/b" and the arguments of other switches parted by blanks; the switches
-// and their options are no letters.
-std::string RtEquationText(std::string_view instruction);
+// and their options are no letters, nor the format switches ("\* jc0",
+// "\* "Font:..."") with their words. Overstruck letters ("\o") show
+// without those raised or lowered among them: a ruby ("\o(\s\up 11(とう),東京)")
+// shows its base text (and *ruby, where given, tells that it is one). A
+// letter that no code page holds shows as "?", as a label prints it.
+std::u16string RtEquationText(std::u16string_view instruction, bool* ruby = nullptr);

@@ -274,7 +274,6 @@ void TRtRtfReader::PopGroup() {
     if (leaves && ending == TDestination::FieldObjectResult) EndFieldObjectResult();
     if (leaves && ending == TDestination::PageReferenceResult) EndPageReferenceResult();
     if (leaves && ending == TDestination::ShapeInstruction) EndShapeInstruction();
-    if (leaves && ending == TDestination::FormFieldText) TakeFormFieldBytes();
     if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
     if (leaves && ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_) EndStyleSheet();
     EndFieldsFrom(Groups.size());

@@ -20,6 +20,7 @@
 // Result 5 and keeps what was read. Names, texts and tables read are capped
 // (cells per row, lists, styles, overrides, text lengths).
 
+#include "richtext/formats/RtFormDataReader.h"
 #include "richtext/formats/RtTextReader.h"
 #include "richtext/model/Paragraph.h"
 #include "richtext/model/RtObjectField.h"
@@ -305,8 +306,10 @@ private:
     static constexpr uint32_t kGivenLeftIndent = 0x1, kGivenRightIndent = 0x2, kGivenFirstIndent = 0x4,
                               kGivenSpaceBefore = 0x8, kGivenSpaceAfter = 0x10, kGivenLineSpacing = 0x20,
                               kGivenAlignment = 0x40, kGivenTabs = 0x80;
-    // A style's border: given by a side, a box or "none", not by a width or colour alone.
+    // A border: given by a side, a box or "none", not by a width or colour alone.
     static constexpr uint32_t kGivenBorder = 0x100;
+    // A paragraph's shading or background colour.
+    static constexpr uint32_t kGivenShading = 0x200;
     void MarkPropertyGiven(int32_t action);
     bool AddTabStop(int32_t position);  // false where the tab table keeps no stop
     void ApplyProps(TParagraph& par);
@@ -461,12 +464,10 @@ private:
     // A form field's data ("\*\formfield" in the instruction), kept with the
     // field for the writer; a check box or drop-down list shows what its
     // data says (RtFormFieldShows), whatever result the file gives it.
-    TRtFormData formField_;
-    std::string formBytes_;  // bytes of the text being read not yet taken into its letters
+    TRtFormDataReader formField_;
     bool FormFieldWord(const std::string& word, int32_t value, bool hasValue);
-    void FormFieldByte(char ch);
-    void FormFieldLetter(char32_t code);
-    void TakeFormFieldBytes();
+    void FormFieldByte(char ch) { formField_.AddBytes(std::string_view(&ch, 1), InstructionCharset()); }
+    void FormFieldLetter(char32_t code) { formField_.AddLetter(code); }
     // A field shows these letters: as bytes of its character's font, or as
     // the letters themselves where that font's code page lacks one.
     void SetShownLetters(TRtObjectField& field, const std::u16string& letters) const;

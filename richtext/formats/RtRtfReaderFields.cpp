@@ -63,16 +63,16 @@ Text NextFieldWord(const Text& text, size_t& at) {
     return text.substr(start, at - start);
 }
 
-// The mask of a field's instruction: what follows its name, past the blanks
-// and control characters that reading trims, or the text between quotation
-// marks that starts there.
+// A field's name and its mask: the rest of the instruction after the blanks
+// and control characters that reading trims from it, or the text between
+// quotes where it starts with one.
 template <typename Text>
-Text FieldMaskOf(const Text& instruction) {
+void SplitInstruction(const Text& instruction, Text& name, Text& mask) {
     size_t at = 0;
-    NextFieldWord(instruction, at);
+    name = NextFieldWord(instruction, at);
     while (at < instruction.size() && BlankOrControl(instruction[at])) ++at;
-    if (at < instruction.size() && instruction[at] == '"') return NextFieldWord(instruction, at);
-    return TrimmedField(instruction.substr(at));
+    mask = at < instruction.size() && instruction[at] == '"' ? NextFieldWord(instruction, at)
+                                                            : TrimmedField(instruction.substr(at));
 }
 
 // Instructions whose result is read as text.
@@ -116,55 +116,20 @@ bool TRtRtfReader::InHyperlink() const {
 
 // ---- form fields
 
-namespace {
-
-// The words of a form field's data that name a text of it.
-constexpr std::string_view kFormFieldTexts[] = {"ffname", "ffdeftext", "ffformat", "ffhelptext", "ffstattext",
-                                                "ffentrymcr", "ffexitmcr", "ffl"};
-
-}  // namespace
-
 bool TRtRtfReader::FormFieldWord(const std::string& word, int32_t value, bool hasValue) {
     if (word == "formfield" && State.destination == TDestination::FieldInstruction) {
-        formField_ = {};
-        formBytes_.clear();
+        formField_.Take();
         State.destination = TDestination::FormField;
         return true;
     }
     if (State.destination == TDestination::FormFieldText) return true;  // its letters alone are its text
     if (State.destination != TDestination::FormField) return false;
-    if (word.size() < 3 || word.compare(0, 2, "ff") != 0) return true;  // none of its data
-    const bool text = std::find(std::begin(kFormFieldTexts), std::end(kFormFieldTexts), word) != std::end(kFormFieldTexts);
-    if (text) {
-        if (formField_.texts.size() >= TRtFormData::kMaxTexts) {
-            State.destination = TDestination::Skip;
-            return true;
-        }
-        formField_.texts.push_back({word, {}});
-        formBytes_.clear();
-        State.destination = TDestination::FormFieldText;
-    } else if (formField_.words.size() < TRtFormData::kMaxWords) {
-        formField_.words.push_back({word, value, hasValue});
+    switch (formField_.TakeWord(word, value, hasValue)) {
+    case TRtFormDataReader::TWordKind::TextBegins: State.destination = TDestination::FormFieldText; break;
+    case TRtFormDataReader::TWordKind::TextRefused: State.destination = TDestination::Skip; break;
+    case TRtFormDataReader::TWordKind::Data: break;
     }
     return true;
-}
-
-void TRtRtfReader::FormFieldByte(char ch) {
-    if (formBytes_.size() < TRtFormData::kMaxLetters * 2) formBytes_ += ch;
-}
-
-void TRtRtfReader::FormFieldLetter(char32_t code) {
-    TakeFormFieldBytes();
-    if (!formField_.texts.empty() && code >= U' ') formField_.texts.back().letters += char16_t(code);
-    TakeFormFieldBytes();
-}
-
-void TRtRtfReader::TakeFormFieldBytes() {
-    if (formField_.texts.empty()) return;
-    std::u16string& letters = formField_.texts.back().letters;
-    letters += CharsetToWide(std::exchange(formBytes_, {}), InstructionCharset());
-    std::erase_if(letters, [](char16_t c) { return c < u' '; });
-    letters.resize(std::min(letters.size(), TRtFormData::kMaxLetters));
 }
 
 void TRtRtfReader::SetShownLetters(TRtObjectField& field, const std::u16string& letters) const {
@@ -221,8 +186,7 @@ void TRtRtfReader::ReadFieldInstruction() {
     fieldInstruction_.clear();
     TakeInstructionBytes();
     const std::u16string letters = TrimmedField(std::exchange(instructionLetters_, {}));
-    TRtFormData form = std::exchange(formField_, {});
-    formBytes_.clear();
+    TRtFormData form = formField_.Take();
     // An instruction outside a field's group makes its own group the field's.
     if (openFields_.empty() || openFields_.back().depth < Groups.size()) BeginField();
     // A deleted field goes with its result.
@@ -272,15 +236,20 @@ void TRtRtfReader::ReadFieldInstruction() {
         State.destination = TDestination::Skip;
         return;
     }
-    size_t at = 0;
-    const std::string name = NextFieldWord(instruction, at);
-    std::string mask = FieldMaskOf(instruction);
+    std::string name, mask;
+    SplitInstruction(instruction, name, mask);
     if (name.empty() || !Text->IsAttrMode()) return;
+    std::u16string nameLetters, maskLetters;
+    SplitInstruction(letters, nameLetters, maskLetters);
     uint8_t font = State.attr.font;
     const bool clock = SameTextAscii(name, "DATE") || SameTextAscii(name, "TIME");
     const int32_t language = clock ? ClockFieldLanguage(font) : 0;
-    if (language) mask = WideToCharset(FieldMaskOf(letters), RtLanguageCharset(language));
+    if (language) mask = WideToCharset(maskLetters, RtLanguageCharset(language));
     resultField_ = InsertFieldObject(name, mask, language, font);
+    // A mask of letters that its bytes lack keeps them.
+    if (resultField_ && !language && CharsetToWide(mask, InstructionCharset()) != maskLetters) {
+        resultField_->MaskWide = maskLetters;
+    }
     resultLocked_ = std::exchange(fieldLocked_, false);
     // A field whose instruction gives its text (a MACROBUTTON's) shows that, whatever its result.
     if (std::string shown = RtFieldInstructionText(instruction); resultField_ && !shown.empty()) {
@@ -296,7 +265,7 @@ void TRtRtfReader::ReadFieldInstruction() {
         return;
     }
     // An equation shows the letters of its arguments where the file gives it no result.
-    if (resultField_ && SameTextAscii(name, "EQ")) resultField_->ResultText = RtEquationText(instruction);
+    if (resultField_ && SameTextAscii(name, "EQ")) SetShownLetters(*resultField_, RtEquationText(letters));
     resultLanguage_ = State.language;
     resultAt_ = {Line, LineChars - 1};
     fieldResult_.clear();
@@ -338,7 +307,7 @@ void TRtRtfReader::EndFieldObjectResult() {
     field->Locked = locked;
     if (locked) field->Language = resultLanguage_;
     // Letters of several scripts are kept as they are, for the writer.
-    if (!whole) field->ResultWide.assign(result.begin(), result.end());
+    field->ResultWide = whole ? std::u16string() : std::u16string(result.begin(), result.end());
     if (charset == FontCharset(attr.font)) return;
     const bool baseUnnamed = Header->Fonts[attr.font].name.empty();
     const int32_t font = Header->FontVariant(attr.font, charset);

@@ -582,9 +582,11 @@ bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
                 p.flags |= style.flags & pfMultSpacing;
             }
             if (take(kGivenAlignment)) p.align = style.align;
-            p.border = style.border;
-            p.shadingColor = style.shadingColor;
-            p.shadingPercent = style.shadingPercent;
+            if (take(kGivenBorder)) p.border = style.border;
+            if (take(kGivenShading)) {
+                p.shadingColor = style.shadingColor;
+                p.shadingPercent = style.shadingPercent;
+            }
             if (style.tabs && take(kGivenTabs)) p.tabs = style.tabs;
             p.flags |= style.flags & pfKeepTogether;
         }

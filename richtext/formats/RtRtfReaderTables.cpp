@@ -124,8 +124,9 @@ void TRtRtfReader::BorderWord(int32_t kind) {
     default: break;
     }
     UpdateBorderOn(b);
-    if (State.destination == TDestination::StyleSheet && !rowDefOpen_ && (kind <= 4 || kind == 11)) {
-        styleGiven_.props |= kGivenBorder;
+    if (!rowDefOpen_ && (kind <= 4 || kind == 11)) {
+        uint32_t& given = State.destination == TDestination::StyleSheet ? styleGiven_.props : State.propsGiven;
+        given |= kGivenBorder;
     }
 }
 
@@ -158,6 +159,7 @@ void TRtRtfReader::ShadingAction(int32_t action, int32_t value) {
     uint8_t& color = rowDefOpen_ ? nextCell_.shadingColor : State.props.shadingColor;
     uint8_t& percent = rowDefOpen_ ? nextCell_.shadingPercent : State.props.shadingPercent;
     bool& given = rowDefOpen_ ? nextCell_.shadingGiven : shadingGiven_;
+    if (!rowDefOpen_ && State.destination != TDestination::StyleSheet) State.propsGiven |= kGivenShading;
     if (action == 79) {  // shading, clshdng
         percent = uint8_t(std::clamp(100 - value / 100, 0, 100));
         given = true;

@@ -1,5 +1,6 @@
 // TRtRTFWriter: fields, headers and footers.
 #include "richtext/formats/RtRtfWriter.h"
+#include "richtext/formats/RtFieldResult.h"
 #include "richtext/formats/RtRtfReader.h"
 
 #include "foundation/CharsetText.h"
@@ -70,9 +71,19 @@ void AppendFieldWord(std::string& out, const std::string& word, bool rest = fals
     if (quoted) out += '"';
 }
 
+// An equation that other readers take as a ruby (letters with a phonetic
+// guide over them), whose base they show from its instruction: a result
+// would show it twice.
+bool IsRuby(const TRtObjectField& field) {
+    if (!SameTextAscii(field.FieldName, "EQ")) return false;
+    bool ruby = false;
+    RtEquationText(u"EQ " + (field.MaskWide.empty() ? CharsetToWide(field.FieldMask, 0) : field.MaskWide), &ruby);
+    return ruby;
+}
+
 // A word of letters, which the reader takes by their codes whatever font is in force.
-void AppendFieldLetters(std::string& out, std::u16string_view word) {
-    const bool quoted = QuotedFieldWord(word, false);
+void AppendFieldLetters(std::string& out, std::u16string_view word, bool rest = false) {
+    const bool quoted = QuotedFieldWord(word, rest);
     if (quoted) out += '"';
     TRtRTFWriter::AppendCodedLetters(out, word);
     if (quoted) out += '"';
@@ -337,7 +348,10 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     const std::string& name = field->FieldName;
     AppendFieldWord(out, name, false, name.find('"') == std::string::npos && TRtRtfReader::NameReadAsInstruction(name));
     // The reader takes the rest of the instruction as the mask.
-    if (!field->FieldMask.empty()) {
+    if (!field->MaskWide.empty()) {
+        out += ' ';
+        AppendFieldLetters(out, field->MaskWide, true);
+    } else if (!field->FieldMask.empty()) {
         out += ' ';
         AppendFieldWord(out, field->FieldMask, true);
     }
@@ -347,8 +361,9 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     // a field without a result has none (others would show its stand-in as text).
     out += "}}{\\*\\fldrslt{";
     const std::string shown = FieldShownText(*field);
-    // Other readers draw a check box of their own: its letter as a result would show beside it.
-    if (SameTextAscii(field->FieldName, "FORMCHECKBOX")) {
+    // Other readers draw a check box of their own and show a ruby's base from its instruction: a result
+    // would show beside it.
+    if (SameTextAscii(field->FieldName, "FORMCHECKBOX") || IsRuby(*field)) {
     } else if (field->ShowsNoResult(shown)) {
     } else if (field->ShowsWideResult(shown)) {
         AppendLetters(out, field->ResultWide, uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));

@@ -78,6 +78,7 @@ void TRtObjectField::WriteProperties(TRtComponentWriter& w) const {
     TRtObject::WriteProperties(w);
     if (!FieldName.empty()) w.WriteString("FieldName", FieldName);
     if (!FieldMask.empty()) w.WriteString("FieldMask", FieldMask);
+    if (!MaskWide.empty()) w.WriteString("FieldMaskWide", UnicodeToMarkedAnsi(WideToQString(MaskWide)));
     if (!ResultText.empty()) w.WriteString("FieldResult", ResultText);
     if (Locked) w.WriteBoolean("FieldLocked", true);
     if (Language) w.WriteInteger("FieldLanguage", Language);
@@ -92,6 +93,10 @@ bool TRtObjectField::ReadProperty(const std::string& name, const TRtPropertyValu
     }
     if (name == "FieldMask" && v.kind == TRtPropertyValue::Kind::Text) {
         FieldMask = v.text;
+        return true;
+    }
+    if (name == "FieldMaskWide" && v.kind == TRtPropertyValue::Kind::Text) {
+        MaskWide = MarkedAnsiToWide(v.text);
         return true;
     }
     if (name == "FieldResult" && v.kind == TRtPropertyValue::Kind::Text) {

@@ -69,6 +69,9 @@ public:
     std::string ClassName() const override { return "TRtObjectField"; }
     std::string FieldName;
     std::string FieldMask;
+    // The mask's letters where FieldMask, bytes of the field character's
+    // font, cannot hold them all; empty otherwise. Written instead of its bytes.
+    std::u16string MaskWide;
     // The result another program computed for a field the engine does not
     // compute; shown and written back as it was read.
     std::string ResultText;

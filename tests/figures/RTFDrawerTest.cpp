@@ -104,6 +104,9 @@ TEST(RTFDrawerTokens, FromRtf) {
         // Ignorable groups, tables and the document information leave nothing.
         {"{a{\\*\\foo hidden}b{\\info{\\title T}}{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1;}}", {"w:a", "w:b"}},
         {"{\\ldblquote x\\rdblquote\\'80}", {"w:\x93x\x94\x80"}},
+        // A picture's data given as bytes: a brace among them is no group's end.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Before {\\pict\\pngblip\\picw1\\pich1\\bin1 }} after.\\par}",
+         {"w:Before", "s: ", "s: ", "w:after."}},
     };
     ExpectTokens(cases);
 }
@@ -403,9 +406,9 @@ TEST(RTFDrawerTokens, HostileTextsEndCleanly) {
     EXPECT_EQ(d.drawer.Tokens.size(), 400000u);  // "ab-", a break, "c" and a space each
     d.drawer.BreakLines(20);
     EXPECT_GT(d.drawer.Lines.size(), 10000u);
-    // A \bin with a huge count swallows what follows as ordinary bytes.
+    // A \bin with a huge count takes the rest of the text as its data.
     d.drawer.SetRTF("{a{\\bin2000000000 " + std::string(100000, 'z') + "}b}");
-    EXPECT_EQ(TokenSummary(d.drawer), (Strings{"w:a", "w:b"}));
+    EXPECT_EQ(TokenSummary(d.drawer), (Strings{"w:a"}));
 }
 
 // ---- word wrap
@@ -1010,6 +1013,23 @@ TEST(RTFDrawerFields, CheckBoxesAndListsPrintTheirData) {
         printed += CharsetToWide(d.drawer.Tokens.Text(token), d.drawer.Tokens.Style(token).Font.Charset);
     }
     EXPECT_EQ(printed, u"Bio \u25a0 Regional \u25a1 Stadt \u0141\u00f3d\u017a");
+}
+
+// An equation without a result prints the letters of its base, those its
+// font's code page lacks in a font that holds them: a ruby's base without its
+// annotation and format switches, as the text dialog shows it.
+TEST(RTFDrawerFields, ARubyPrintsItsBase) {
+    FixedDrawer d("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fnil\\fcharset128 MS Mincho;}}"
+                  "\\pard\\plain\\f1\\fs24 A {\\field{\\*\\fldinst { EQ \\\\* jc0 \\\\* \"Font:MS Mincho\" \\\\* hps12 "
+                  "\\\\o(\\\\s\\\\up 11(\\u12392\\'3f\\u12358\\'3f),\\u26481\\'3f\\u20140\\'3f)}}{\\fldrslt {}}} B\\par"
+                  "\\f0 {\\field{\\*\\fldinst{EQ \\\\o\\\\ad(\\\\s\\\\up8(ab),\\u26481?\\u20140?)}}{\\fldrslt }}\\par}");
+    std::u16string printed;
+    for (const TRTFTokenList::Record& token : d.drawer.Tokens.Records()) {
+        if (token.Kind == kTokenParagraph) printed += u'|';
+        if (token.IsDrawable())
+            printed += CharsetToWide(d.drawer.Tokens.Text(token), d.drawer.Tokens.Style(token).Font.Charset);
+    }
+    EXPECT_EQ(printed, u"A \u6771\u4eac B|\u6771\u4eac");
 }
 
 }  // namespace

@@ -62,8 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"{1", "w rtf 1", "{2", "{3", "}2", "}1", "t Text", "}0"}},
         ParseCase{"TextWithoutBracesIsNeverFlushed", "plain text", {}},
         ParseCase{"EscapedBraces", "{a\\{b\\}c\\\\d}", {"{1", "t a{b}c\\d", "}0"}},
-        // Braces inside the data of a \bin group still count; nothing of it comes through.
-        ParseCase{"BinGroup", "{{\\bin5 {x}y}z}", {"{1", "{2", "{3", "}2", "}1", "t z", "}0"}},
+        // The bytes of \bin are data, braces and backslashes among them; what follows them is read.
+        ParseCase{"BinDataIsPassedOverWhole", "{{\\bin4 {x\\}y}z}", {"{1", "{2", "t y", "}1", "t z", "}0"}},
+        ParseCase{"BinInASkippedPicture", "{a{\\pict\\bin1 }}b}", {"{1", "t a", "{2", "}1", "t b", "}0"}},
+        ParseCase{"BinWithoutACount", "{\\bin x\\bin-3 y}", {"{1", "t xy", "}0"}},
         ParseCase{"SpecialCharacters", "{\\lquote\\rquote\\LDBLQUOTE\\rdblquote\\bullet\\endash\\emdash}",
                   {"{1", "t \x91\x92\x93\x94\x95\x96\x97", "}0"}},
         // Only the double quotes are known in any letter case.
@@ -90,7 +92,7 @@ TEST(RTFParser, SkippedGroupsSwallowWordsButStillCountGroups) {
     EXPECT_EQ(depths, (std::vector<int32_t>{1, 2, 3, 2, 1, 0}));
     EXPECT_EQ(words, (std::vector<std::string>{"b", "strike"}));
     EXPECT_FALSE(parser.Skipping);
-    EXPECT_EQ(parser.SkipDestinations.size(), 32u);
+    EXPECT_EQ(parser.SkipDestinations.size(), 31u);
 }
 
 TEST(RTFParser, Errors) {

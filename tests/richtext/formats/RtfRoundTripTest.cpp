@@ -2395,6 +2395,25 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
                        (std::vector<std::string>{"box/10", "box/10", "none", "none", "none"}));
          },
          "\\brdrnone\\sbasedon1 plain;}"},
+        // A style named in a group around the paragraph's end (as AbiWord ends every paragraph) leaves the
+        // border and shading the paragraph gave itself before.
+        {FixtureBytes("border-with-style-in-paragraph-end-group.rtf"),
+         [](TRtRTFText& t) {
+             const auto frame = [](const TParagraph& p) {
+                 return p.border.flags & bfTop ? "top/" + std::to_string(p.border.width) : std::string("none");
+             };
+             EXPECT_EQ(EachParagraph<std::string>(t, frame), (std::vector<std::string>{"top/10", "none", "none"}));
+         },
+         "\\brdrt\\brdrs\\brdrw10\\brsp40"},
+        {"{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s1 Body;}}\\pard\\cbpat1 Red{\\s1\\par}"
+         "\\pard Plain\\par}",
+         [](TRtRTFText& t) {
+             const auto shading = [&t](const TParagraph& p) {
+                 if (p.shadingPercent == 0) return std::string("none");
+                 return std::to_string(t.Header().Colors[p.shadingColor].Rgb()) + "/" + std::to_string(p.shadingPercent);
+             };
+             EXPECT_EQ(EachParagraph<std::string>(t, shading), (std::vector<std::string>{"255/100", "none", "none"}));
+         }},
         // A tab given as its byte (as enscript writes it) is a tab.
         {FixtureBytes("tab-given-as-its-byte.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "Preise|Milk\t20|Bread\t3,40\tAngebot|"); },
@@ -2424,6 +2443,12 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         {FixtureBytes("equation-fields-without-a-result.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(FieldsShow(t), (std::vector<std::u16string>{u"1/3", u"a/b", u"x2", u"1,41"})); },
          "{\\field{\\*\\fldinst{EQ \\\\F(1,3)}}{\\*\\fldrslt{1/3}}}"},
+        // A ruby (a phonetic guide over Japanese letters) shows its base; the letters of its
+        // instruction, beyond the font's code page too, are written by their codes, and no result,
+        // which other readers would show beside the base they show.
+        {FixtureBytes("ruby-text.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(FieldsShow(t), (std::vector<std::u16string>{u"\u6771\u4eac"})); },
+         "(\\u12392?\\u12358?),\\u26481?\\u20140?)}}{\\*\\fldrslt{}}}"},
         // The text of a drawn shape and of WordArt stands in a paragraph of its own where the shape
         // stands; a header that holds only a watermark keeps its word.
         {FixtureBytes("shape-text-and-a-watermark.rtf"),
@@ -2457,6 +2482,44 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         TRtfText again;
         again.Load(rtf);
         c.shows(again.text);
+    }
+}
+
+// An equation without a result shows the letters of its base: its switches,
+// their options and its format switches ("\*") are none, a ruby (letters
+// overstruck by a raised annotation) shows the letters under it. Our writing
+// of it reads back alike.
+TEST(RtfReader, EquationsWithoutAResultShowTheLettersOfTheirBase) {
+    const struct {
+        const char* instruction;
+        std::u16string shows;
+    } cases[] = {
+        {"\\\\* jc0 \\\\* \"Font:MS Mincho\" \\\\* hps12 \\\\o(\\\\s\\\\up 11(\\u12392?\\u12358?),\\u26481?\\u20140?)",
+         u"\u6771\u4eac"},
+        {"\\\\o\\\\ad(\\\\s\\\\up8(ab),XY)", u"XY"},
+        {"\\\\o(\\\\s\\\\up 4(a),\\\\s\\\\up 4(b))", u"a b"},
+        {"\\\\o(=,/)", u"= /"},
+        {"x\\\\s\\\\do 4(i)", u"xi"},
+        {"\\\\a\\\\al\\\\co2(a,b,c,d)", u"a b c d"},
+        {"\\\\r(3,x)", u"3 x"},
+        {"\\\\b \\\\bc\\\\[ (x)", u"x"},
+        {"\\\\l(1,2,3)", u"1 2 3"},
+        {"\\\\x\\\\to\\\\bo(Box)", u"Box"},
+        {"\\\\i\\\\su(1,5,k)", u"1 5 k"},
+        {"\\\\f(1,3) \\\\* MERGEFORMAT", u"1/3"},
+        // A letter that no code page holds, as a label prints it.
+        {"\\\\f(2\\u8901?3,4)", u"2?3/4"},
+    };
+    for (const auto& c : cases) {
+        const std::string rtf = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst{ EQ ") +
+                                c.instruction + "}}{\\fldrslt }}\\par}";
+        SCOPED_TRACE(rtf);
+        TRtfText first;
+        first.Load(rtf);
+        EXPECT_EQ(FieldsShow(first.text), std::vector<std::u16string>{c.shows});
+        TRtfText again;
+        again.Load(ExpectStableRoundTrip(first));
+        EXPECT_EQ(FieldsShow(again.text), std::vector<std::u16string>{c.shows});
     }
 }
 
