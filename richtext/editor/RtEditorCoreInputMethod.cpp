@@ -308,15 +308,15 @@ public:
 
     void Count(const TLine* line, uint32_t from, uint32_t to) {
         const auto* text = reinterpret_cast<const uint8_t*>(line->Text());
-        if (!line->HasAttrs() || line->IsUniform()) {
+        if (!line->HasAttrs()) {
             if (from < to) CountRun(text + from, to - from, ImCharsetOf(t_, line, from));
             return;
         }
         for (uint32_t i = from; i < to;) {
             const uint32_t format = line->FormatAt(i);
-            uint32_t end = i + 1;
+            uint32_t end = line->IsUniform() ? to : i + 1;
             while (end < to && line->FormatAt(end) == format) ++end;
-            CountRun(text + i, end - i, ImCharsetOf(t_, line, i));
+            CountRun(text + i, end - i, CharsetOfFormat(line, i, format));
             i = end;
         }
     }
@@ -327,6 +327,17 @@ private:
     int32_t runCharset_ = -1;
     bool leadPending_ = false;
     int32_t base_ = -1;  // a Vietnamese byte that began a letter of its own right before
+    uint32_t lastFormat_ = UINT32_MAX;
+    uint8_t lastCharset_ = 0;
+
+    // Looked up once for each run of one attribute (most lines have one).
+    uint8_t CharsetOfFormat(const TLine* line, uint32_t index, uint32_t format) {
+        if (format != lastFormat_) {
+            lastFormat_ = format;
+            lastCharset_ = ImCharsetOf(t_, line, index);
+        }
+        return lastCharset_;
+    }
 
     void CountRun(const uint8_t* bytes, uint32_t count, uint8_t charset) {
         if (charset != runCharset_) {
