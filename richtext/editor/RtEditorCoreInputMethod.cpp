@@ -603,9 +603,11 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
         if (t.HasSelection()) {
             // Text that may not go (protected) keeps the commit out too: the
             // input method would otherwise see letters it did not put there.
-            if (!t.DeleteSelection()) return false;
+            // (A selection of nothing, as of an empty text, just goes.)
+            const bool letters = t.SelStart.IsSet() && t.SelEnd.IsSet() && !ImSamePlace(t.SelStart, t.SelEnd);
+            deleted = t.DeleteSelection();
+            if (!deleted && letters) return false;
             t.UpdateSelection(nullptr, nullptr, false, 0, 0);
-            deleted = true;
         }
         TParagraph* const cursorPar = t.Cursor.par;
         const int32_t cursorOffset = ImOffsetOf(t.Cursor);

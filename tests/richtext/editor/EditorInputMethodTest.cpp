@@ -225,6 +225,8 @@ TEST(EditorInputMethod, SequencesOfEventsEndAsInQtsOwnTextEditor) {
          Steps({Typed("ab cd"), {Select(1, 0), Commit(QStringLiteral("X"), 2, 1)}}), QStringLiteral("ab Xd"), 1},
         {"a replacement after letters of two bytes", Steps({Typed(QStringLiteral("你好a")), {Commit("b", -1, 1)}}),
          QStringLiteral("你好b"), 3},
+        {"a commit into an empty text, all of it selected",
+         Steps({{Key(Qt::Key_A, Qt::ControlModifier), Commit("ab")}}), QStringLiteral("ab"), 2},
         {"a pre-edit cancelled", Steps({Typed("abc"), {Preedit("xy"), Preedit("")}}), QStringLiteral("abc"), 3},
         {"a pre-edit, then a click at the text's start", Steps({Typed("abc def"), {Preedit("zz"), ClickAtStart()}}),
          QStringLiteral("abc def"), 0},
