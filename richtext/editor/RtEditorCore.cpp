@@ -219,11 +219,11 @@ void TRtEditorCore::CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& h
     const TRtEditText& t = *text_;
     if (Preediting()) {
         // The input method's own cursor inside its composition.
-        const TPreeditLayout lay = LayPreedit();
-        x = lay.x + (preedit_.cursor > 0 ? lay.ends[size_t(preedit_.cursor - 1)] : 0);
-        y = lay.top;
-        width = 1;
-        height = lay.height;
+        const gdi::Rect own = PreeditCaret();
+        x = own.left;
+        y = own.top;
+        width = own.right - own.left;
+        height = own.bottom - own.top;
         return;
     }
     x = t.ScaleByZoom(t.LeftInset + t.CaretX);

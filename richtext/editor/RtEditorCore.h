@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -292,10 +293,16 @@ public:
     const std::u16string& PreeditText() const { return preedit_.text; }
     // The pre-edit goes without a trace (cancelled, or the user went elsewhere).
     void DropPreedit();
-    // The pre-edit laid over the text at the caret (window pixels): its area,
-    // and its picture to draw there; an empty area and null without one.
+    // The pre-edit laid over the text at the caret (window pixels): its area
+    // (all of its rows), and its picture, whose pieces (one a row) are drawn
+    // at their places; an empty area, no pieces and null without one.
     gdi::Rect PreeditArea() const;
     const gdi::BitmapCanvas* PreeditPicture();
+    struct TPreeditPiece {
+        gdi::Rect source;  // of the picture
+        int32_t x = 0, y = 0;
+    };
+    std::vector<TPreeditPiece> PreeditPieces() const;
     // The pre-edit character (UTF-16 units) at a window point; -1 outside it.
     int32_t PreeditIndexAt(int32_t x, int32_t y) const;
     void Undo();
@@ -840,16 +847,32 @@ private:
         std::vector<TPreeditFormat> formats;
     };
     TPreedit preedit_;
-    // How the pre-edit lies at the caret: its font in window pixels, the
-    // left and top of its area, its ascent, height and the right end of
-    // each UTF-16 unit.
+    // How the pre-edit lies at the caret: its font in window pixels, its
+    // ascent, height and the right end of each UTF-16 unit in its picture
+    // (one row), and the rows it is laid out in: the units [from, to) of
+    // each, at its left and top in the window.
+    struct TPreeditRow {
+        int32_t from = 0, to = 0;
+        int32_t x = 0, top = 0;
+    };
     struct TPreeditLayout {
         gdi::LogFont font;
         gdi::Color ink = 0;
-        int32_t x = 0, top = 0, ascent = 0, height = 0;
+        int32_t ascent = 0, height = 0;
         std::vector<int32_t> ends;
+        std::vector<TPreeditRow> rows;
+
+        // The left of a unit in the picture (its right end for the units' count).
+        int32_t LeftOf(int32_t unit) const {
+            return unit <= 0 ? 0 : ends[std::min(size_t(unit), ends.size()) - 1];
+        }
+        // The row a unit stands in: at a row's end the next row's start.
+        const TPreeditRow& RowOf(int32_t unit) const;
     };
     TPreeditLayout LayPreedit() const;
+    void LayPreeditRows(TPreeditLayout& lay) const;
+    static std::vector<TPreeditPiece> PiecesOf(const TPreeditLayout& lay);
+    gdi::Rect PreeditCaret() const;
     mutable std::unique_ptr<gdi::BitmapCanvas> preeditCanvas_;
     void SetPreedit(const QInputMethodEvent& event, bool gettingInput);
     bool ReplaceAroundCursor(int32_t from, int32_t length, std::u16string_view commit);

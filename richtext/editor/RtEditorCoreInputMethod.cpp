@@ -18,6 +18,7 @@
 #include <QtGui/QTextCharFormat>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -60,14 +61,14 @@ TRtPosition ImBytesAway(TRtPosition at, int64_t bytes) {
 // The same place as the end of the line before where it starts a line, so
 // that the bytes before it are in its own line.
 TRtPosition ImEndingLine(TRtPosition at) {
-    if (at.offset == 0 && at.line->prev) return {at.par, at.line->prev, int32_t(at.line->prev->Length())};
+    while (at.offset == 0 && at.line->prev) at = {at.par, at.line->prev, int32_t(at.line->prev->Length())};
     return at;
 }
 
 // The same place as the start of the next line where it ends a line, so
 // that the byte after it is in its own line.
 TRtPosition ImStartingLine(TRtPosition at) {
-    if (at.offset == int32_t(at.line->Length()) && at.line->next) return {at.par, at.line->next, 0};
+    while (at.offset == int32_t(at.line->Length()) && at.line->next) at = {at.par, at.line->next, 0};
     return at;
 }
 
@@ -90,8 +91,6 @@ uint8_t ImCharsetOf(const TRtEditText& t, const TLine* line, uint32_t index) {
     return uint8_t(std::max(charset, 0));
 }
 
-bool ImPairsLetters(uint8_t charset) { return charset == kVietnameseCharset || IsDoubleByteCharset(charset); }
-
 // Whether the byte after a place is a Vietnamese tone mark that reads as one
 // letter with the byte before it.
 bool ImToneMarkAfter(const TRtEditText& t, const TRtPosition& at) {
@@ -106,13 +105,93 @@ bool ImToneMarkAfter(const TRtEditText& t, const TRtPosition& at) {
     return VietnameseLetter(uint8_t(baseLine->CharAt(base)), uint8_t(after.line->CharAt(uint32_t(after.offset)))) != 0;
 }
 
-// A place moved back (forward) to the start (end) of the letter it stands in.
-TRtPosition ImLetterEdge(const TRtEditText& t, const TRtPosition& at, bool forward) {
-    const TRtPosition ending = ImEndingLine(at);
-    if (t.InsideDoubleByteLetter(at.par, ending.line, ending.offset) || ImToneMarkAfter(t, at)) {
-        return ImBytesAway(at, forward ? 1 : -1);
+// The byte after a place in its paragraph and its charset; false at the paragraph's end.
+struct TImByte {
+    uint8_t byte = 0;
+    uint8_t charset = 0;
+};
+
+bool ImByteAfter(const TRtEditText& t, const TRtPosition& at, TImByte& out) {
+    const TRtPosition p = ImStartingLine(at);
+    if (p.offset >= int32_t(p.line->Length())) return false;
+    out = {uint8_t(p.line->CharAt(uint32_t(p.offset))), ImCharsetOf(t, p.line, uint32_t(p.offset))};
+    return true;
+}
+
+bool ImSamePlace(const TRtPosition& a, const TRtPosition& b) { return ImEndingLine(a) == ImEndingLine(b); }
+
+// Whether a letter surely ends with the byte after a place: a byte of a
+// code page of one byte a letter, no lead byte, or a lead byte before
+// another run or the paragraph's end (which stands alone).
+bool ImLetterEndsAfter(const TRtEditText& t, const TRtPosition& at) {
+    TImByte b, next;
+    if (!ImByteAfter(t, at, b)) return true;
+    if (!IsDoubleByteCharset(b.charset) || !CharsetLeadBytes(b.charset)[b.byte]) return true;
+    return !ImByteAfter(t, ImBytesAway(at, 1), next) || next.charset != b.charset;
+}
+
+bool ImMayPartLetter(const TRtEditText& t, const TRtPosition& at) {
+    return !ImAtParagraphStart(at) && !ImLetterEndsAfter(t, ImBytesAway(at, -1));
+}
+
+// How far back from a place the bytes are read for a letter's edge before it.
+constexpr int32_t kImEdgeSearchBytes = 64;
+
+// A letter's edge at or after `from`, up to `at`, a letter's edge. Bytes
+// that may each start a letter of two (a lead byte before a byte of its
+// run) pair up from the nearest place before them known to be a letter's
+// edge, found a few bytes back. Where there is none so near (Chinese
+// letters of a code page whose second bytes are lead bytes too) and every
+// byte up to `at` is such a byte, they pair up towards `at` (a lead byte
+// alone at a run's end, which no typing makes, would part them otherwise);
+// else the edge is after the first byte that surely ends a letter.
+TRtPosition ImEdgeAfter(const TRtEditText& t, const TRtPosition& from, const TRtPosition& at) {
+    TRtPosition edge = from;
+    if (ImMayPartLetter(t, from)) {
+        int32_t pairing = 1;  // bytes before `from` that pair up
+        TRtPosition q = ImBytesAway(from, -1);
+        while (pairing < kImEdgeSearchBytes && ImMayPartLetter(t, q)) {
+            q = ImBytesAway(q, -1);
+            ++pairing;
+        }
+        if (pairing < kImEdgeSearchBytes) {
+            if (pairing % 2 == 1) edge = ImBytesAway(from, 1);
+        } else {
+            int32_t between = 0;
+            bool found = false;
+            for (q = from; !ImSamePlace(q, at); q = ImBytesAway(q, 1), ++between) {
+                const TRtPosition after = ImBytesAway(q, 1);
+                if (!ImSamePlace(after, at) && ImLetterEndsAfter(t, q)) {
+                    edge = after;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found && between % 2 == 1) edge = ImBytesAway(from, 1);
+        }
     }
-    return at;
+    return ImToneMarkAfter(t, edge) ? ImBytesAway(edge, 1) : edge;
+}
+
+// A letter's edge at or before `to`, back to `at`, a letter's edge: the
+// letters from `at` on read as far as `to`.
+TRtPosition ImEdgeBefore(const TRtEditText& t, const TRtPosition& to, const TRtPosition& at) {
+    TRtPosition edge = to;
+    if (ImMayPartLetter(t, to)) {
+        int32_t between = 0;
+        bool found = false;
+        for (TRtPosition q = to; !ImSamePlace(q, at);) {
+            q = ImBytesAway(q, -1);
+            ++between;
+            if (ImLetterEndsAfter(t, q)) {
+                edge = ImBytesAway(q, 1);
+                found = true;
+                break;
+            }
+        }
+        if (!found && between % 2 == 1) edge = ImBytesAway(to, -1);
+    }
+    return ImToneMarkAfter(t, edge) ? ImBytesAway(edge, -1) : edge;
 }
 
 // Letters of a stretch of one paragraph as an input method reads them, and
@@ -167,8 +246,9 @@ void AddImRun(TImLetters& letters, const std::string& run, uint8_t charset, int3
 // bytes after it (as far as the paragraph goes), widened to whole letters.
 TImLetters ImLettersAround(const TRtEditText& t, const TRtPosition& at, int64_t before, int64_t after) {
     TImLetters letters;
-    letters.first = ImLetterEdge(t, ImBytesAway(at, -before), false);
-    const TRtPosition last = ImEndingLine(ImLetterEdge(t, ImBytesAway(at, after), true));
+    // Both ends as line ends where they start a line: the last's line is never the first's line's before.
+    letters.first = ImEndingLine(ImEdgeAfter(t, ImBytesAway(at, -before), at));
+    const TRtPosition last = ImEndingLine(ImEdgeBefore(t, ImBytesAway(at, after), at));
     letters.fromParagraphStart = ImAtParagraphStart(letters.first);
     letters.toParagraphEnd = ImAtParagraphEnd(last);
     std::string run;
@@ -214,7 +294,7 @@ TImNeighbourhood ImNeighbourhood(const TRtEditText& t, const TRtPosition& at, in
     return n;
 }
 
-// Counts the UTF-16 units of letters as ImLettersAround reads them, one byte at a time.
+// Counts the UTF-16 units of letters as ImLettersAround reads them, run by run.
 class TImUnitCounter {
 public:
     explicit TImUnitCounter(const TRtEditText& t) : t_(t) {}
@@ -227,16 +307,18 @@ public:
     }
 
     void Count(const TLine* line, uint32_t from, uint32_t to) {
-        if (from >= to) return;
-        if (!line->HasAttrs() || line->IsUniform()) {
-            const uint8_t charset = ImCharsetOf(t_, line, from);
-            if (!ImPairsLetters(charset)) {
-                units_ += to - from;
-                runCharset_ = charset;
-                return;
-            }
+        const auto* text = reinterpret_cast<const uint8_t*>(line->Text());
+        if (!line->HasAttrs()) {
+            if (from < to) CountRun(text + from, to - from, ImCharsetOf(t_, line, from));
+            return;
         }
-        for (uint32_t i = from; i < to; ++i) CountByte(uint8_t(line->CharAt(i)), ImCharsetOf(t_, line, i));
+        for (uint32_t i = from; i < to;) {
+            const uint32_t format = line->FormatAt(i);
+            uint32_t end = line->IsUniform() ? to : i + 1;
+            while (end < to && line->FormatAt(end) == format) ++end;
+            CountRun(text + i, end - i, CharsetOfFormat(line, i, format));
+            i = end;
+        }
     }
 
 private:
@@ -245,25 +327,45 @@ private:
     int32_t runCharset_ = -1;
     bool leadPending_ = false;
     int32_t base_ = -1;  // a Vietnamese byte that began a letter of its own right before
+    uint32_t lastFormat_ = UINT32_MAX;
+    uint8_t lastCharset_ = 0;
 
-    void CountByte(uint8_t byte, uint8_t charset) {
+    // Looked up once for each run of one attribute (most lines have one).
+    uint8_t CharsetOfFormat(const TLine* line, uint32_t index, uint32_t format) {
+        if (format != lastFormat_) {
+            lastFormat_ = format;
+            lastCharset_ = ImCharsetOf(t_, line, index);
+        }
+        return lastCharset_;
+    }
+
+    void CountRun(const uint8_t* bytes, uint32_t count, uint8_t charset) {
         if (charset != runCharset_) {
             runCharset_ = charset;
             leadPending_ = false;
             base_ = -1;
         }
         if (IsDoubleByteCharset(charset)) {
-            if (leadPending_) {
-                leadPending_ = false;
-                return;
+            const std::array<bool, 256>& leads = CharsetLeadBytes(charset);
+            for (uint32_t i = 0; i < count; ++i) {
+                if (leadPending_) {
+                    leadPending_ = false;
+                } else {
+                    ++units_;
+                    leadPending_ = leads[bytes[i]];
+                }
             }
-            ++units_;
-            leadPending_ = CharsetLeadBytes(charset)[byte];
-        } else if (charset == kVietnameseCharset && base_ >= 0 && VietnameseLetter(uint8_t(base_), byte)) {
-            base_ = -1;
+        } else if (charset == kVietnameseCharset) {
+            for (uint32_t i = 0; i < count; ++i) {
+                if (base_ >= 0 && VietnameseLetter(uint8_t(base_), bytes[i])) {
+                    base_ = -1;
+                } else {
+                    ++units_;
+                    base_ = bytes[i];
+                }
+            }
         } else {
-            ++units_;
-            base_ = byte;
+            units_ += count;
         }
     }
 };
@@ -301,15 +403,25 @@ TRtPosition ImUnitsAway(const TRtEditText& t, TRtPosition at, int64_t units) {
         const TImNeighbourhood n = ImNeighbourhood(t, at, bytesFor(-units), 0);
         if (n.unit >= -units) return n.letters.PlaceOfUnit(n.unit + int32_t(units));
         units += n.unit;
-        if (!ImJoinable(at.par->prev ? at.par->prev : at.par, at.par) || !at.par->prev) return n.letters.PlaceOfUnit(0);
+        if (!n.letters.fromParagraphStart) {
+            // Its start was moved on to a letter's edge.
+            at = n.letters.first;
+            continue;
+        }
+        TParagraph* prev = at.par->prev;
+        if (!prev || !ImJoinable(prev, at.par)) return n.letters.PlaceOfUnit(0);
         ++units;
-        at = ImParagraphEndOf(at.par->prev);
+        at = ImParagraphEndOf(prev);
     }
     while (units > 0) {
         const TImNeighbourhood n = ImNeighbourhood(t, at, 0, bytesFor(units));
         const int32_t left = n.letters.Units() - n.unit;
         if (left >= units) return n.letters.PlaceOfUnit(n.unit + int32_t(units));
         units -= left;
+        if (!n.letters.toParagraphEnd) {
+            at = n.letters.PlaceOfUnit(n.letters.Units());
+            continue;
+        }
         if (!ImJoinable(at.par, at.par->next)) return n.letters.PlaceOfUnit(n.letters.Units());
         --units;
         at = ImParagraphStartOf(at.par->next);
@@ -489,13 +601,13 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
     {
         TRtUndoStep step(t);
         if (t.HasSelection()) {
-            // A selection of nothing (both ends at the cursor) only goes.
-            const bool selectsNothing = !t.SelectedObjectRef && t.SelStart == t.SelEnd;
             // Text that may not go (protected) keeps the commit out too: the
             // input method would otherwise see letters it did not put there.
-            if (!selectsNothing && !t.DeleteSelection()) return false;
+            // (A selection of nothing, as of an empty text, just goes.)
+            const bool letters = t.SelStart.IsSet() && t.SelEnd.IsSet() && !ImSamePlace(t.SelStart, t.SelEnd);
+            deleted = t.DeleteSelection();
+            if (!deleted && letters) return false;
             t.UpdateSelection(nullptr, nullptr, false, 0, 0);
-            deleted = !selectsNothing;
         }
         TParagraph* const cursorPar = t.Cursor.par;
         const int32_t cursorOffset = ImOffsetOf(t.Cursor);
@@ -574,7 +686,7 @@ QVariant TRtEditorCore::InputMethodQuery(Qt::InputMethodQuery query) const {
         case Qt::ImCursorPosition: return ImCursorNeighbourhood(t).unit;
         case Qt::ImAbsolutePosition: {
             const TRtPosition start = ImParagraphStartOf(t.FirstPar());
-            return qlonglong(ImUnitsBetween(t, start, ImLetterEdge(t, t.Cursor, false)));
+            return qlonglong(ImUnitsBetween(t, start, t.Cursor));
         }
         case Qt::ImAnchorPosition: {
             const TImNeighbourhood n = ImCursorNeighbourhood(t);
@@ -582,7 +694,7 @@ QVariant TRtEditorCore::InputMethodQuery(Qt::InputMethodQuery query) const {
             TRtPosition first, last;
             t.SelectionBounds(first, last);
             const bool before = ImEndingLine(first) == ImEndingLine(t.SelStart);
-            return qlonglong(ImUnitInNeighbourhood(t, n, ImLetterEdge(t, t.SelStart, false), before));
+            return qlonglong(ImUnitInNeighbourhood(t, n, t.SelStart, before));
         }
         case Qt::ImCurrentSelection: {
             if (!t.HasSelection()) return QString();
@@ -593,7 +705,7 @@ QVariant TRtEditorCore::InputMethodQuery(Qt::InputMethodQuery query) const {
                 const TRtPosition from = p == first.par ? first : ImParagraphStartOf(p);
                 const TRtPosition to = p == last.par ? last : ImParagraphEndOf(p);
                 const int32_t bytes = ImBytesFrom(from, to);
-                if (bytes > 0) selected += ImLettersAround(t, ImLetterEdge(t, from, false), 0, bytes).text;
+                if (bytes > 0) selected += ImLettersAround(t, from, 0, bytes).text;
                 if (p == last.par) break;
                 selected += kParagraphSeparator;
             }
@@ -646,41 +758,100 @@ TRtEditorCore::TPreeditLayout TRtEditorCore::LayPreedit() const {
     lay.ascent = metrics.ascent;
     lay.height = std::max(1, metrics.height);
     lay.ends = canvas.PartialExtents(preedit_.text);
-    lay.x = t.ScaleByZoom(t.LeftInset + t.CaretX);
-    // Near the view's right edge (a narrow table cell) it moves left as far
-    // as it must to be seen whole, as far as the view's left edge.
-    const int32_t width = (lay.ends.empty() ? 0 : lay.ends.back()) + 1;
-    if (lay.x + width > viewWidth_) lay.x = std::max(0, viewWidth_ - width);
-    const int32_t baseline = t.ScaleByZoom(t.TopInset + t.CaretY + t.CaretHeight - t.VertScroll);
-    lay.top = baseline - lay.ascent;
-    // Its letters may reach further below (above) their base line than the
-    // line's do: near the view's bottom (the text's last line, a line taller
-    // than the view) it moves up, and at the view's top (a line of smaller
-    // letters) down, as far as it must to be seen whole.
-    if (lay.top + lay.height > viewHeight_) lay.top = viewHeight_ - lay.height;
-    lay.top = std::max(0, lay.top);
+    LayPreeditRows(lay);
     return lay;
+}
+
+// The letters go in the caret's line as far as the view's right edge leaves
+// room (a column more for the cursor), the rest in rows below it from where
+// the caret's next line starts, as a line's letters wrap: no letter typed
+// before the caret is covered. Its letters may reach further below (above)
+// their base line than the line's do: near the view's bottom (the text's
+// last line, a line taller than the view) the rows move up, and at the
+// view's top (a line of smaller letters) down, as far as they must to be
+// seen whole.
+void TRtEditorCore::LayPreeditRows(TPreeditLayout& lay) const {
+    TRtEditText& t = *text_;
+    const int32_t units = int32_t(preedit_.text.size());
+    const TRtPosition& c = t.Cursor;
+    const int32_t wrapX = c.par && c.line ? t.CharIndexToX(c.par, c.line->next ? c.line->next : c.line, 0) : 0;
+    const int32_t rowLeft = std::max(0, t.ScaleByZoom(t.LeftInset + wrapX));
+    const int32_t baseline = t.ScaleByZoom(t.TopInset + t.CaretY + t.CaretHeight - t.VertScroll);
+    TPreeditRow row{0, 0, t.ScaleByZoom(t.LeftInset + t.CaretX), baseline - lay.ascent};
+    for (;;) {
+        const int32_t room = viewWidth_ - row.x - 1;
+        row.to = row.from;
+        while (row.to < units && lay.LeftOf(row.to + 1) - lay.LeftOf(row.from) <= room) ++row.to;
+        // A row below the caret's takes a letter at least; a surrogate pair stays whole.
+        if (row.to == row.from && !lay.rows.empty()) ++row.to;
+        if (row.to < units && row.to > row.from && QChar::isLowSurrogate(preedit_.text[size_t(row.to)])) {
+            row.to += row.to - 1 > row.from || lay.rows.empty() ? -1 : 1;
+        }
+        lay.rows.push_back(row);
+        if (row.to >= units) break;
+        row = {row.to, row.to, rowLeft, row.top + lay.height};
+    }
+    const int32_t bottom = lay.rows.back().top + lay.height;
+    int32_t shift = bottom > viewHeight_ ? viewHeight_ - bottom : 0;
+    shift = std::max(shift, -lay.rows.front().top);
+    for (TPreeditRow& r : lay.rows) r.top += shift;
+}
+
+const TRtEditorCore::TPreeditRow& TRtEditorCore::TPreeditLayout::RowOf(int32_t unit) const {
+    for (const TPreeditRow& row : rows) {
+        if (unit < row.to || &row == &rows.back()) return row;
+    }
+    return rows.back();
 }
 
 gdi::Rect TRtEditorCore::PreeditArea() const {
     if (!Preediting()) return {};
     const TPreeditLayout lay = LayPreedit();
-    const int32_t width = lay.ends.empty() ? 0 : lay.ends.back();
-    // One column more for its cursor at the end.
-    return {lay.x, lay.top, lay.x + width + 1, lay.top + lay.height};
+    gdi::Rect area{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const TPreeditPiece& piece : PiecesOf(lay)) {
+        area.left = std::min(area.left, piece.x);
+        area.top = std::min(area.top, piece.y);
+        area.right = std::max(area.right, piece.x + piece.source.right - piece.source.left);
+        area.bottom = std::max(area.bottom, piece.y + piece.source.bottom - piece.source.top);
+    }
+    return area;
+}
+
+std::vector<TRtEditorCore::TPreeditPiece> TRtEditorCore::PreeditPieces() const {
+    return Preediting() ? PiecesOf(LayPreedit()) : std::vector<TPreeditPiece>{};
+}
+
+// Each row's letters of the picture; the last row's with one column more for its cursor at the end.
+std::vector<TRtEditorCore::TPreeditPiece> TRtEditorCore::PiecesOf(const TPreeditLayout& lay) {
+    std::vector<TPreeditPiece> pieces;
+    for (const TPreeditRow& row : lay.rows) {
+        const int32_t right = lay.LeftOf(row.to) + (&row == &lay.rows.back() ? 1 : 0);
+        pieces.push_back({{lay.LeftOf(row.from), 0, right, lay.height}, row.x, row.top});
+    }
+    return pieces;
 }
 
 int32_t TRtEditorCore::PreeditIndexAt(int32_t x, int32_t y) const {
     if (!Preediting()) return -1;
     const TPreeditLayout lay = LayPreedit();
-    if (y < lay.top || y >= lay.top + lay.height || x < lay.x) return -1;
-    int32_t left = 0;
-    for (size_t i = 0; i < lay.ends.size(); ++i) {
-        // The nearer edge of the letter under the point.
-        if (x - lay.x < lay.ends[i]) return int32_t(x - lay.x < (left + lay.ends[i]) / 2 ? i : i + 1);
-        left = lay.ends[i];
+    for (const TPreeditRow& row : lay.rows) {
+        if (y < row.top || y >= row.top + lay.height || x < row.x) continue;
+        const int32_t at = x - row.x + lay.LeftOf(row.from);
+        for (int32_t i = row.from; i < row.to; ++i) {
+            // The nearer edge of the letter under the point.
+            if (at < lay.LeftOf(i + 1)) return at < (lay.LeftOf(i) + lay.LeftOf(i + 1)) / 2 ? i : i + 1;
+        }
+        if (at <= lay.LeftOf(row.to) + 1) return row.to;
     }
-    return x - lay.x <= left + 1 ? int32_t(lay.ends.size()) : -1;
+    return -1;
+}
+
+// The input method's own cursor in its composition.
+gdi::Rect TRtEditorCore::PreeditCaret() const {
+    const TPreeditLayout lay = LayPreedit();
+    const TPreeditRow& row = lay.RowOf(preedit_.cursor);
+    const int32_t x = row.x + lay.LeftOf(preedit_.cursor) - lay.LeftOf(row.from);
+    return {x, row.top, x + 1, row.top + lay.height};
 }
 
 // Drawn over the text on the paper's colour (as the composition window of

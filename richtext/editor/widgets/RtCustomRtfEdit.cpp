@@ -111,7 +111,11 @@ void TRtCustomRtfEdit::PaintView(QPainter& painter, const QRegion& area) {
     for (const QRect& r : area) painter.drawImage(r, buffer.bitmap().image(), r);
     shownPreedit_ = PreeditShown();
     if (const gdi::BitmapCanvas* preedit = core_.PreeditPicture()) {
-        painter.drawImage(shownPreedit_.topLeft(), preedit->bitmap().image());
+        for (const TRtEditorCore::TPreeditPiece& piece : core_.PreeditPieces()) {
+            const gdi::Rect& r = piece.source;
+            painter.drawImage(QPoint(piece.x, piece.y), preedit->bitmap().image(),
+                              QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        }
     }
     shownCaret_ = CaretShown();
     if (!shownCaret_.isEmpty()) {

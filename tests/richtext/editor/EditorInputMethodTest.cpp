@@ -196,6 +196,10 @@ TEST(EditorInputMethod, SequencesOfEventsEndAsInQtsOwnTextEditor) {
         int cursor;
         std::string rtf = {};  // a text read in first
         QString read = {};     // its letters
+        // Undo takes the steps back as in the reference (a key typed keeps
+        // the text's own record rule: the reference joins a typed line
+        // break to the commit before it).
+        bool undoAsReference = true;
     } cases[] = {
         {"a pinyin pre-edit grows, then is committed",
          Steps({Typed("Say "),
@@ -221,6 +225,8 @@ TEST(EditorInputMethod, SequencesOfEventsEndAsInQtsOwnTextEditor) {
          Steps({Typed("ab cd"), {Select(1, 0), Commit(QStringLiteral("X"), 2, 1)}}), QStringLiteral("ab Xd"), 1},
         {"a replacement after letters of two bytes", Steps({Typed(QStringLiteral("你好a")), {Commit("b", -1, 1)}}),
          QStringLiteral("你好b"), 3},
+        {"a commit into an empty text, all of it selected",
+         Steps({{Key(Qt::Key_A, Qt::ControlModifier), Commit("ab")}}), QStringLiteral("ab"), 2},
         {"a pre-edit cancelled", Steps({Typed("abc"), {Preedit("xy"), Preedit("")}}), QStringLiteral("abc"), 3},
         {"a pre-edit, then a click at the text's start", Steps({Typed("abc def"), {Preedit("zz"), ClickAtStart()}}),
          QStringLiteral("abc def"), 0},
@@ -230,6 +236,10 @@ TEST(EditorInputMethod, SequencesOfEventsEndAsInQtsOwnTextEditor) {
          Steps({Typed("kanji"), {Select(0, 5), Commit(QStringLiteral("漢字"))}}), QStringLiteral("漢字"), 2},
         {"a replacement made while text is selected counts from where the selection went",
          Steps({Typed("hello world"), {Select(6, 5), Commit("W", -1, 1)}}), QStringLiteral("helloW"), 6},
+        {"a line break ends the paragraph's letters; a range before it",
+         Steps({Typed("ab"), {Key(Qt::Key_Return, Qt::ShiftModifier)}, Typed("c"),
+                {Key(Qt::Key_Left, {}), Commit("X", -2, 1)}}),
+         QStringLiteral("aX\nc"), 3, {}, {}, false},
         {"paragraphs: each paragraph end counts one",
          Steps({Typed("ab"), {Commit("\n")}, Typed("cd"),
                 {Key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier), Preedit("x"), Commit("Z")}}),
@@ -256,7 +266,7 @@ TEST(EditorInputMethod, SequencesOfEventsEndAsInQtsOwnTextEditor) {
         EXPECT_EQ(both.Cursor(), c.cursor);
         EXPECT_FALSE(both.editor->edit.Core().Preediting());
         // Each commit is an undo step of its own, as in the reference.
-        for (size_t i = 0; i <= c.steps.size(); ++i) {
+        for (size_t i = 0; c.undoAsReference && i <= c.steps.size(); ++i) {
             SCOPED_TRACE("after undo " + std::to_string(i + 1));
             both.reference.undo();
             both.editor->edit.Core().Undo();
@@ -305,7 +315,7 @@ TEST(EditorInputMethod, ARangeAroundTheCursorOverParagraphEnds) {
             for (const int selected : {0, 2}) {
                 for (int from = -5; from <= 3; ++from) {
                     for (const int length : {0, 1, 2, 3, 5}) {
-                        for (const QString commit : {QStringLiteral("X"), QString()}) {
+                        for (const QString& commit : {QStringLiteral("X"), QString()}) {
                             if (commit.isEmpty() && length == 0) continue;
                             both.Load(text.rtf, text.letters);
                             for (int i = cursor; i < text.letters.size(); ++i) both.Do(Key(Qt::Key_Left, {}));
@@ -485,21 +495,52 @@ TEST(EditorInputMethod, ACompositionShowsAtTheCaretWhileItLasts) {
         EXPECT_EQ(e.Plain(), "Wort");
     }
     EXPECT_NEAR(heights[1], 2 * heights[0], 2) << "twice as high at twice the zoom";
+}
 
-    // Near the view's right edge it moves left to be seen whole: in a view
-    // wider than it that ends before its end, set from the caret on.
-    TShownEditor narrow;
-    for (const ImStep& step : Typed("Wort")) SendEvent(narrow.edit, step);
-    SendEvent(narrow.edit, Preedit(QStringLiteral("abcdefghij")));
-    const QRect wide = QRectOf(narrow.edit.Core().PreeditArea());
-    narrow.edit.resize(narrow.edit.width() - narrow.edit.viewport()->width() + wide.width() + wide.left() / 2, 100);
-    QCoreApplication::processEvents();
-    ASSERT_LT(narrow.edit.viewport()->width(), wide.left() + wide.width());
-    ASSERT_GT(narrow.edit.viewport()->width(), wide.width());
-    const QRect area = QRectOf(narrow.edit.Core().PreeditArea());
-    EXPECT_LT(area.left(), wide.left());
-    EXPECT_GE(area.left(), 0);
-    EXPECT_EQ(area.left() + area.width(), narrow.edit.viewport()->width());
+// A composition longer than the room left in the caret's line (a line of
+// committed Chinese letters ending near the view's right edge, wrapped at
+// the window) is laid out as the line's letters are: from the caret to the
+// edge, and on in the row below from the left; it covers no letter committed
+// before the caret and shows whole.
+TEST(EditorInputMethod, ACompositionWrapsAtTheViewsRightEdge) {
+    TShownEditor e;
+    e.edit.Core().SetWordWrap(true);
+    const auto caret = [&] {
+        return e.edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-e.edit.viewport()->pos());
+    };
+    const QString shown = QStringLiteral("zhongwen");
+    SendEvent(e.edit, Preedit(shown));
+    const int width = QRectOf(e.edit.Core().PreeditArea()).width();
+    SendEvent(e.edit, Preedit(""));
+    const int view = e.edit.viewport()->width();
+    while (caret().left() + width < view) SendEvent(e.edit, Commit(QStringLiteral("中文")));
+    const QImage before = e.edit.Grab();
+    const QRect at = caret();
+    SendEvent(e.edit, Preedit(shown));
+    const QImage during = e.edit.Grab();
+    // Rows above the caret's line, and its row band left of the caret.
+    const QRegion typed = QRegion(0, 0, view, at.top()) + QRegion(0, at.top(), at.left(), at.height());
+    int covered = 0;
+    for (const QRect& r : typed) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) covered += during.pixel(x, y) != before.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(covered, 0) << "pixels of letters before the caret";
+    const std::vector<TRtEditorCore::TPreeditPiece> pieces = e.edit.Core().PreeditPieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(pieces[0].x, at.left(), 1);
+    EXPECT_LT(pieces[1].x, at.left());
+    EXPECT_GT(pieces[1].y, pieces[0].y);
+    int drawn = 0;
+    for (const auto& piece : pieces) {
+        EXPECT_LE(piece.x + piece.source.right - piece.source.left, view);
+        drawn += piece.source.right - piece.source.left;
+    }
+    EXPECT_EQ(drawn, width) << "every letter shown once";
+    const QRect own = caret();
+    EXPECT_EQ(own.top(), pieces[1].y) << "the composition's cursor after its last letter, in the row below";
+    EXPECT_EQ(own.left(), pieces[1].x + pieces[1].source.right - pieces[1].source.left - 1);
 }
 
 // The look an input method is told of is the one new text takes; the length
@@ -647,4 +688,51 @@ TEST(EditorInputMethod, ACompositionAtTheViewsTopShowsWhole) {
         EXPECT_TRUE(view.contains(caret)) << caret.y();
     }
     EXPECT_FALSE(e.edit.Core().Preediting());
+}
+
+// A paragraph of Chinese letters whose second bytes are lead bytes too, so
+// that no byte near the cursor tells where a letter starts: the stretch
+// around the cursor starts and ends at letters' edges (in the middle of the
+// letters, where they end before other letters, after a Latin letter among
+// them and at the paragraph's end), and a commit's range counts from them.
+TEST(EditorInputMethod, AnswersAmongLettersOfTwoLeadBytes) {
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}}\\f0 x\\f1 ";
+    QString letters = "x";
+    const auto chinese = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            rtf += i % 2 ? "\\'d6\\'d0" : "\\'ce\\'c4";
+            letters += i % 2 ? QStringLiteral("中") : QStringLiteral("文");
+        }
+    };
+    chinese(3000);
+    rtf += "\\f0 y\\f1 ";
+    letters += "y";
+    chinese(10);
+    rtf += "\\f0 z}";
+    letters += "z";
+    const struct {
+        int index;  // bytes
+        int unit;
+        bool wide;  // the stretch reaches far before the cursor
+    } places[] = {{1 + 2 * 1500, 1 + 1500, true},
+                  {1 + 2 * 3000, 1 + 3000, true},
+                  {1 + 2 * 3000 + 1 + 2 * 5, 1 + 3000 + 1 + 5, false},
+                  {1 + 2 * 3010 + 2, 3013, false}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.unit);
+        TShownEditor e;
+        e.edit.Core().SetTextLoadFormat("RTF");
+        e.edit.SetText(rtf);
+        const auto ask = [&](Qt::InputMethodQuery q) { return e.edit.inputMethodQuery(q); };
+        e.edit.Core().SetCursorIndex(place.index);
+        ASSERT_EQ(ask(Qt::ImAbsolutePosition).toInt(), place.unit);
+        const QString around = ask(Qt::ImSurroundingText).toString();
+        const int at = ask(Qt::ImCursorPosition).toInt();
+        if (place.wide) EXPECT_GE(at, 300);
+        EXPECT_EQ(around, letters.mid(place.unit - at, around.size()));
+        SendEvent(e.edit, Commit("Z", -8, 3));
+        QString replaced = letters;
+        replaced.replace(place.unit - 8, 3, "Z");
+        EXPECT_EQ(e.Letters(), replaced);
+    }
 }

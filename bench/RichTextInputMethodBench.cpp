@@ -1,0 +1,99 @@
+// The answers an input method asks for after every key, from the editor
+// control's core with a view of 1000 x 700 pixels, the cursor in the middle
+// of the text: in one paragraph of 1, 8 and 32 MB (Latin letters in words,
+// or Chinese letters of two bytes each in a double-byte font), and in 1, 8
+// and 32 MB of short paragraphs (40 letters each). Each query is the
+// surrounding text, the cursor's place in it, the text before the cursor,
+// the text after it, or the cursor's place in the whole text.
+// Targets: the surrounding text, the cursor's place in it and the text
+// before and after it cost what the text near the cursor costs: each under
+// 0.2 ms at every size, at 32 MB no more than twice the time at 1 MB. The
+// cursor's place in the whole text decodes no letter: under 1 ms in 8 MB of
+// short paragraphs, and in the paragraph of Latin letters at every size
+// (among Chinese letters it reads the bytes before the cursor, about 2 ms a MB).
+#include "richtext/editor/RtEditorCore.h"
+#include "richtext/formats/RtFormatClasses.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QVariant>
+
+#include <array>
+#include <utility>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+enum TShape : int64_t { kLatinParagraph, kChineseParagraph, kShortParagraphs };
+
+constexpr std::array<Qt::InputMethodQuery, 5> kQueries{Qt::ImSurroundingText, Qt::ImCursorPosition,
+                                                       Qt::ImTextBeforeCursor, Qt::ImTextAfterCursor,
+                                                       Qt::ImAbsolutePosition};
+
+// A text of about `bytes` bytes of letters in the shape.
+std::string Rtf(TShape shape, int64_t bytes) {
+    std::mt19937 random{uint32_t(bytes)};
+    std::string text;
+    text.reserve(size_t(shape == kChineseParagraph ? bytes * 4 : bytes + bytes / 20));
+    int64_t count = 0;
+    while (count < bytes) {
+        if (shape == kChineseParagraph) {
+            // A letter of the GB2312 rows of common letters.
+            char letter[16];
+            std::snprintf(letter, sizeof letter, "\\'%02x\\'%02x", 0xB0 + int(random() % 39), 0xA1 + int(random() % 94));
+            text += letter;
+            count += 2;
+            continue;
+        }
+        const int word = 2 + int(random() % 10);
+        for (int i = 0; i < word; ++i) text += char('a' + random() % 26);
+        count += word + 1;
+        text += shape == kShortParagraphs && count % 40 < word + 1 ? "\\par\n" : " ";
+    }
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset134 SimSun;}}\\f0\\fs22 " +
+           std::string(shape == kChineseParagraph ? "\\f1 " : "") + text + "}";
+}
+
+// One editor at a time (the largest texts take hundreds of MB), kept for
+// all the queries asked of its text.
+TRtEditorCore& EditorWith(TShape shape, int64_t bytes) {
+    static std::pair<int64_t, int64_t> shown{-1, -1};
+    static std::unique_ptr<TRtEditorCore> editor;
+    if (shown != std::pair<int64_t, int64_t>{shape, bytes}) {
+        RegisterRtFormatClasses();
+        editor.reset();
+        editor = std::make_unique<TRtEditorCore>();
+        editor->SetViewSize(1000, 700);
+        editor->SetTextLoadFormat("RTF");
+        editor->SetText(Rtf(shape, bytes));
+        // The middle, as a character index; a Chinese letter's bytes are never parted.
+        editor->SetCursorIndex(int32_t(bytes / 2 / 2 * 2));
+        shown = {shape, bytes};
+    }
+    return *editor;
+}
+
+void BM_InputMethodQuery(benchmark::State& state) {
+    const auto shape = TShape(state.range(0));
+    const int64_t bytes = state.range(1) << 20;
+    const Qt::InputMethodQuery query = kQueries[size_t(state.range(2))];
+    TRtEditorCore& core = EditorWith(shape, bytes);
+    for (auto _ : state) benchmark::DoNotOptimize(core.InputMethodQuery(query));
+}
+
+void Shapes(benchmark::internal::Benchmark* b) {
+    for (const int64_t shape : {kLatinParagraph, kChineseParagraph, kShortParagraphs}) {
+        for (const int64_t megabytes : {1, 8, 32}) {
+            for (int64_t query = 0; query < int64_t(kQueries.size()); ++query) b->Args({shape, megabytes, query});
+        }
+    }
+    b->ArgNames({"shape", "MB", "query"})->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_InputMethodQuery)->Apply(Shapes);
