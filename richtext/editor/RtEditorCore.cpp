@@ -695,10 +695,12 @@ bool TRtEditorCore::TabKey(bool shift, bool ctrl) {
         // Shift alone steps back a cell, every other state forward.
         TParagraph* to = shift && !ctrl ? par->prev : par->next;
         while (to && t.HiddenParagraph(to)) to = shift && !ctrl ? to->prev : to->next;
-        if (!to || !to->firstLine) return true;
-        CancelSelection();
-        t.Cursor = {to, to->firstLine, 0};
-        AfterMove();
+        // Past the text's last cell the cursor stays; the caret comes into view all the same, as after every key taken.
+        if (to && to->firstLine) {
+            CancelSelection();
+            t.Cursor = {to, to->firstLine, 0};
+            AfterMove();
+        }
         ScrollAndRepaint();
         return true;
     }
