@@ -695,10 +695,12 @@ bool TRtEditorCore::TabKey(bool shift, bool ctrl) {
         // Shift alone steps back a cell, every other state forward.
         TParagraph* to = shift && !ctrl ? par->prev : par->next;
         while (to && t.HiddenParagraph(to)) to = shift && !ctrl ? to->prev : to->next;
-        if (!to || !to->firstLine) return true;
-        CancelSelection();
-        t.Cursor = {to, to->firstLine, 0};
-        AfterMove();
+        // Past the text's last cell the cursor stays; the caret comes into view all the same, as after every key taken.
+        if (to && to->firstLine) {
+            CancelSelection();
+            t.Cursor = {to, to->firstLine, 0};
+            AfterMove();
+        }
         ScrollAndRepaint();
         return true;
     }
@@ -721,11 +723,17 @@ void TRtEditorCore::ToggleSoftHyphen() {
         return;
     }
     if (IsWordDelimiter(c.line->Text()[c.offset]) || !c.line->HasAttrs() || !CanEdit()) return;
-    TAttr attr = t.GetAttr(c.line, c.offset);
-    attr.style ^= afsHyphen;
+    // Every byte of the letter: both of a double-byte one, a letter's combining marks.
+    const uint32_t end = t.InsideDoubleByteLetter(c.par, c.line, c.offset + 1) ? uint32_t(c.offset) + 2
+                                                                              : t.ClusterEnd(c.line, uint32_t(c.offset));
+    const bool hyphen = !(t.GetAttr(c.line, c.offset).style & afsHyphen);
     t.NewUndoGroup();
     t.SaveUndo(c.par, uakParagraph, kUndoKindAttributes);
-    t.PutAttr(c.line, c.offset, attr);
+    for (uint32_t i = uint32_t(c.offset); i < std::max(end, uint32_t(c.offset) + 1); ++i) {
+        TAttr attr = t.GetAttr(c.line, int32_t(i));
+        attr.style = hyphen ? attr.style | afsHyphen : attr.style & ~afsHyphen;
+        t.PutAttr(c.line, int32_t(i), attr);
+    }
     t.NewUndoGroup();
     t.RewrapPar(c.par);
     ReformatAll(true);

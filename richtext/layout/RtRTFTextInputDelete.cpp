@@ -21,6 +21,15 @@ bool EndsTable(const TRtPosition& at) {
     return atEnd && (!at.par->next || !at.par->next->IsCell());
 }
 
+// Whether a paragraph of the text shows a list number or bullet: only then
+// may a deletion change the numbers.
+bool AnyListParagraph(const TParagraph* first) {
+    for (const TParagraph* p = first; p; p = p->next) {
+        if (p->numberStyle) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
@@ -111,9 +120,12 @@ void TRtRTFTextInput::FinishDeletion() {
         ReformatAll(false);
     }
     // Paragraphs joined, emptied or gone number the lists after them anew:
-    // once the typing that deleted them ends, or now.
-    numberingDirty_ = true;
-    if (!inputRunning_) UpdateNumbering();
+    // once the typing that deleted them ends, or now. A text without lists
+    // keeps its numbers, and the window is not painted whole for them.
+    if (AnyListParagraph(FirstPar())) {
+        numberingDirty_ = true;
+        if (!inputRunning_) UpdateNumbering();
+    }
     CheckSelectionChange();
 }
 

@@ -46,6 +46,17 @@ struct TRtRTFTextIo::TPageState {
 
 namespace {
 
+// Where the text ends below `end`, the end of its last line: a row at the
+// text's end reaches as low as its tallest cell, short of which a shorter
+// cell's last line, stretched by a free space of 16 bits, may stop.
+int32_t EndOfLastRow(const TParagraph* last, int32_t end) {
+    for (const TParagraph* p = last; p && p->IsCell(); p = p->Has(pfPrevCell) ? p->prev : nullptr) {
+        const TLine* l = TRtRTFText::GetLastLine(p);
+        end = std::max(end, l->yPos + l->height + l->spaceBelow);
+    }
+    return end;
+}
+
 int32_t LinesHeight(const TParagraph* par) {
     int32_t h = 0;
     for (const TLine* l = par->firstLine; l; l = l->next) h += l->height;
@@ -487,7 +498,8 @@ int32_t TRtRTFTextIo::UpdatePageLayout(TParagraph* start) {
         }
         if (!start && state.anyCell) AlignCellsVertically(FirstPar(), nullptr);
         const TLine* last = state.lastLine;
-        KeepLaidOutBottom(last ? last->yPos + last->height + last->spaceBelow : BottomOfLines());
+        KeepLaidOutBottom(last ? EndOfLastRow(GetLastParagraph(), last->yPos + last->height + last->spaceBelow)
+                               : BottomOfLines());
         return laidOutBottom_ + TextBottomSpacing;
     });
 }
@@ -524,7 +536,7 @@ bool TRtRTFTextIo::RepaginateAfterEdit(TParagraph* first, TParagraph* last, int3
         KeepLaidOutBottom(bottom + s.shifted + (pendingFrom_ ? pendingDelta_ : 0) - waited);
     } else {
         const TLine* end = s.lastLine;
-        KeepLaidOutBottom(end->yPos + end->height + end->spaceBelow);
+        KeepLaidOutBottom(EndOfLastRow(GetLastParagraph(), end->yPos + end->height + end->spaceBelow));
     }
     return true;
 }
@@ -741,7 +753,7 @@ int32_t TRtRTFTextIo::BottomOfLines() const {
     const TParagraph* last = GetLastParagraph();
     const TLine* line = last ? GetLastLine(last) : nullptr;
     const int32_t moved = pendingFrom_ ? pendingDelta_ : 0;
-    return line ? line->yPos + moved + line->height + line->spaceBelow : 0;
+    return line ? EndOfLastRow(last, line->yPos + line->height + line->spaceBelow) + moved : 0;
 }
 
 void TRtRTFTextIo::KeepLaidOutBottom(int32_t bottom) {

@@ -406,6 +406,41 @@ bool TRtRTFTextPaint::MarkOfRunLetter(const TLine* line, uint32_t j, const TAttr
     return a.font == runAttr.font && a.size == runAttr.size && JoinsLetterBefore(line, j);
 }
 
+namespace {
+
+// One run of a line's characters from `i`, whose attribute is `attr`, as
+// the painter draws it in one output: up to where StartsNewRun, the run's
+// length or `splits` (a selection's edge) ends it, a letter's marks kept
+// with it; hidden characters neither draw nor split it. Each drawn
+// character goes to `drawn` as shown, as in the text and with its advance;
+// `x` moves on by the advances. The run's end.
+template <typename Splits, typename Drawn>
+uint32_t RunFrom(const TRtRTFTextPaint& t, const TLine* line, uint32_t i, const TAttr& attr, TRtLineAdvances& advances,
+                 const TRunRules& rules, int32_t& x, bool& clustered, Splits splits, Drawn drawn) {
+    const uint32_t n = line->Length();
+    char last = 0;
+    size_t count = 0;
+    uint32_t j = i;
+    for (; j < n; ++j) {
+        const TAttr a = j == i ? attr : advances.AttrAt(j);
+        if (a.width == 0 && j > i) continue;
+        const bool mark = j > i && t.MarkOfRunLetter(line, j, attr, a);
+        if (count >= kMaxRunChars && !mark) break;
+        if (j > i && !mark && (StartsNewRun(line, j, attr, a, last, rules) || splits(j))) break;
+        clustered = clustered || mark;
+        const int32_t w = advances.Next(j);
+        x += w;
+        if (a.width == 0) continue;
+        const char ch = line->CharAt(j);
+        last = uint8_t(ch) < 32 ? ' ' : t.SubstituteDisplay && uint8_t(ch) >= 65 && a.textColor == 0 ? '*' : ch;
+        ++count;
+        drawn(last, ch, w);
+    }
+    return j;
+}
+
+}  // namespace
+
 std::vector<TRtRTFTextPaint::TLineRun> TRtRTFTextPaint::LineRuns(const TLine* line) {
     const TRunRules rules{kScreenRunNeutral, line->justAdd || line->justRest, true};
     const uint32_t n = line->Length();
@@ -415,24 +450,14 @@ std::vector<TRtRTFTextPaint::TLineRun> TRtRTFTextPaint::LineRuns(const TLine* li
     uint32_t i = 0;
     while (i < n) {
         const TAttr attr = advances.AttrAt(i);
-        const TLineRun run{i, x, 0};
-        char last = 0;
+        const int32_t runX = x;
+        bool clustered = false;
         size_t drawn = 0;
-        uint32_t j = i;
-        for (; j < n; ++j) {
-            const TAttr a = j == i ? attr : advances.AttrAt(j);
-            if (a.width == 0 && j > i) continue;
-            const bool mark = j > i && MarkOfRunLetter(line, j, attr, a);
-            if (drawn >= kMaxRunChars && !mark) break;
-            if (j > i && !mark && StartsNewRun(line, j, attr, a, last, rules)) break;
-            x += advances.Next(j);
-            if (a.width == 0) continue;
-            const char ch = line->CharAt(j);
-            last = uint8_t(ch) < 32 ? ' ' : SubstituteDisplay && uint8_t(ch) >= 65 && a.textColor == 0 ? '*' : ch;
-            ++drawn;
-        }
-        i = std::max(j, i + 1);
-        if (drawn > 0 || (attr.style & afsIsObject)) runs.push_back({run.first, run.x, x - run.x});
+        const uint32_t end = RunFrom(
+            *this, line, i, attr, advances, rules, x, clustered, [](uint32_t) { return false; },
+            [&drawn](char, char, int32_t) { ++drawn; });
+        if (drawn > 0 || (attr.style & afsIsObject)) runs.push_back({i, runX, x - runX});
+        i = std::max(end, i + 1);
     }
     return runs;
 }
@@ -445,13 +470,12 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
     TRtLineAdvances advances(*this, line);
     const TInkReach reach = InkReach(line);
     int32_t normalAscent = -1;  // of the last run neither raised nor lowered
-    auto attrAt = [&](uint32_t i) { return advances.AttrAt(i); };
     std::string bytes;
     std::string sources;  // the text's own characters of the drawn ones
     std::vector<int32_t> dx;
     uint32_t i = 0;
     while (i < n) {
-        const TAttr attr = attrAt(i);
+        const TAttr attr = advances.AttrAt(i);
         const uint32_t runStart = i;
         const bool selected = rec.InSelection(int32_t(i));
         const int32_t runX = x;
@@ -459,29 +483,15 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         sources.clear();
         dx.clear();
         bool clustered = false;  // the run holds a letter with combining marks
-        uint32_t j = i;
-        for (; j < n; ++j) {
-            const char ch = line->CharAt(j);
-            const TAttr a = j == i ? attr : attrAt(j);
-            if (a.width == 0 && j > i) continue;  // hidden: neither drawn nor splitting
-            // A letter's combining marks in its font are drawn with it, as one cluster.
-            const bool mark = j > i && MarkOfRunLetter(line, j, attr, a);
-            if (bytes.size() >= kMaxRunChars && !mark) break;
-            clustered = clustered || mark;
-            if (j > i && !mark &&
-                (StartsNewRun(line, j, attr, a, bytes.empty() ? 0 : bytes.back(), rules) || rec.InSelection(int32_t(j)) != selected)) {
-                break;
-            }
-            const int32_t w = advances.Next(j);
-            x += w;
-            if (a.width == 0) continue;
-            char shown = uint8_t(ch) < 32 ? ' ' : ch;
-            if (SubstituteDisplay && uint8_t(ch) >= 65 && a.textColor == 0) shown = '*';
-            bytes.push_back(shown);
-            sources.push_back(ch);
-            dx.push_back(w);
-        }
-        i = std::max(j, i + 1);
+        const uint32_t end = RunFrom(
+            *this, line, i, attr, advances, rules, x, clustered,
+            [&](uint32_t j) { return rec.InSelection(int32_t(j)) != selected; },
+            [&](char shown, char ch, int32_t w) {
+                bytes.push_back(shown);
+                sources.push_back(ch);
+                dx.push_back(w);
+            });
+        i = std::max(end, i + 1);
         if (bytes.empty() && !(attr.style & afsIsObject)) continue;
         TAttr shownAttr = attr;
         paintPos_ = {par, line, int32_t(runStart)};

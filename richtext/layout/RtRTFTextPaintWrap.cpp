@@ -62,6 +62,18 @@ uint32_t TakeLetterRun(const TLine& line, uint32_t from, int64_t limit, int64_t&
     return i - from;
 }
 
+// The place of a line's last character, `count` characters from its start
+// across the pieces that hold them; settled, or unset past the paragraph's end.
+TParPlace LineLastPlace(TParPlace at, int32_t count) {
+    for (int32_t left = count - 1; at.Settle() && left > 0;) {
+        const int32_t step = std::min(left, int32_t(at.line->Length() - at.index));
+        at.index += uint32_t(step);
+        left -= step;
+    }
+    at.Settle();
+    return at;
+}
+
 }  // namespace
 
 // The line breaker of one paragraph; it lives for one WrapParagraph.
@@ -397,13 +409,8 @@ int32_t TRtWrapper::DecideCount(TScan& s) const {
 // line's start (every line starts with a whole letter).
 int32_t TRtWrapper::KeepPairs(TParPlace at, int32_t count) const {
     if (count <= 0) return count;
-    TParPlace last = at;
-    for (int32_t left = count - 1; last.Settle() && left > 0;) {
-        const int32_t step = std::min(left, int32_t(last.line->Length() - last.index));
-        last.index += uint32_t(step);
-        left -= step;
-    }
-    if (!last.Settle()) return count;
+    const TParPlace last = LineLastPlace(at, count);
+    if (!last.line) return count;
     bool lead = false;
     if (t_.DoubleByteOptions & rtdb_Enabled) {
         lead = (StyleAt(last.line, last.index) & afsDBCSOne) != 0;
@@ -428,13 +435,8 @@ int32_t TRtWrapper::KeepPairs(TParPlace at, int32_t count) const {
 // marks go with their letter, taking the unit each is measured at).
 int32_t TRtWrapper::KeepClusters(TParPlace at, int32_t count) const {
     if (count <= 0) return count;
-    // The line's last character, found piece by piece.
-    for (int32_t left = count - 1; at.Settle() && left > 0;) {
-        const int32_t step = std::min(left, int32_t(at.line->Length() - at.index));
-        at.index += uint32_t(step);
-        left -= step;
-    }
-    if (!at.Settle()) return count;
+    at = LineLastPlace(at, count);
+    if (!at.line) return count;
     char before = at.line->CharAt(at.index);
     at.Advance();
     while (uint8_t(before) >= 32 && at.Settle() && t_.IsCombiningCharAt(at.line, at.index)) {

@@ -32,7 +32,7 @@ public:
         const int32_t zoom = edit_.Core().Zooming();
         const TKeyDeletion deletion = KeyDeletionBefore(step.kind);
         const bool told = edits.Apply(step);
-        bool inView = TEditorEdits::KeepsCursorInView(step, cursorShown, told);
+        bool inView = edits.KeepsCursorInView(step, cursorShown, told);
         // A press on a table's column border takes the border along, not the cursor.
         if (Pointing(step.kind) && !cursorShown && edit_.Core().CursorIndex() == cursor) inView = false;
         // The zoom the editor has already (or a step past the last) changes nothing.

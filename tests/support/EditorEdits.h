@@ -22,6 +22,7 @@
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/model/Attr.h"
+#include "richtext/model/TextOptions.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMimeData>
@@ -234,13 +235,15 @@ public:
         default: return true;
         }
     }
-    // Whether the cursor's line must show after a step: typing, deleting,
-    // the clipboard's edits, undo and redo that changed the text (`told`)
-    // bring the cursor into view, so do the keys and the mouse that move it,
+    // Whether the cursor's line must show after the last step applied,
+    // `step`: typing, deleting, the clipboard's edits, undo and redo that
+    // changed the text (`told`) bring the cursor into view, so do the keys
+    // and the mouse that move it (but a key the editor leaves to the window),
     // and no change takes it out of view (a change of looks leaves the view
     // where it is).
-    static bool KeepsCursorInView(const TEditStep& step, bool shownBefore, bool told) {
-        return (FollowsCursor(step.kind) && told) || MovesCursorIntoView(step.kind) || (Changes(step) && shownBefore);
+    bool KeepsCursorInView(const TEditStep& step, bool shownBefore, bool told) const {
+        const bool moves = MovesCursorIntoView(step.kind) && !(step.kind == TEditStep::Tab && tabLeftToWindow_);
+        return (FollowsCursor(step.kind) && told) || moves || (Changes(step) && shownBefore);
     }
     static bool MovesCursorIntoView(TEditStep::Kind kind) {
         switch (kind) {
@@ -392,6 +395,9 @@ public:
             break;
         }
         case TEditStep::Tab:
+            // Shift+Tab and Ctrl+Tab step through a table's cells; outside one the editor leaves them to the window.
+            tabLeftToWindow_ = step.count % 3 != 0 &&
+                               !(edit_.Text().Cursor.par->IsCell() && edit_.Text().HasEditOption(rtSpreadsheetCursorMovement));
             if (step.count % 3 == 1) {
                 Key(Qt::Key_Backtab, Qt::ShiftModifier);
             } else {
@@ -641,5 +647,6 @@ private:
     int32_t nextCommitted_ = 0;
     bool changed_ = false;
     bool endedComposition_ = false;  // the last step's key ended a composition first
+    bool tabLeftToWindow_ = false;   // the last Tab step's key was one the editor does not take there
     QMetaObject::Connection told_;
 };

@@ -418,23 +418,32 @@ TEST(EditorCanvas, TheScreenAfterAKeyShowsWhatAWholePaintShows) {
     TPaintedArea painted;
     e.edit.viewport()->installEventFilter(&painted);
     const auto ctrl = [&e](int key) { e.Key(key, Qt::ControlModifier); };
-    // Keys whose lines below do not move update a small part of the view: a
-    // line with the rows its letters may reach above and below it.
+    // Keys whose lines below do not move update a small part of the view (an
+    // eighth): a line with the rows its letters may reach above and below it.
     const struct {
         const char* name;
         std::function<void()> key;
-        bool small;
+        int32_t share;  // the view's part painted at most: 1 / share, 0 for any
     } steps[] = {
-        {"a letter", [&e] { e.Type("x"); }, true},
-        {"letters until one wraps", [&e] { e.Type(QString(30, QLatin1Char('y'))); }, false},
-        {"Enter", [&e] { e.Key(Qt::Key_Return, Qt::NoModifier, "\r"); }, false},
-        {"Backspace joining", [&e] { e.Key(Qt::Key_Backspace); }, false},
-        {"Down", [&e] { e.Key(Qt::Key_Down); }, true},
-        {"a backward selection", [&e] { e.Key(Qt::Key_Up, Qt::ShiftModifier); }, false},
-        {"copy", [&ctrl] { ctrl(Qt::Key_C); }, true},
-        {"Delete of the selection", [&e] { e.Key(Qt::Key_Delete); }, false},
-        {"paste", [&ctrl] { ctrl(Qt::Key_V); }, false},
-        {"Backspace taking a line away", [&e] { e.Key(Qt::Key_Backspace); }, false},
+        {"a letter", [&e] { e.Type("x"); }, 8},
+        {"letters until one wraps", [&e] { e.Type(QString(30, QLatin1Char('y'))); }, 0},
+        {"Enter", [&e] { e.Key(Qt::Key_Return, Qt::NoModifier, "\r"); }, 0},
+        {"Backspace joining", [&e] { e.Key(Qt::Key_Backspace); }, 0},
+        {"Down", [&e] { e.Key(Qt::Key_Down); }, 8},
+        {"a backward selection", [&e] { e.Key(Qt::Key_Up, Qt::ShiftModifier); }, 0},
+        {"copy", [&ctrl] { ctrl(Qt::Key_C); }, 8},
+        {"Delete of the selection", [&e] { e.Key(Qt::Key_Delete); }, 0},
+        {"paste", [&ctrl] { ctrl(Qt::Key_V); }, 0},
+        {"Backspace taking a line away", [&e] { e.Key(Qt::Key_Backspace); }, 0},
+        {"two letters selected",
+         [&e] {
+             e.Key(Qt::Key_Home);
+             e.Key(Qt::Key_Right, Qt::ShiftModifier);
+             e.Key(Qt::Key_Right, Qt::ShiftModifier);
+         },
+         0},
+        // A text without lists: the deletion changes no numbers, and the window is not painted whole for them.
+        {"a letter typed over them", [&e] { e.Type("z"); }, 2},
     };
     const QSize view = e.edit.viewport()->size();
     for (const auto& step : steps) {
@@ -446,6 +455,6 @@ TEST(EditorCanvas, TheScreenAfterAKeyShowsWhatAWholePaintShows) {
         EXPECT_TRUE(shown == e.edit.Grab());
         e.edit.Text().RepaintAll();
         EXPECT_TRUE(shown == e.edit.Grab());
-        if (step.small) EXPECT_LT(painted.pixels, view.width() * view.height() / 8);
+        if (step.share > 0) EXPECT_LT(painted.pixels, view.width() * view.height() / step.share);
     }
 }
