@@ -73,6 +73,7 @@ void TRtRTFTextPaint::ScrollView(int32_t dx, int32_t dy) {
         if (changedFrom_ != INT32_MAX) {
             TRestore<int32_t> view(VertScroll, VertScroll - dy);
             RepaintChangedLines();
+            ChangedLinesPaintedByScroll = true;
         }
         lines = MovedLinesShown(-height, -dy, height);
         std::erase_if(lines, [](const TMovedLine& m) { return m.y + m.line->height + m.line->spaceBelow < 0; });
