@@ -259,6 +259,25 @@ void TRtEditorCore::AreaPainted(const gdi::Rect& area) {
     if (window_ && !paintingBuffer_) window_->AreaChanged(area);
 }
 
+void TRtEditorCore::AreaMoved(const gdi::Rect& area, int32_t dy) {
+    if (!window_ || paintingBuffer_) return;
+    if (text_->Canvas() == buffer_.get()) {
+        window_->AreaMoved(area, dy);
+    } else {
+        window_->AreaChanged(area);
+    }
+}
+
+// The picture's rows move up and down as the view does; the text paints the
+// strip that comes into view. A picture that waits for its whole paint
+// anyway, or one the text does not paint into, is painted whole.
+bool TRtEditorCore::ScrollWindow(int32_t dx, int32_t dy, const gdi::Rect& area) {
+    if (dx != 0 || !window_ || fullPaint_ || paintingBuffer_ || text_->Canvas() != buffer_.get()) return false;
+    if (!buffer_->MovePixels(area, dy)) return false;
+    window_->AreaMoved(area, dy);
+    return true;
+}
+
 bool TRtEditorCore::TakeWholeChange() { return std::exchange(allChanged_, false) || fullPaint_; }
 
 void TRtEditorCore::CaretPositionChanged() {

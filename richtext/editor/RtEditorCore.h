@@ -49,6 +49,8 @@ public:
     virtual void ViewChanged() {}
     // The text painted this area of the picture (window pixels).
     virtual void AreaChanged(const gdi::Rect& area) {}
+    // The rows of this area of the picture moved by dy, as the window's pixels may.
+    virtual void AreaMoved(const gdi::Rect& area, int32_t dy) { AreaChanged(area); }
     // The scroll range or position changed.
     virtual void ScrollBarsChanged() {}
     virtual void ZoomChanged() {}
@@ -782,6 +784,8 @@ private:
     // TRtLayoutHost
     void Invalidate() override;
     void AreaPainted(const gdi::Rect& area) override;
+    void AreaMoved(const gdi::Rect& area, int32_t dy) override;
+    bool ScrollWindow(int32_t dx, int32_t dy, const gdi::Rect& area) override;
     void CaretPositionChanged() override;
     bool VertExtentChanged() override;
     void HorzExtentChanged() override;

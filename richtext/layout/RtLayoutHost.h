@@ -22,6 +22,10 @@ public:
     // The layout painted this part of the window (window pixels) into the
     // window's picture; the window shows it with its next update.
     virtual void AreaPainted(const gdi::Rect& area) {}
+    // The layout moved the rows of this part of the window's picture by dy
+    // (what moved out of it is dropped); the window moves what it shows of
+    // them alike, or shows the part again.
+    virtual void AreaMoved(const gdi::Rect& area, int32_t dy) { AreaPainted(area); }
     // Moves the window's pixels inside area (screen pixels of the window) by
     // (dx, dy); pixels moved out of the area are dropped, those outside it
     // stay. False when it cannot, and the whole window is repainted instead.

@@ -22,6 +22,7 @@ void TRtRTFTextInput::InsertChars(std::string_view text, bool singleChar) {
     const bool caretShown = HostOrNone().HideCaret();
     if (FirstPar()) {
         numberingDirty_ = false;
+        ChangedLinesPaintedByScroll = false;
         // The changed lines are painted here, unless a caller paints them after more changes.
         const bool callerPaints = RepaintChangedLinesLater;
         uint8_t level = rlNothing;
@@ -51,7 +52,8 @@ void TRtRTFTextInput::NotifyChange() {
 void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
     if (NoCanvas()) return;
     const bool markedAfterNote = std::exchange(linesMarkedAfterNote_, false);
-    if (numberingDirty_ || (level >= rlWindow && !LinesChanged())) {
+    const bool paintedByScroll = std::exchange(ChangedLinesPaintedByScroll, false);
+    if (numberingDirty_ || (level >= rlWindow && !LinesChanged() && !paintedByScroll)) {
         RepaintAll();
         return;
     }
@@ -59,7 +61,7 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
     // changed from there down. That relayout may be one before this key's
     // wrap (the deletion of a selection typed over, or a paste before the
     // blank typed after it): the lines the wrap marked are painted after it.
-    if (LinesChanged()) {
+    if (LinesChanged() || paintedByScroll) {
         RepaintChangedLines();
         level = markedAfterNote ? rlFlaggedLines : rlNothing;
     }

@@ -356,6 +356,9 @@ public:
     void RepaintChangedLines();
     bool LinesChanged() const { return changedFrom_ != INT32_MAX; }
     bool RepaintChangedLinesLater = false;
+    // A scroll painted the changed lines before it moved the pixels (see
+    // ScrollView); whoever paints them later takes them as painted.
+    bool ChangedLinesPaintedByScroll = false;
     void FormatHeadersFooters();
     int32_t FormatParList(TParagraph* first);
     void InvalidateVisiblePars();

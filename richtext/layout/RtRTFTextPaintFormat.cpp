@@ -32,6 +32,7 @@ constexpr int32_t kBorderReachPixels = 8;
 
 void TRtRTFTextPaint::RepaintAll() {
     changedFrom_ = movedFrom_ = INT32_MAX;
+    ChangedLinesPaintedByScroll = false;
     HostOrNone().Invalidate();
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -49,25 +50,49 @@ gdi::Rect TRtRTFTextPaint::ScrollArea() const {
 }
 
 // Moves the window's pixels by the device when the host can, and paints the
-// strip that came into view; everything otherwise.
+// strip that came into view; everything otherwise. The text positions are
+// not whole pixels: lines moved by one distance move by two pixel counts. The
+// pixels move by the count most of the lines shown moved, and the lines that
+// moved by the other are painted where a paint puts them. Lines changed and
+// not yet painted again are painted first, where the view stood, and move
+// with the pixels. Rows of tables in view are painted whole.
 void TRtRTFTextPaint::ScrollView(int32_t dx, int32_t dy) {
     const int32_t sx = ScaleByZoom(dx);
     const int32_t sy = ScaleByZoom(dy);
     const gdi::Rect area = ScrollArea();
     const int32_t areaWidth = area.right - area.left;
     const int32_t areaHeight = area.bottom - area.top;
-    const bool full = std::abs(sy) >= std::min(VisibleHeight, areaHeight) ||
-                      std::abs(sx) >= std::min(VisibleWidth, areaWidth) || FixedBackground() || PaintLocked ||
-                      !HostOrNone().ScrollWindow(-sx, -sy, area);
+    const int32_t height = UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight);
+    bool full = std::abs(sy) >= std::min(VisibleHeight, areaHeight) ||
+                std::abs(sx) >= std::min(VisibleWidth, areaWidth) || FixedBackground() || PaintLocked || formatting_ ||
+                (sy != 0 && LinesWaitAbove(VertScroll + height + FullPageGap + PageGapHalf));
+    std::vector<TMovedLine> lines;
+    int32_t shift = -sy;
+    // A move of less than a pixel moves no pixels, but may move lines by one.
+    if (!full && dy != 0 && !NoCanvas()) {
+        if (changedFrom_ != INT32_MAX) {
+            TRestore<int32_t> view(VertScroll, VertScroll - dy);
+            RepaintChangedLines();
+            ChangedLinesPaintedByScroll = true;
+        }
+        lines = MovedLinesShown(-height, -dy, height);
+        std::erase_if(lines, [](const TMovedLine& m) { return m.y + m.line->height + m.line->spaceBelow < 0; });
+        shift = CommonShift(lines, -sy);
+        // A row's borders and cells stand on the row's edges, not on its lines' rows.
+        full = std::any_of(lines.begin(), lines.end(), [](const TMovedLine& m) { return m.par->IsCell(); });
+    }
+    full = full || !HostOrNone().ScrollWindow(-sx, shift, area);
     if (full) {
         RepaintAll();
         return;
     }
     const int32_t saved = BeginInsetClip();
-    if (sy > 0) PaintScreenRect(0, area.bottom - sy, sy, VisibleWidth);
-    if (sy < 0) PaintScreenRect(0, area.top, -sy, VisibleWidth);
+    // A row more than the pixels uncovered: the row where they meet may round either way.
+    if (shift < 0) PaintScreenRect(0, area.bottom + shift - 1, 1 - shift, VisibleWidth);
+    if (shift > 0) PaintScreenRect(0, area.top, shift + 1, VisibleWidth);
     if (sx > 0) PaintScreenRect(area.right - sx, area.top, areaHeight, sx);
     if (sx < 0) PaintScreenRect(area.left, area.top, areaHeight, -sx);
+    if (!lines.empty()) PaintLinesMovedAskew(lines, -dy, shift, WindowLayoutWidth());
     EndInsetClip(saved);
     PartialScrollDone = true;
 }
@@ -78,7 +103,7 @@ bool TRtRTFTextPaint::MoveLinesBelow(int32_t from, int32_t by, int32_t bottom, i
     const int32_t areaTop = std::max(window.top, DeviceY(std::min(from, from + by)));
     const gdi::Rect area{window.left, areaTop, window.right, std::min(window.bottom, DeviceY(bottom))};
     if (area.bottom <= area.top || !canvas_->MovePixels(area, shift)) return false;
-    if (Host) Host->AreaPainted(area);
+    if (Host) Host->AreaMoved(area, shift);
     return true;
 }
 

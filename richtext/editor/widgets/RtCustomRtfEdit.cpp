@@ -167,6 +167,28 @@ void TRtCustomRtfEdit::AreaChanged(const gdi::Rect& area) {
     viewport()->update(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
 }
 
+// The shown pixels move as the picture's did, and only what came into view
+// is painted, as a scroll area scrolls. The caret and a composition, drawn
+// over the picture, are shown again where they stood and where their pixels
+// went. A backdrop or a window over the area shows the area again instead.
+void TRtCustomRtfEdit::AreaMoved(const gdi::Rect& area, int32_t dy) {
+    const QRect rect(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    if (core_.Transparent() || ChildOver(rect)) {
+        viewport()->update(rect);
+        return;
+    }
+    const QRegion over = QRegion(shownCaret_) + shownPreedit_;
+    viewport()->scroll(0, dy, rect);
+    viewport()->update(over + over.translated(0, dy));
+}
+
+bool TRtCustomRtfEdit::ChildOver(const QRect& rect) const {
+    for (const QWidget* child : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && child->geometry().intersects(rect)) return true;
+    }
+    return false;
+}
+
 void TRtCustomRtfEdit::RestartBlink() {
     caretOn_ = true;
     if (hasFocus()) blink_.start();

@@ -179,6 +179,7 @@ private:
     void TakeFocus() override;
     void ViewChanged() override;
     void AreaChanged(const gdi::Rect& area) override;
+    void AreaMoved(const gdi::Rect& area, int32_t dy) override;
     void ScrollBarsChanged() override;
     void ZoomChanged() override;
     void PutOnClipboard(QMimeData* data) override;
@@ -195,6 +196,8 @@ private:
     void StartDrag();
     bool Accepts(const QMimeData* data) const;
     void PaintView(QPainter& painter, const QRegion& area);
+    // Whether a shown window of the view's (a picture's sizing frame) lies over the rectangle.
+    bool ChildOver(const QRect& rect) const;
     // The caret's rectangle while it shows, and where it was painted last.
     QRect CaretShown() const;
     QRect shownCaret_;

@@ -37,6 +37,8 @@ struct TEditsCase {
     uint32_t editOptions = 0;  // added to the editor's own
 };
 
+void PrintTo(const TEditsCase& c, std::ostream* out) { *out << c.name; }
+
 // A place as a fraction of the text's length.
 constexpr double Percent(double percent) { return percent / 100; }
 
@@ -205,9 +207,12 @@ TEST(EditorEdits, AnInputMethodsCommitLaysOutAndPaintsAsTheWholeText) {
     }
 }
 
-TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
+namespace {
+
+// The table: each case a test of its own, so that shards share them out.
+std::vector<TEditsCase> EditsCases() {
     using S = TEditStep;
-    const std::vector<TEditsCase> cases{
+    return {
         {"a paste after a page break at the start", "paragraphs-in-four-sizes.rtf",
          {{S::CursorTo, 0}, {S::PageBreak}, {S::Select, 0, 200}, {S::Copy}, {S::CursorTo, 0}, {S::Paste}}},
         {"a copy from a table cell pasted further down", "tables-and-keep-chains-1.rtf",
@@ -614,19 +619,27 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
           {S::TypeVietnamese, 0, 1}, {S::TypeVietnamese, 0, 1}, {S::TypeVietnamese, 0, 1}},
          true, {800, 600}},
     };
-    for (const TEditsCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TShownEditor e;
-        e.edit.resize(c.view + QSize(16, 2));  // the view beside the scroll bar, in the frame
-        e.edit.Core().SetWordWrap(c.wrapAtWindow);
-        e.edit.Core().SetEditOptions(e.edit.Core().EditOptions() | c.editOptions);
-        e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(c.file))).toStdString());
-        TEditorEdits edits(e.edit);
-        TEditChecks checks(e.edit);
-        int32_t number = 0;
-        for (const TEditStep& step : c.steps) {
-            SCOPED_TRACE("step " + std::to_string(++number));
-            EXPECT_EQ(checks.Step(edits, step, true), "");
-        }
+}
+
+class EditorEditsTable : public testing::TestWithParam<TEditsCase> {};
+
+}  // namespace
+
+TEST_P(EditorEditsTable, LayOutAndPaintAsTheWholeText) {
+    const TEditsCase& c = GetParam();
+    SCOPED_TRACE(c.name);
+    TShownEditor e;
+    e.edit.resize(c.view + QSize(16, 2));  // the view beside the scroll bar, in the frame
+    e.edit.Core().SetWordWrap(c.wrapAtWindow);
+    e.edit.Core().SetEditOptions(e.edit.Core().EditOptions() | c.editOptions);
+    e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(c.file))).toStdString());
+    TEditorEdits edits(e.edit);
+    TEditChecks checks(e.edit);
+    int32_t number = 0;
+    for (const TEditStep& step : c.steps) {
+        SCOPED_TRACE("step " + std::to_string(++number));
+        EXPECT_EQ(checks.Step(edits, step, true), "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EditorEdits, EditorEditsTable, testing::ValuesIn(EditsCases()));
