@@ -109,33 +109,38 @@ TEST(EditorClusters, EachVietnameseLetterTypedShowsAsQtDrawsItAtEveryZoom) {
     }
 }
 
-// The tilde of ĩ reaches over the room of the letter after it, which is a
-// run of its own (a smaller size): that letter keeps its own ink whole, and
-// typing between the two shows what a paint of the whole view shows.
-TEST(EditorClusters, TheLetterAfterAMarkReachingBesideKeepsItsInk) {
+// The tilde of ĩ reaches over the rooms of the letters beside it, each a run
+// of its own (a smaller size): they keep their own ink whole, and typing
+// next to ĩ shows what a paint of the whole view shows.
+TEST(EditorClusters, TheLettersBesideAMarkReachingOutKeepTheirInk) {
     SKIP_UNLESS_ARIAL_IS_LIBERATION_SANS();
     TArialEditor e(100);
-    e.Type(QStringLiteral("  ĩ"));
+    e.edit.Attributes().SetSize(36);
+    e.Type(QStringLiteral("  l"));
+    e.edit.Attributes().SetSize(48);
+    e.Type(QStringLiteral("ĩ"));
     e.edit.Attributes().SetSize(36);
     e.Type(QStringLiteral("l"));
-    const TShownScreen typed = ShownScreen(e.edit);
-    EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit, typed), "") << "typed";
+    EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << "typed";
     e.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     e.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     const QImage shot = e.edit.Grab();
-    // The rows below the tilde, from the l's room to a quarter em after it.
-    const QPoint origin = e.Origin(0, 4);
-    const QRect below(QPoint(origin.x() - 4, origin.y() - 38), QPoint(e.Origin(0, 5).x() + 12, origin.y() + 12));
-    const ::test::TLetterInk l = ::test::InkAround(shot, origin, below), qt = ::test::QtLetterInk("Arial", 48, "l");
-    EXPECT_TRUE(::test::InkAgrees(l, qt) && ::test::InkReachesSidewaysAsFar(l, qt)) << l << ", Qt: " << qt;
-    // Typing between them repaints part of the view.
+    const ::test::TLetterInk qt = ::test::QtLetterInk("Arial", 48, "l");
+    for (const int32_t offset : {2, 5}) {  // l, i and its tilde, l
+        // The l's room, to two pixels either side, in the rows below the tilde.
+        const QPoint origin = e.Origin(0, offset);
+        const QRect below(QPoint(origin.x() - 2, origin.y() - 38), QPoint(e.Origin(0, offset + 1).x() + 2, origin.y() + 12));
+        const ::test::TLetterInk l = ::test::InkAround(shot, origin, below);
+        EXPECT_TRUE(::test::InkAgrees(l, qt) && ::test::InkReachesSidewaysAsFar(l, qt)) << offset << ": " << l << ", Qt: " << qt;
+    }
+    // Typing right after ĩ repaints part of the view.
     e.Key(Qt::Key_Up);
     e.Key(Qt::Key_Up);
     e.Key(Qt::Key_End);
     e.Key(Qt::Key_Left);
     e.edit.Attributes().SetSize(48);
     e.Type(QStringLiteral("n"));
-    EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << "typed between";
+    EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << "typed after ĩ";
 }
 
 // Each letter typed is kept as the code page spells it: the letter and its
