@@ -896,7 +896,10 @@ private:
     void PaintParNumber(TParagraph* par, TLine* line, const TRtLinePaint& rec);
     int32_t PaintNumbering(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x);
     std::u16string NumberGlyphs(const TRtRTFNumberingStyle* style, const std::string& number);
-    int32_t PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x);
+    // The grounds of the runs (`grounds`), or their glyphs and marks: every
+    // ground goes first, so that no run's ground wipes out the ink its
+    // neighbour draws beside its room. Returns where the runs end.
+    int32_t PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x, bool grounds);
     void PaintRunMarks(const TAttr& attr, int32_t x, int32_t width, int32_t baseline, const TRtLinePaint& rec);
     void PaintShownMarks(const std::string& chars, const std::vector<int32_t>& dx, int32_t x, int32_t baseline,
                          const TAttr& attr, const TRtLinePaint& rec);
@@ -954,6 +957,14 @@ private:
         gdi::Color highlight = 0;
         TAttr attr;  // the look was made for
     } runLook_;
+    // The looks (and inks) the grounds of a line's runs were painted with:
+    // its glyphs get the same without asking the colour hook again.
+    struct TKeptLook {
+        TRunLook look;
+        gdi::Color ink = 0;
+    };
+    std::vector<TKeptLook> keptLooks_;
+    void ApplyKeptLook(const TAttr& attr, const TKeptLook& kept);
     bool RunHighlight(const TAttr& attr, gdi::Color& color);
     void ApplyRunLook(const TAttr& a);
     void AskAttrColor(const TAttr& a);

@@ -28,6 +28,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -181,15 +182,16 @@ void TRtRTFTextPaint::PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& 
     if (!line->prev && par->Has(pfNumberInIndent)) PaintParNumber(par, line, rec);
     int32_t x = rec.textStart + rec.alignOffset;
     if (!line->prev && par->numberStyle) x = PaintNumbering(par, line, rec, x);
-    x = PaintRuns(par, line, rec, x);
+    const int32_t runsEnd = PaintRuns(par, line, rec, x, true);
     if (!rec.band) {
         const int32_t right = std::max(rec.parRight, rec.textEnd);
-        FillRunRect({x, rec.line.top, right, rec.line.bottom}, endAttr, rec.lineSelected || rec.selRunsOn, rec,
+        FillRunRect({runsEnd, rec.line.top, right, rec.line.bottom}, endAttr, rec.lineSelected || rec.selRunsOn, rec,
                     false);
         if (rec.rowRest > 0) {
             FillRunRect({rec.parLeft, rec.line.bottom, right, rec.line.bottom + rec.rowRest}, endAttr, false, rec, false);
         }
     }
+    x = PaintRuns(par, line, rec, x, false);
     PaintEndMark(par, line, rec, x);
     PaintBorders(par, line, rec);
     if (!(OnPrinter() && (PrintOptions & rtIgnoreBorders))) PaintTabRules(par, rec);
@@ -462,7 +464,7 @@ std::vector<TRtRTFTextPaint::TLineRun> TRtRTFTextPaint::LineRuns(const TLine* li
     return runs;
 }
 
-int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x) {
+int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x, bool grounds) {
     const bool printer = OnPrinter();
     const TRunRules rules{printer ? kPrinterRunNeutral : kScreenRunNeutral, line->justAdd || line->justRest,
                           (ViewOptions & rtShowTAB) || printer};
@@ -473,6 +475,8 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
     std::string bytes;
     std::string sources;  // the text's own characters of the drawn ones
     std::vector<int32_t> dx;
+    if (grounds) keptLooks_.clear();
+    size_t looks = 0;  // runs whose look was applied
     uint32_t i = 0;
     while (i < n) {
         const TAttr attr = advances.AttrAt(i);
@@ -494,9 +498,15 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         i = std::max(end, i + 1);
         if (bytes.empty() && !(attr.style & afsIsObject)) continue;
         TAttr shownAttr = attr;
-        paintPos_ = {par, line, int32_t(runStart)};
-        ApplyAttrToCanvas(&shownAttr);
-        paintPos_ = {};
+        if (grounds || looks >= keptLooks_.size()) {
+            paintPos_ = {par, line, int32_t(runStart)};
+            ApplyAttrToCanvas(&shownAttr);
+            paintPos_ = {};
+            if (grounds) keptLooks_.push_back({runLook_, canvas_->TextColor()});
+        } else {
+            ApplyKeptLook(shownAttr, keptLooks_[looks]);
+        }
+        ++looks;
         if (rec.band && !printer && !(ViewOptions & rtDontGrayHeaderFooterInLayout)) canvas_->SetTextColor(kBandGrey);
         const uint32_t options = SetRunBrush(attr, selected, rec, false);
         int32_t baseline = rec.textBaseline;
@@ -510,7 +520,10 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         }
         const gdi::Rect box{runX, rec.line.top, x, rec.line.bottom};
         if (attr.style & afsIsObject) {
-            if (options == kRunOpaque) canvas_->FillRect(box);
+            if (grounds) {
+                if (options == kRunOpaque) canvas_->FillRect(box);
+                continue;
+            }
             if (!(printer && (PrintOptions & rtIgnoreGraphics))) {
                 x += PaintObjectChar({par, line, int32_t(runStart)}, attr, runX, x, rec);
             }
@@ -529,7 +542,12 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
             canvas_->SetBkMode(gdi::BkMode::Opaque);
             runOptions = kRunOpaque;
         }
-        if (PlainOutput && CustomMapping) {
+        const bool plain = PlainOutput && CustomMapping;  // fills its own ground
+        if (grounds) {
+            if (runOptions == kRunOpaque && !plain) canvas_->FillRect(box);
+            continue;
+        }
+        if (plain) {
             PlainTextOut(text, dx, runX, baseline, box, runOptions == kRunOpaque);
         } else {
             // A letter composed with its marks may reach beside its room (the tilde of ĩ).
@@ -537,12 +555,21 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
             const gdi::Rect ink{runX - beside, rec.line.top - reach.above, x + beside, rec.line.bottom + reach.below};
             TextOutEffect(*canvas_, runX, baseline,
                           text.size() == dx.size() ? std::span<const int32_t>(dx) : std::span<const int32_t>(), text,
-                          box, ink, runOptions);
+                          box, ink, runOptions & ~uint32_t(gdi::ETO_OPAQUE));
         }
         PaintRunMarks(attr, runX, x - runX, baseline, rec);
         if (!printer && !rec.band) PaintShownMarks(sources, dx, runX, baseline, attr, rec);
     }
     return x;
+}
+
+void TRtRTFTextPaint::ApplyKeptLook(const TAttr& attr, const TKeptLook& kept) {
+    auto hook = std::exchange(OnGetAttrColor, nullptr);
+    TAttr applied = attr;
+    ApplyAttrToCanvas(&applied);
+    OnGetAttrColor = std::move(hook);
+    runLook_ = kept.look;
+    canvas_->SetTextColor(kept.ink);
 }
 
 // Through a custom mapping (a metafile, say) a run goes out as one plain text

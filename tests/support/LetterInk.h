@@ -85,6 +85,14 @@ inline bool InkAgrees(const TLetterInk& drawn, const TLetterInk& reference) {
            near(drawn.Width(), w, w) && near(drawn.Height(), h, h);
 }
 
+// Whether a drawing's ink reaches as far left and right as the reference's,
+// to the pixel the rounding of a letter's place may move it: a mark cut at
+// its letter's room falls short by more.
+inline bool InkReachesSidewaysAsFar(const TLetterInk& drawn, const TLetterInk& reference) {
+    if (!drawn.any || !reference.any) return drawn.any == reference.any;
+    return std::abs(drawn.left - reference.left) <= 1 && std::abs(drawn.right - reference.right) <= 1;
+}
+
 // The letters of the fixture: every vowel under each of the five tones,
 // lower and upper case, and đ, Đ.
 inline QStringList VietnameseLetters() {

@@ -7,6 +7,7 @@
 
 #include "support/EditorMouse.h"
 #include "support/LetterInk.h"
+#include "support/WholeRepaint.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,11 @@ struct TArialEditor : TShownEditor {
 };
 
 // The ink of each letter typed into an editor at a zoom: the letters stand
-// three blanks apart in paragraphs of `perParagraph`, an empty paragraph
-// between two, so that no letter's ink meets another's.
+// three blanks apart (and three blanks in) in paragraphs of `perParagraph`,
+// an empty paragraph between two, so that no letter's ink meets another's.
+// The blanks are a point smaller: each letter is drawn on its own, between
+// the grounds of the blanks or the line's end (where a mark reaching beside
+// the letter's room was cut).
 std::vector<::test::TLetterInk> ShownInks(const QStringList& letters, int32_t zoom, int perParagraph) {
     TArialEditor e(zoom);
     struct TPlace {
@@ -57,10 +61,12 @@ std::vector<::test::TLetterInk> ShownInks(const QStringList& letters, int32_t zo
             e.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             par += 2;
         }
+        e.edit.Attributes().SetSize(47);
+        e.Type(QStringLiteral("   "));
+        e.edit.Attributes().SetSize(48);
         const int32_t from = offset();
         e.Type(letters[i]);
         places.push_back({par, from, offset()});
-        e.Type(QStringLiteral("   "));
     }
     // The caret stands on a line of its own below.
     e.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -93,13 +99,48 @@ TEST(EditorClusters, EachVietnameseLetterTypedShowsAsQtDrawsItAtEveryZoom) {
             const std::vector<::test::TLetterInk> shown = ShownInks(batch, z.zoom, z.perParagraph);
             for (qsizetype i = 0; i < batch.size(); ++i) {
                 const ::test::TLetterInk qt = ::test::QtLetterInk("Arial", 64 * z.zoom / 100, batch[i]);
-                const bool agrees = ::test::InkAgrees(shown[size_t(i)], qt);
+                const bool agrees =
+                    ::test::InkAgrees(shown[size_t(i)], qt) && ::test::InkReachesSidewaysAsFar(shown[size_t(i)], qt);
                 differ += !agrees;
                 EXPECT_TRUE(agrees) << batch[i].toStdString() << " at " << z.zoom << " %: " << shown[size_t(i)] << ", Qt: " << qt;
             }
         }
         EXPECT_EQ(differ, 0) << "letters that differ from Qt's at " << z.zoom << " %";
     }
+}
+
+// The tilde of ĩ reaches over the rooms of the letters beside it, each a run
+// of its own (a smaller size): they keep their own ink whole, and typing
+// next to ĩ shows what a paint of the whole view shows.
+TEST(EditorClusters, TheLettersBesideAMarkReachingOutKeepTheirInk) {
+    SKIP_UNLESS_ARIAL_IS_LIBERATION_SANS();
+    TArialEditor e(100);
+    e.edit.Attributes().SetSize(36);
+    e.Type(QStringLiteral("  l"));
+    e.edit.Attributes().SetSize(48);
+    e.Type(QStringLiteral("ĩ"));
+    e.edit.Attributes().SetSize(36);
+    e.Type(QStringLiteral("l"));
+    EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << "typed";
+    e.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    e.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    const QImage shot = e.edit.Grab();
+    const ::test::TLetterInk qt = ::test::QtLetterInk("Arial", 48, "l");
+    for (const int32_t offset : {2, 5}) {  // l, i and its tilde, l
+        // The l's room, to two pixels either side, in the rows below the tilde.
+        const QPoint origin = e.Origin(0, offset);
+        const QRect below(QPoint(origin.x() - 2, origin.y() - 38), QPoint(e.Origin(0, offset + 1).x() + 2, origin.y() + 12));
+        const ::test::TLetterInk l = ::test::InkAround(shot, origin, below);
+        EXPECT_TRUE(::test::InkAgrees(l, qt) && ::test::InkReachesSidewaysAsFar(l, qt)) << offset << ": " << l << ", Qt: " << qt;
+    }
+    // Typing right after ĩ repaints part of the view.
+    e.Key(Qt::Key_Up);
+    e.Key(Qt::Key_Up);
+    e.Key(Qt::Key_End);
+    e.Key(Qt::Key_Left);
+    e.edit.Attributes().SetSize(48);
+    e.Type(QStringLiteral("n"));
+    EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << "typed after ĩ";
 }
 
 // Each letter typed is kept as the code page spells it: the letter and its
