@@ -4,7 +4,7 @@
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 
 #include "platform/gdi/Bitmap.h"
-#include "richtext/editor/RtKeyboardCharset.h"
+#include "richtext/model/RtLanguageIds.h"
 
 #include <QtGui/QPainter>
 

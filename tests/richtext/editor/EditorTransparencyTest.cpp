@@ -5,7 +5,7 @@
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/BitmapCanvas.h"
-#include "richtext/editor/RtKeyboardCharset.h"
+#include "richtext/model/RtLanguageIds.h"
 #include "richtext/model/ScribenUndoObject.h"
 
 #include <QtCore/QLocale>
