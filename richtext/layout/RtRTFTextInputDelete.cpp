@@ -85,10 +85,6 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
         const bool takeOver = first.par != last.par && first.offset == 0 && first.line == first.par->firstLine &&
                               last.offset == 0 && last.line == last.par->firstLine;
         if (takeOver) TakeOverFormatting(first.par, *last.par);
-        // The range's deletion keeps the cursor's index: at the range's start the
-        // cursor keeps its place, where one after the range would land further
-        // down (and mark the paragraph there changed).
-        Cursor = first;
         DeleteRange(first.par, last.par, last.offset, first.offset, last.line, first.line);
         if (cells) first.par->border.flags = 0;  // the tables went
     }

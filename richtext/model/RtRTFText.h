@@ -346,6 +346,8 @@ public:
     int32_t CopyParChars(const TParagraph* par, int32_t offset, char* buffer, int32_t count) const;
     bool DeleteChar(TParagraph* par, TLine* line, int32_t index);
     void PurgeMarkedChars(TParagraph* par);
+    // Deletes the characters from fromIndex of fromLine to toIndex of toLine;
+    // a cursor inside the range or after it then stands at the range's start.
     void DeleteRange(TParagraph* fromPar, TParagraph* toPar, int32_t toIndex, int32_t fromIndex, TLine* toLine,
                      TLine* fromLine);
     int32_t CopyTextAndAttrs(char* text, TAttr* attrs, int32_t maximum);
@@ -358,6 +360,8 @@ public:
     void MarkAttrDifferences(const TAttr& attr, uint32_t mask, TParagraph* par);
     std::string GetWordAt(TLine* line, int32_t offset) const;
     int32_t GetCursorIndex() const;
+    // The index of a place among the text's characters, a paragraph's end counting one.
+    int32_t IndexOfPlace(const TParagraph* par, const TLine* line, int32_t offset) const;
     void SetCursorToIndex(int32_t index);
     // The cursor after the text's last character, however long the text.
     void SetCursorToEnd();

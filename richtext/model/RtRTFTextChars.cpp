@@ -585,7 +585,7 @@ void TRtRTFText::DeleteRange(TParagraph* fromPar, TParagraph* toPar, int32_t toI
     fromIndex = std::clamp(fromIndex, 0, int32_t(fromLine->Length()));
     toIndex = std::clamp(toIndex, 0, int32_t(toLine->Length()));
     if (!RangeIsOrdered(fromPar, fromLine, fromIndex, toPar, toLine, toIndex)) return;
-    const int32_t cursorIndex = GetCursorIndex();
+    const int32_t cursorIndex = std::min(GetCursorIndex(), IndexOfPlace(fromPar, fromLine, fromIndex));
     int32_t span = toPar->index - fromPar->index;
     for (const TParagraph* p = fromPar; p; p = p->next) {
         span += ParagraphLength(p);
@@ -619,6 +619,10 @@ bool TRtRTFText::RangeIsOrdered(const TParagraph* fromPar, const TLine* fromLine
     return false;
 }
 
+// The cursor goes to its index as the range's deletion left it: its own
+// before the range, else the range's start. A cursor that stood after the
+// range kept its old index would land further down, and mark a paragraph
+// there changed in place of the one the deletion joined.
 void TRtRTFText::FinishDeleteRange(int32_t cursorIndex) {
     rangeDeletion_ = false;
     busy_ = false;
@@ -777,10 +781,12 @@ void TRtRTFText::UnplaceLineRefs(TLine* first) {
 
 // ---- cursor index
 
-int32_t TRtRTFText::GetCursorIndex() const {
+int32_t TRtRTFText::GetCursorIndex() const { return IndexOfPlace(Cursor.par, Cursor.line, Cursor.offset); }
+
+int32_t TRtRTFText::IndexOfPlace(const TParagraph* par, const TLine* line, int32_t offset) const {
     int32_t n = 0;
-    for (const TParagraph* p = first_; p && p != Cursor.par; p = p->next) n += ParagraphLength(p) + 1;
-    return n + OffsetInParagraph(Cursor.par, Cursor.line, Cursor.offset);
+    for (const TParagraph* p = first_; p && p != par; p = p->next) n += ParagraphLength(p) + 1;
+    return n + OffsetInParagraph(par, line, offset);
 }
 
 // An index inside a letter (between the two bytes of a double-byte letter,

@@ -382,6 +382,13 @@ std::vector<TEditsCase> EditsCases() {
         // the fifth (722 to 845) typed over.
         {"a selection from the fourth numbered paragraph into the fifth typed over", "bulleted-vietnamese-paragraphs.rtf",
          {{S::Select, 0, 850}, {S::Numbering, 0, 1}, {S::Select, 600.5 / 1149, 200}, {S::Type, 0, 1}}},
+        // The same selection cut, and moved by the mouse up into the first paragraph: the cursor stood after it,
+        // and the paragraph it joins is wrapped again (its tabs keep their advances).
+        {"a selection from the fourth numbered paragraph into the fifth cut", "bulleted-vietnamese-paragraphs.rtf",
+         {{S::Select, 0, 850}, {S::Numbering, 0, 1}, {S::Select, 600.5 / 1149, 200}, {S::Cut}}},
+        {"a selection from the fourth numbered paragraph into the fifth dragged into the first",
+         "bulleted-vietnamese-paragraphs.rtf",
+         {{S::Select, 0, 850}, {S::Numbering, 0, 1}, {S::Select, 600.5 / 1149, 200}, {S::DropText, 0, 0, 200, 20}}},
         // A paragraph numbered "I." with a hanging indent that opens with a bold word of 40 points (294 characters),
         // copied whole and pasted at its start: the first line leaves the number the room the word's font gives it.
         {"a numbered paragraph pasted whole at its own start", "roman-numbered-paragraph-with-a-large-bold-word.rtf",

@@ -170,23 +170,27 @@ TEST(TextModel, RangeDeletionOverThreeParagraphs) {
     text.DeleteRange(a, c, 1, 1, c->firstLine, a->firstLine);
     EXPECT_EQ(TextOf(text), "ahi|jkl");
     EXPECT_EQ(Par(text, 1)->prev, text.FirstPar());
-    EXPECT_EQ(text.GetCursorIndex(), 7);  // the former index no longer exists: the end
+    // A cursor after the range stands at its start (its old index would be in "jkl"); one before it stays.
+    EXPECT_EQ(text.GetCursorIndex(), 1);
+    text.SetCursorToIndex(0);
+    text.DeleteRange(a, Par(text, 1), 1, 1, Par(text, 1)->firstLine, a->firstLine);
+    EXPECT_EQ(TextOf(text), "akl");
+    EXPECT_EQ(text.GetCursorIndex(), 0);
     EXPECT_EQ(text.CheckInvariants(), "");
 }
 
 // Within one piece: protected characters stay (also in a piece far longer
-// than 16-bit lengths); the cursor goes back to its absolute index, as far as the text reaches.
+// than 16-bit lengths); the cursor that stood at the range's end stands at its start.
 TEST(TextModel, RangeDeletionWithinAPieceKeepsWhatMayNotGo) {
     struct Case {
         const char* name;
         int32_t protectFrom, protectTo;  // of "abcdefgh"
         const char* expected;
-        int32_t cursor;  // the cursor stood at 7
     };
     const Case cases[] = {
-        {"nothing protected", 0, 0, "ah", 2},
-        {"a run inside stays", 3, 5, "adeh", 4},
-        {"runs at both ends stay", 1, 7, "abcdefgh", 7},
+        {"nothing protected", 0, 0, "ah"},
+        {"a run inside stays", 3, 5, "adeh"},
+        {"runs at both ends stay", 1, 7, "abcdefgh"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,7 +206,7 @@ TEST(TextModel, RangeDeletionWithinAPieceKeepsWhatMayNotGo) {
         text.Cursor = {text.FirstPar(), line, 7};
         text.DeleteRange(text.FirstPar(), text.FirstPar(), 7, 1, line, line);
         EXPECT_EQ(TextOf(text), c.expected);
-        EXPECT_EQ(text.Cursor.offset, c.cursor);
+        EXPECT_EQ(text.Cursor.offset, 1);
     }
     TRtRTFText text;
     Fill(text, {std::string(200000, 'x') + "end"});
