@@ -143,7 +143,7 @@ void Shapes(benchmark::internal::Benchmark* b) {
     for (const int64_t inCell : {0, 1}) {
         for (const int64_t oneWord : {1, 0}) {
             for (const int64_t middle : {0, 1}) {
-                for (const int64_t letters : {1000, 5000, 20000, 50000}) b->Args({letters, oneWord, middle, inCell, kLatin, kTyped});
+                for (const int64_t letters : {1000, 5000, 10000, 20000, 50000}) b->Args({letters, oneWord, middle, inCell, kLatin, kTyped});
             }
         }
     }
@@ -151,8 +151,9 @@ void Shapes(benchmark::internal::Benchmark* b) {
         for (const int64_t script : {kLatin, kChinese, kVietnamese, kAcute}) {
             for (const int64_t oneWord : {1, 0}) {
                 for (const int64_t middle : {0, 1}) {
-                    for (const int64_t letters : {1000, 50000}) {
+                    for (const int64_t letters : {1000, 10000, 50000}) {
                         if (kind == kTyped && script == kLatin) continue;  // above
+                        if (kind != kTyped && letters == 10000) continue;
                         b->Args({letters, oneWord, middle, 0, script, kind});
                     }
                 }

@@ -49,6 +49,8 @@ template <typename Move>
 void TRtRTFTextInput::CursorMove(bool extend, bool scroll, bool forward, bool checkField, Move&& move) {
     if (PaintModes & pmKeepCursor) return;
     if (!Cursor.par || !Cursor.line) return;
+    // Moves go by the lines, which get their breaks first where they wait.
+    SettleWaitingWrap();
     const bool fields = EditFieldMode();
     if (fields) RememberCursor(forward, true);
     RecheckCursorParagraph(false);

@@ -169,11 +169,13 @@ void TRtRTFTextInput::RelayoutTypedPar(TParagraph* par, int32_t editedAt) {
         RelayoutPar(par, editedAt);
         return;
     }
+    // One paragraph at a time waits for its wrap.
+    if (wrapWaitPar_ && wrapWaitPar_ != par) SettleWaitingWrap();
     uint8_t change = 0;
     {
         shownLines_.clear();
         TRestore<bool> noting(notingShownLines_, true);
-        WrapParagraph(par, true, change, editedAt, Cursor.par == par ? Cursor.line : nullptr);
+        WrapParagraph(par, true, change, editedAt, Cursor.par == par ? Cursor.line : nullptr, WrapHorizon());
     }
     if (change >= 3) {
         RelayoutAfterEdit(par, editedAt, true);

@@ -230,14 +230,20 @@ public:
     int32_t TopOf(const TParagraph* par) const {
         return par->firstLine->yPos - par->firstLine->spaceAbove + (WaitsFrom(par) ? pendingDelta_ : 0);
     }
-    // Lays out the lines that wait (a layout of the whole text).
+    // Lays out the lines that wait (a layout of the whole text), and a
+    // paragraph's lines that wait for their wrap.
     void CompletePages();
     // The same when the paragraph's lines wait (null: when any do), or
     // lines from layout y on.
     void EnsurePagesUpTo(const TParagraph* par) override;
     void EnsurePagesBelow(int32_t y) {
+        if (WrapWaitsAbove(y)) SettleWaitingWrap();
         if (LinesWaitAbove(y)) CompletePages();
     }
+    // Wraps the lines of a paragraph that wait for their wrap, as a reader of them asks.
+    void CompleteWrap() { SettleWaitingWrap(); }
+    // Whether the lines of a paragraph wait for their wrap from above layout y on.
+    bool WrapWaitsAbove(int32_t y) const { return wrapWaitTop_ != INT32_MAX && y >= wrapWaitTop_; }
     // Whether lines that wait may start above layout y.
     bool LinesWaitAbove(int32_t y) const { return pendingFrom_ && (!PendingKnown() || y >= pendingTop_); }
     int32_t PageTextHeight(int32_t page);
@@ -336,6 +342,11 @@ protected:
     std::array<TRtHeaderFooterSet, 3> sets_{};  // first page, even, odd
     bool lastPageRule_ = false;
     bool layoutRunning_ = false;
+    // A key may leave the lines of its paragraph below the window unwrapped
+    // (the painting layer's): from layout y wrapWaitTop_ on (INT32_MAX:
+    // none wait), wrapped when a reader asks for them.
+    virtual void SettleWaitingWrap() {}
+    int32_t wrapWaitTop_ = INT32_MAX;
 
     // The border spacing of a paragraph (kept in LastBorderSpacing) and what of it an edge adds.
     int32_t BorderSpacing(const TParagraph* par, bool withoutBorder);

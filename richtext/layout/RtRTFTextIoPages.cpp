@@ -515,10 +515,14 @@ bool TRtRTFTextIo::CanRepaginate() const {
 bool TRtRTFTextIo::PendingKnown() const { return pendingFrom_ && pendingEpoch_ == ChainEpoch(); }
 
 void TRtRTFTextIo::CompletePages() {
+    SettleWaitingWrap();
     if (pendingFrom_) TRtRTFTextIo::UpdatePageLayout(nullptr);
 }
 
+// The cursor's paragraph may wait for its wrap below the cursor's line.
 void TRtRTFTextIo::EnsurePagesUpTo(const TParagraph* par) {
+    const bool cursorAbove = par && par == Cursor.par && Cursor.line && Cursor.line->yPos < wrapWaitTop_;
+    if (wrapWaitTop_ != INT32_MAX && !cursorAbove) SettleWaitingWrap();
     if (pendingFrom_ && (!par || !PendingKnown() || par->index >= pendingFrom_->index)) CompletePages();
 }
 

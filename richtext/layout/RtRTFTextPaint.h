@@ -282,9 +282,11 @@ public:
     // Change code: 0 nothing, 1 new content, 2 a later line's height, 3 the paragraph's or first line's height.
     // After a key that changed the paragraph at `editedAt` (an offset in it)
     // inside the old piece `edited` or the one after it, only the lines from
-    // the one before the key's are wrapped, up to where the old ones go on.
+    // the one before the key's are wrapped, up to where the old ones go on,
+    // or, past the key's pieces, to the first line below layout y `horizon`:
+    // the pieces after it wait for their wrap (SettleWaitingWrap).
     void WrapParagraph(TParagraph* par, bool compare, uint8_t& change, int32_t editedAt = -1,
-                       const TLine* edited = nullptr);
+                       const TLine* edited = nullptr, int32_t horizon = INT32_MAX);
     void RewrapPar(TParagraph* par);
     void UpdateParObjectEdges(TParagraph* par);
     void UpdateParRectObjects();
@@ -327,6 +329,8 @@ public:
     // off to compare both ways: the text, its layout and view come out the
     // same).
     void SetUndoneAsEditShortcut(bool on) { undoneAsEditShortcut_ = on; }
+    // Whether a key's wrap stops a window below the view (the tests compare the two ways).
+    void SetLazyWrap(bool on) { lazyWrap_ = on; }
     void RelayoutUndone() override;
     // Called by that caller after the whole layout, with the cursor where
     // it stays: what the pass left would have done after it (scrolling to
@@ -696,6 +700,15 @@ protected:
     // new lines that show what an old piece showed, with the old piece's place.
     std::vector<std::pair<const TLine*, int32_t>> shownLines_;
     bool notingShownLines_ = false;
+    // The paragraph whose lines wait for their wrap from its piece marked
+    // lfWrapWaits on (valid while the chain's epoch stays wrapWaitEpoch_).
+    TParagraph* wrapWaitPar_ = nullptr;
+    uint64_t wrapWaitEpoch_ = 0;
+    void SettleWaitingWrap() override;
+    TParagraph* WaitingWrapParagraph(TLine*& from);
+    void NoteWaitingWrap(TParagraph* par);
+    // Where a key's wrap may stop: a window below the one that shows the key.
+    int32_t WrapHorizon();
     TRtLayoutHost& HostOrNone();
     // Announces the cursor paragraph to OnSaveForUndo unless it was the last
     // one announced; always when asked.
@@ -726,6 +739,7 @@ private:
     bool wholeLayoutShortcut_ = true;
     bool undoneAsEdit_ = false;
     bool undoneAsEditShortcut_ = true;
+    bool lazyWrap_ = true;
     bool LaysOutUndoneAsEdit(const TUndoReach& reach);
     bool editBoxPending_ = false;
     bool editBoxRunning_ = false;

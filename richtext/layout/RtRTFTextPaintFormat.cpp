@@ -658,6 +658,77 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
     PostChangeNotification(3);
 }
 
+// The window below the one that shows the key, or the cursor's line when
+// the window does not show it yet: as far as the view may come without
+// asking for the lines.
+int32_t TRtRTFTextPaint::WrapHorizon() {
+    if (!lazyWrap_ || !PagesMayWait() || !Cursor.line) return INT32_MAX;
+    const int32_t y = Cursor.line->yPos;
+    const int32_t top = y < VertScroll || y > VertScroll + VisibleLayoutHeight ? y : VertScroll;
+    return top + 2 * VisibleLayoutHeight;
+}
+
+// Remembers the paragraph whose lines wait for their wrap, or forgets it
+// when none of its pieces waits any more.
+void TRtRTFTextPaint::NoteWaitingWrap(TParagraph* par) {
+    for (const TLine* l = par->firstLine; l; l = l->next) {
+        if (!(l->flags & lfWrapWaits)) continue;
+        wrapWaitPar_ = par;
+        wrapWaitEpoch_ = ChainEpoch();
+        wrapWaitTop_ = l->yPos;
+        return;
+    }
+    if (par == wrapWaitPar_) {
+        wrapWaitPar_ = nullptr;
+        wrapWaitTop_ = INT32_MAX;
+    }
+}
+
+// The paragraph that waits and its first waiting piece: paragraphs may have
+// come or gone (or been joined) since, then it is looked for.
+TParagraph* TRtRTFTextPaint::WaitingWrapParagraph(TLine*& from) {
+    const auto waitingPiece = [](TParagraph* p) -> TLine* {
+        for (TLine* l = p->firstLine; l; l = l->next) {
+            if (l->flags & lfWrapWaits) return l;
+        }
+        return nullptr;
+    };
+    from = nullptr;
+    if (wrapWaitPar_ && wrapWaitEpoch_ == ChainEpoch()) {
+        from = waitingPiece(wrapWaitPar_);
+        if (from) return wrapWaitPar_;
+    }
+    for (TParagraph* p = FirstPar(); p; p = p->next) {
+        if ((from = waitingPiece(p))) return p;
+    }
+    return nullptr;
+}
+
+void TRtRTFTextPaint::SettleWaitingWrap() {
+    if (wrapWaitTop_ == INT32_MAX || incremental_ || formatting_ || NoCanvas() || loading_ || PaintLocked) return;
+    bool moved = false;
+    TLine* from = nullptr;
+    // The wrap may meet old lines before a piece that waits since an earlier key: that one is wrapped next.
+    while (TParagraph* par = WaitingWrapParagraph(from)) {
+        wrapWaitPar_ = nullptr;
+        wrapWaitTop_ = INT32_MAX;
+        int32_t at = 0;
+        for (const TLine* l = par->firstLine; l != from; l = l->next) at += int32_t(l->Length());
+        from->flags &= ~lfWrapWaits;
+        uint8_t change = 0;
+        TRestore<bool> noting(notingShownLines_, false);
+        TFlagScope scope(incremental_);
+        WrapParagraph(par, true, change, at, from);
+        moved = moved || change >= 3;
+    }
+    wrapWaitPar_ = nullptr;
+    wrapWaitTop_ = INT32_MAX;
+    // The pages follow the lines' heights, and the scroll bar the text's height.
+    if (!moved) return;
+    TotalHeight = TextHeightForEditor = TRtRTFTextIo::UpdatePageLayout(nullptr);
+    if (!(PaintModes & pmNoNotify)) HostOrNone().VertExtentChanged();
+}
+
 // A pass that runs, or a layout that follows, wraps them: they are marked changed.
 void TRtRTFTextPaint::NumbersChanged(const std::vector<TParagraph*>& renumbered) {
     if (incremental_ || formatting_ || NoCanvas() || loading_ || PaintLocked) return;

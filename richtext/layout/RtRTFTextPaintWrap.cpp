@@ -84,10 +84,14 @@ public:
     // the old piece `edited` or the one after it: the run wraps from the line
     // before the one that holds the offset, and keeps the old lines from the
     // first one after those two pieces that a new line starts at.
-    void AfterKey(int32_t editedAt, const TLine* edited) {
+    // Past those pieces, the lines from the first below layout y `horizon` wait.
+    void AfterKey(int32_t editedAt, const TLine* edited, int32_t horizon) {
         editedAt_ = editedAt;
         edited_ = edited;
+        horizon_ = horizon;
     }
+    // The piece from which the lines wait for their wrap, when this run left one.
+    const TLine* Waiting() const { return waiting_; }
     void Run(bool compare, uint8_t& change);
     static bool SameLineHeights(const TLine* a, const TLine* aEnd, const TLine* b);
     // Notes the new lines from `first` up to `end` that show what an old
@@ -124,8 +128,11 @@ private:
     const TLine* edited_ = nullptr;
     TLine* keptHead_ = nullptr;
     const TLine* unchangedFrom_ = nullptr;
+    int32_t horizon_ = INT32_MAX;
+    TLine* waiting_ = nullptr;
 
     bool FindKeptLines();
+    TLine* LeaveWaiting(const TParPlace& source);
 
     void RememberPositions();
     void RestorePositions(TLine* first);
@@ -559,6 +566,38 @@ void TRtWrapper::PlaceObject(TLine& line, uint32_t format, int64_t x) {
     line.flags |= lfHasObjects;
 }
 
+// The characters of the source's piece from the source on and those of the
+// piece after it go into one piece, which takes that piece's place and
+// waits for its wrap with the old pieces after it: the lines keep their
+// number and places. The source's piece ends before them; the caller links
+// the new piece after the wrapped lines, in place of the source's piece.
+TLine* TRtWrapper::LeaveWaiting(const TParPlace& source) {
+    TLine* piece = source.line;
+    TLine* next = piece->next;
+    const uint32_t rest = piece->Length() - source.index;
+    const uint32_t count = rest + next->Length();
+    TLine* waiting = t_.NewLine(int32_t(count) + 4);
+    if (piece->HasAttrs()) waiting->FillFormat(piece->FormatAt(source.index));
+    TLine::CopyChars(*waiting, 0, *piece, source.index, rest);
+    TLine::CopyChars(*waiting, rest, *next, 0, next->Length());
+    waiting->SetLength(count);
+    if (waiting->HasAttrs()) waiting->SetFormatAt(count, next->FormatAt(next->Length()));
+    waiting->flags = uint16_t(lfWrapWaits | lfChanged | (next->flags & lfPageStart));
+    waiting->yPos = next->yPos;
+    waiting->height = next->height;
+    waiting->baseLine = next->baseLine;
+    waiting->pageNumber = next->pageNumber;
+    waiting->spaceAbove = next->spaceAbove;
+    waiting->spaceBelow = next->spaceBelow;
+    waiting->next = next->next;
+    if (waiting->next) waiting->next->prev = waiting;
+    waiting->prev = piece;
+    piece->next = waiting;
+    next->next = nullptr;
+    TRtRTFText::FreeLineChain(next);
+    return waiting;
+}
+
 // After a key the lines before the one before the key's stay as they are
 // (what a line ends with changes only where the word it ends changes), and
 // the old lines after the changed pieces are what a wrap gives once a new
@@ -657,6 +696,10 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
                 keptTail = source.line;
                 break;
             }
+            if (pastChange && y > horizon_ && source.line->next) {
+                keptTail = waiting_ = LeaveWaiting(source);
+                break;
+            }
         }
         if (atEnd && scan.lineFeedEnd) {
             // A line break at the very end is followed by an empty line, in
@@ -679,6 +722,8 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
         last->next = keptTail;
     }
     if (tracking) RestorePositions(first);
+    // The piece left waiting stands where the old line it took the place of stood, as high.
+    const int32_t waitingHeight = waiting_ ? waiting_->height : 0;
     // Vertical layout inside the paragraph.
     int32_t lineY = firstY;
     for (TLine* l = wrappedFirst; l != keptTail; l = l->next) {
@@ -686,6 +731,7 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
         t_.MeasureLineHeight(par_, l);
         lineY += l->height;
     }
+    if (waiting_) t_.MeasureLineHeight(par_, waiting_);
     if (t_.notingShownLines_) {
         NoteShownLines(wrappedFirst, oldRest, keptTail);
         // The kept lines show what they showed, where they showed it.
@@ -701,8 +747,10 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
         if (newTotal != oldTotal || wrappedFirst->height != oldFirstHeight || !SameLineHeights(wrappedFirst, keptTail, oldRest)) {
             change = 3;
         }
+        if (waiting_ && waiting_->height != waitingHeight) change = 3;
         for (TLine* l = first; l != wrappedFirst; l = l->next) l->flags &= ~lfChanged;
         for (TLine* l = keptTail; l; l = l->next) l->flags &= ~lfChanged;
+        if (waiting_) waiting_->flags |= lfChanged;
         TLine* o = oldRest;
         for (TLine* n = wrappedFirst; n != keptTail; n = n->next, o = o ? o->next : nullptr) {
             n->flags &= ~lfChanged;
@@ -788,7 +836,7 @@ bool TRtWrapper::SameLineHeights(const TLine* a, const TLine* aEnd, const TLine*
 }
 
 void TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& change, int32_t editedAt,
-                                    const TLine* edited) {
+                                    const TLine* edited, int32_t horizon) {
     change = 0;
     if (!par || loading_ || NoCanvas() || PaintLocked) return;
     par->flags &= ~pfChanged;
@@ -823,9 +871,10 @@ void TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& chan
     }
     if (OnSpellCheckWord && !Printing) ScanParagraphWords(par, false);
     TRtWrapper wrapper(*this, par);
-    wrapper.AfterKey(editedAt, edited);
+    wrapper.AfterKey(editedAt, edited, horizon);
     wrapper.Run(compare, change);
     UpdateParObjectEdges(par);
+    if (wrapper.Waiting() || par == wrapWaitPar_) NoteWaitingWrap(par);
 }
 
 void TRtRTFTextPaint::RewrapPar(TParagraph* par) {

@@ -26,6 +26,9 @@ constexpr uint16_t lfRepositionObj = 0x0010;  // contains an object to repositio
 constexpr uint16_t lfInSelection = 0x0040;
 constexpr uint16_t lfWhollySelected = 0x0080;
 constexpr uint16_t lfHotMark = 0x0200;  // holds part of the hot run under the mouse
+// The first piece whose line breaks wait for its paragraph's wrap: it and
+// the pieces after it hold the paragraph's characters, not yet its lines.
+constexpr uint16_t lfWrapWaits = 0x0400;
 
 constexpr uint32_t kMaxPieceCapacity = 0x40000000;  // 1 GiB of characters
 

@@ -42,6 +42,9 @@ public:
         if (std::string screen = DifferenceFromAWholeRepaint(edit_); !screen.empty()) {
             return "the screen differs from a whole paint: " + screen;
         }
+        // While a paragraph's lines below the window wait for their wrap, the
+        // bar's range counts the lines they replaced: it holds once they are wrapped.
+        edit_.Text().CompleteWrap();
         const std::string view = fresh_.Difference(edit_, edits.MayHaveChanged(step), inView);
         if (!view.empty()) return "the view differs from a fresh editor's: " + view;
         return compareLayout ? Layout() : std::string();

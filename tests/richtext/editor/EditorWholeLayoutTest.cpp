@@ -8,15 +8,19 @@
 // and view, and each window shows what a paint of its whole view shows. The
 // texts are those that once showed otherwise, and a few more.
 #include "EditorFixture.h"
+#include "support/WholeLayout.h"
 #include "support/WholeRepaint.h"
 
 #include "richtext/editor/RtSetModeControl.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -268,5 +272,153 @@ TEST(WholeLayoutShortcut, LookChangesUndoAndRedoGiveWhatLayingOutTwiceGives) {
                 ASSERT_EQ(DifferenceFromAWholeRepaint(side->edit), "")
                     << "seed " << seed << ", step " << step << ": " << what << (side == &fast ? " (shortcut)" : "");
         }
+    }
+}
+
+// A key in a long paragraph wraps it only as far as a window below the view;
+// the lines after that wait until something asks for them. Random keys,
+// blanks, deletions, moves and scrolls in paragraphs of each script, in two
+// editors side by side, one with the shortcut and one without: after every
+// step the lines above those that wait are the other editor's, the view
+// shows none that wait, and the window shows what a paint of its whole view
+// shows; once the lines are asked for, both hold the same text and layout.
+namespace {
+
+enum class TLazyScript { latinWords, latinWord, vietnameseWords, vietnameseWord, chineseRun, acuteWords };
+
+// A paragraph of `letters` letters of the script, as words of 2 to 11 letters or as one word.
+std::string LazyParagraph(TLazyScript script, int letters, std::mt19937& random) {
+    const bool oneWord = script == TLazyScript::latinWord || script == TLazyScript::vietnameseWord ||
+                         script == TLazyScript::chineseRun;
+    std::string text;
+    int word = 0;
+    for (int i = 0; i < letters; ++i) {
+        if (!oneWord && word > 1 && random() % 6 == 0) {
+            text += ' ';
+            word = 0;
+            continue;
+        }
+        ++word;
+        switch (script) {
+        case TLazyScript::chineseRun: {
+            char bytes[16];
+            std::snprintf(bytes, sizeof bytes, "\\'%02x\\'%02x", 0xB0 + int(random() % 39), 0xA1 + int(random() % 94));
+            text += bytes;
+            break;
+        }
+        case TLazyScript::vietnameseWords:
+        case TLazyScript::vietnameseWord: {
+            static const char* const kLetters[] = {"\\u7879?", "\\u7871?", "\\u432?", "\\u417?", "\\u7899?", "a"};
+            text += kLetters[random() % std::size(kLetters)];
+            break;
+        }
+        case TLazyScript::acuteWords: text += random() % 3 ? std::string(1, char('a' + random() % 26)) : "\\u233?"; break;
+        default: text += char('a' + random() % 26); break;
+        }
+    }
+    const std::string font = script == TLazyScript::chineseRun ? "\\f1 " : "";
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset134 SimSun;}}\\f0\\fs22 "
+           "a short paragraph\\par " + font + text + "\\par\\pard\\f0 a paragraph after it\\par}";
+}
+
+QString LazyLetter(TLazyScript script) {
+    switch (script) {
+    case TLazyScript::chineseRun: return QStringLiteral("\u4E2D");
+    case TLazyScript::vietnameseWords:
+    case TLazyScript::vietnameseWord: return QStringLiteral("\u1EC7");
+    case TLazyScript::acuteWords: return QStringLiteral("\u00E9");
+    default: return QStringLiteral("x");
+    }
+}
+
+// The lines before the first that waits for its wrap, and where that one starts (INT32_MAX: none waits).
+std::vector<TLineLayout> LinesAboveWaiting(TRtEditText& t, int32_t& waitingTop) {
+    waitingTop = INT32_MAX;
+    std::vector<TLineLayout> lines = LayoutOf(t).lines;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!(lines[i].flags & lfWrapWaits)) continue;
+        waitingTop = lines[i].y;
+        lines.resize(i);
+        break;
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(LazyWrap, KeysInLongParagraphsOfEveryScriptShowWhatAWholeWrapShows) {
+    constexpr int kSteps = 40;
+    const TLazyScript scripts[] = {TLazyScript::latinWords,     TLazyScript::latinWord,  TLazyScript::vietnameseWords,
+                                   TLazyScript::vietnameseWord, TLazyScript::chineseRun, TLazyScript::acuteWords};
+    for (const TLazyScript script : scripts) {
+        const uint32_t seed = 7 + uint32_t(script);
+        std::mt19937 random(seed);
+        const std::string rtf = LazyParagraph(script, 5000, random);
+        TSide fast(true);
+        TSide plain(true);
+        plain.edit.Text().SetLazyWrap(false);
+        for (TSide* side : {&fast, &plain}) {
+            side->edit.Core().SetTextLoadFormat("RTF");
+            side->edit.SetText(rtf);
+        }
+        QCoreApplication::processEvents();
+        const int32_t length = TRtRTFText::ParagraphLength(fast.edit.Text().FirstPar()->next);
+        bool waited = false;
+        for (int step = 0; step < kSteps; ++step) {
+            const uint32_t kind = random() % 16;
+            std::string what;
+            const auto both = [&](const std::function<void(TSide&)>& act) {
+                act(fast);
+                act(plain);
+                QCoreApplication::processEvents();
+            };
+            if (kind < 2) {
+                // A place in the long paragraph's first part, at a letter's start (a move, which asks for the lines).
+                const int32_t at = int32_t(random() % uint32_t(length * 2 / 3));
+                what = "cursor to " + std::to_string(at);
+                both([&](TSide& s) {
+                    s.edit.Core().SetCursorIndex(int32_t(std::string("a short paragraph").size()) + 1 + at);
+                    s.Key(Qt::Key_Left);
+                    s.Key(Qt::Key_Right);
+                });
+            } else if (kind < 10) {
+                what = "letter";
+                both([&](TSide& s) { s.Type(LazyLetter(script)); });
+            } else if (kind < 11) {
+                what = "blank";
+                both([&](TSide& s) { s.Type(QStringLiteral(" ")); });
+            } else if (kind < 13) {
+                what = "backspace";
+                both([&](TSide& s) { s.Key(Qt::Key_Backspace); });
+            } else if (kind < 14) {
+                what = "delete";
+                both([&](TSide& s) { s.Key(Qt::Key_Delete); });
+            } else if (kind < 15) {
+                what = "line down";
+                both([&](TSide& s) { s.Key(Qt::Key_Down); });
+            } else {
+                what = "a window further down";
+                both([&](TSide& s) { s.edit.Text().VertScrollRequest(3, 0); });
+            }
+            const std::string where = "script " + std::to_string(int(script)) + ", step " + std::to_string(step) + ": " + what;
+            int32_t waitingTop = INT32_MAX;
+            int32_t plainTop = INT32_MAX;
+            const std::vector<TLineLayout> shown = LinesAboveWaiting(fast.edit.Text(), waitingTop);
+            std::vector<TLineLayout> whole = LinesAboveWaiting(plain.edit.Text(), plainTop);
+            ASSERT_EQ(plainTop, INT32_MAX) << where;
+            waited = waited || waitingTop != INT32_MAX;
+            ASSERT_LE(shown.size(), whole.size()) << where;
+            whole.resize(shown.size());
+            ASSERT_EQ(shown, whole) << where;
+            const TRtEditText& t = fast.edit.Text();
+            ASSERT_GE(waitingTop, t.VertScroll + t.VisibleLayoutHeight) << where;
+            ASSERT_EQ(DifferenceFromAWholeRepaint(fast.edit), "") << where;
+            if (step % 4 == 3) ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text())) << where;
+        }
+        // Words meet the old lines again a few lines below the key; a long word and a run of Chinese never do.
+        const bool run = script == TLazyScript::latinWord || script == TLazyScript::vietnameseWord ||
+                         script == TLazyScript::chineseRun;
+        if (run) EXPECT_TRUE(waited) << "script " << int(script) << ": no key left lines waiting";
+        EXPECT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text())) << "script " << int(script);
     }
 }
