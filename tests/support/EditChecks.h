@@ -55,8 +55,25 @@ public:
     // layout from step to step, as a user's does.
     std::string Layout() {
         edit_.Text().CompletePages();
+        if (std::string split = LineStartingInsideALetter(); !split.empty()) return split;
         const std::string layout = LayoutDifference(LayoutOf(edit_.Text()), fresh_.WholeLayout(edit_));
         return layout.empty() ? layout : "the layout differs from a whole layout: " + layout;
+    }
+
+    // The first line that starts with a combining mark of the letter ending
+    // the line before; empty when none does. A whole layout made by the same
+    // wrapper would part the letter alike, so the comparison cannot see it.
+    std::string LineStartingInsideALetter() {
+        TRtEditText& t = edit_.Text();
+        int32_t index = 0;
+        for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+            for (const TLine* l = p->firstLine; l; l = l->next, ++index) {
+                if (l != p->firstLine && t.InsideCluster(l, 0)) {
+                    return "line " + std::to_string(index) + " starts with a combining mark of the letter before it";
+                }
+            }
+        }
+        return {};
     }
 
     // Which of the cursor and the selection's ends rests inside a letter

@@ -399,8 +399,8 @@ TEST(LineBreak, LetterRunsWrapAsLetterByLetter) {
 
 // How far a line's ink reaches is taken from its one attribute without
 // walking its characters: on random paragraphs (lines of one attribute and
-// of several, hidden characters among them) it is what the walk over every
-// shown character gives.
+// of several, hidden characters among them, exact line spacing lower than
+// the letters) it is what the walk over every shown character gives.
 TEST(LineBreak, TheInkReachOfALineOfOneAttributeIsThatOfItsShownCharacters) {
     std::mt19937 random(29);
     int32_t uniformLines = 0;
@@ -408,6 +408,10 @@ TEST(LineBreak, TheInkReachOfALineOfOneAttributeIsThatOfItsShownCharacters) {
         SCOPED_TRACE("round " + std::to_string(round));
         TLaidOutText t;
         TRandomWrapCase(random).Apply(t);
+        if (random() % 2) {
+            t.Par(0)->lineSpacing = int16_t(-100 - int32_t(random() % 200));
+            t.Layout();
+        }
         for (const TLine* l = t.Par(0)->firstLine; l; l = l->next) {
             int32_t ascent = l->baseLine;
             int32_t descent = l->height - l->baseLine;
