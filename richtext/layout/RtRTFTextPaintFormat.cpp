@@ -118,7 +118,8 @@ void TRtRTFTextPaint::PaintLinesMovedAskew(const std::vector<TMovedLine>& lines,
                                            int32_t width) {
     std::vector<TBand> bands;
     for (const TMovedLine& m : lines) {
-        if (m.shift != shift || !FillsMoveAlike(m.par, m.line, m.y, by, shift) || !ObjectsMoveAlike(m.line, m.y, by, shift)) {
+        if (m.shift != shift || !FillsMoveAlike(m.par, m.line, m.y, by, shift) ||
+            !ObjectsMoveAlike(m.line, m.y, by, shift) || !MarksMoveAlike(m.line, by, shift)) {
             bands.push_back(BandOfLine(m.line, m.y));
         }
         const int32_t end = m.y + m.line->height + m.line->spaceBelow;
@@ -247,6 +248,23 @@ bool TRtRTFTextPaint::ObjectsMoveAlike(const TLine* line, int32_t y, int32_t by,
         alike = movesAlike(baseline - a.baseLine) && movesAlike(baseline - a.baseLine + a.height);
     }
     return alike && (!any || movesAlike(baseline));
+}
+
+// Underlines and spelling marks stand at distances from the base line that
+// round to the pixel on their own: a move by a part of a pixel more or less
+// than whole pixels may put them a row off from the letters. Where the move
+// keeps every layout y on the same part of its pixel they move with the text.
+bool TRtRTFTextPaint::MarksMoveAlike(const TLine* line, int32_t by, int32_t shift) {
+    const auto movesAlike = [&](int32_t at) { return DeviceY(at) - DeviceY(at - by) == shift; };
+    bool whole = true;
+    for (int32_t at = 0; whole && at <= 2 * OnePixel; ++at) whole = movesAlike(at);
+    if (whole) return true;
+    if (OnGetAttrColor) return false;  // the host may underline any run
+    for (uint32_t i = 0; line->HasAttrs() && i < line->Length(); ++i) {
+        const TAttr& a = Attrs().Format(line->FormatAt(i));
+        if ((a.style & (afsUnderline | afsHyperLink | afsStrikeOut | afsMisSpelled)) || ShownSpecialAttr(a)) return false;
+    }
+    return true;
 }
 
 // A band of the window (layout y from top to bottom) painted alone: the lines

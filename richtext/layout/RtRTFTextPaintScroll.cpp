@@ -326,14 +326,14 @@ void TRtRTFTextPaint::ScrollToCursor() {
             if (distance >= VisibleLayoutHeight) {
                 VertScroll += distance;
                 RepaintAll();
+            } else if (distance > 0 && distance == toEnd) {
+                // Whole pixels may stop short of the text's end by a part of
+                // one, which would cut the last line off: the view moves to
+                // the end itself, and lines that round to another row than
+                // the pixels are painted.
+                if (!VerticalScrollBlocked()) MoveViewTo(lowest);
             } else if (distance > 0) {
                 ScrollDown(PixelsWithin(distance));
-                // Whole pixels stop short of the text's end by a part of one,
-                // which would cut the last line off: the view stands at the end.
-                if (distance == toEnd && VertScroll < lowest && !VerticalScrollBlocked()) {
-                    VertScroll = lowest;
-                    RepaintAll();
-                }
             }
         }
     } else if (const int32_t wanted = TallLineViewTop(line); wanted != VertScroll) {

@@ -458,3 +458,43 @@ TEST(EditorCanvas, TheScreenAfterAKeyShowsWhatAWholePaintShows) {
         if (step.share > 0) EXPECT_LT(painted.pixels, view.width() * view.height() / step.share);
     }
 }
+
+// A letter that wraps the last line with the view at the text's end scrolls
+// the view by the new line's height, which need not be whole pixels: the
+// window's pixels move, and only the strip that came into view, the changed
+// lines and lines that round to another row are painted. Several sizes, so
+// that some line height falls between whole pixels whatever the fonts.
+TEST(EditorCanvas, ALetterThatWrapsAtTheTextsEndScrollsWithoutAWholePaint) {
+    for (const int halfPoints : {20, 22, 24, 26}) {
+        SCOPED_TRACE(halfPoints);
+        TShownEditor e;
+        e.edit.resize(900, 600);  // as wide as the page: the view does not scroll sideways
+        std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs" + std::to_string(halfPoints) + " ";
+        for (int i = 0; i < 40; ++i) rtf += "Absatz " + std::to_string(i) + " mit ein paar W\\'f6rtern\\par ";
+        e.edit.SetText(rtf + "Letzter}");
+        e.Key(Qt::Key_End, Qt::ControlModifier);
+        TRtEditText& text = e.edit.Text();
+        const auto lines = [&text] {
+            int32_t n = 0;
+            for (const TLine* l = text.Cursor.par->firstLine; l; l = l->next) ++n;
+            return n;
+        };
+        const int32_t before = lines();
+        for (int i = 0; i < 300 && lines() == before; ++i) e.Type("x");
+        e.Key(Qt::Key_Backspace);
+        ASSERT_EQ(lines(), before);
+        e.Key(Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const int32_t viewBefore = text.VertScroll;
+        TPaintedArea painted;
+        e.edit.viewport()->installEventFilter(&painted);
+        e.Type("x");
+        const TShownScreen shown = ShownScreen(e.edit);
+        e.edit.viewport()->removeEventFilter(&painted);
+        ASSERT_EQ(lines(), before + 1);
+        EXPECT_GT(text.VertScroll, viewBefore);
+        const QSize view = e.edit.viewport()->size();
+        EXPECT_LT(painted.pixels, view.width() * view.height() / 2);
+        EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit, shown), "");
+    }
+}

@@ -121,6 +121,26 @@ std::vector<TEditStep> BackspacesInTheEmptyCell() {
     return steps;
 }
 
+// The cursor put at the text's end, the view with it, and letters typed
+// there a few at a time, each few checked: lines wrap below the view's
+// bottom and the view follows by the new lines' heights.
+std::vector<TEditStep> LettersAtTheEnd() {
+    std::vector<TEditStep> steps{{TEditStep::CursorTo, 1}};
+    steps.insert(steps.end(), 25, TEditStep{TEditStep::Type, 0, 5});
+    return steps;
+}
+
+// The scroll bar moved down the text a few pixels at a time, by steps of
+// every size from 1 to 4 pixels more than a line: where the view stops
+// between two layout units a pixel holds, lines, rows' borders and cells
+// round to other rows than the pixels moved.
+std::vector<TEditStep> ScrollBarSteps() {
+    std::vector<TEditStep> steps;
+    int32_t at = 0;
+    for (int32_t i = 0; i < 40; ++i) steps.push_back({TEditStep::ScrollTo, 0, at += 1 + i % 21});
+    return steps;
+}
+
 }  // namespace
 
 // An undo and its redo lay out and paint what their records changed, as an
@@ -293,6 +313,9 @@ std::vector<TEditsCase> EditsCases() {
          {{S::CursorTo, 1}, {S::SelectAll}, {S::FontSize, 0, 6}, {S::Undo}, {S::Redo}}},
         {"forty lines selected upwards from the end and deleted", "a-hundred-lines.rtf",
          {{S::CursorTo, 1}, MoveStep(Qt::Key_Up, 40), {S::Delete}, {S::Undo}}},
+        {"letters typed at the text's end, the view at its end", "a-hundred-lines.rtf", LettersAtTheEnd()},
+        {"the scroll bar moved down over table rows a few pixels at a time", "small-pages-with-tables.rtf",
+         ScrollBarSteps()},
         {"a paste at the end undone", "a-hundred-lines.rtf",
          {{S::Select, 0, 2000}, {S::Copy}, {S::CursorTo, 1}, {S::Paste}, {S::Undo}, {S::Redo}}},
         // A key that deletes nothing still brings the cursor into view.
