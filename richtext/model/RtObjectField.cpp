@@ -371,9 +371,10 @@ void DefaultFieldText(TRtObjectField& field, std::string& text) {
                            SameTextAscii(name, "PRIORPAGE");
     const bool countField = SameTextAscii(name, "NUMPAGES");
     if (pageField || countField) field.PageDependent = true;
+    const bool measuring = field.Measuring && !printing;
     int32_t count = 0;
-    if (owner && (pageField || countField)) count = printing ? owner->PrintPageCount : owner->CountPages();
-    if ((pageField || countField) && field.Measuring && !printing) {
+    if (owner && countField && !measuring) count = printing ? owner->PrintPageCount : owner->CountPages();
+    if ((pageField || countField) && measuring) {
         // A line is broken before its pages are counted: it measures at the digits the layout settled on.
         text = WidestPageNumber(owner);
     } else if (SameTextAscii(name, "PAGE")) {
