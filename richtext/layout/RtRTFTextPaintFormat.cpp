@@ -435,26 +435,25 @@ void TRtRTFTextPaint::ReformatAll(bool measure) {
 // up to as many as the highest page number of the pages laid out at the
 // digits before needs, until it needs no more. A count that the numbers'
 // width flips (ten pages at one digit, nine at two) settles at the digits
-// no page number exceeds. Whether the lines were laid out again or the
-// page count changed (the fields that show it show another); the pages are
-// announced (the window's extents, which may scroll it) by the caller.
+// no page number exceeds. Whether the digits or the page count changed
+// (lines laid out at the digits they had come out as they were); the pages
+// are announced (the window's extents, which may scroll it) by the caller.
 bool TRtRTFTextPaint::SettlePageFields() {
     if (formatting_ || incremental_ || NoCanvas() || loading_ || PaintLocked || !HasPageFields()) return false;
-    bool relaid = false;
+    const int32_t was = FieldPageDigits;
     int32_t count = 0;
     // The digits only grow: the loop ends.
     for (int32_t digits = 1;;) {
         if (FieldPageDigits != digits) {
             FieldPageDigits = digits;
             LayOutPageFieldsAgain();
-            relaid = true;
         }
         count = CountPages();
         const int32_t needed = PageNumberDigits(count);
         if (needed <= digits) break;
         digits = needed;
     }
-    return count != std::exchange(fieldPageCount_, count) || relaid;
+    return count != std::exchange(fieldPageCount_, count) || FieldPageDigits != was;
 }
 
 void TRtRTFTextPaint::LayOutPageFieldsAgain() {
