@@ -252,7 +252,11 @@ void TRtRTFTextIo::CloseCell(TParagraph* p, TPageState& s) {
     const int32_t rowTop = row->firstLine->yPos;
     s.y += s.rowHeight;
     if (Paginate && rowTop + s.rowHeight > s.pageTop + s.available && rowTop > s.pageTop) {
-        BreakPageAt(s.keepChain ? s.keepChain : row, s.keepChain ? s.keepChain->firstLine : row->firstLine, s);
+        // A chain that starts the page already is taller than a page: the row breaks it, as a
+        // second break at the chain's start would leave an empty page between.
+        const bool chainMoves = s.keepChain && s.keepChain->firstLine->yPos > s.pageTop;
+        TParagraph* moved = chainMoves ? s.keepChain : row;
+        BreakPageAt(moved, moved->firstLine, s);
     }
     const int32_t r = Header().LayoutResY == 0 ? 96 : Header().LayoutResY;
     for (TParagraph* c = row; c; c = c->next) {

@@ -733,6 +733,8 @@ private:
     // The window's width changed while a pass ran (a scroll bar came or went
     // as the pass told the window of its pages): the pass wraps again.
     bool widthChangedInPass_ = false;
+    // The page count the page fields were last settled at: the fields that show it are painted again when it changes.
+    int32_t fieldPageCount_ = 0;
     // A pass left to the whole layout: not laid out yet, or laid out with the scroll owed.
     enum class TOwed : uint8_t { nothing, pass, scroll } owed_ = TOwed::nothing;
     bool refreshOwed_ = false;  // what a refresh does after its pass
@@ -772,9 +774,10 @@ private:
     void MeasureRun(TLine* line, uint32_t from, uint32_t to, TAttr attr, int32_t& bookmarkDepth, TParagraph* par);
     void MeasureObjectChar(TParagraph* par, TLine* line, uint32_t index, TAttr attr, int32_t& bookmarkDepth);
     void ReformatPass(bool measure, bool restarted, bool progress);
-    // Page numbers and the page count measured at the count the pages came
-    // to; whether that changed the layout.
+    // Page numbers and the page count measured at the digits the pages
+    // need; whether that laid the lines out again.
     bool SettlePageFields();
+    void LayOutPageFieldsAgain();
     void SettlePageFieldsBeforePages();
     bool HasPageFields() const;
     // Whether lines below the view may wait for their places after an edit.

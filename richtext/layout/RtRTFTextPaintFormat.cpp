@@ -22,9 +22,6 @@
 namespace {
 
 constexpr int32_t kProgressThreshold = 100;
-// Layouts of a text whose page numbers change its page count: a count that
-// flips between two stays at the last.
-constexpr int32_t kPageFieldRounds = 4;
 // How far a border reaches past its row's edge, in screen pixels.
 constexpr int32_t kBorderReachPixels = 8;
 
@@ -449,33 +446,46 @@ void TRtRTFTextPaint::ReformatAll(bool measure) {
     else if (EditBoxModes) UpdateEditBoxToLayout();
 }
 
-// A line is broken before the pages are counted: its page numbers measure
-// as the widest number of the count the last layout came to, and the page
-// count as that count. Where the pages come to another count, the
-// paragraphs holding such fields are measured and wrapped again and the
-// pages laid out anew, as often as the count changes; the pages are
-// announced (the window's extents, which may scroll it) by the caller.
+// A line is broken before the pages are counted: its page numbers and page
+// counts measure as the widest number of the digits the text settled on.
+// A layout after an edit and a whole layout of the same text settle them by
+// one rule from one start, and so come to the same digits: from one digit
+// up to as many as the highest page number of the pages laid out at the
+// digits before needs, until it needs no more. A count that the numbers'
+// width flips (ten pages at one digit, nine at two) settles at the digits
+// no page number exceeds. Whether the digits or the page count changed
+// (lines laid out at the digits they had come out as they were); the pages
+// are announced (the window's extents, which may scroll it) by the caller.
 bool TRtRTFTextPaint::SettlePageFields() {
-    if (formatting_ || incremental_ || NoCanvas() || loading_ || PaintLocked) return false;
-    bool changed = false;
-    for (int32_t round = 0; round < kPageFieldRounds && HasPageFields(); ++round) {
-        const int32_t count = CountPages();
-        if (count == FieldPageCount) break;
-        FieldPageCount = count;
-        {
-            TFlagScope scope(formatting_);
-            for (TParagraph* p = FirstPar(); p; p = p->next) {
-                if (!p->Has(pfHasPageFields)) continue;
-                p->MarkChanged();
-                MeasurePar(p);
-                uint8_t change = 0;
-                WrapParagraph(p, false, change);
-            }
+    if (formatting_ || incremental_ || NoCanvas() || loading_ || PaintLocked || !HasPageFields()) return false;
+    const int32_t was = FieldPageDigits;
+    int32_t count = 0;
+    // The digits only grow: the loop ends.
+    for (int32_t digits = 1;;) {
+        if (FieldPageDigits != digits) {
+            FieldPageDigits = digits;
+            LayOutPageFieldsAgain();
         }
-        TRtRTFTextIo::UpdatePageLayout(nullptr);
-        changed = true;
+        count = CountPages();
+        const int32_t needed = PageNumberDigits(count);
+        if (needed <= digits) break;
+        digits = needed;
     }
-    return changed;
+    return count != std::exchange(fieldPageCount_, count) || FieldPageDigits != was;
+}
+
+void TRtRTFTextPaint::LayOutPageFieldsAgain() {
+    {
+        TFlagScope scope(formatting_);
+        for (TParagraph* p = FirstPar(); p; p = p->next) {
+            if (!p->Has(pfHasPageFields)) continue;
+            p->MarkChanged();
+            MeasurePar(p);
+            uint8_t change = 0;
+            WrapParagraph(p, false, change);
+        }
+    }
+    TRtRTFTextIo::UpdatePageLayout(nullptr);
 }
 
 // A whole layout counts its pages quietly first where page numbers or the

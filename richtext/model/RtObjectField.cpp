@@ -33,11 +33,11 @@ std::vector<std::string> FrameOptionNames(uint8_t options) {
     return names;
 }
 
-// The widest text a page number up to `count` can take.
-std::string Widest(int32_t count) {
-    std::string digits = std::to_string(std::max(count, 1));
-    std::fill(digits.begin(), digits.end(), '9');
-    return digits;
+// The widest text a number of as many digits as a page number of the owner's can take.
+std::string WidestPageNumber(TRtRTFText* owner) {
+    if (!owner) return "9";
+    const int32_t digits = owner->FieldPageDigits > 0 ? owner->FieldPageDigits : owner->PageNumberDigits(owner->CountPages());
+    return std::string(size_t(digits), '9');
 }
 
 }  // namespace
@@ -371,15 +371,12 @@ void DefaultFieldText(TRtObjectField& field, std::string& text) {
                            SameTextAscii(name, "PRIORPAGE");
     const bool countField = SameTextAscii(name, "NUMPAGES");
     if (pageField || countField) field.PageDependent = true;
-    // A line is broken before its pages are counted: it measures at the
-    // count the layout settled on, once there is one.
-    const bool settled = field.Measuring && !printing && owner && owner->FieldPageCount > 0;
+    const bool measuring = field.Measuring && !printing;
     int32_t count = 0;
-    if (owner && (pageField || countField)) {
-        count = printing ? owner->PrintPageCount : settled ? owner->FieldPageCount : owner->CountPages();
-    }
-    if (pageField && field.Measuring && !printing) {
-        text = Widest(count);
+    if (owner && countField && !measuring) count = printing ? owner->PrintPageCount : owner->CountPages();
+    if ((pageField || countField) && measuring) {
+        // A line is broken before its pages are counted: it measures at the digits the layout settled on.
+        text = WidestPageNumber(owner);
     } else if (SameTextAscii(name, "PAGE")) {
         text = std::to_string(page);
     } else if (SameTextAscii(name, "NEXTPAGE")) {

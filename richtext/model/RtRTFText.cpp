@@ -164,7 +164,7 @@ void TRtRTFText::Clear() {
     insertpoints_->Clear();
     pendingObjects_.clear();
     objRefs_->Clear();
-    FieldPageCount = 0;
+    FieldPageDigits = 0;
     if (!(ClearKeep & ckUndo)) ClearUndo();
     FreeAllParagraphs(false);
     InitMeasureTable();

@@ -613,9 +613,12 @@ public:
     int32_t PrintPageCount = 0;
     int32_t PaintPage = 0;
     int32_t PageNumberOffset = 0;
-    // The page count that page numbers and the page count measure at: the
-    // layout settles it on the count its pages came to (0: not yet).
-    int32_t FieldPageCount = 0;
+    // The digits that page numbers and the page count measure at, each as
+    // wide as a 9: the layout settles them (0: not yet, then the digits the
+    // count of the pages laid out last needs).
+    int32_t FieldPageDigits = 0;
+    // The digits of the highest page number a text of `count` pages shows.
+    int32_t PageNumberDigits(int32_t count) const;
 
     // ================= consistency (RtRTFTextInvariants.cpp)
     // Empty when the model holds its invariants, else what is broken.

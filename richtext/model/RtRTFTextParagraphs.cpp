@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -294,6 +295,10 @@ int32_t TRtRTFText::CountPages() {
         }
     }
     return pages;
+}
+
+int32_t TRtRTFText::PageNumberDigits(int32_t count) const {
+    return int32_t(std::to_string(std::max<int64_t>(1, int64_t(count) + PageNumberOffset)).size());
 }
 
 bool TRtRTFText::IsLastPage(int32_t page) {

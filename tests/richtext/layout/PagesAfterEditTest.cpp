@@ -4,6 +4,7 @@
 #include "LayoutFixtures.h"
 
 #include "foundation/Stream.h"
+#include "richtext/model/RtObjectField.h"
 #include "support/WholeLayout.h"
 
 #include <gtest/gtest.h>
@@ -312,4 +313,60 @@ TEST(PagesAfterEdit, LinesBelowAChangeMoveOnTheScreen) {
         t.text.SetCanvas(&t.canvas);
     }
     EXPECT_GE(moves, 4);
+}
+
+namespace {
+
+// Pages of five lines of 40 characters: lines of text, then a paragraph of
+// 14 page numbers with a space between each two, one line while each
+// measures one digit (270 of 400 pixels) and two at two digits (410).
+struct TPageNumbersAtTheEnd : TLaidOutAs<TRtRTFTextInput> {
+    explicit TPageNumbersAtTheEnd(int32_t lines) {
+        text.EditOptions |= rtActivateUndo;
+        SetWidthInChars(40);
+        TTextHeader& h = text.Header();
+        h.SetTopMargin(1440);
+        h.SetBottomMargin(1440);
+        h.SetPageHeight(2880 + 5 * 240);
+        h.UpdatePixelMetrics();
+        std::vector<std::string> pars(size_t(lines), "line");
+        std::string numbers = "\x01";
+        for (int32_t i = 1; i < 14; ++i) numbers += " \x01";
+        pars.push_back(numbers);
+        Fill(pars);
+        TParagraph* last = text.GetLastParagraph();
+        for (int32_t i = 0; i < int32_t(numbers.size()); i += 2) {
+            auto* field = new TRtObjectField();
+            field->FieldName = "PAGE";
+            const int32_t id = text.ObjRefs().FindObjectId(text.ObjRefs().AddObject(field));
+            ChangeAttrs(text, last, i, i + 1, [id](TAttr& a) {
+                a.style |= afsIsObject;
+                a.reference = id;
+            });
+        }
+        Layout();
+        text.ClearUndo();
+    }
+    size_t NumberLines() const { return LinesOf(text.GetLastParagraph()).size(); }
+};
+
+}  // namespace
+
+// With 44 lines above the numbers the text takes nine pages at one digit
+// and ten at two: both hold. An edit that leaves those 44 lines after the
+// text had ten pages settles the digits as a layout of the text from its
+// start does, from one digit up, not at the digits it had before.
+TEST(PagesAfterEdit, PageNumbersSettleAtTheDigitsALayoutFromTheStartGives) {
+    TPageNumbersAtTheEnd t(45);
+    ASSERT_EQ(t.NumberLines(), 2u) << "46 lines, ten pages, at one digit: two digits, 47 lines, still ten";
+    ASSERT_EQ(t.text.PageCount, 10);
+    TParagraph* first = t.Par(0);
+    t.text.Cursor = {first, first->firstLine, 0};
+    t.text.SetSelection(0, 5);
+    t.text.InputString("\x7f");
+    EXPECT_EQ(t.NumberLines(), 1u);
+    EXPECT_EQ(t.text.PageCount, 9);
+    EXPECT_EQ(t.text.GetAttr(t.text.GetLastParagraph()->firstLine, 0).width, 10) << "one digit of 10 pixels";
+    TPageNumbersAtTheEnd whole(44);
+    EXPECT_EQ(LayoutDifference(LayoutOf(t.text), LayoutOf(whole.text)), "");
 }

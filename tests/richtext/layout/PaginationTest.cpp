@@ -122,6 +122,29 @@ TEST(Pagination, TheTallestCellSetsTheRow) {
     EXPECT_EQ(a->firstLine->baseLine, 2 * 120 + 100);
 }
 
+// Rows of three lines kept with the next, nine lines on pages of five: the
+// chain moves to the next page once; where it still does not fit there, the
+// row that overflows breaks it. Moving the chain again would leave an empty
+// page whose number the lines skip, and a page count of the page starts
+// (that page numbers are measured at) one short of the last page number.
+TEST(Pagination, AChainOfKeptRowsTallerThanAPageBreaksAtARow) {
+    for (const uint16_t flags : {rtlayNormal, rtlayLayout}) {
+        TPagedText t(5);
+        t.Fill({"before"});
+        for (int32_t row = 0; row < 3; ++row) {
+            AddRow(t.text, "a", "xxx yyy zzz");
+            t.text.GetLastParagraph()->flags |= pfKeepWithNext;
+            t.text.GetLastParagraph()->prev->flags |= pfKeepWithNext;
+        }
+        t.text.LayoutFlags = flags;
+        t.Layout();
+        ASSERT_EQ(LinesOf(t.Par(2)).size(), 3u);
+        EXPECT_EQ(t.PagesOfParagraphs(), (std::vector<int32_t>{0, 1, 1, 1, 1, 2, 2})) << flags;
+        EXPECT_EQ(t.text.PageCount, 3) << flags;
+        EXPECT_EQ(t.text.CountPages(), 3) << flags;
+    }
+}
+
 // A cell of two lines aligned in a row of four: the alignment grows its
 // first line, and a layout after it (one that completes pages waiting after
 // an edit, or follows a resize) gives what the first one gave.
