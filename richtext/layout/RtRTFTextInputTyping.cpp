@@ -181,7 +181,10 @@ void TRtRTFTextInput::RelayoutTypedPar(TParagraph* par, int32_t editedAt) {
         RelayoutAfterEdit(par, editedAt, true);
         return;
     }
-    linesMarkedAfterNote_ = linesMarkedAfterNote_ || LinesChanged();
+    // Lines flagged after a relayout noted changed lines are painted after
+    // those: also when a scroll (to a cursor above the view's top) painted
+    // the noted ones before this wrap and took the note along.
+    linesMarkedAfterNote_ = linesMarkedAfterNote_ || LinesChanged() || ChangedLinesPaintedByScroll;
     ScrollToCursor();
     HostOrNone().CaretPositionChanged();
     PostChangeNotification(3);
