@@ -8,15 +8,18 @@
 #include "richtext/layout/RtObjectEnv.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QBackingStore>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // What the screen shows of the editor's view: the window's picture as Qt last flushed it.
 inline QImage ShownView(TRtCustomRtfEdit& edit) {
@@ -29,20 +32,25 @@ inline QImage ShownView(TRtCustomRtfEdit& edit) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// Empty when both pictures are the same; else how many pixels differ and
-// the rows they lie in.
-inline std::string PixelDifference(const QImage& shown, const QImage& whole) {
-    if (shown.size() != whole.size()) return "the pictures differ in size";
+// Empty when the view's picture at `at` in `shown` is the same as `whole`,
+// the places `leftOut` aside; else how many pixels differ and the rows they
+// lie in.
+inline std::string PixelDifference(const QImage& shown, QPoint at, const QImage& whole,
+                                   const std::vector<QRect>& leftOut = {}) {
+    if (!shown.rect().contains(QRect(at, whole.size()))) return "the pictures differ in size";
     int64_t differ = 0;
     int32_t first = -1;
     int32_t last = -1;
-    const size_t rowBytes = size_t(shown.width()) * sizeof(QRgb);
-    for (int32_t y = 0; y < shown.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+    const size_t rowBytes = size_t(whole.width()) * sizeof(QRgb);
+    for (int32_t y = 0; y < whole.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(at.y() + y)) + at.x();
         const auto* b = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
         if (std::memcmp(a, b, rowBytes) == 0) continue;
         int32_t inRow = 0;
-        for (int32_t x = 0; x < shown.width(); ++x) inRow += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
+        for (int32_t x = 0; x < whole.width(); ++x) {
+            if ((a[x] & 0xFFFFFF) == (b[x] & 0xFFFFFF)) continue;
+            inRow += std::none_of(leftOut.begin(), leftOut.end(), [&](const QRect& r) { return r.contains(x, y); });
+        }
         if (inRow == 0) continue;
         differ += inRow;
         if (first < 0) first = y;
@@ -52,6 +60,11 @@ inline std::string PixelDifference(const QImage& shown, const QImage& whole) {
     std::ostringstream out;
     out << differ << " pixels differ, in rows " << first << " to " << last;
     return out.str();
+}
+
+inline std::string PixelDifference(const QImage& shown, const QImage& whole) {
+    if (shown.size() != whole.size()) return "the pictures differ in size";
+    return PixelDifference(shown, QPoint(), whole);
 }
 
 // The screen as shown at one time, with the caret's place then.
@@ -90,16 +103,32 @@ inline QImage WholeView(TRtCustomRtfEdit& edit) {
 // A screen shown earlier against a paint of the whole view as the text is
 // laid out now, the caret's places then and now left out (it blinks on its
 // own time). The view is painted whole afterwards.
-inline std::string DifferenceFromAWholeRepaint(TRtCustomRtfEdit& edit, TShownScreen shown) {
+inline std::string DifferenceFromAWholeRepaint(TRtCustomRtfEdit& edit, const TShownScreen& shown) {
     edit.Text().RepaintAll();
-    QImage whole = WholeView(edit);
-    for (const QRect& caret : {shown.caret, CaretPlace(edit)}) {
-        for (QImage* image : {&shown.image, &whole}) QPainter(image).fillRect(caret, Qt::black);
-    }
-    return PixelDifference(shown.image, whole);
+    const QImage whole = WholeView(edit);
+    return PixelDifference(shown.image, QPoint(), whole, {shown.caret, CaretPlace(edit)});
 }
 
-// The screen against a paint of the whole view of the same layout.
+// The picture the window shows, where it lies: the image of the window's
+// backing store, which the offscreen platform of the tests keeps; null
+// where the platform keeps none, or another format than a paint's.
+inline const QImage* ShownPicture(QWidget& window) {
+    QBackingStore* store = window.backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    const auto* image = static_cast<const QImage*>(device);
+    const bool plain = image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied;
+    return plain && image->devicePixelRatio() == 1 ? image : nullptr;
+}
+
+// The screen against a paint of the whole view of the same layout, compared
+// where the window keeps its picture (a copy of it where it cannot be read).
 inline std::string DifferenceFromAWholeRepaint(TRtCustomRtfEdit& edit) {
-    return DifferenceFromAWholeRepaint(edit, ShownScreen(edit));
+    QCoreApplication::processEvents();
+    const QImage* shown = ShownPicture(*edit.window());
+    if (!shown) return DifferenceFromAWholeRepaint(edit, ShownScreen(edit));
+    const QRect caret = CaretPlace(edit);
+    edit.Text().RepaintAll();
+    const QImage whole = WholeView(edit);
+    return PixelDifference(*shown, edit.viewport()->mapTo(edit.window(), QPoint()), whole, {caret, CaretPlace(edit)});
 }
