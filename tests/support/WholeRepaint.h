@@ -5,6 +5,7 @@
 
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtFrameObjectWindow.h"
+#include "platform/gdi/BitmapCanvas.h"
 #include "richtext/layout/RtObjectEnv.h"
 
 #include <QtCore/QCoreApplication>
@@ -121,14 +122,35 @@ inline const QImage* ShownPicture(QWidget& window) {
     return plain && image->devicePixelRatio() == 1 ? image : nullptr;
 }
 
+// A whole paint of the view where the editor keeps it, read without a copy:
+// its paint buffer, painted whole after RepaintAll, when nothing shows over
+// it (no composition, no window in the view, no backdrop); null otherwise.
+inline const QImage* WholePaintInPlace(TRtCustomRtfEdit& edit) {
+    TRtEditorCore& core = edit.Core();
+    if (core.Transparent() || core.Preediting()) return nullptr;
+    for (QWidget* child : edit.viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible()) return nullptr;
+    }
+    const QImage& buffer = core.PaintBuffer().bitmap().image();
+    const QSize view = edit.viewport()->size();
+    const bool fits = buffer.width() >= view.width() && buffer.height() >= view.height();
+    return fits && buffer.format() == QImage::Format_RGB32 ? &buffer : nullptr;
+}
+
 // The screen against a paint of the whole view of the same layout, compared
-// where the window keeps its picture (a copy of it where it cannot be read).
+// where the window and the editor keep their pictures (copies of them where
+// they cannot be read so).
 inline std::string DifferenceFromAWholeRepaint(TRtCustomRtfEdit& edit) {
     QCoreApplication::processEvents();
     const QImage* shown = ShownPicture(*edit.window());
     if (!shown) return DifferenceFromAWholeRepaint(edit, ShownScreen(edit));
     const QRect caret = CaretPlace(edit);
+    const QPoint at = edit.viewport()->mapTo(edit.window(), QPoint());
     edit.Text().RepaintAll();
-    const QImage whole = WholeView(edit);
-    return PixelDifference(*shown, edit.viewport()->mapTo(edit.window(), QPoint()), whole, {caret, CaretPlace(edit)});
+    if (const QImage* buffer = WholePaintInPlace(edit)) {
+        const QSize view = edit.viewport()->size();
+        const QImage whole(buffer->constBits(), view.width(), view.height(), buffer->bytesPerLine(), buffer->format());
+        return PixelDifference(*shown, at, whole, {caret, CaretPlace(edit)});
+    }
+    return PixelDifference(*shown, at, WholeView(edit), {caret, CaretPlace(edit)});
 }
