@@ -49,6 +49,7 @@
 //   bytes of a letter.
 // fuzz-max-len: 256
 // fuzz-timeout: 60
+// fuzz-leaks: at-exit
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/model/TextOptions.h"

@@ -5,18 +5,22 @@
 
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtFrameObjectWindow.h"
+#include "platform/gdi/BitmapCanvas.h"
 #include "richtext/layout/RtObjectEnv.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QBackingStore>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // What the screen shows of the editor's view: the window's picture as Qt last flushed it.
 inline QImage ShownView(TRtCustomRtfEdit& edit) {
@@ -29,20 +33,25 @@ inline QImage ShownView(TRtCustomRtfEdit& edit) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// Empty when both pictures are the same; else how many pixels differ and
-// the rows they lie in.
-inline std::string PixelDifference(const QImage& shown, const QImage& whole) {
-    if (shown.size() != whole.size()) return "the pictures differ in size";
+// Empty when the view's picture at `at` in `shown` is the same as `whole`,
+// the places `leftOut` aside; else how many pixels differ and the rows they
+// lie in.
+inline std::string PixelDifference(const QImage& shown, QPoint at, const QImage& whole,
+                                   const std::vector<QRect>& leftOut = {}) {
+    if (!shown.rect().contains(QRect(at, whole.size()))) return "the pictures differ in size";
     int64_t differ = 0;
     int32_t first = -1;
     int32_t last = -1;
-    const size_t rowBytes = size_t(shown.width()) * sizeof(QRgb);
-    for (int32_t y = 0; y < shown.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+    const size_t rowBytes = size_t(whole.width()) * sizeof(QRgb);
+    for (int32_t y = 0; y < whole.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(at.y() + y)) + at.x();
         const auto* b = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
         if (std::memcmp(a, b, rowBytes) == 0) continue;
         int32_t inRow = 0;
-        for (int32_t x = 0; x < shown.width(); ++x) inRow += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
+        for (int32_t x = 0; x < whole.width(); ++x) {
+            if ((a[x] & 0xFFFFFF) == (b[x] & 0xFFFFFF)) continue;
+            inRow += std::none_of(leftOut.begin(), leftOut.end(), [&](const QRect& r) { return r.contains(x, y); });
+        }
         if (inRow == 0) continue;
         differ += inRow;
         if (first < 0) first = y;
@@ -52,6 +61,11 @@ inline std::string PixelDifference(const QImage& shown, const QImage& whole) {
     std::ostringstream out;
     out << differ << " pixels differ, in rows " << first << " to " << last;
     return out.str();
+}
+
+inline std::string PixelDifference(const QImage& shown, const QImage& whole) {
+    if (shown.size() != whole.size()) return "the pictures differ in size";
+    return PixelDifference(shown, QPoint(), whole);
 }
 
 // The screen as shown at one time, with the caret's place then.
@@ -90,16 +104,53 @@ inline QImage WholeView(TRtCustomRtfEdit& edit) {
 // A screen shown earlier against a paint of the whole view as the text is
 // laid out now, the caret's places then and now left out (it blinks on its
 // own time). The view is painted whole afterwards.
-inline std::string DifferenceFromAWholeRepaint(TRtCustomRtfEdit& edit, TShownScreen shown) {
+inline std::string DifferenceFromAWholeRepaint(TRtCustomRtfEdit& edit, const TShownScreen& shown) {
     edit.Text().RepaintAll();
-    QImage whole = WholeView(edit);
-    for (const QRect& caret : {shown.caret, CaretPlace(edit)}) {
-        for (QImage* image : {&shown.image, &whole}) QPainter(image).fillRect(caret, Qt::black);
-    }
-    return PixelDifference(shown.image, whole);
+    const QImage whole = WholeView(edit);
+    return PixelDifference(shown.image, QPoint(), whole, {shown.caret, CaretPlace(edit)});
 }
 
-// The screen against a paint of the whole view of the same layout.
+// The picture the window shows, where it lies: the image of the window's
+// backing store, which the offscreen platform of the tests keeps; null
+// where the platform keeps none, or another format than a paint's.
+inline const QImage* ShownPicture(QWidget& window) {
+    QBackingStore* store = window.backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    const auto* image = static_cast<const QImage*>(device);
+    const bool plain = image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied;
+    return plain && image->devicePixelRatio() == 1 ? image : nullptr;
+}
+
+// A whole paint of the view where the editor keeps it, read without a copy:
+// its paint buffer, painted whole after RepaintAll, when nothing shows over
+// it (no composition, no window in the view, no backdrop); null otherwise.
+inline const QImage* WholePaintInPlace(TRtCustomRtfEdit& edit) {
+    TRtEditorCore& core = edit.Core();
+    if (core.Transparent() || core.Preediting()) return nullptr;
+    for (QWidget* child : edit.viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible()) return nullptr;
+    }
+    const QImage& buffer = core.PaintBuffer().bitmap().image();
+    const QSize view = edit.viewport()->size();
+    const bool fits = buffer.width() >= view.width() && buffer.height() >= view.height();
+    return fits && buffer.format() == QImage::Format_RGB32 ? &buffer : nullptr;
+}
+
+// The screen against a paint of the whole view of the same layout, compared
+// where the window and the editor keep their pictures (copies of them where
+// they cannot be read so).
 inline std::string DifferenceFromAWholeRepaint(TRtCustomRtfEdit& edit) {
-    return DifferenceFromAWholeRepaint(edit, ShownScreen(edit));
+    QCoreApplication::processEvents();
+    const QImage* shown = ShownPicture(*edit.window());
+    if (!shown) return DifferenceFromAWholeRepaint(edit, ShownScreen(edit));
+    const QRect caret = CaretPlace(edit);
+    const QPoint at = edit.viewport()->mapTo(edit.window(), QPoint());
+    edit.Text().RepaintAll();
+    if (const QImage* buffer = WholePaintInPlace(edit)) {
+        const QSize view = edit.viewport()->size();
+        const QImage whole(buffer->constBits(), view.width(), view.height(), buffer->bytesPerLine(), buffer->format());
+        return PixelDifference(*shown, at, whole, {caret, CaretPlace(edit)});
+    }
+    return PixelDifference(*shown, at, WholeView(edit), {caret, CaretPlace(edit)});
 }
