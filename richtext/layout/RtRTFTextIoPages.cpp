@@ -252,7 +252,10 @@ void TRtRTFTextIo::CloseCell(TParagraph* p, TPageState& s) {
     const int32_t rowTop = row->firstLine->yPos;
     s.y += s.rowHeight;
     if (Paginate && rowTop + s.rowHeight > s.pageTop + s.available && rowTop > s.pageTop) {
-        BreakPageAt(s.keepChain ? s.keepChain : row, s.keepChain ? s.keepChain->firstLine : row->firstLine, s);
+        // A chain that already starts the page cannot move: the row goes alone.
+        const bool chainMoves = s.keepChain && s.keepChain->firstLine->yPos > s.pageTop;
+        TParagraph* from = chainMoves ? s.keepChain : row;
+        BreakPageAt(from, from->firstLine, s);
     }
     const int32_t r = Header().LayoutResY == 0 ? 96 : Header().LayoutResY;
     for (TParagraph* c = row; c; c = c->next) {
