@@ -104,6 +104,21 @@ TEST(Pagination, KeepRules) {
     }
 }
 
+// A heading kept with a row too tall for the rest of its page, the heading
+// already at the page's top: the row moves to the next page alone, and no
+// page is left without lines.
+TEST(Pagination, ARowAfterAKeepChainAtThePageTopMovesAlone) {
+    TPagedText t(3);
+    t.Fill({"heading"});
+    AddRow(t.text, "a", "xxx yyy zzz");
+    t.Par(0)->flags |= pfKeepWithNext;
+    t.Layout();
+    ASSERT_EQ(LinesOf(t.Par(2)).size(), 3u);
+    EXPECT_EQ(t.PagesOfParagraphs(), (std::vector<int32_t>{0, 1, 1}));
+    EXPECT_EQ(t.text.PageCount, 2);
+    EXPECT_EQ(t.text.CountPages(), 2);
+}
+
 TEST(Pagination, TheTallestCellSetsTheRow) {
     TPagedText t(20);
     t.Fill({"before"});
