@@ -769,7 +769,8 @@ TRtEditorCore::TPreeditLayout TRtEditorCore::LayPreedit() const {
 // their base line than the line's do: near the view's bottom (the text's
 // last line, a line taller than the view) the rows move up, and at the
 // view's top (a line of smaller letters) down, as far as they must to be
-// seen whole.
+// seen whole. Rows higher together than the view keep the row of the
+// input method's cursor, the caret, in it.
 void TRtEditorCore::LayPreeditRows(TPreeditLayout& lay) const {
     TRtEditText& t = *text_;
     const int32_t units = int32_t(preedit_.text.size());
@@ -794,6 +795,10 @@ void TRtEditorCore::LayPreeditRows(TPreeditLayout& lay) const {
     const int32_t bottom = lay.rows.back().top + lay.height;
     int32_t shift = bottom > viewHeight_ ? viewHeight_ - bottom : 0;
     shift = std::max(shift, -lay.rows.front().top);
+    // The caret's row seen whole, or reaching across a view lower than it.
+    const int32_t ownTop = lay.RowOf(preedit_.cursor).top;
+    const int32_t lowest = viewHeight_ - lay.height - ownTop;
+    shift = std::clamp(shift, std::min(lowest, -ownTop), std::max(lowest, -ownTop));
     for (TPreeditRow& r : lay.rows) r.top += shift;
 }
 
