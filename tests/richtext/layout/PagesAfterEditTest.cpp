@@ -32,6 +32,18 @@ public:
     int32_t invalidated = 0;
 };
 
+// Pages of `lines` lines of 240 twips between inch margins, 40 characters wide, with undo.
+template <typename Fixture>
+void UsePagesOfLines(Fixture& f, int32_t lines) {
+    f.text.EditOptions |= rtActivateUndo;
+    f.SetWidthInChars(40);
+    TTextHeader& h = f.text.Header();
+    h.SetTopMargin(1440);
+    h.SetBottomMargin(1440);
+    h.SetPageHeight(2880 + lines * 240);
+    h.UpdatePixelMetrics();
+}
+
 std::string Words(int32_t lines) {
     std::string s;
     while (int32_t(s.size()) < lines * 38) s += "word" + std::to_string(s.size() % 7) + " ";
@@ -45,13 +57,7 @@ struct TPagedEdit : TLaidOutAs<TCountingText> {
     TSmallWindow window;
 
     explicit TPagedEdit(bool withWindow) {
-        text.EditOptions |= rtActivateUndo;
-        SetWidthInChars(40);
-        TTextHeader& h = text.Header();
-        h.SetTopMargin(1440);
-        h.SetBottomMargin(1440);
-        h.SetPageHeight(2880 + 6 * 240);
-        h.UpdatePixelMetrics();
+        UsePagesOfLines(*this, 6);
         std::vector<std::string> pars;
         for (int32_t i = 0; i < 40; ++i) pars.push_back(Words(1 + (i * 7) % 4));
         Fill(pars);
@@ -322,13 +328,7 @@ namespace {
 // measures one digit (270 of 400 pixels) and two at two digits (410).
 struct TPageNumbersAtTheEnd : TLaidOutAs<TRtRTFTextInput> {
     explicit TPageNumbersAtTheEnd(int32_t lines) {
-        text.EditOptions |= rtActivateUndo;
-        SetWidthInChars(40);
-        TTextHeader& h = text.Header();
-        h.SetTopMargin(1440);
-        h.SetBottomMargin(1440);
-        h.SetPageHeight(2880 + 5 * 240);
-        h.UpdatePixelMetrics();
+        UsePagesOfLines(*this, 5);
         std::vector<std::string> pars(size_t(lines), "line");
         std::string numbers = "\x01";
         for (int32_t i = 1; i < 14; ++i) numbers += " \x01";
