@@ -826,11 +826,15 @@ std::vector<TRtEditorCore::TPreeditPiece> TRtEditorCore::PreeditPieces() const {
     return Preediting() ? PiecesOf(LayPreedit()) : std::vector<TPreeditPiece>{};
 }
 
-// Each row's letters of the picture; the last row's with one column more for its cursor at the end.
+// Each row's letters of the picture; the last row's with one column more for
+// its cursor at the end. The caret's row holds no letter where the view's
+// edge leaves no room: it has no piece (a painter takes a source of no width
+// as reaching to the picture's edge, and would draw all of it there).
 std::vector<TRtEditorCore::TPreeditPiece> TRtEditorCore::PiecesOf(const TPreeditLayout& lay) {
     std::vector<TPreeditPiece> pieces;
     for (const TPreeditRow& row : lay.rows) {
         const int32_t right = lay.LeftOf(row.to) + (&row == &lay.rows.back() ? 1 : 0);
+        if (right <= lay.LeftOf(row.from)) continue;
         pieces.push_back({{lay.LeftOf(row.from), 0, right, lay.height}, row.x, row.top});
     }
     return pieces;

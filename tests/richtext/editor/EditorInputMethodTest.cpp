@@ -543,6 +543,39 @@ TEST(EditorInputMethod, ACompositionWrapsAtTheViewsRightEdge) {
     EXPECT_EQ(own.left(), pieces[1].x + pieces[1].source.right - pieces[1].source.left - 1);
 }
 
+// A caret so near the view's right edge that not even the composition's
+// first letter fits beside it: the letters all go in the row below, and
+// nothing is drawn in the caret's row (a row of no letters once drew the
+// whole composition there, past the area the view repaints for it).
+TEST(EditorInputMethod, ACompositionWhoseFirstLetterFindsNoRoomBesideTheCaret) {
+    TShownEditor e;
+    e.edit.Core().SetWordWrap(true);
+    const auto caret = [&] {
+        return e.edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-e.edit.viewport()->pos());
+    };
+    const QString shown = QStringLiteral("W");
+    SendEvent(e.edit, Preedit(shown));
+    const int width = QRectOf(e.edit.Core().PreeditArea()).width();
+    SendEvent(e.edit, Preedit(""));
+    const int view = e.edit.viewport()->width();
+    while (caret().left() + width < view) SendEvent(e.edit, Commit(QStringLiteral("i")));
+    const QImage before = e.edit.Grab();
+    const QRect at = caret();
+    SendEvent(e.edit, Preedit(shown));
+    const QImage during = e.edit.Grab();
+    const std::vector<TRtEditorCore::TPreeditPiece> pieces = e.edit.Core().PreeditPieces();
+    ASSERT_FALSE(pieces.empty());
+    const TRtEditorCore::TPreeditPiece& letters = pieces.back();
+    int changed = 0;
+    for (int y = std::max(0, at.top()); y <= at.bottom() && y < letters.y; ++y) {
+        for (int x = at.right() + 1; x < view; ++x) changed += during.pixel(x, y) != before.pixel(x, y);
+    }
+    EXPECT_EQ(changed, 0) << "pixels drawn right of the caret in its row";
+    EXPECT_EQ(pieces.size(), 1u);
+    EXPECT_GE(letters.y, at.bottom()) << "in the row below the caret's";
+    EXPECT_EQ(letters.source.right - letters.source.left, width);
+}
+
 // The look an input method is told of is the one new text takes; the length
 // limit is the text's; a text that may not change takes no composition and
 // no commit, and letters that may not go keep the commit that would replace
