@@ -474,12 +474,21 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
     const State& s = state();
     const XForm m = LogicalToDevice();
     std::optional<QRect> clipRect;
-    if (rect && (options & ETO_CLIPPED)) {
-        clipRect = ToQRect(geometry::MapRect(m, *rect));
+    if (rect && (options & ETO_CLIPPED)) clipRect = ToQRect(geometry::MapRect(m, *rect));
+    // The painter's clip and transform are set only for what the painter
+    // itself draws: glyphs rasterized here take the clip as they are drawn,
+    // and a line of many short texts pays for no painter state it never uses.
+    bool painterClipped = false;
+    const auto clipPainter = [&] {
+        if (!clipRect || painterClipped) return;
         p.setClipRect(*clipRect, Qt::IntersectClip);
         InvalidateClip();
+        painterClipped = true;
+    };
+    if (rect && (options & ETO_OPAQUE)) {
+        clipPainter();
+        p.fillRect(ToQRect(geometry::MapRect(m, *rect)), ToQColor(s.bkColor));
     }
-    if (rect && (options & ETO_OPAQUE)) p.fillRect(ToQRect(geometry::MapRect(m, *rect)), ToQColor(s.bkColor));
     if (text.empty()) return;
 
     const std::shared_ptr<TextEngine::Face> resolved = TextEngine::Instance().Resolve(s.font);
@@ -507,12 +516,18 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
     const double left = horizontal == TA_RIGHT ? -width : horizontal == TA_CENTER ? -width / 2 : 0;
     const double baseline = vertical == TA_BASELINE ? 0 : vertical == TA_BOTTOM ? -metrics.descent : metrics.ascent;
 
-    p.setWorldTransform(frame * base_);
+    bool framed = false;
+    const auto framePainter = [&] {
+        clipPainter();
+        if (!framed) p.setWorldTransform(frame * base_);
+        framed = true;
+    };
     if (s.bkMode == BkMode::Opaque) {
+        framePainter();
         p.fillRect(QRectF(left, baseline - metrics.ascent, width, metrics.height), ToQColor(s.bkColor));
     }
     const QColor color = ToQColor(s.textColor);
-    const TextEngine::PaintInfo info = TextEngine::Paint(face);
+    const TextEngine::PaintInfo& info = TextEngine::Paint(face);
     if (info.font.isValid()) {
         // A letter with combining marks is placed as one cluster, from the
         // pen position of its letter.
@@ -533,9 +548,13 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
             if (std::find(faces.begin(), faces.end(), g.glyph.face) == faces.end()) faces.push_back(g.glyph.face);
         }
         std::sort(faces.begin(), faces.end());
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        indexes.reserve(qsizetype(glyphs.size()));
+        positions.reserve(qsizetype(glyphs.size()));
         for (const uint16_t faceIndex : faces) {
-            QList<quint32> indexes;
-            QList<QPointF> positions;
+            indexes.clear();
+            positions.clear();
             for (const TextEngine::PlacedGlyph& g : glyphs) {
                 if (g.glyph.face != faceIndex) continue;
                 indexes << g.glyph.index;
@@ -546,6 +565,7 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
                              smooth, clipRect)) {
                 continue;
             }
+            framePainter();
             QGlyphRun run;
             run.setRawFont(font);
             run.setGlyphIndexes(indexes);
@@ -563,12 +583,14 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
     const double minThickness = 1.0 / std::max(1e-9, std::min(geometry::ScaleX(m), geometry::ScaleY(m)));
     const double thickness = std::max(info.lineThickness, minThickness);
     if (s.font.underline) {
+        framePainter();
         p.fillRect(QRectF(left, baseline + info.underlinePosition - thickness / 2, width, thickness), color);
     }
     if (s.font.strikeOut) {
+        framePainter();
         p.fillRect(QRectF(left, baseline - info.strikeOutPosition - thickness / 2, width, thickness), color);
     }
-    p.setWorldTransform(base_);
+    if (framed) p.setWorldTransform(base_);
 }
 
 // ---- pixels

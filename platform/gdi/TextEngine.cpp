@@ -192,6 +192,7 @@ struct TextEngine::Face {
         uint64_t id = 0;
     };
     std::vector<Painted> painted;
+    std::optional<PaintInfo> paintInfo;  // made on first paint
 
     ReferenceFace& Reference(uint16_t index) const {
         return index == 0 ? *reference : *reference->linked.at(index - 1u);
@@ -515,9 +516,10 @@ uint64_t TextEngine::PaintId(Face& face, uint16_t faceIndex) { return PaintedFac
 
 QRawFont TextEngine::PaintFont(Face& face, uint16_t faceIndex) { return PaintedFace(face, faceIndex).font; }
 
-TextEngine::PaintInfo TextEngine::Paint(Face& face) {
+const TextEngine::PaintInfo& TextEngine::Paint(Face& face) {
+    if (face.paintInfo) return *face.paintInfo;
     const QRawFont& raw = face.reference->raw;
-    PaintInfo info;
+    PaintInfo& info = face.paintInfo.emplace();
     info.font = PaintedFace(face, 0).font;
     info.stretch = face.stretch;
     if (raw.isValid()) {

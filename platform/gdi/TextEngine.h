@@ -72,7 +72,7 @@ public:
         double strikeOutPosition = 0;  // above the baseline
         double lineThickness = 1;
     };
-    static PaintInfo Paint(Face& face);
+    static const PaintInfo& Paint(Face& face);
     // The raw font of one of the faces that Glyphs names, at the em size.
     static QRawFont PaintFont(Face& face, uint16_t faceIndex);
     // A number that names one of the faces, as painted, for the life of the
