@@ -106,6 +106,15 @@ void StrokeOutline(QPainter& p, const DevicePen& pen, const Outline& o) {
 
 // ---- construction
 
+struct TextScratch {
+    std::vector<int32_t> advances;
+    std::vector<TextEngine::PlacedGlyph> glyphs;
+    std::vector<double> pens;
+    std::vector<uint16_t> faces;
+    std::vector<quint32> indexes;
+    std::vector<QPointF> positions;
+};
+
 PainterCanvas::PainterCanvas(QPainter& painter, DeviceKind kind, const DeviceCaps& caps)
     : Canvas(caps), kind_(kind) {
     AttachPainter(&painter);
@@ -494,8 +503,10 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
     const std::shared_ptr<TextEngine::Face> resolved = TextEngine::Instance().Resolve(s.font);
     TextEngine::Face& face = *resolved;
     const TextMetrics metrics = TextEngine::Metrics(face);
-    std::vector<int32_t> advances = dx.empty() ? TextEngine::Advances(face, text)
-                                               : std::vector<int32_t>(dx.begin(), dx.begin() + text.size());
+    if (!textScratch_) textScratch_ = std::make_unique<TextScratch>();
+    TextScratch& scratch = *textScratch_;
+    if (dx.empty()) scratch.advances = TextEngine::Advances(face, text);
+    const std::span<const int32_t> advances = dx.empty() ? std::span<const int32_t>(scratch.advances) : dx.first(text.size());
     double width = 0;
     for (const int32_t a : advances) width += a;
 
@@ -531,8 +542,10 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
     if (info.font.isValid()) {
         // A letter with combining marks is placed as one cluster, from the
         // pen position of its letter.
-        const std::vector<TextEngine::PlacedGlyph> glyphs = TextEngine::Place(face, text);
-        std::vector<double> pens(text.size());
+        std::vector<TextEngine::PlacedGlyph>& glyphs = scratch.glyphs;
+        TextEngine::Place(face, text, glyphs);
+        std::vector<double>& pens = scratch.pens;
+        pens.resize(text.size());
         double pen = left;
         for (size_t i = 0; i < text.size(); ++i) {
             pens[i] = pen;
@@ -543,22 +556,21 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
         const bool smooth = s.font.quality != NONANTIALIASED_QUALITY;
         // Each face's letters are one run: the font's own, then those of the
         // faces linked to it for letters it lacks.
-        std::vector<uint16_t> faces;
+        std::vector<uint16_t>& faces = scratch.faces;
+        faces.clear();
         for (const TextEngine::PlacedGlyph& g : glyphs) {
             if (std::find(faces.begin(), faces.end(), g.glyph.face) == faces.end()) faces.push_back(g.glyph.face);
         }
         std::sort(faces.begin(), faces.end());
-        QList<quint32> indexes;
-        QList<QPointF> positions;
-        indexes.reserve(qsizetype(glyphs.size()));
-        positions.reserve(qsizetype(glyphs.size()));
+        std::vector<quint32>& indexes = scratch.indexes;
+        std::vector<QPointF>& positions = scratch.positions;
         for (const uint16_t faceIndex : faces) {
             indexes.clear();
             positions.clear();
             for (const TextEngine::PlacedGlyph& g : glyphs) {
                 if (g.glyph.face != faceIndex) continue;
-                indexes << g.glyph.index;
-                positions << QPointF(pens[g.unit] / info.stretch + g.x, baseline + g.y);
+                indexes.push_back(g.glyph.index);
+                positions.emplace_back(pens[g.unit] / info.stretch + g.x, baseline + g.y);
             }
             const QRawFont font = TextEngine::PaintFont(face, faceIndex);
             if (RasterGlyphs(TextEngine::PaintId(face, faceIndex), font, indexes, positions, glyphFrame, color.rgb(),
@@ -568,8 +580,8 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
             framePainter();
             QGlyphRun run;
             run.setRawFont(font);
-            run.setGlyphIndexes(indexes);
-            run.setPositions(positions);
+            run.setGlyphIndexes(QList<quint32>(indexes.begin(), indexes.end()));
+            run.setPositions(QList<QPointF>(positions.begin(), positions.end()));
             p.setWorldTransform(glyphFrame * base_);
             p.setRenderHint(QPainter::Antialiasing, smooth);
             p.setRenderHint(QPainter::TextAntialiasing, smooth);

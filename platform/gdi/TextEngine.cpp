@@ -458,6 +458,12 @@ std::vector<int32_t> TextEngine::Advances(Face& face, std::u16string_view text) 
 
 std::vector<TextEngine::PlacedGlyph> TextEngine::Place(Face& face, std::u16string_view text) {
     std::vector<PlacedGlyph> placed;
+    Place(face, text, placed);
+    return placed;
+}
+
+void TextEngine::Place(Face& face, std::u16string_view text, std::vector<PlacedGlyph>& placed) {
+    placed.clear();
     placed.reserve(text.size());
     Cache& cache = *Instance().cache_;
     for (size_t i = 0; i < text.size();) {
@@ -472,7 +478,6 @@ std::vector<TextEngine::PlacedGlyph> TextEngine::Place(Face& face, std::u16strin
         }
         i = end;
     }
-    return placed;
 }
 
 std::vector<TextEngine::Glyph> TextEngine::Glyphs(Face& face, std::u16string_view text) {

@@ -92,6 +92,7 @@ public:
     // letter alone, the shaped glyphs of a letter with combining marks;
     // none for what no face holds.
     static std::vector<PlacedGlyph> Place(Face& face, std::u16string_view text);
+    static void Place(Face& face, std::u16string_view text, std::vector<PlacedGlyph>& placed);
 
     // What glyph outlines need: a glyph's path at the face's reference size
     // (y down, origin on the baseline at the glyph's start; cached), and the
