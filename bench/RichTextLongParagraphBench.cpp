@@ -12,7 +12,11 @@
 // The letters: Latin ("x" into Arial), Chinese (中 into GB2312 letters of
 // SimSun, a font of two bytes a letter), Vietnamese (ệ, a letter and its
 // tone mark, into Vietnamese letters of Arial) and "é" (into Arial, a
-// letter beyond ASCII). Each key is timed in processor time
+// letter beyond ASCII). The view is scrolled so that the key's line stands
+// in the window's middle, as a user sees what they type: every script's key
+// repaints from the same height down (a key at the paragraph's end, where the
+// view can go no further, has its line at the window's bottom in every
+// script). Each key is timed in processor time
 // of the process, its repaint included. Targets: a key's time stays flat as
 // the paragraph grows (at 50,000 letters no more than twice the time at
 // 1,000): a key wraps the paragraph from the line before its own, and stops
@@ -28,6 +32,7 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -77,6 +82,13 @@ std::string Rtf(TScript script, int32_t letters, bool oneWord, bool inCell) {
     return head + font + text + "}";
 }
 
+// The view scrolled so that the cursor's line stands in the window's middle.
+void CenterCursorLine(TRtEditText& text) {
+    const TLine* line = text.Cursor.line;
+    text.VertScrollRequest(4, std::max(0, line->yPos + line->height / 2 - text.VisibleLayoutHeight / 2));
+    QCoreApplication::processEvents();
+}
+
 void BM_KeyInALongParagraph(benchmark::State& state) {
     static const bool registered = (RegisterRtFormatClasses(), true);
     (void)registered;
@@ -108,6 +120,7 @@ void BM_KeyInALongParagraph(benchmark::State& state) {
     // that record. So the cursor goes back before a letter to delete without
     // the move that would start a new record.
     core.SetCursorIndex(place);
+    CenterCursorLine(core.Text());
     const int32_t at = core.Text().GetCursorIndex();
     type();
     putBack();

@@ -106,6 +106,15 @@ void StrokeOutline(QPainter& p, const DevicePen& pen, const Outline& o) {
 
 // ---- construction
 
+struct TextScratch {
+    std::vector<int32_t> advances;
+    std::vector<TextEngine::PlacedGlyph> glyphs;
+    std::vector<double> pens;
+    std::vector<uint16_t> faces;
+    std::vector<quint32> indexes;
+    std::vector<QPointF> positions;
+};
+
 PainterCanvas::PainterCanvas(QPainter& painter, DeviceKind kind, const DeviceCaps& caps)
     : Canvas(caps), kind_(kind) {
     AttachPainter(&painter);
@@ -474,19 +483,30 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
     const State& s = state();
     const XForm m = LogicalToDevice();
     std::optional<QRect> clipRect;
-    if (rect && (options & ETO_CLIPPED)) {
-        clipRect = ToQRect(geometry::MapRect(m, *rect));
+    if (rect && (options & ETO_CLIPPED)) clipRect = ToQRect(geometry::MapRect(m, *rect));
+    // The painter's clip and transform are set only for what the painter
+    // itself draws: glyphs rasterized here take the clip as they are drawn,
+    // and a line of many short texts pays for no painter state it never uses.
+    bool painterClipped = false;
+    const auto clipPainter = [&] {
+        if (!clipRect || painterClipped) return;
         p.setClipRect(*clipRect, Qt::IntersectClip);
         InvalidateClip();
+        painterClipped = true;
+    };
+    if (rect && (options & ETO_OPAQUE)) {
+        clipPainter();
+        p.fillRect(ToQRect(geometry::MapRect(m, *rect)), ToQColor(s.bkColor));
     }
-    if (rect && (options & ETO_OPAQUE)) p.fillRect(ToQRect(geometry::MapRect(m, *rect)), ToQColor(s.bkColor));
     if (text.empty()) return;
 
     const std::shared_ptr<TextEngine::Face> resolved = TextEngine::Instance().Resolve(s.font);
     TextEngine::Face& face = *resolved;
     const TextMetrics metrics = TextEngine::Metrics(face);
-    std::vector<int32_t> advances = dx.empty() ? TextEngine::Advances(face, text)
-                                               : std::vector<int32_t>(dx.begin(), dx.begin() + text.size());
+    if (!textScratch_) textScratch_ = std::make_unique<TextScratch>();
+    TextScratch& scratch = *textScratch_;
+    if (dx.empty()) scratch.advances = TextEngine::Advances(face, text);
+    const std::span<const int32_t> advances = dx.empty() ? std::span<const int32_t>(scratch.advances) : dx.first(text.size());
     double width = 0;
     for (const int32_t a : advances) width += a;
 
@@ -507,17 +527,25 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
     const double left = horizontal == TA_RIGHT ? -width : horizontal == TA_CENTER ? -width / 2 : 0;
     const double baseline = vertical == TA_BASELINE ? 0 : vertical == TA_BOTTOM ? -metrics.descent : metrics.ascent;
 
-    p.setWorldTransform(frame * base_);
+    bool framed = false;
+    const auto framePainter = [&] {
+        clipPainter();
+        if (!framed) p.setWorldTransform(frame * base_);
+        framed = true;
+    };
     if (s.bkMode == BkMode::Opaque) {
+        framePainter();
         p.fillRect(QRectF(left, baseline - metrics.ascent, width, metrics.height), ToQColor(s.bkColor));
     }
     const QColor color = ToQColor(s.textColor);
-    const TextEngine::PaintInfo info = TextEngine::Paint(face);
+    const TextEngine::PaintInfo& info = TextEngine::Paint(face);
     if (info.font.isValid()) {
         // A letter with combining marks is placed as one cluster, from the
         // pen position of its letter.
-        const std::vector<TextEngine::PlacedGlyph> glyphs = TextEngine::Place(face, text);
-        std::vector<double> pens(text.size());
+        std::vector<TextEngine::PlacedGlyph>& glyphs = scratch.glyphs;
+        TextEngine::Place(face, text, glyphs);
+        std::vector<double>& pens = scratch.pens;
+        pens.resize(text.size());
         double pen = left;
         for (size_t i = 0; i < text.size(); ++i) {
             pens[i] = pen;
@@ -528,28 +556,32 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
         const bool smooth = s.font.quality != NONANTIALIASED_QUALITY;
         // Each face's letters are one run: the font's own, then those of the
         // faces linked to it for letters it lacks.
-        std::vector<uint16_t> faces;
+        std::vector<uint16_t>& faces = scratch.faces;
+        faces.clear();
         for (const TextEngine::PlacedGlyph& g : glyphs) {
             if (std::find(faces.begin(), faces.end(), g.glyph.face) == faces.end()) faces.push_back(g.glyph.face);
         }
         std::sort(faces.begin(), faces.end());
+        std::vector<quint32>& indexes = scratch.indexes;
+        std::vector<QPointF>& positions = scratch.positions;
         for (const uint16_t faceIndex : faces) {
-            QList<quint32> indexes;
-            QList<QPointF> positions;
+            indexes.clear();
+            positions.clear();
             for (const TextEngine::PlacedGlyph& g : glyphs) {
                 if (g.glyph.face != faceIndex) continue;
-                indexes << g.glyph.index;
-                positions << QPointF(pens[g.unit] / info.stretch + g.x, baseline + g.y);
+                indexes.push_back(g.glyph.index);
+                positions.emplace_back(pens[g.unit] / info.stretch + g.x, baseline + g.y);
             }
             const QRawFont font = TextEngine::PaintFont(face, faceIndex);
             if (RasterGlyphs(TextEngine::PaintId(face, faceIndex), font, indexes, positions, glyphFrame, color.rgb(),
                              smooth, clipRect)) {
                 continue;
             }
+            framePainter();
             QGlyphRun run;
             run.setRawFont(font);
-            run.setGlyphIndexes(indexes);
-            run.setPositions(positions);
+            run.setGlyphIndexes(QList<quint32>(indexes.begin(), indexes.end()));
+            run.setPositions(QList<QPointF>(positions.begin(), positions.end()));
             p.setWorldTransform(glyphFrame * base_);
             p.setRenderHint(QPainter::Antialiasing, smooth);
             p.setRenderHint(QPainter::TextAntialiasing, smooth);
@@ -563,12 +595,14 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
     const double minThickness = 1.0 / std::max(1e-9, std::min(geometry::ScaleX(m), geometry::ScaleY(m)));
     const double thickness = std::max(info.lineThickness, minThickness);
     if (s.font.underline) {
+        framePainter();
         p.fillRect(QRectF(left, baseline + info.underlinePosition - thickness / 2, width, thickness), color);
     }
     if (s.font.strikeOut) {
+        framePainter();
         p.fillRect(QRectF(left, baseline - info.strikeOutPosition - thickness / 2, width, thickness), color);
     }
-    p.setWorldTransform(base_);
+    if (framed) p.setWorldTransform(base_);
 }
 
 // ---- pixels

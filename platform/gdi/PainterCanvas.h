@@ -34,6 +34,7 @@ namespace gdi {
 
 struct OutlineTools;
 class ShapeSpans;
+struct TextScratch;
 
 class PainterCanvas : public Canvas {
 public:
@@ -172,6 +173,7 @@ private:
     std::optional<QRegion> appliedClip_;
     bool shortcuts_ = true;
     std::unique_ptr<PolygonRows> polygonRows_;
+    std::unique_ptr<TextScratch> textScratch_;  // the buffers of a text output, kept from one to the next
 };
 
 }  // namespace gdi

@@ -192,6 +192,7 @@ struct TextEngine::Face {
         uint64_t id = 0;
     };
     std::vector<Painted> painted;
+    std::optional<PaintInfo> paintInfo;  // made on first paint
 
     ReferenceFace& Reference(uint16_t index) const {
         return index == 0 ? *reference : *reference->linked.at(index - 1u);
@@ -457,6 +458,12 @@ std::vector<int32_t> TextEngine::Advances(Face& face, std::u16string_view text) 
 
 std::vector<TextEngine::PlacedGlyph> TextEngine::Place(Face& face, std::u16string_view text) {
     std::vector<PlacedGlyph> placed;
+    Place(face, text, placed);
+    return placed;
+}
+
+void TextEngine::Place(Face& face, std::u16string_view text, std::vector<PlacedGlyph>& placed) {
+    placed.clear();
     placed.reserve(text.size());
     Cache& cache = *Instance().cache_;
     for (size_t i = 0; i < text.size();) {
@@ -471,7 +478,6 @@ std::vector<TextEngine::PlacedGlyph> TextEngine::Place(Face& face, std::u16strin
         }
         i = end;
     }
-    return placed;
 }
 
 std::vector<TextEngine::Glyph> TextEngine::Glyphs(Face& face, std::u16string_view text) {
@@ -515,9 +521,10 @@ uint64_t TextEngine::PaintId(Face& face, uint16_t faceIndex) { return PaintedFac
 
 QRawFont TextEngine::PaintFont(Face& face, uint16_t faceIndex) { return PaintedFace(face, faceIndex).font; }
 
-TextEngine::PaintInfo TextEngine::Paint(Face& face) {
+const TextEngine::PaintInfo& TextEngine::Paint(Face& face) {
+    if (face.paintInfo) return *face.paintInfo;
     const QRawFont& raw = face.reference->raw;
-    PaintInfo info;
+    PaintInfo& info = face.paintInfo.emplace();
     info.font = PaintedFace(face, 0).font;
     info.stretch = face.stretch;
     if (raw.isValid()) {

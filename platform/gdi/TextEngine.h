@@ -72,7 +72,7 @@ public:
         double strikeOutPosition = 0;  // above the baseline
         double lineThickness = 1;
     };
-    static PaintInfo Paint(Face& face);
+    static const PaintInfo& Paint(Face& face);
     // The raw font of one of the faces that Glyphs names, at the em size.
     static QRawFont PaintFont(Face& face, uint16_t faceIndex);
     // A number that names one of the faces, as painted, for the life of the
@@ -92,6 +92,7 @@ public:
     // letter alone, the shaped glyphs of a letter with combining marks;
     // none for what no face holds.
     static std::vector<PlacedGlyph> Place(Face& face, std::u16string_view text);
+    static void Place(Face& face, std::u16string_view text, std::vector<PlacedGlyph>& placed);
 
     // What glyph outlines need: a glyph's path at the face's reference size
     // (y down, origin on the baseline at the glyph's start; cached), and the

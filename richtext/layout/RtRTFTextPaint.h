@@ -535,6 +535,9 @@ public:
     int32_t MinCharHeight = 0;
     // Through a custom mapping runs go out as plain text outputs without spacing.
     bool PlainOutput = true;
+    // Each run of a line gets outputs of its own, none shared with its
+    // neighbours: the pixels every shared output must give.
+    bool OutputPerRun = false;
 
     // ================= hit-testing and selection by index (RtRTFTextPaintHit.cpp)
     // x values are layout pixels in the text's coordinates (the horizontal

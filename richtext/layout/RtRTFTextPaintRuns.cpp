@@ -28,6 +28,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -92,6 +93,40 @@ gdi::Pen DottedPen(gdi::Color color, int32_t width) {
 }
 
 bool PrevCellInRow(const TParagraph* par) { return par->IsCell() && par->Has(pfPrevCell); }
+
+// The grounds of a line's runs: where one run's ground goes on in the same
+// rows and the same solid brush as the one before, the two are filled as
+// one rectangle, the same pixels in one output. Only where the mapping
+// keeps boxes boxes: a turned box maps to the box around it, and two of
+// those are not the one around both.
+class TGroundFills {
+public:
+    TGroundFills(gdi::Canvas& canvas, bool join) : canvas_(canvas), join_(join && KeepsBoxes(canvas.LogicalToDevice())) {}
+    void Fill(const gdi::Rect& box) {
+        const gdi::Brush& brush = canvas_.brush();
+        if (join_ && pending_ && brush.style == gdi::BrushStyle::Solid && brush == brush_ && box.left == pending_->right &&
+            box.top == pending_->top && box.bottom == pending_->bottom) {
+            pending_->right = box.right;
+            return;
+        }
+        Flush();
+        pending_ = box;
+        brush_ = brush;
+    }
+    void Flush() {
+        if (pending_) canvas_.FillRect(*pending_, brush_);
+        pending_.reset();
+    }
+
+private:
+    static bool KeepsBoxes(const gdi::XForm& m) {
+        return (m.eM12 == 0 && m.eM21 == 0) || (m.eM11 == 0 && m.eM22 == 0);
+    }
+    gdi::Canvas& canvas_;
+    bool join_;
+    std::optional<gdi::Rect> pending_;
+    gdi::Brush brush_;
+};
 
 }  // namespace
 
@@ -476,6 +511,7 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
     std::string sources;  // the text's own characters of the drawn ones
     std::vector<int32_t> dx;
     if (grounds) keptLooks_.clear();
+    TGroundFills groundFills(*canvas_, !OutputPerRun);
     size_t looks = 0;  // runs whose look was applied
     uint32_t i = 0;
     while (i < n) {
@@ -521,7 +557,7 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         const gdi::Rect box{runX, rec.line.top, x, rec.line.bottom};
         if (attr.style & afsIsObject) {
             if (grounds) {
-                if (options == kRunOpaque) canvas_->FillRect(box);
+                if (options == kRunOpaque) groundFills.Fill(box);
                 continue;
             }
             if (!(printer && (PrintOptions & rtIgnoreGraphics))) {
@@ -531,8 +567,6 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         }
         if (printer && (PrintOptions & rtIgnoreText)) continue;
         if (MinCharHeight > 0 && std::abs(canvas_->font().height) < MinCharHeight) continue;
-        const std::u16string text = CharsetToWide(bytes, DrawnCharset(Header(), attr));
-        canvas_->SetTextAlign(gdi::TA_BASELINE);
         uint32_t runOptions = options;
         if (CustomMapping && options != kRunOpaque && canvas_->TextColor() != 0 &&
             canvas_->TextColor() != RtEngine().DefaultTextColor) {
@@ -544,9 +578,11 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         }
         const bool plain = PlainOutput && CustomMapping;  // fills its own ground
         if (grounds) {
-            if (runOptions == kRunOpaque && !plain) canvas_->FillRect(box);
+            if (runOptions == kRunOpaque && !plain) groundFills.Fill(box);
             continue;
         }
+        const std::u16string text = CharsetToWide(bytes, DrawnCharset(Header(), attr));
+        canvas_->SetTextAlign(gdi::TA_BASELINE);
         if (plain) {
             PlainTextOut(text, dx, runX, baseline, box, runOptions == kRunOpaque);
         } else {
@@ -560,6 +596,7 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         PaintRunMarks(attr, runX, x - runX, baseline, rec);
         if (!printer && !rec.band) PaintShownMarks(sources, dx, runX, baseline, attr, rec);
     }
+    groundFills.Flush();
     return x;
 }
 

@@ -386,6 +386,17 @@ TEST(Text, UnderlineAndStrikeOutDrawLines) {
     EXPECT_GT(test::InkBox(lined.bitmap()).bottom, 40);
     EXPECT_LE(test::InkBox(plain.bitmap()).bottom, 41);
     EXPECT_GT(test::CountPixels(lined.bitmap(), test::kBlack), test::CountPixels(plain.bitmap(), test::kBlack) + 20);
+
+    // The lines of a clipped output keep to its clip, as its glyphs do.
+    BitmapCanvas clipped(100, 60);
+    clipped.font() = lined.font();
+    clipped.SetBkMode(BkMode::Transparent);
+    clipped.SetTextAlign(TA_BASELINE);
+    const Rect clip{0, 0, 25, 60};
+    clipped.ExtTextOut(10, 40, ETO_CLIPPED, &clip, u"abcdef");
+    const Rect ink = test::InkBox(clipped.bitmap());
+    EXPECT_EQ(ink.right, 25);
+    EXPECT_GT(ink.bottom, 40);
 }
 
 

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the screen shows of the editor's view: the window's picture as Qt last flushed it.
@@ -84,9 +85,13 @@ inline TShownScreen ShownScreen(TRtCustomRtfEdit& edit) { return {ShownView(edit
 
 // A paint of the whole view with the windows the editor shows over it, as
 // the screen composes them: the sizing frame of a selected picture around
-// the picture where the text now shows it.
+// the picture where the text now shows it. Each run of a line is painted
+// with outputs of its own: the outputs the screen's runs share must give
+// the same pixels.
 inline QImage WholeView(TRtCustomRtfEdit& edit) {
+    const bool perRun = std::exchange(edit.Text().OutputPerRun, true);
     QImage whole = edit.Grab();
+    edit.Text().OutputPerRun = perRun;
     TRtObjectEnv& objects = edit.Objects();
     const int32_t border = objects.Frame().BorderWidth;
     for (QWidget* child : edit.viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -146,8 +151,11 @@ inline std::string DifferenceFromAWholeRepaint(TRtCustomRtfEdit& edit) {
     if (!shown) return DifferenceFromAWholeRepaint(edit, ShownScreen(edit));
     const QRect caret = CaretPlace(edit);
     const QPoint at = edit.viewport()->mapTo(edit.window(), QPoint());
+    const bool perRun = std::exchange(edit.Text().OutputPerRun, true);  // as WholeView paints
     edit.Text().RepaintAll();
-    if (const QImage* buffer = WholePaintInPlace(edit)) {
+    const QImage* buffer = WholePaintInPlace(edit);
+    edit.Text().OutputPerRun = perRun;
+    if (buffer) {
         const QSize view = edit.viewport()->size();
         const QImage whole(buffer->constBits(), view.width(), view.height(), buffer->bytesPerLine(), buffer->format());
         return PixelDifference(*shown, at, whole, {caret, CaretPlace(edit)});
