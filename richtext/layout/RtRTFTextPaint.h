@@ -880,6 +880,7 @@ private:
     void KeepViewAboveTextEnd(int32_t lowest);
     void MoveViewTo(int32_t top);
     void StepDown(int32_t dy);
+    void ScrollDownTo(int32_t position);
     void FollowCaretPastWrapEdge();
     void FollowCaretPastTextEnd();
     int32_t PixelsWithin(int32_t distance) const;

@@ -806,9 +806,11 @@ void TRtRTFTextPaint::NoteEditedLines(TParagraph* first, int32_t editedAt, TPara
     const bool aligned = first->IsCell() && first->Has(pfCellVCenter | pfCellVBottom);
     const TLine* top = aligned ? first->firstLine : edited->prev ? edited->prev : edited;
     const int32_t moved = after ? TopOf(after) - before : 0;
+    // A line of objects is painted again, as the lines after the edited ones
+    // would be (LinesMayMove): its fields may show another page now.
     const auto onlyMoved = [&](const TLine* l) {
         for (const auto& [line, y] : shownLines_) {
-            if (line == l) return l->yPos - y == moved;
+            if (line == l) return l->yPos - y == moved && !(l->flags & lfHasObjects);
         }
         return false;
     };

@@ -147,6 +147,14 @@ void TRtRTFTextPaint::ScrollDown(int32_t dy) {
     FinishVerticalScroll(before);
 }
 
+// The distance goes to pixels and back, which may round it a unit further
+// than the place asked for: a place no lower than the text's end allows
+// (the bar's end) leaves the view no lower either.
+void TRtRTFTextPaint::ScrollDownTo(int32_t position) {
+    ScrollDown(ScaleByZoom(position - VertScroll));
+    if (const int32_t lowest = LowestViewTop(); position <= lowest) KeepViewAboveTextEnd(lowest);
+}
+
 void TRtRTFTextPaint::ScrollUp(int32_t dy) {
     if (VerticalScrollBlocked() || VertScroll == 0) return;
     TFlagScope scope(scrolling_);
@@ -255,7 +263,7 @@ void TRtRTFTextPaint::VertScrollRequest(int32_t code, int32_t position) {
         case 3: StepDown(VisibleHeight); break;
         case 4:
         case 5:
-            if (position > VertScroll) ScrollDown(ScaleByZoom(position - VertScroll));
+            if (position > VertScroll) ScrollDownTo(position);
             if (position < VertScroll) ScrollUp(ScaleByZoom(VertScroll - position));
             break;
         case 6: ScrollUp(ScaleByZoom(VertScroll)); break;

@@ -536,12 +536,18 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, const TSetup& s
         }
         case kUndo:
         case kRedo: step.count = shift ? int32_t(next() % 16 + 1) : 1; break;
-        case kParagraphValue:
-            // Indents and spacing of up to a few inches, a first line also left of the text.
+        case kParagraphValue: {
+            // Indents and spacing of up to a few inches, a first line also left of the text; line spacing
+            // at least a height, or from the byte 128 on exactly a height (of 1 to 128 points), which
+            // letters taller than it reach beyond.
             step.count = int32_t(next());
-            step.value = step.count % TEditStep::ParagraphValues == TEditStep::FirstIndent ? (int32_t(next()) - 128) * 20
-                                                                                          : int32_t(next()) * 40;
+            const auto which = TEditStep::Paragraph(step.count % TEditStep::ParagraphValues);
+            const int32_t byte = int32_t(next());
+            step.value = which == TEditStep::FirstIndent                ? (byte - 128) * 20
+                         : which == TEditStep::LineSpacing && byte >= 128 ? -(byte - 127) * 20
+                                                                          : byte * 40;
             break;
+        }
         case kPageStep: step.count = int32_t(next() % 8); break;
         case kTypeWord:
             step.count = std::min(int32_t(next()), kMaxWordLetters - wordLetters);

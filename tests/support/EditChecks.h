@@ -80,12 +80,13 @@ public:
     // (between the two bytes of a double-byte letter, or before a combining
     // mark of the letter before it), where text typed, pasted or deleted
     // would split it (and pair every byte after it otherwise); empty when
-    // none does.
+    // none does. The bytes of a letter are paired walking the paragraph from
+    // its start, not by the text's own walk back from the place.
     std::string PlaceInsideALetter() {
         TRtEditText& t = edit_.Text();
         for (const auto& [place, name] : {std::pair(&t.Cursor, "the cursor"), std::pair(&t.SelStart, "the selection's start"),
                                           std::pair(&t.SelEnd, "the selection's end")}) {
-            if (place->IsSet() && t.InsideDoubleByteLetter(place->par, place->line, place->offset)) {
+            if (place->IsSet() && SecondByteAt(*place)) {
                 return std::string(name) + " rests between the two bytes of a letter";
             }
             if (place->IsSet() && t.InsideCluster(place->line, place->offset)) {
@@ -216,6 +217,13 @@ private:
         d.expected = d.before.substr(0, size_t(from)) + d.before.substr(size_t(to));
         d.active = true;
         return d;
+    }
+
+    // Whether the byte at `place` is the second byte of a letter.
+    bool SecondByteAt(const TRtPosition& place) const {
+        const TLetters letters(edit_.Text(), place.par);
+        const int32_t at = TRtRTFText::OffsetInParagraph(place.par, place.line, place.offset);
+        return at < letters.Size() && !letters.starts[size_t(at)] && !letters.marks[size_t(at)];
     }
 
     static bool Zooming(TEditStep::Kind kind) { return kind == TEditStep::Zoom || kind == TEditStep::ZoomTo; }
