@@ -3,12 +3,16 @@
 // letters, as one word (a word longer than a line breaks between letters) or
 // as words of 2 to 11 letters, alone or in the first cell of a row of two
 // (whose row is painted with the key); at the paragraph's end, where the
-// text grows, or in its middle. The key is a letter typed (deleted again
-// with Backspace, untimed), or Backspace or Delete taking away a letter
-// typed there untimed (Backspace after ệ takes its tone mark, as it does
-// for a user; a second one, untimed, takes the letter); the keys at one
-// place are one series, as a user's typing is, sharing one undo record (the
-// copy of the paragraph that the series' first key makes is not timed).
+// text grows, or in its middle: there a case's keys are shared out among 8
+// places spread over the paragraph's middle third, a series of keys at each,
+// as how far a key's change carries depends on the room the lines after it
+// have left, which differs from place to place. The key is a letter typed
+// (deleted again with Backspace, untimed), or Backspace or Delete taking
+// away a letter typed there untimed (Backspace after ệ takes its tone mark,
+// as it does for a user; a second one, untimed, takes the letter); the
+// keys at one place are one series, as a user's typing is, sharing one undo
+// record (the copy of the paragraph that the series' first key makes is not
+// timed).
 // The letters: Latin ("x" into Arial), Chinese (中 into GB2312 letters of
 // SimSun, a font of two bytes a letter), Vietnamese (ệ, a letter and its
 // tone mark, into Vietnamese letters of Arial) and "é" (into Arial, a
@@ -16,8 +20,8 @@
 // in the window's middle, as a user sees what they type: every script's key
 // repaints from the same height down (a key at the paragraph's end, where the
 // view can go no further, has its line at the window's bottom in every
-// script). Each key is timed in processor time
-// of the process, its repaint included. Targets: a key's time stays flat as
+// script). Each key is timed in processor time of the process, its repaint
+// included. Targets: a key's time stays flat as
 // the paragraph grows (at 50,000 letters no more than twice the time at
 // 1,000): a key wraps the paragraph from the line before its own, and stops
 // where the lines after it come out as they were; and a key of another
@@ -38,11 +42,15 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 enum TScript : int64_t { kLatin, kChinese, kVietnamese, kAcute };
 enum TKeyKind : int64_t { kTyped, kBackspace, kDelete };
+
+// The places in the middle of a paragraph a case's keys are spread over.
+constexpr int32_t kPlaces = 8;
 
 // The letter typed for each script, and each script's letters in the paragraph as RTF.
 const std::array<QString, 4> kTypedLetter{QStringLiteral("x"), QStringLiteral("\u4E2D"), QStringLiteral("\u1EC7"),
@@ -104,9 +112,16 @@ void BM_KeyInALongParagraph(benchmark::State& state) {
     edit.SetText(Rtf(script, letters, oneWord, inCell));
     QCoreApplication::processEvents();
     TRtEditorCore& core = edit.Core();
-    // The place in bytes: in the middle, at a letter's start (the cursor never parts a letter's bytes).
+    // The places in bytes, at a letter's start (the cursor never parts a
+    // letter's bytes): the paragraph's end, or places spread over its middle
+    // third (how far a key's change carries depends on the room left in the
+    // lines after it, which differs from place to place).
     const int32_t length = TRtRTFText::ParagraphLength(core.Text().FirstPar());
-    const int32_t place = middle ? length / 2 : length;
+    std::vector<int32_t> places{length};
+    if (middle) {
+        places.clear();
+        for (int32_t i = 0; i < kPlaces; ++i) places.push_back(length / 3 + i * (length / 3) / (kPlaces - 1));
+    }
     const QString& letter = kTypedLetter[size_t(script)];
     const auto type = [&] { Key(edit, 0, Qt::NoModifier, letter); };
     const auto backspace = [&] { Key(edit, Qt::Key_Backspace, Qt::NoModifier); };
@@ -115,19 +130,34 @@ void BM_KeyInALongParagraph(benchmark::State& state) {
     const auto putBack = [&] {
         for (int32_t i = 0; i < 4 && TRtRTFText::ParagraphLength(core.Text().FirstPar()) > length; ++i) backspace();
     };
-    // The keys are a series at one place, as a user types: the series' first
+    // The keys at a place are a series, as a user types: the series' first
     // key records the paragraph for undo (untimed here), the others share
     // that record. So the cursor goes back before a letter to delete without
     // the move that would start a new record.
-    core.SetCursorIndex(place);
-    CenterCursorLine(core.Text());
-    const int32_t at = core.Text().GetCursorIndex();
-    type();
-    putBack();
     TRtUndoStack& undo = core.Text().GetUndoStack();
-    const int32_t records = undo.UndoGroupCount();
+    int32_t at = 0;
+    int32_t records = 0;
+    const auto startSeries = [&](int32_t place) {
+        core.SetCursorIndex(place);
+        CenterCursorLine(core.Text());
+        at = core.Text().GetCursorIndex();
+        type();
+        putBack();
+        records = undo.UndoGroupCount();
+    };
+    startSeries(places[0]);
     double seconds = 0;
+    int64_t key = 0;
+    size_t series = 0;
     for (auto _ : state) {
+        // The keys are shared out among the places, a series at each.
+        const size_t now = size_t(key++ * int64_t(places.size()) / state.max_iterations);
+        if (now != series) {
+            state.PauseTiming();
+            if (undo.UndoGroupCount() != records) state.SkipWithError("the keys did not share one undo record");
+            startSeries(places[series = now]);
+            state.ResumeTiming();
+        }
         QCoreApplication::processEvents();
         double step = 0;
         if (kind == kTyped) {
@@ -175,7 +205,7 @@ void Shapes(benchmark::internal::Benchmark* b) {
     }
     b->ArgNames({"letters", "one_word", "middle", "in_cell", "script", "key"})
         ->UseManualTime()
-        ->Iterations(20)
+        ->Iterations(24)
         ->Unit(benchmark::kMillisecond);
 }
 

@@ -73,7 +73,8 @@ void TRtRTFTextPaint::RepaintChangedLines() {
         }
         PaintLinesMovedAskew(lines, by, shift, width);
     } else {
-        PaintArea(0, top, height - top, width);
+        // Clipped to the band: the lines above it whose ink does not reach it keep their pixels.
+        PaintBand(top, height, width);
     }
     EndInsetClip(saved);
 }

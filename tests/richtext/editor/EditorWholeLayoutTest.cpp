@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -420,5 +421,91 @@ TEST(LazyWrap, KeysInLongParagraphsOfEveryScriptShowWhatAWholeWrapShows) {
                          script == TLazyScript::chineseRun;
         if (run) EXPECT_TRUE(waited) << "script " << int(script) << ": no key left lines waiting";
         EXPECT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text())) << "script " << int(script);
+    }
+}
+
+// A key wraps its paragraph from the line before its own and stops where a
+// line starts again where one started before the key: the lines after that
+// are kept as they were, in every script (a letter and its tone mark are two
+// characters, a Chinese letter two bytes). Random places in the middle of
+// long paragraphs; the lines a wrap of the whole paragraph gives before and
+// after the key tell how far the change carries.
+namespace {
+
+struct TLineStart {
+    int32_t at;
+    const TLine* line;
+};
+
+std::vector<TLineStart> LongParagraphLines(TRtEditText& t) {
+    std::vector<TLineStart> lines;
+    int32_t at = 0;
+    for (const TLine* l = t.FirstPar()->next->firstLine; l; l = l->next) {
+        lines.push_back({at, l});
+        at += int32_t(l->Length());
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(LazyWrap, AKeyWrapsNoFurtherThanItsChangeCarriesInEveryScript) {
+    constexpr int kPlaces = 12;
+    const TLazyScript scripts[] = {TLazyScript::latinWords,     TLazyScript::latinWord,  TLazyScript::vietnameseWords,
+                                   TLazyScript::vietnameseWord, TLazyScript::chineseRun, TLazyScript::acuteWords};
+    for (const TLazyScript script : scripts) {
+        std::mt19937 random(31 + uint32_t(script));
+        const std::string rtf = LazyParagraph(script, 5000, random);
+        TSide fast(true);
+        TSide plain(true);
+        plain.edit.Text().SetLazyWrap(false);
+        for (TSide* side : {&fast, &plain}) {
+            side->edit.Core().SetTextLoadFormat("RTF");
+            side->edit.SetText(rtf);
+        }
+        QCoreApplication::processEvents();
+        TRtEditText& t = fast.edit.Text();
+        const int32_t head = int32_t(std::string("a short paragraph").size()) + 1;
+        const int32_t length = TRtRTFText::ParagraphLength(t.FirstPar()->next);
+        for (int place = 0; place < kPlaces; ++place) {
+            const int32_t at = length / 3 + int32_t(random() % uint32_t(length / 3));
+            for (TSide* side : {&fast, &plain}) {
+                side->edit.Core().SetCursorIndex(head + at);
+                side->Key(Qt::Key_Left);
+                side->Key(Qt::Key_Right);
+            }
+            t.CompleteWrap();
+            const int32_t cursor = t.GetCursorIndex() - head;
+            const std::vector<TLineStart> fastBefore = LongParagraphLines(t);
+            const std::vector<TLineStart> before = LongParagraphLines(plain.edit.Text());
+            for (TSide* side : {&fast, &plain}) side->Type(LazyLetter(script));
+            QCoreApplication::processEvents();
+            const std::vector<TLineStart> after = LongParagraphLines(plain.edit.Text());
+            const int32_t grown = TRtRTFText::ParagraphLength(t.FirstPar()->next) - length;
+            // The key's line, and the first line after it that starts where one started before.
+            size_t key = 0;
+            while (key + 1 < after.size() && after[key + 1].at <= cursor) ++key;
+            size_t met = key + 1;
+            const auto startedBefore = [&](int32_t at) {
+                return std::any_of(before.begin(), before.end(), [&](const TLineStart& b) { return b.at == at; });
+            };
+            while (met < after.size() && !startedBefore(after[met].at - grown)) ++met;
+            // The lines the key laid out anew: the line before the key's (the
+            // two before it when the key stands at a line's start, which is
+            // also the end of the line before), those up to the one met, and
+            // two to see that they come out as they were.
+            int32_t wrapped = 0;
+            for (const TLineStart& l : LongParagraphLines(t)) {
+                const bool kept = std::any_of(fastBefore.begin(), fastBefore.end(),
+                                              [&](const TLineStart& b) { return b.line == l.line; });
+                wrapped += kept ? 0 : 1;
+            }
+            EXPECT_LE(wrapped, int32_t(met - key) + 3)
+                << "script " << int(script) << ", letter at " << cursor << ", the change carried " << met - key
+                << " lines";
+            while (TRtRTFText::ParagraphLength(t.FirstPar()->next) > length) {
+                for (TSide* side : {&fast, &plain}) side->Key(Qt::Key_Backspace);
+            }
+        }
     }
 }
