@@ -848,8 +848,9 @@ void TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& chan
     TLine* only = par->firstLine;
     if (!only->next && only->Length() == 0) {
         const uint16_t oldHeight = only->height;
-        // An emptied line holds no object and ends with no hyphen.
+        // An emptied line holds no object, ends with no hyphen and has no blank to stretch.
         only->flags &= ~(lfHasObjects | lfHyphenEnd);
+        only->justFirst = only->justAdd = only->justRest = 0;
         MeasureLineHeight(par, only);
         UpdateParObjectEdges(par);
         if (compare) {
