@@ -883,6 +883,7 @@ private:
     void ScrollDownTo(int32_t position);
     void FollowCaretPastWrapEdge();
     void FollowCaretPastTextEnd();
+    void ComeBackToTextEnd();
     int32_t PixelsWithin(int32_t distance) const;
     void FinishHorizontalScroll(int32_t offset);
     int32_t TextRightEnd() const;

@@ -359,6 +359,8 @@ void TRtRTFTextPaint::ScrollToCursor() {
     } else if (onScreen > VisibleLayoutWidth - UnscaleByZoom(4)) {
         ScrollRight(ScaleByZoom(VisibleLayoutWidth / 3 + onScreen - VisibleLayoutWidth));
         FollowCaretPastTextEnd();
+    } else {
+        ComeBackToTextEnd();
     }
     TRtLayoutHost& host = HostOrNone();
     host.CaretPositionChanged();
@@ -403,6 +405,20 @@ void TRtRTFTextPaint::FollowCaretPastTextEnd() {
     const int32_t unmoved = LeftInset + CaretX - HorzScroll;
     const int32_t wanted = VisibleLayoutWidth - UnscaleByZoom(kCaretPastEdge) - unmoved - CaretWidth;
     if (wanted >= HorzScroll) return;
+    FinishHorizontalScroll(wanted - HorzScroll);
+    UpdateCaretPos();
+}
+
+// A view moved past the text's right end to show the caret there comes
+// back once the caret stands further left: as far as the text's end, or
+// where the caret still shows in the view's last columns.
+void TRtRTFTextPaint::ComeBackToTextEnd() {
+    const int32_t least = std::min(0, VisibleLayoutWidth - ContentRight());
+    if (HorzScroll >= least || ScrollingBlocked() || VisibleWidth <= 0 || VisibleLayoutWidth <= 0) return;
+    const int32_t unmoved = LeftInset + CaretX - HorzScroll;
+    const int32_t caretShown = VisibleLayoutWidth - UnscaleByZoom(kCaretPastEdge) - unmoved - CaretWidth;
+    const int32_t wanted = std::min(least, caretShown);
+    if (wanted <= HorzScroll) return;
     FinishHorizontalScroll(wanted - HorzScroll);
     UpdateCaretPos();
 }
