@@ -32,6 +32,15 @@ function(zorbit_shared_pch name header)
   add_library(${name} OBJECT ${source})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   target_precompile_headers(${name} PRIVATE ${header})
+  zorbit_pch_cacheable(${name})
+endfunction()
+
+# A precompiled header that ccache may hand out again: without its build's time
+# in it, clang takes a cached copy for the header it was built from.
+function(zorbit_pch_cacheable name)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endfunction()
 
 # Unity build of a target (ZORBIT_UNITY). A file that cannot share a unit with
