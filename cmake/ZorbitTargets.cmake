@@ -8,15 +8,40 @@
 # 933 s with 8 (the same tests pass either way).
 set(ZORBIT_UNITY_BATCH 16 CACHE STRING "Source files per unity translation unit")
 
-# Precompiled headers pay only without unity builds: a library compiled in a
-# few large units parses its headers a few times only, and building the header
-# cost as much as it saved (measured on the instrumented build).
-if(ZORBIT_UNITY)
-  set(zorbit_pch_default OFF)
-else()
+# Precompiled headers: one for the Qt-based libraries (cmake/qt_pch.h), one for
+# the test binaries (cmake/test_pch.h), each built once by a small target of its
+# own and reused by every target of its kind. One header per target cost as much
+# as it saved beside unity builds; built once, the shared ones save a tenth of
+# each unit's compile on two cores (measured with clang on the instrumented
+# build). Clang only: g++ refuses a header built with other macros defined.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(zorbit_pch_default ON)
+else()
+  set(zorbit_pch_default OFF)
 endif()
-option(ZORBIT_PCH "Precompiled headers (cmake/qt_pch.h, cmake/test_pch.h)" ${zorbit_pch_default})
+option(ZORBIT_SHARED_PCH "Shared precompiled headers (cmake/qt_pch.h, cmake/test_pch.h)" ${zorbit_pch_default})
+
+# zorbit_shared_pch(<name> <header>): an object library that builds the
+# precompiled <header> alone, for other targets' REUSE_FROM. It must get the
+# same compile options as the targets that reuse it.
+function(zorbit_shared_pch name header)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// Builds the precompiled header of ${name} alone.\n")
+  endif()
+  add_library(${name} OBJECT ${source})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  target_precompile_headers(${name} PRIVATE ${header})
+  zorbit_pch_cacheable(${name})
+endfunction()
+
+# A precompiled header that ccache may hand out again: without its build's time
+# in it, clang takes a cached copy for the header it was built from.
+function(zorbit_pch_cacheable name)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
 
 # Unity build of a target (ZORBIT_UNITY). A file that cannot share a unit with
 # others (a clashing file-local name, a macro it defines) sets the source
@@ -29,7 +54,7 @@ endfunction()
 
 # zorbit_library(<name> SOURCES ... DEPENDS ... [PCH])
 # One static library per subsystem folder. PCH adds the shared precompiled Qt
-# header when ZORBIT_PCH is on.
+# header when ZORBIT_SHARED_PCH is on.
 function(zorbit_library name)
   cmake_parse_arguments(ARG "PCH" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -40,8 +65,16 @@ function(zorbit_library name)
   if(ZORBIT_FUZZ)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
-  if(ARG_PCH AND ZORBIT_PCH)
-    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/qt_pch.h)
+  if(ARG_PCH AND ZORBIT_SHARED_PCH)
+    if(NOT TARGET zorbit_library_pch)
+      zorbit_shared_pch(zorbit_library_pch ${PROJECT_SOURCE_DIR}/cmake/qt_pch.h)
+      target_link_libraries(zorbit_library_pch PRIVATE Qt6::Gui)
+      target_compile_options(zorbit_library_pch PRIVATE ${ZORBIT_LIBRARY_OPTIONS})
+      if(ZORBIT_FUZZ)
+        target_compile_options(zorbit_library_pch PRIVATE -fsanitize=fuzzer-no-link)
+      endif()
+    endif()
+    target_precompile_headers(${name} REUSE_FROM zorbit_library_pch)
   endif()
 endfunction()
 
@@ -63,8 +96,12 @@ function(zorbit_test name)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   zorbit_unity(${name})
-  if(ZORBIT_PCH)
-    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/test_pch.h)
+  if(ZORBIT_SHARED_PCH)
+    if(NOT TARGET zorbit_test_pch)
+      zorbit_shared_pch(zorbit_test_pch ${PROJECT_SOURCE_DIR}/cmake/test_pch.h)
+      target_link_libraries(zorbit_test_pch PRIVATE GTest::gtest GTest::gmock Qt6::Gui)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM zorbit_test_pch)
   endif()
   target_compile_definitions(${name} PRIVATE ZORBIT_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   if(NOT ARG_SHARDS)

@@ -2,12 +2,15 @@
 #pragma once
 #include <QtCore/QString>
 #include <QtCore/QList>
+#include <QtCore/QVariant>
+#include <QtCore/QLocale>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QFont>
 #include <QtGui/QRegion>
 #include <QtGui/QTransform>
 #include <cstdint>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
-#include <memory>
