@@ -479,7 +479,11 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
         p.setClipRect(*clipRect, Qt::IntersectClip);
         InvalidateClip();
     }
-    if (rect && (options & ETO_OPAQUE)) p.fillRect(ToQRect(geometry::MapRect(m, *rect)), ToQColor(s.bkColor));
+    if (rect && (options & ETO_OPAQUE)) {
+        const QRect ground = ToQRect(geometry::MapRect(m, *rect));
+        p.fillRect(ground, ToQColor(s.bkColor));
+        if (textInk_) textInk_->Add(ground.top(), ground.bottom() + 1);
+    }
     if (text.empty()) return;
 
     const std::shared_ptr<TextEngine::Face> resolved = TextEngine::Instance().Resolve(s.font);
@@ -508,8 +512,15 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
     const double baseline = vertical == TA_BASELINE ? 0 : vertical == TA_BOTTOM ? -metrics.descent : metrics.ascent;
 
     p.setWorldTransform(frame * base_);
+    // The rows a rectangle of the text's frame covers on the device, a row more on each side for antialiasing.
+    const auto addInk = [&](const QRectF& r) {
+        if (!textInk_) return;
+        const QRectF device = frame.mapRect(r);
+        textInk_->Add(int32_t(std::floor(device.top())) - 1, int32_t(std::ceil(device.bottom())) + 1);
+    };
     if (s.bkMode == BkMode::Opaque) {
         p.fillRect(QRectF(left, baseline - metrics.ascent, width, metrics.height), ToQColor(s.bkColor));
+        addInk(QRectF(left, baseline - metrics.ascent, width, metrics.height));
     }
     const QColor color = ToQColor(s.textColor);
     const TextEngine::PaintInfo info = TextEngine::Paint(face);
@@ -546,6 +557,7 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
                              smooth, clipRect)) {
                 continue;
             }
+            if (textInk_) textInk_->known = false;
             QGlyphRun run;
             run.setRawFont(font);
             run.setGlyphIndexes(indexes);
@@ -563,10 +575,14 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
     const double minThickness = 1.0 / std::max(1e-9, std::min(geometry::ScaleX(m), geometry::ScaleY(m)));
     const double thickness = std::max(info.lineThickness, minThickness);
     if (s.font.underline) {
-        p.fillRect(QRectF(left, baseline + info.underlinePosition - thickness / 2, width, thickness), color);
+        const QRectF under(left, baseline + info.underlinePosition - thickness / 2, width, thickness);
+        p.fillRect(under, color);
+        addInk(under);
     }
     if (s.font.strikeOut) {
-        p.fillRect(QRectF(left, baseline - info.strikeOutPosition - thickness / 2, width, thickness), color);
+        const QRectF through(left, baseline - info.strikeOutPosition - thickness / 2, width, thickness);
+        p.fillRect(through, color);
+        addInk(through);
     }
     p.setWorldTransform(base_);
 }
