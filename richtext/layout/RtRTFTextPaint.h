@@ -860,6 +860,7 @@ private:
         int32_t top;
         int32_t bottom;
     };
+    std::vector<TBand> MoveLinesAskew(const std::vector<TMovedLine>& lines, int32_t by, int32_t shift, TRows moved);
     // A line's band (at window layout y) with the rows its ink reaches.
     TBand BandOfLine(const TLine* line, int32_t y) const;
     // The highest text y the ink of the lines from text y `from` to `to` reaches.

@@ -125,6 +125,12 @@ int32_t TRtRTFTextPaint::CommonShift(const std::vector<TMovedLine>& lines, int32
 // are painted once.
 void TRtRTFTextPaint::PaintLinesMovedAskew(const std::vector<TMovedLine>& lines, int32_t by, int32_t shift,
                                            int32_t width, TRows moved) {
+    PaintBands(MoveLinesAskew(lines, by, shift, moved), width);
+}
+
+// The moves of PaintLinesMovedAskew; the bands it would paint.
+std::vector<TRtRTFTextPaint::TBand> TRtRTFTextPaint::MoveLinesAskew(const std::vector<TMovedLine>& lines, int32_t by,
+                                                                   int32_t shift, TRows moved) {
     std::vector<TBand> bands;
     struct TOwnMove {
         const TMovedLine* line;
@@ -172,7 +178,7 @@ void TRtRTFTextPaint::PaintLinesMovedAskew(const std::vector<TMovedLine>& lines,
         if (groundTop < o.rows.top) bands.push_back({LayoutYAtRow(groundTop), LayoutYAtRow(o.rows.top)});
         if (o.rows.bottom < groundBottom) bands.push_back({LayoutYAtRow(o.rows.bottom), LayoutYAtRow(groundBottom)});
     }
-    PaintBands(std::move(bands), width);
+    return bands;
 }
 
 // A line draws on its own rows alone when nothing but its ground and its

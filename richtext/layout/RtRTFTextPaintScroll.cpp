@@ -87,15 +87,16 @@ void TRtRTFTextPaint::ScrollView(int32_t dx, int32_t dy) {
         return;
     }
     const int32_t saved = BeginInsetClip();
-    // Before the strips: a strip's paint draws the lines it meets whole, over
-    // rows that then no longer hold the moved pixels.
+    // Lines move on before the strips are painted: a strip's paint draws the
+    // lines it meets whole, over rows that then no longer hold the moved pixels.
     const TRows moved = sx == 0 ? MovedRows(area.top, area.bottom, area, shift) : TRows{};
-    if (!lines.empty()) PaintLinesMovedAskew(lines, -dy, shift, WindowLayoutWidth(), moved);
+    std::vector<TBand> askew = lines.empty() ? std::vector<TBand>{} : MoveLinesAskew(lines, -dy, shift, moved);
     // A row more than the pixels uncovered: the row where they meet may round either way.
     if (shift < 0) PaintScreenRect(0, area.bottom + shift - 1, 1 - shift, VisibleWidth);
     if (shift > 0) PaintScreenRect(0, area.top, shift + 1, VisibleWidth);
     if (sx > 0) PaintScreenRect(area.right - sx, area.top, areaHeight, sx);
     if (sx < 0) PaintScreenRect(area.left, area.top, areaHeight, -sx);
+    if (!askew.empty()) PaintBands(std::move(askew), WindowLayoutWidth());
     EndInsetClip(saved);
     PartialScrollDone = true;
 }
