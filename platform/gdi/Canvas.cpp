@@ -516,6 +516,7 @@ void Canvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rect* rect
         x = state_.position.x;
         y = state_.position.y;
     }
+    if (textInk_ && !ReportsTextInk()) textInk_->known = false;
     DoText(x, y, options, rect, text, dx);
     if (!updateCp) return;
     int64_t width = 0;

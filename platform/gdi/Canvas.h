@@ -33,10 +33,13 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/Region.h"
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QPainterPath;
@@ -297,6 +300,23 @@ public:
     // (and nothing moved) for canvases without pixels of their own.
     virtual bool MovePixels(const Rect& deviceRect, int32_t dy);
 
+    // The device rows that text output covers: while a span is kept, every
+    // text output widens it by the rows of its glyphs' ink, of its opaque
+    // ground and of its underline and strike-out, clipping aside. A canvas
+    // that cannot tell, or text it draws another way, leaves it unknown.
+    struct TextInk {
+        int32_t top = INT32_MAX;
+        int32_t bottom = INT32_MIN;
+        bool known = true;
+        void Add(int32_t from, int32_t to) {
+            top = std::min(top, from);
+            bottom = std::max(bottom, to);
+        }
+    };
+    // Keeps `ink` until the next call; returns the span kept before, which
+    // takes what `ink` took when it is kept again.
+    TextInk* KeepTextInk(TextInk* ink) { return std::exchange(textInk_, ink); }
+
 protected:
     explicit Canvas(const DeviceCaps& caps);
     void SetCaps(const DeviceCaps& caps) { caps_ = caps; }
@@ -327,6 +347,9 @@ protected:
     virtual std::vector<int32_t> DoPartialExtents(std::u16string_view text) = 0;
     virtual int32_t DoWidestCharAdvance() { return -1; }
     virtual std::string DoTextFace();
+    // Whether DoText adds what it draws to the kept text ink.
+    virtual bool ReportsTextInk() const { return false; }
+    TextInk* textInk_ = nullptr;
 
     // The device's drawing surface in device units (from HORZRES and VERTRES;
     // unbounded when they are 0): what "no clip region" stands for.

@@ -496,7 +496,9 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
     };
     if (rect && (options & ETO_OPAQUE)) {
         clipPainter();
-        p.fillRect(ToQRect(geometry::MapRect(m, *rect)), ToQColor(s.bkColor));
+        const QRect ground = ToQRect(geometry::MapRect(m, *rect));
+        p.fillRect(ground, ToQColor(s.bkColor));
+        if (textInk_) textInk_->Add(ground.top(), ground.bottom() + 1);
     }
     if (text.empty()) return;
 
@@ -533,9 +535,16 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
         if (!framed) p.setWorldTransform(frame * base_);
         framed = true;
     };
+    // The rows a rectangle of the text's frame covers on the device, a row more on each side for antialiasing.
+    const auto addInk = [&](const QRectF& r) {
+        if (!textInk_) return;
+        const QRectF device = frame.mapRect(r);
+        textInk_->Add(int32_t(std::floor(device.top())) - 1, int32_t(std::ceil(device.bottom())) + 1);
+    };
     if (s.bkMode == BkMode::Opaque) {
         framePainter();
         p.fillRect(QRectF(left, baseline - metrics.ascent, width, metrics.height), ToQColor(s.bkColor));
+        addInk(QRectF(left, baseline - metrics.ascent, width, metrics.height));
     }
     const QColor color = ToQColor(s.textColor);
     const TextEngine::PaintInfo& info = TextEngine::Paint(face);
@@ -578,6 +587,7 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
                 continue;
             }
             framePainter();
+            if (textInk_) textInk_->known = false;
             QGlyphRun run;
             run.setRawFont(font);
             run.setGlyphIndexes(QList<quint32>(indexes.begin(), indexes.end()));
@@ -596,11 +606,15 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
     const double thickness = std::max(info.lineThickness, minThickness);
     if (s.font.underline) {
         framePainter();
-        p.fillRect(QRectF(left, baseline + info.underlinePosition - thickness / 2, width, thickness), color);
+        const QRectF under(left, baseline + info.underlinePosition - thickness / 2, width, thickness);
+        p.fillRect(under, color);
+        addInk(under);
     }
     if (s.font.strikeOut) {
         framePainter();
-        p.fillRect(QRectF(left, baseline - info.strikeOutPosition - thickness / 2, width, thickness), color);
+        const QRectF through(left, baseline - info.strikeOutPosition - thickness / 2, width, thickness);
+        p.fillRect(through, color);
+        addInk(through);
     }
     if (framed) p.setWorldTransform(base_);
 }

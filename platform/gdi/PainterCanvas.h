@@ -78,6 +78,7 @@ protected:
     std::vector<int32_t> DoPartialExtents(std::u16string_view text) override;
     int32_t DoWidestCharAdvance() override;
     std::string DoTextFace() override;
+    bool ReportsTextInk() const override { return true; }
 
     void DoNestedEllipses(std::span<const Rect> boxes, std::span<const Color> colors) override;
 

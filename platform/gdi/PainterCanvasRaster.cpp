@@ -758,7 +758,7 @@ bool PainterCanvas::RasterGlyphs(uint64_t faceId, const QRawFont& font, std::spa
         if (clip->RectCount() > 1) clipRows = &clip->Rows();
     }
     if (clipRect) window &= *clipRect;
-    if (window.isEmpty()) return true;
+    if (window.isEmpty() && !textInk_) return true;
     const bool premultiplied = image->format() != QImage::Format_ARGB32;
     color |= 0xFF000000u;
     uchar* bits = image->bits();
@@ -785,6 +785,9 @@ bool PainterCanvas::RasterGlyphs(uint64_t faceId, const QRawFont& font, std::spa
         key.phaseX = static_cast<int8_t>(px & (kGlyphPhases - 1));
         key.phaseY = static_cast<int8_t>(py & (kGlyphPhases - 1));
         const GlyphMask& mask = cache.Mask(key, font);
+        if (textInk_ && !mask.runs.empty()) {
+            textInk_->Add(oy + mask.runs.front().y, oy + mask.runs.back().y + 1);
+        }
         for (const GlyphMask::Run& run : mask.runs) {
             const int32_t y = oy + run.y;
             if (y < window.top() || y > window.bottom()) continue;

@@ -834,12 +834,36 @@ private:
     };
     std::vector<TMovedLine> MovedLinesShown(int32_t movedTop, int32_t by, int32_t height);
     static int32_t CommonShift(const std::vector<TMovedLine>& lines, int32_t fallback);
-    void PaintLinesMovedAskew(const std::vector<TMovedLine>& lines, int32_t by, int32_t shift, int32_t width);
+    // Window rows (device) [top, bottom).
+    struct TRows {
+        int32_t top = 0;
+        int32_t bottom = 0;
+    };
+    // `moved`: the window rows whose pixels are those of before the move,
+    // moved by `shift` (empty: none may move again).
+    void PaintLinesMovedAskew(const std::vector<TMovedLine>& lines, int32_t by, int32_t shift, int32_t width,
+                              TRows moved);
+    // Where a moved line's pixels may move by its own shift: the rows of its
+    // new ground that took them (empty where it is painted).
+    TRows OwnMoveRows(const std::vector<TMovedLine>& lines, size_t k, int32_t by, int32_t shift, TRows moved);
+    bool DrawsOnlyOnItsGround(TParagraph* par, TLine* line);
+    // How far the text ink of a line reached above its text's base line row
+    // when it was last painted (device rows), with what decided it.
+    struct TLineInk {
+        uint64_t look = 0;
+        int32_t above = 0;
+    };
+    std::unordered_map<const TLine*, TLineInk> lineInk_;
+    uint64_t LineLook(const TParagraph* par, const TLine* line, const TRtLinePaint& rec);
+    void NoteLineInk(const TParagraph* par, const TLine* line, const TRtLinePaint& rec, bool known, int32_t top);
+    // Whether the line's text ink at window layout y stays within its own rows.
+    bool InkWithinOwnRows(TParagraph* par, TLine* line, int32_t y);
     // A band of the window, layout y.
     struct TBand {
         int32_t top;
         int32_t bottom;
     };
+    std::vector<TBand> MoveLinesAskew(const std::vector<TMovedLine>& lines, int32_t by, int32_t shift, TRows moved);
     // A line's band (at window layout y) with the rows its ink reaches.
     TBand BandOfLine(const TLine* line, int32_t y) const;
     // The highest text y the ink of the lines from text y `from` to `to` reaches.
@@ -853,7 +877,8 @@ private:
     bool MarksMoveAlike(const TLine* line, int32_t by, int32_t shift);
     // Moves the lines from the window's layout y `from` to its bottom by
     // `shift` pixels; false where the canvas cannot.
-    bool MoveLinesBelow(int32_t from, int32_t by, int32_t bottom, int32_t shift);
+    bool MoveLinesBelow(int32_t from, int32_t by, int32_t bottom, int32_t shift, TRows* moved = nullptr);
+    static TRows MovedRows(int32_t top, int32_t bottom, const gdi::Rect& area, int32_t shift);
     // Layout y of the first line changed since its last paint; the lines
     // from movedFrom_ on only moved, by movedBy_ (movedFrom_ INT32_MAX: not known).
     int32_t changedFrom_ = INT32_MAX;

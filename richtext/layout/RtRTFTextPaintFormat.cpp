@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -24,6 +25,10 @@ namespace {
 constexpr int32_t kProgressThreshold = 100;
 // How far a border reaches past its row's edge, in screen pixels.
 constexpr int32_t kBorderReachPixels = 8;
+// How many lines below one whose pixels move on their own are asked whether their letters reach up into it.
+constexpr int32_t kLinesReachingUp = 8;
+// The lines whose ink is kept at most: the window's lines many times over.
+constexpr size_t kLinesInkKept = 4096;
 
 }  // namespace
 
@@ -59,19 +64,24 @@ void TRtRTFTextPaint::RepaintChangedLines() {
     }
     if (movedTop < height && by == 0) {
         PaintBand(top, movedTop, width);
-    } else if (movedTop < height && MoveLinesBelow(movedTop - by, by, height, shift)) {
+    } else if (TRows moved; movedTop < height && MoveLinesBelow(movedTop - by, by, height, shift, &moved)) {
         // The pixels took the shift most lines took, which may differ by a
         // row from the shift of the moved lines' top: the rows between the
         // changed lines and the moved pixels are painted with the changed
         // lines, and those the move uncovered at the bottom with the strip there.
         const gdi::Rect window = ScrollArea();
         const int32_t movedRowsTop = std::max(window.top, DeviceY(movedTop - by)) + shift;
-        PaintBand(top, std::max(movedTop, LayoutYAtRow(movedRowsTop)), width);
+        const int32_t changedBottom = std::max(movedTop, LayoutYAtRow(movedRowsTop));
+        PaintBand(top, changedBottom, width);
+        // Rows painted here hold no pixels of before.
+        moved.top = std::max(moved.top, DeviceY(changedBottom) + 1);
         if (by < 0) {
             const int32_t movedRowsBottom = std::min(window.bottom, DeviceY(height)) + shift;
-            PaintBand(std::max(movedTop, std::min(height + by, LayoutYAtRow(movedRowsBottom + 1) - 1)), height, width);
+            const int32_t stripTop = std::max(movedTop, std::min(height + by, LayoutYAtRow(movedRowsBottom + 1) - 1));
+            PaintBand(stripTop, height, width);
+            moved.bottom = std::min(moved.bottom, DeviceY(stripTop) - 1);
         }
-        PaintLinesMovedAskew(lines, by, shift, width);
+        PaintLinesMovedAskew(lines, by, shift, width, moved);
     } else {
         // Clipped to the band: the lines above it whose ink does not reach it keep their pixels.
         PaintBand(top, height, width);
@@ -106,25 +116,182 @@ int32_t TRtRTFTextPaint::CommonShift(const std::vector<TMovedLine>& lines, int32
 }
 
 // The pixels moved by `shift`, while a line's own place may round to the
-// pixel beside: such lines are painted where a paint puts them, each with
-// the rows its accents and descenders reach. Where one moved line ends and
-// the next begins, the row between them may have moved by another count
-// than the pixels (the last row of a descender then shows in the line below,
-// or the line below's first row over it): the rows on both sides are
-// painted. Bands that meet are painted once.
+// pixel beside: such a line's pixels move on by the difference where its
+// letters keep to its own rows and nothing beside reaches into them, else
+// it is painted where a paint puts it, with the rows its accents and
+// descenders reach. Where one moved line ends and the next begins, the row
+// between them may have moved by another count than the pixels (the last
+// row of a descender then shows in the line below, or the line below's
+// first row over it): the rows on both sides are painted. Bands that meet
+// are painted once.
 void TRtRTFTextPaint::PaintLinesMovedAskew(const std::vector<TMovedLine>& lines, int32_t by, int32_t shift,
-                                           int32_t width) {
+                                           int32_t width, TRows moved) {
+    PaintBands(MoveLinesAskew(lines, by, shift, moved), width);
+}
+
+// The moves of PaintLinesMovedAskew; the bands it would paint.
+std::vector<TRtRTFTextPaint::TBand> TRtRTFTextPaint::MoveLinesAskew(const std::vector<TMovedLine>& lines, int32_t by,
+                                                                   int32_t shift, TRows moved) {
     std::vector<TBand> bands;
-    for (const TMovedLine& m : lines) {
+    struct TOwnMove {
+        const TMovedLine* line;
+        TRows rows;
+        int32_t by;
+    };
+    std::vector<TOwnMove> own;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const TMovedLine& m = lines[k];
         if (m.shift != shift || !FillsMoveAlike(m.par, m.line, m.y, by, shift) ||
             !ObjectsMoveAlike(m.line, m.y, by, shift) || !MarksMoveAlike(m.line, by, shift)) {
-            bands.push_back(BandOfLine(m.line, m.y));
+            const TRows rows = m.shift != shift ? OwnMoveRows(lines, k, by, shift, moved) : TRows{};
+            if (rows.bottom > rows.top) {
+                own.push_back({&m, rows, m.shift - shift});
+            } else {
+                bands.push_back(BandOfLine(m.line, m.y));
+            }
         }
         const int32_t end = m.y + m.line->height + m.line->spaceBelow;
         const int32_t row = DeviceY(end);
         if (row - DeviceY(end - by) != shift) bands.push_back({LayoutYAtRow(row - 1), LayoutYAtRow(row + 1)});
     }
-    PaintBands(std::move(bands), width);
+    // Each move reads rows no move before it wrote: downward from the bottom up, then upward from the top down.
+    std::sort(own.begin(), own.end(), [](const TOwnMove& a, const TOwnMove& b) {
+        if ((a.by > 0) != (b.by > 0)) return a.by > 0;
+        return a.by > 0 ? a.rows.top > b.rows.top : a.rows.top < b.rows.top;
+    });
+    const gdi::Rect window = ScrollArea();
+    std::vector<TRows> written;
+    for (const TOwnMove& o : own) {
+        const TRows from{o.rows.top - o.by, o.rows.bottom - o.by};
+        const bool read = std::any_of(written.begin(), written.end(),
+                                      [&](const TRows& w) { return w.top < from.bottom && from.top < w.bottom; });
+        const gdi::Rect area{window.left, std::min(from.top, o.rows.top), window.right,
+                             std::max(from.bottom, o.rows.bottom)};
+        if (read || !canvas_->MovePixels(area, o.by)) {
+            bands.push_back(BandOfLine(o.line->line, o.line->y));
+            continue;
+        }
+        if (Host) Host->AreaMoved(area, o.by);
+        written.push_back(o.rows);
+        // The rows of the line's ground that the move did not fill.
+        const int32_t groundTop = std::max<int32_t>(window.top, DeviceY(o.line->y));
+        const int32_t groundBottom = std::min<int32_t>(window.bottom, DeviceY(o.line->y + o.line->line->height));
+        if (groundTop < o.rows.top) bands.push_back({LayoutYAtRow(groundTop), LayoutYAtRow(o.rows.top)});
+        if (o.rows.bottom < groundBottom) bands.push_back({LayoutYAtRow(o.rows.bottom), LayoutYAtRow(groundBottom)});
+    }
+    return bands;
+}
+
+// A line draws on its own rows alone when nothing but its ground and its
+// letters stands there: no space above or below it (page gaps), cell,
+// border, object, rule or band.
+bool TRtRTFTextPaint::DrawsOnlyOnItsGround(TParagraph* par, TLine* line) {
+    return line->height > 0 && !line->spaceAbove && !line->spaceBelow && !par->IsCell() &&
+           !(par->border.flags & bfOn) && !(line->flags & lfHasObjects) &&
+           !par->Has(pfHidden | pfTabRules | pfHeaderBand | pfFooterBand) && !GetParBand(*par) &&
+           !PaintsBeyondLines() && !HasSelection() && !dropMark_.par;
+}
+
+// A line of the window whose letters moved by another pixel count than the
+// pixels did shows the same pixels in its own rows, moved by its own count,
+// where a paint fills those rows with its ground and its letters alone: its
+// letters reached no higher than its top row where it stood and where it
+// stands (a line's letters below its rows are covered by the next line's
+// ground, painted after it), nor did the next line's, and no line further
+// down reaches up into it. Its rows of before must be among those the
+// pixels moved.
+TRtRTFTextPaint::TRows TRtRTFTextPaint::OwnMoveRows(const std::vector<TMovedLine>& lines, size_t k, int32_t by,
+                                                    int32_t shift, TRows moved) {
+    if (moved.bottom <= moved.top || k + 1 >= lines.size()) return {};
+    const TMovedLine& m = lines[k];
+    const TMovedLine& n = lines[k + 1];
+    const int32_t end = m.y + m.line->height;
+    if (n.y != end || !DrawsOnlyOnItsGround(m.par, m.line) || !DrawsOnlyOnItsGround(n.par, n.line)) return {};
+    if (!FillsMoveAlike(m.par, m.line, m.y, by, m.shift) || !ObjectsMoveAlike(m.line, m.y, by, m.shift) ||
+        !MarksMoveAlike(m.line, by, m.shift)) {
+        return {};
+    }
+    const int32_t toOwn = m.shift - shift;
+    const gdi::Rect window = ScrollArea();
+    const TRows rows{std::max({DeviceY(m.y), DeviceY(m.y - by) + m.shift, moved.top + toOwn, window.top}),
+                     std::min({DeviceY(end), DeviceY(end - by) + m.shift, moved.bottom + toOwn, window.bottom})};
+    if (rows.bottom - rows.top < 2) return {};
+    TParagraph* par = n.par;
+    const TLine* after = n.line;
+    for (int32_t count = 0; count < kLinesReachingUp; ++count) {
+        after = after->next ? after->next : (par = par->next) ? par->firstLine : nullptr;
+        if (!after || WaitsFrom(par)) break;
+        if (TopInset + after->yPos - after->spaceAbove - VertScroll - InkReach(after).above < end) return {};
+    }
+    const bool inOwnRows = InkWithinOwnRows(m.par, m.line, m.y) && InkWithinOwnRows(m.par, m.line, m.y - by) &&
+                           InkWithinOwnRows(n.par, n.line, n.y) && InkWithinOwnRows(n.par, n.line, n.y - by);
+    return inOwnRows ? rows : TRows{};
+}
+
+namespace {
+
+// Mixes the values that decide how a line's letters are drawn.
+class TLookHash {
+public:
+    void Add(uint64_t value) {
+        hash_ = (hash_ ^ value) * 0x100000001B3ull;
+        hash_ ^= hash_ >> 29;
+    }
+    void Add(double value) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        Add(bits);
+    }
+    uint64_t Value() const { return hash_; }
+
+private:
+    uint64_t hash_ = 0xCBF29CE484222325ull;
+};
+
+}  // namespace
+
+// What decides where a painted line's letters reach, but for its place:
+// its characters, their looks and advances, where its text starts, the
+// zoom and what the view shows.
+uint64_t TRtRTFTextPaint::LineLook(const TParagraph* par, const TLine* line, const TRtLinePaint& rec) {
+    TLookHash look;
+    look.Add(uint64_t(line->Length()));
+    for (uint32_t i = 0; i < line->Length(); ++i) {
+        const uint64_t format = line->HasAttrs() ? (uint64_t(line->FormatAt(i)) << 32) | uint32_t(line->WidthAt(i)) : 0;
+        look.Add(format ^ (uint64_t(uint8_t(line->CharAt(i))) << 56));
+    }
+    look.Add((uint64_t(uint32_t(line->height)) << 32) | uint32_t(line->baseLine));
+    look.Add(uint64_t(line->flags & lfHyphenEnd) | (uint64_t(par->align) << 16));
+    look.Add(uint64_t(reinterpret_cast<uintptr_t>(par)));
+    if (!line->prev) look.Add((uint64_t(uint16_t(par->numberStyle)) << 16) | par->numberValue);
+    look.Add(uint64_t(uint32_t(rec.textStart + rec.alignOffset)));
+    look.Add((uint64_t(ViewOptions) << 32) | uint32_t(PaintModes));
+    const gdi::XForm m = canvas_->LogicalToDevice();
+    look.Add(m.eM11);
+    look.Add(m.eM22);
+    look.Add(m.eDx);
+    return look.Value();
+}
+
+void TRtRTFTextPaint::NoteLineInk(const TParagraph* par, const TLine* line, const TRtLinePaint& rec, bool known,
+                                  int32_t top) {
+    if (!known) {
+        lineInk_.erase(line);
+        return;
+    }
+    if (lineInk_.size() >= kLinesInkKept) lineInk_.clear();
+    const int32_t above = top == INT32_MAX ? INT32_MIN / 2 : DeviceY(rec.textBaseline) - top;
+    lineInk_[line] = {LineLook(par, line, rec), above};
+}
+
+bool TRtRTFTextPaint::InkWithinOwnRows(TParagraph* par, TLine* line, int32_t y) {
+    const auto kept = lineInk_.find(line);
+    if (kept == lineInk_.end()) return false;
+    TRtLinePaint rec;
+    ComputeLineRects(rec, (PaintModes & pmNoHorzOffset) ? 0 : HorzScroll, line, par, y);
+    FitBaselineToDevice(rec);
+    if (LineLook(par, line, rec) != kept->second.look) return false;
+    return DeviceY(rec.textBaseline) - kept->second.above >= DeviceY(y - line->spaceAbove);
 }
 
 void TRtRTFTextPaint::PaintRowBand(TParagraph* par) {

@@ -196,13 +196,23 @@ void TRtRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
     minPaintedTop_ = std::min(minPaintedTop_, y - line->spaceAbove);
     backgroundPainted_ = false;
     if (!OnPrinter() && BackgroundShown()) PaintLineBackground(rec, par, line);
+    // How far the line's letters reach, for moving its pixels later.
+    gdi::Canvas::TextInk ink;
+    gdi::Canvas::TextInk* outer = canvas_->KeepTextInk(&ink);
     try {
         PaintLineRuns(par, line, rec);
     } catch (...) {
+        canvas_->KeepTextInk(outer);
         backgroundPainted_ = false;
         throw;
     }
+    canvas_->KeepTextInk(outer);
+    if (outer) {
+        outer->known = outer->known && ink.known;
+        if (ink.top <= ink.bottom) outer->Add(ink.top, ink.bottom);
+    }
     backgroundPainted_ = false;
+    if (!OnPrinter()) NoteLineInk(par, line, rec, ink.known, ink.top);
 }
 
 // A cell's last line stands above its row's bottom by the cell's free

@@ -87,24 +87,38 @@ void TRtRTFTextPaint::ScrollView(int32_t dx, int32_t dy) {
         return;
     }
     const int32_t saved = BeginInsetClip();
+    // Lines move on before the strips are painted: a strip's paint draws the
+    // lines it meets whole, over rows that then no longer hold the moved pixels.
+    const TRows moved = sx == 0 ? MovedRows(area.top, area.bottom, area, shift) : TRows{};
+    std::vector<TBand> askew = lines.empty() ? std::vector<TBand>{} : MoveLinesAskew(lines, -dy, shift, moved);
     // A row more than the pixels uncovered: the row where they meet may round either way.
     if (shift < 0) PaintScreenRect(0, area.bottom + shift - 1, 1 - shift, VisibleWidth);
     if (shift > 0) PaintScreenRect(0, area.top, shift + 1, VisibleWidth);
     if (sx > 0) PaintScreenRect(area.right - sx, area.top, areaHeight, sx);
     if (sx < 0) PaintScreenRect(area.left, area.top, areaHeight, -sx);
-    if (!lines.empty()) PaintLinesMovedAskew(lines, -dy, shift, WindowLayoutWidth());
+    if (!askew.empty()) PaintBands(std::move(askew), WindowLayoutWidth());
     EndInsetClip(saved);
     PartialScrollDone = true;
 }
 
 // After an edit the lines below it move on the screen as they moved in the text.
-bool TRtRTFTextPaint::MoveLinesBelow(int32_t from, int32_t by, int32_t bottom, int32_t shift) {
+// `moved` takes the rows that hold the moved lines' pixels of before.
+bool TRtRTFTextPaint::MoveLinesBelow(int32_t from, int32_t by, int32_t bottom, int32_t shift, TRows* moved) {
     const gdi::Rect window = ScrollArea();
     const int32_t areaTop = std::max(window.top, DeviceY(std::min(from, from + by)));
     const gdi::Rect area{window.left, areaTop, window.right, std::min(window.bottom, DeviceY(bottom))};
     if (area.bottom <= area.top || !canvas_->MovePixels(area, shift)) return false;
     if (Host) Host->AreaMoved(area, shift);
+    if (moved) *moved = MovedRows(std::max(area.top, DeviceY(from)), area.bottom, area, shift);
     return true;
+}
+
+// The rows that hold pixels of the rows from `top` to `bottom` after the
+// pixels of `area` moved by `shift`.
+TRtRTFTextPaint::TRows TRtRTFTextPaint::MovedRows(int32_t top, int32_t bottom, const gdi::Rect& area, int32_t shift) {
+    const int32_t movingTop = shift > 0 ? area.top : area.top - shift;
+    const int32_t movingBottom = shift > 0 ? area.bottom - shift : area.bottom;
+    return {std::max(top, movingTop) + shift, std::min(bottom, movingBottom) + shift};
 }
 
 // Painting stays inside the view inset rectangle until EndInsetClip; nothing

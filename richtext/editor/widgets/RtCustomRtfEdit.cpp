@@ -31,11 +31,51 @@
 #include <QtGui/QPainter>
 #include <QtGui/QRegion>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionSlider>
 
 namespace {
 
 constexpr int kBlinkMs = 530;
 constexpr int kAutoScrollMs = 50;
+
+// A bar whose range, steps or value change without moving its handle or
+// changing its look keeps its pixels: a line more in a long text changes
+// the range with every wrap, and the handle moves by less than a pixel.
+class TViewScrollBar : public QScrollBar {
+public:
+    explicit TViewScrollBar(Qt::Orientation orientation) : QScrollBar(orientation) {}
+
+protected:
+    void sliderChange(SliderChange change) override {
+        if (change != SliderOrientationChange && Look() == shown_) return;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        shown_ = Look();
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    // What the bar's paint shows of its range and value.
+    // (The arrows look pressable or not at the range's ends.)
+    struct TLook {
+        QRect handle;
+        bool enabled = false;
+        bool atStart = false;
+        bool atEnd = false;
+        bool operator==(const TLook&) const = default;
+    };
+    TLook Look() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                option.minimum < option.maximum, option.sliderValue == option.minimum,
+                option.sliderValue == option.maximum};
+    }
+    // Never equal to a look before the first paint.
+    TLook shown_{QRect(-1, -1, 0, 0), false, false, false};
+};
 
 }  // namespace
 
@@ -67,6 +107,8 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setVerticalScrollBar(new TViewScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new TViewScrollBar(Qt::Horizontal));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     blink_.setInterval(kBlinkMs);

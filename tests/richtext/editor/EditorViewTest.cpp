@@ -6,12 +6,22 @@
 
 #include "foundation/Rounding.h"
 #include "richtext/model/TextHeader.h"
+#include "support/WholeRepaint.h"
 
 #include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+class TBarPaints : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
 
 // The width of the painted (dark) pixels of the view.
 int InkWidth(TRtCustomRtfEdit& edit) {
@@ -146,6 +156,52 @@ TEST(EditorView, TheVerticalBarHoldsTheViewPlaceAtTheTextsEnd) {
     EXPECT_EQ(e.edit.Core().VertPosition(), 0);
     e.Key(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(bar->value(), e.edit.Core().VertPosition());
+}
+
+// Each line a letter wraps into in a long text changes the bar's range,
+// and moves its handle only now and then by a pixel: the bar is painted
+// again only then, and always shows what a fresh paint of it shows.
+TEST(EditorView, TheVerticalBarIsPaintedAgainOnlyWhereItsLookChanges) {
+    TShownEditor e;
+    e.edit.resize(1000, 700);
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 300; ++i) rtf += "Zeile " + std::to_string(i) + " mit ein paar W\\'f6rtern mehr\\par ";
+    e.edit.SetText(rtf + "}");
+    e.edit.Core().SetCursorIndex(4000);
+    e.Key(Qt::Key_End);
+    // The cursor's line in the middle of the view: the view stays where it is.
+    TRtEditText& text = e.edit.Text();
+    text.VertScrollRequest(4, text.Cursor.line->yPos - text.VisibleLayoutHeight / 2);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = e.edit.verticalScrollBar();
+    const int32_t range = bar->maximum();
+    TBarPaints paints;
+    bar->installEventFilter(&paints);
+    const auto lines = [&e] {
+        int32_t n = 0;
+        for (const TLine* l = e.edit.Text().Cursor.par->firstLine; l; l = l->next) ++n;
+        return n;
+    };
+    constexpr int kWraps = 8;
+    int wrapPaints = 0;
+    for (int wrap = 0; wrap < kWraps; ++wrap) {
+        const int32_t before = lines();
+        for (int i = 0; i < 200 && lines() == before; ++i) {
+            paints.count = 0;
+            e.Type("x");
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(lines(), before + 1);
+        wrapPaints += paints.count;
+        const QImage* shown = ShownPicture(*e.edit.window());
+        ASSERT_NE(shown, nullptr);
+        bar->removeEventFilter(&paints);
+        const QImage fresh = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        bar->installEventFilter(&paints);
+        EXPECT_EQ(PixelDifference(*shown, bar->mapTo(e.edit.window(), QPoint()), fresh), "") << wrap;
+    }
+    EXPECT_GT(bar->maximum(), range);
+    EXPECT_LT(wrapPaints, kWraps);
 }
 
 // The bar dragged further than a window lands the view on a line's top
