@@ -822,6 +822,7 @@ private:
     // How far a cell's row reaches below its last line beyond what the cell's free space says.
     int32_t RowRestBelow(TParagraph* par, const TLine* line);
     void PaintBand(int32_t top, int32_t bottom, int32_t width);
+    void PaintRows(int32_t top, int32_t bottom);
     // The part of a band (window layout y) that the window shows.
     void PaintWindowBand(int32_t top, int32_t bottom);
     // A line shown below an edit that only moved: its window layout y and

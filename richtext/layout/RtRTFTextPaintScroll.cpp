@@ -91,14 +91,21 @@ void TRtRTFTextPaint::ScrollView(int32_t dx, int32_t dy) {
     // lines it meets whole, over rows that then no longer hold the moved pixels.
     const TRows moved = sx == 0 ? MovedRows(area.top, area.bottom, area, shift) : TRows{};
     std::vector<TBand> askew = lines.empty() ? std::vector<TBand>{} : MoveLinesAskew(lines, -dy, shift, moved);
-    // A row more than the pixels uncovered: the row where they meet may round either way.
-    if (shift < 0) PaintScreenRect(0, area.bottom + shift - 1, 1 - shift, VisibleWidth);
-    if (shift > 0) PaintScreenRect(0, area.top, shift + 1, VisibleWidth);
+    // A row more than the pixels uncovered: the row where they meet may round
+    // either way. The strip's paint keeps to its rows: ink of the lines it
+    // meets that reaches past them is there already, moved with the pixels.
+    if (shift < 0) PaintRows(area.bottom + shift - 1, area.bottom);
+    if (shift > 0) PaintRows(area.top, area.top + shift + 1);
     if (sx > 0) PaintScreenRect(area.right - sx, area.top, areaHeight, sx);
     if (sx < 0) PaintScreenRect(area.left, area.top, areaHeight, -sx);
     if (!askew.empty()) PaintBands(std::move(askew), WindowLayoutWidth());
     EndInsetClip(saved);
     PartialScrollDone = true;
+}
+
+// Paints the window's rows from `top` to `bottom` (device rows), nothing beside them.
+void TRtRTFTextPaint::PaintRows(int32_t top, int32_t bottom) {
+    PaintBand(LayoutYAtRow(top), LayoutYAtRow(bottom), UnscaleByZoom(VisibleWidth));
 }
 
 // After an edit the lines below it move on the screen as they moved in the text.

@@ -84,7 +84,7 @@ void CursorToParagraphEnd(TShownEditor& e, int32_t place) {
 TEST(EditorMovedLines, WrappingKeysAnywhereShowWhatAWholePaintShows) {
     std::mt19937 random(20261215);
     static const int32_t kZooms[] = {50, 75, 86, 100, 110, 125, 150, 175, 200, 300, 400};
-    for (int32_t trial = 0; trial < 8; ++trial) {
+    for (int32_t trial = 0; trial < 27; ++trial) {
         const int32_t zoom = kZooms[random() % std::size(kZooms)];
         const int32_t width = 350 + int32_t(random() % 500);
         const int32_t height = 200 + int32_t(random() % 300);
@@ -104,9 +104,7 @@ TEST(EditorMovedLines, WrappingKeysAnywhereShowWhatAWholePaintShows) {
             ASSERT_EQ(LineCount(text.Cursor.par), lines + 1);
             EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << "after the letter that wraps";
             e.Key(Qt::Key_Backspace);
-            // (At the text's end the view then moves up; a mark high above a
-            // capital of the last lines may show a pixel apart there.)
-            if (place != 2) EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << "after the Backspace";
+            EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << "after the Backspace";
         }
     }
 }
