@@ -332,6 +332,23 @@ QString LazyLetter(TLazyScript script) {
     }
 }
 
+// Two editors with one long paragraph's text: one waits to wrap what lies far below a key, one wraps it all.
+struct TLazyPair {
+    TSide fast{true};
+    TSide plain{true};
+    explicit TLazyPair(const std::string& rtf) {
+        plain.edit.Text().SetLazyWrap(false);
+        for (TSide* side : {&fast, &plain}) {
+            side->edit.Core().SetTextLoadFormat("RTF");
+            side->edit.SetText(rtf);
+        }
+        QCoreApplication::processEvents();
+    }
+};
+
+const TLazyScript kLazyScripts[] = {TLazyScript::latinWords,     TLazyScript::latinWord,  TLazyScript::vietnameseWords,
+                                    TLazyScript::vietnameseWord, TLazyScript::chineseRun, TLazyScript::acuteWords};
+
 // The lines before the first that waits for its wrap, and where that one starts (INT32_MAX: none waits).
 std::vector<TLineLayout> LinesAboveWaiting(TRtEditText& t, int32_t& waitingTop) {
     waitingTop = INT32_MAX;
@@ -349,20 +366,13 @@ std::vector<TLineLayout> LinesAboveWaiting(TRtEditText& t, int32_t& waitingTop) 
 
 TEST(LazyWrap, KeysInLongParagraphsOfEveryScriptShowWhatAWholeWrapShows) {
     constexpr int kSteps = 40;
-    const TLazyScript scripts[] = {TLazyScript::latinWords,     TLazyScript::latinWord,  TLazyScript::vietnameseWords,
-                                   TLazyScript::vietnameseWord, TLazyScript::chineseRun, TLazyScript::acuteWords};
-    for (const TLazyScript script : scripts) {
+    for (const TLazyScript script : kLazyScripts) {
         const uint32_t seed = 7 + uint32_t(script);
         std::mt19937 random(seed);
         const std::string rtf = LazyParagraph(script, 5000, random);
-        TSide fast(true);
-        TSide plain(true);
-        plain.edit.Text().SetLazyWrap(false);
-        for (TSide* side : {&fast, &plain}) {
-            side->edit.Core().SetTextLoadFormat("RTF");
-            side->edit.SetText(rtf);
-        }
-        QCoreApplication::processEvents();
+        TLazyPair pair(rtf);
+        TSide& fast = pair.fast;
+        TSide& plain = pair.plain;
         const int32_t length = TRtRTFText::ParagraphLength(fast.edit.Text().FirstPar()->next);
         bool waited = false;
         for (int step = 0; step < kSteps; ++step) {
@@ -451,19 +461,12 @@ std::vector<TLineStart> LongParagraphLines(TRtEditText& t) {
 
 TEST(LazyWrap, AKeyWrapsNoFurtherThanItsChangeCarriesInEveryScript) {
     constexpr int kPlaces = 12;
-    const TLazyScript scripts[] = {TLazyScript::latinWords,     TLazyScript::latinWord,  TLazyScript::vietnameseWords,
-                                   TLazyScript::vietnameseWord, TLazyScript::chineseRun, TLazyScript::acuteWords};
-    for (const TLazyScript script : scripts) {
+    for (const TLazyScript script : kLazyScripts) {
         std::mt19937 random(31 + uint32_t(script));
         const std::string rtf = LazyParagraph(script, 5000, random);
-        TSide fast(true);
-        TSide plain(true);
-        plain.edit.Text().SetLazyWrap(false);
-        for (TSide* side : {&fast, &plain}) {
-            side->edit.Core().SetTextLoadFormat("RTF");
-            side->edit.SetText(rtf);
-        }
-        QCoreApplication::processEvents();
+        TLazyPair pair(rtf);
+        TSide& fast = pair.fast;
+        TSide& plain = pair.plain;
         TRtEditText& t = fast.edit.Text();
         const int32_t head = int32_t(std::string("a short paragraph").size()) + 1;
         const int32_t length = TRtRTFText::ParagraphLength(t.FirstPar()->next);
