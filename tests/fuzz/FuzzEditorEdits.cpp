@@ -50,6 +50,7 @@
 // fuzz-max-len: 256
 // fuzz-timeout: 60
 // fuzz-leaks: at-exit
+// fuzz-seeds: tested
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/model/TextOptions.h"
