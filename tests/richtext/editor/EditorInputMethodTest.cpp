@@ -497,6 +497,27 @@ TEST(EditorInputMethod, ACompositionShowsAtTheCaretWhileItLasts) {
     EXPECT_NEAR(heights[1], 2 * heights[0], 2) << "twice as high at twice the zoom";
 }
 
+namespace {
+
+// The caret the editor shows input methods, in the view's pixels.
+QRect CaretInView(TShownEditor& e) {
+    return e.edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-e.edit.viewport()->pos());
+}
+
+// Wraps lines at the window and commits `filler` until a composition of
+// `shown` no longer fits beside the caret; gives the composition's width.
+int FillUntilNoRoomFor(TShownEditor& e, const QString& shown, const QString& filler) {
+    e.edit.Core().SetWordWrap(true);
+    SendEvent(e.edit, Preedit(shown));
+    const int width = QRectOf(e.edit.Core().PreeditArea()).width();
+    SendEvent(e.edit, Preedit(""));
+    const int view = e.edit.viewport()->width();
+    while (CaretInView(e).left() + width < view) SendEvent(e.edit, Commit(filler));
+    return width;
+}
+
+}  // namespace
+
 // A composition longer than the room left in the caret's line (a line of
 // committed Chinese letters ending near the view's right edge, wrapped at
 // the window) is laid out as the line's letters are: from the caret to the
@@ -504,16 +525,10 @@ TEST(EditorInputMethod, ACompositionShowsAtTheCaretWhileItLasts) {
 // before the caret and shows whole.
 TEST(EditorInputMethod, ACompositionWrapsAtTheViewsRightEdge) {
     TShownEditor e;
-    e.edit.Core().SetWordWrap(true);
-    const auto caret = [&] {
-        return e.edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-e.edit.viewport()->pos());
-    };
+    const auto caret = [&] { return CaretInView(e); };
     const QString shown = QStringLiteral("zhongwen");
-    SendEvent(e.edit, Preedit(shown));
-    const int width = QRectOf(e.edit.Core().PreeditArea()).width();
-    SendEvent(e.edit, Preedit(""));
+    const int width = FillUntilNoRoomFor(e, shown, QStringLiteral("中文"));
     const int view = e.edit.viewport()->width();
-    while (caret().left() + width < view) SendEvent(e.edit, Commit(QStringLiteral("中文")));
     const QImage before = e.edit.Grab();
     const QRect at = caret();
     SendEvent(e.edit, Preedit(shown));
@@ -549,16 +564,10 @@ TEST(EditorInputMethod, ACompositionWrapsAtTheViewsRightEdge) {
 // whole composition there, past the area the view repaints for it).
 TEST(EditorInputMethod, ACompositionWhoseFirstLetterFindsNoRoomBesideTheCaret) {
     TShownEditor e;
-    e.edit.Core().SetWordWrap(true);
-    const auto caret = [&] {
-        return e.edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-e.edit.viewport()->pos());
-    };
+    const auto caret = [&] { return CaretInView(e); };
     const QString shown = QStringLiteral("W");
-    SendEvent(e.edit, Preedit(shown));
-    const int width = QRectOf(e.edit.Core().PreeditArea()).width();
-    SendEvent(e.edit, Preedit(""));
+    const int width = FillUntilNoRoomFor(e, shown, QStringLiteral("i"));
     const int view = e.edit.viewport()->width();
-    while (caret().left() + width < view) SendEvent(e.edit, Commit(QStringLiteral("i")));
     const QImage before = e.edit.Grab();
     const QRect at = caret();
     SendEvent(e.edit, Preedit(shown));
