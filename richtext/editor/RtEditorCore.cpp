@@ -1878,7 +1878,7 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     }
     std::string bytes;
     std::string format;
-    std::u16string wide;
+    QString plain;
     bool ownCopy = false;
     if (!(ClipboardOptions & rtcoDontPasteRTF)) {
         for (const char* type : {kPrivateMimeType, kRtfMimeType, kRtfMimeTypeAlt}) {
@@ -1895,16 +1895,10 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     if (const QString text = format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText()
                                  ? data.text() : QString();
         text.size() > 0 && text.size() <= kMaxPastedBytes) {
-        const QString plain = PlainTextFrom(text);
+        plain = PlainTextFrom(text);
         format = "ANSI";
-        // Characters beyond Windows-1252 go in fonts whose charsets hold them.
-        if (IsAnsiRepresentable(plain)) {
-            bytes = UnicodeToAnsi(plain);
-        } else {
-            wide = QStringToWide(plain);
-        }
     }
-    if (format.empty() || (bytes.empty() && wide.empty())) {
+    if (format.empty() || (bytes.empty() && plain.isEmpty())) {
         // No text: a picture from another program goes in at the cursor.
         std::unique_ptr<TRtObject> picture = PictureFromMime(data);
         if (!picture) return false;
@@ -1929,8 +1923,23 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     TRestore<bool> asWritten(t.ReadingOwnCopy, ownCopy);
     return PasteAsOneStep([&] {
         t.DeleteSelection();
-        return ReadAtCursor(bytes, format, wide);
+        if (plain.isEmpty()) return ReadAtCursor(bytes, format, {});
+        std::u16string wide = QStringToWide(plain);
+        if (!ReadsAsTheSameLetters(t, plain, wide)) return ReadAtCursor({}, format, wide);
+        return ReadAtCursor(UnicodeToAnsi(plain), format, {});
     });
+}
+
+// Plain text goes in as Windows-1252 bytes in the font at the cursor only
+// where that font's charset reads those bytes as the same letters ("ó" is a
+// lead byte in a Chinese font, "σ" in a Greek one); elsewhere each letter
+// goes in a font whose charset holds it, as typed letters do.
+bool TRtEditorCore::ReadsAsTheSameLetters(TRtEditText& t, const QString& plain, const std::u16string& wide) {
+    if (!IsAnsiRepresentable(plain)) return false;
+    const TTextHeader& header = t.Header();
+    const uint8_t font = t.CurrentAttr.font;
+    const uint8_t charset = font < header.Fonts.size() ? uint8_t(std::max(0, header.Fonts[font].charset)) : 0;
+    return CharsetToWide(UnicodeToAnsi(plain), charset) == wide;
 }
 
 // ================= stepping through the text character by character

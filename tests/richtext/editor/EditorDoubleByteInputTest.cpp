@@ -181,6 +181,39 @@ TEST(EditorDoubleByteInput, LettersComeInAsRtfReadingTakesThemAndReadBackEqual) 
     }
 }
 
+// Western letters brought after a letter of a font of another charset keep
+// their letters by every road: "ó" is a lead byte in a Chinese font and "σ"
+// in a Greek one, so each goes in a font whose charset holds it, as a typed
+// one does; and the text is measured as a whole layout measures it.
+TEST(EditorDoubleByteInput, WesternLettersAfterALetterOfAnotherCharsetStayTheirLetters) {
+    const struct {
+        int charset;
+        const char* rtfLetter;  // one letter in the charset's code page
+        QString letter;
+    } runs[] = {
+        {134, "\\'d6\\'d0", QStringLiteral("中")}, {128, "\\'8a\\'bf", QStringLiteral("漢")},
+        {129, "\\'c7\\'d1", QStringLiteral("한")}, {136, "\\'a4\\'a4", QStringLiteral("中")},
+        {161, "\\'d9", QStringLiteral("Ω")},         {204, "\\'c6", QStringLiteral("Ж")},
+        {238, "\\'a3", QStringLiteral("Ł")},         {177, "\\'f9", QStringLiteral("ש")},
+        {222, "\\'a1", QStringLiteral("ก")},         {0, "\\'e9", QStringLiteral("é")},
+    };
+    const QString western = QStringLiteral("Café ó ñ ß");
+    for (const auto& [road, bring] : kRoads) {
+        for (const auto& run : runs) {
+            SCOPED_TRACE(std::string(road) + ", charset " + std::to_string(run.charset));
+            TTellingEditor e;
+            e.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset" + std::to_string(run.charset) +
+                           " Arial;}}\\f1\\fs24 " + run.rtfLetter + "}");
+            e.Key(Qt::Key_End);
+            bring(e, western);
+            EXPECT_EQ(e.Letters(), run.letter + western);
+            const std::string widths = Widths(e.edit.Text());
+            e.edit.Core().ReformatAll(true);
+            EXPECT_EQ(Widths(e.edit.Text()), widths);
+        }
+    }
+}
+
 // Each letter shows in the editor, in the room the layout gives it, wherever
 // a face of the system holds it: Hangul too, from a face that fontconfig
 // counts for no Korean ("Droid Sans Fallback" holds 가 and no other letter of
