@@ -140,3 +140,114 @@ TEST(EditorMovedLines, ALetterThatWrapsPaintsAtMostATenthOfTheView) {
     EXPECT_LE(painted.pixels * 10, int64_t(view.width()) * view.height());
     EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
 }
+
+namespace {
+
+// A paragraph of one long word of Latin letters (f and j, whose ink hangs
+// beside their room, often; Å, Ầ and ç now and then; a page field now and
+// then) in spans of random looks, or one run of Chinese letters, or one word
+// of Vietnamese letters stored as whole letters or as letters and their tone
+// marks apart; aligned left, centred, right or justified.
+std::string LongWordParagraph(std::mt19937& random, int32_t letters) {
+    static const char* const kAlign[] = {"", "", "\\qc", "\\qr", "\\qj"};
+    static const char* const kLatin[] = {"f", "j", "f", "j", "a", "m", "w", "i", "l", "\\'c5", "\\u7846?", "\\'e7"};
+    static const char* const kLooks[] = {"\\b ", "\\i ", "\\ul ", "\\cf2 ", "\\highlight3 ", "\\fs34 ", "\\i\\cf2 "};
+    static const char* const kWholeVietnamese[] = {"\\u7879?", "\\u7871?", "\\u432?", "\\u417?", "a"};
+    // Windows-1258: e with a circumflex, then the dot below or the acute tone mark as a character of its own.
+    static const char* const kMarkedVietnamese[] = {"\\'ea\\'f2", "\\'ea\\'ec", "\\'e2\\'de", "a"};
+    const uint32_t kind = random() % 4;
+    std::string text = std::string("\\pard") + kAlign[random() % std::size(kAlign)] + "\\f" +
+                       std::to_string(kind == 1 ? 3 : kind == 3 ? 2 : random() % 2) + "\\fs" +
+                       std::to_string(18 + 2 * (random() % 6)) + " ";
+    for (int32_t i = 0; i < letters; ++i) {
+        if (kind == 0) {
+            const bool look = random() % 40 == 0;
+            if (look) text += std::string("{") + kLooks[random() % std::size(kLooks)];
+            for (uint32_t n = look ? 1 + random() % 12 : 1; n > 0; --n, ++i) {
+                text += random() % 3 == 0 ? kLatin[random() % std::size(kLatin)] : std::string(1, char('a' + random() % 26));
+            }
+            if (look) text += "}";
+            if (random() % 500 == 0) text += "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}";
+        } else if (kind == 1) {
+            char bytes[16];
+            std::snprintf(bytes, sizeof bytes, "\\'%02x\\'%02x", 0xB0 + int(random() % 39), 0xA1 + int(random() % 94));
+            text += bytes;
+        } else if (kind == 2) {
+            text += kWholeVietnamese[random() % std::size(kWholeVietnamese)];
+        } else {
+            text += kMarkedVietnamese[random() % std::size(kMarkedVietnamese)];
+        }
+    }
+    return text + "\\par\n";
+}
+
+std::string LongWordsRtf(std::mt19937& random) {
+    std::string rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}"
+        "{\\f2\\fswiss\\fcharset163 Arial;}{\\f3\\fnil\\fcharset134 SimSun;}}"
+        "{\\colortbl;\\red0\\green0\\blue0;\\red200\\green30\\blue30;\\red250\\green240\\blue120;}";
+    rtf += "\\pard\\f0\\fs20 a few words before the long one\\par\n";
+    rtf += LongWordParagraph(random, 800 + int32_t(random() % 2500));
+    rtf += LongWordParagraph(random, 400 + int32_t(random() % 800));
+    return rtf + "}";
+}
+
+// The cursor at a random letter of the paragraph, its line in the view's middle.
+void CursorToRandomPlace(TShownEditor& e, TParagraph* par, std::mt19937& random) {
+    TRtEditText& text = e.edit.Text();
+    int32_t offset = int32_t(random() % uint32_t(TRtRTFText::ParagraphLength(par)));
+    TLine* line = TRtRTFText::LocateInParagraph(par, offset);
+    text.Cursor = {par, line, offset};
+    text.MoveOutOfLetter(text.Cursor, true);
+    text.ScrollToCursor();
+    text.VertScrollRequest(4, std::max(0, text.Cursor.line->yPos - text.VisibleLayoutHeight / 2));
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+// Keys in one long word or run of letters, where every line below the key's
+// takes letters from the one before and gives some to the next: random
+// words of random looks and scripts in random windows at zooms from 50 to
+// 400 %, letters typed, Backspace and Delete at random places, sometimes
+// over a selection.
+TEST(EditorMovedLines, KeysInOneLongWordShowWhatAWholePaintShows) {
+    std::mt19937 random(20261216);
+    static const int32_t kZooms[] = {50, 75, 86, 100, 100, 100, 125, 150, 200, 300, 400};
+    static const QString kKeys[] = {QStringLiteral("x"), QStringLiteral("f"), QString(QChar(0x4E2D)),
+                                    QString(QChar(0x1EC7)), QStringLiteral("\u00C5")};
+    for (int32_t trial = 0; trial < 14; ++trial) {
+        const int32_t zoom = kZooms[random() % std::size(kZooms)];
+        const int32_t width = 300 + int32_t(random() % 600);
+        const int32_t height = 200 + int32_t(random() % 400);
+        SCOPED_TRACE("trial " + std::to_string(trial) + ": zoom " + std::to_string(zoom) + ", " +
+                     std::to_string(width) + " x " + std::to_string(height));
+        TShownEditor e;
+        e.edit.resize(width, height);
+        e.edit.SetText(LongWordsRtf(random));
+        e.edit.SetZooming(zoom);
+        QCoreApplication::processEvents();
+        TRtEditText& text = e.edit.Text();
+        for (int32_t place = 0; place < 3; ++place) {
+            CursorToRandomPlace(e, random() % 3 == 0 ? text.FirstPar()->next->next : text.FirstPar()->next, random);
+            if (random() % 6 == 0) {
+                e.Key(Qt::Key_Right, Qt::ShiftModifier);
+                e.Key(Qt::Key_Right, Qt::ShiftModifier);
+            }
+            for (int32_t key = 0; key < 6; ++key) {
+                const uint32_t kind = random() % 5;
+                SCOPED_TRACE("place " + std::to_string(place) + ", key " + std::to_string(key));
+                const QString& typed = kKeys[random() % std::size(kKeys)];
+                SCOPED_TRACE(kind == 3 ? "Backspace" : kind == 4 ? "Delete" : "typed " + typed.toStdString());
+                if (kind == 3) {
+                    e.Key(Qt::Key_Backspace);
+                } else if (kind == 4) {
+                    e.Key(Qt::Key_Delete);
+                } else {
+                    e.Type(typed);
+                }
+                ASSERT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
+            }
+        }
+    }
+}
