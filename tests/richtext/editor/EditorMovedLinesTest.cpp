@@ -6,8 +6,10 @@
 
 #include "EditorFixture.h"
 
+#include "support/Files.h"
 #include "support/WholeRepaint.h"
 
+#include <QtCore/QFile>
 #include <QtGui/QPaintEvent>
 
 #include <gtest/gtest.h>
@@ -250,4 +252,42 @@ TEST(EditorMovedLines, KeysInOneLongWordShowWhatAWholePaintShows) {
             }
         }
     }
+}
+
+// Keys in the first of two justified paragraphs of one long word at 86 %,
+// then the cursor put in the middle of the second and the view scrolled to
+// show its line in its middle. Left out: after the scroll a row of 35 black
+// pixels (as of an underline) stays on the top rows of a line below a tall
+// one, where a whole paint shows ground.
+TEST(EditorMovedLines, DISABLED_AScrollAfterKeysInAJustifiedLongWordAt86PercentShowsWhatAWholePaintShows) {
+    QFile file(FixturePath(QStringLiteral("long-words/justified-long-words.rtf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TShownEditor e;
+    e.edit.resize(734, 298);
+    e.edit.SetText(file.readAll().toStdString());
+    e.edit.SetZooming(86);
+    QCoreApplication::processEvents();
+    TRtEditText& text = e.edit.Text();
+    const auto cursorTo = [&](int32_t index) {
+        text.SetCursorToIndex(index);
+        text.ScrollToCursor();
+        text.VertScrollRequest(4, std::max(0, text.Cursor.line->yPos - text.VisibleLayoutHeight / 2));
+        QCoreApplication::processEvents();
+    };
+    cursorTo(407);
+    const QString vietnamese(QChar(0x1EC7));
+    const QString ring(QChar(0x00C5));
+    for (const QString& key : {vietnamese, QStringLiteral("Delete"), ring, ring, QStringLiteral("Backspace"),
+                               QStringLiteral("Delete")}) {
+        if (key == QStringLiteral("Delete")) {
+            e.Key(Qt::Key_Delete);
+        } else if (key == QStringLiteral("Backspace")) {
+            e.Key(Qt::Key_Backspace);
+        } else {
+            e.Type(key);
+        }
+        ASSERT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
+    }
+    cursorTo(1217);
+    EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
 }
