@@ -465,7 +465,7 @@ uint32_t RunFrom(const TRtRTFTextPaint& t, const TLine* line, uint32_t i, const 
         if (count >= kMaxRunChars && !mark) break;
         if (j > i && !mark && (StartsNewRun(line, j, attr, a, last, rules) || splits(j))) break;
         clustered = clustered || mark;
-        const int32_t w = advances.Next(j);
+        const int32_t w = advances.Next(j, a);
         x += w;
         if (a.width == 0) continue;
         const char ch = line->CharAt(j);
@@ -499,50 +499,77 @@ std::vector<TRtRTFTextPaint::TLineRun> TRtRTFTextPaint::LineRuns(const TLine* li
     return runs;
 }
 
-int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x, bool grounds) {
+void TRtRTFTextPaint::CollectPaintRuns(const TLine* line, const TRtLinePaint& rec, int32_t x) {
     const bool printer = OnPrinter();
     const TRunRules rules{printer ? kPrinterRunNeutral : kScreenRunNeutral, line->justAdd || line->justRest,
                           (ViewOptions & rtShowTAB) || printer};
+    TPaintRuns& kept = paintRuns_;
+    kept.line = line;
+    kept.x = x;
+    kept.runs.clear();
+    kept.shown.clear();
+    kept.sources.clear();
+    kept.dx.clear();
     const uint32_t n = line->Length();
     TRtLineAdvances advances(*this, line);
-    const TInkReach reach = InkReach(line);
-    int32_t normalAscent = -1;  // of the last run neither raised nor lowered
-    std::string bytes;
-    std::string sources;  // the text's own characters of the drawn ones
-    std::vector<int32_t> dx;
-    if (grounds) keptLooks_.clear();
-    TGroundFills groundFills(*canvas_, !OutputPerRun);
-    size_t looks = 0;  // runs whose look was applied
     uint32_t i = 0;
     while (i < n) {
-        const TAttr attr = advances.AttrAt(i);
-        const uint32_t runStart = i;
-        const bool selected = rec.InSelection(int32_t(i));
-        const int32_t runX = x;
-        bytes.clear();
-        sources.clear();
-        dx.clear();
-        bool clustered = false;  // the run holds a letter with combining marks
+        TPaintRun run;
+        run.attr = advances.AttrAt(i);
+        run.start = i;
+        run.x = x;
+        run.selected = rec.InSelection(int32_t(i));
+        run.from = kept.shown.size();
         const uint32_t end = RunFrom(
-            *this, line, i, attr, advances, rules, x, clustered,
-            [&](uint32_t j) { return rec.InSelection(int32_t(j)) != selected; },
+            *this, line, i, run.attr, advances, rules, x, run.clustered,
+            [&](uint32_t j) { return rec.InSelection(int32_t(j)) != run.selected; },
             [&](char shown, char ch, int32_t w) {
-                bytes.push_back(shown);
-                sources.push_back(ch);
-                dx.push_back(w);
+                kept.shown.push_back(shown);
+                kept.sources.push_back(ch);
+                kept.dx.push_back(w);
             });
         i = std::max(end, i + 1);
-        if (bytes.empty() && !(attr.style & afsIsObject)) continue;
+        run.right = x;
+        run.count = kept.shown.size() - run.from;
+        if (run.count > 0 || (run.attr.style & afsIsObject)) kept.runs.push_back(run);
+    }
+    kept.end = x;
+}
+
+int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x, bool grounds) {
+    const bool printer = OnPrinter();
+    // The glyphs are drawn from the runs and in the fonts their grounds were
+    // painted with; painted the plain way, each run's characters are walked
+    // and its look applied again.
+    const bool keptRuns = !grounds && !OutputPerRun && paintRuns_.line == line && paintRuns_.x == x;
+    if (!keptRuns) CollectPaintRuns(line, rec, x);
+    const TPaintRuns& kept = paintRuns_;
+    const TInkReach reach = InkReach(line);
+    int32_t normalAscent = -1;  // of the last run neither raised nor lowered
+    if (grounds) keptLooks_.clear();
+    TGroundFills groundFills(*canvas_, !OutputPerRun);
+    int32_t drawnBeyond = 0;  // what the objects drawn so far took beyond their advances
+    for (size_t r = 0; r < kept.runs.size(); ++r) {
+        const TPaintRun& run = kept.runs[r];
+        const TAttr& attr = run.attr;
+        const uint32_t runStart = run.start;
+        const bool selected = run.selected;
+        const int32_t runX = run.x + drawnBeyond;
+        x = run.right + drawnBeyond;
         TAttr shownAttr = attr;
-        if (grounds || looks >= keptLooks_.size()) {
+        if (grounds || r >= keptLooks_.size()) {
             paintPos_ = {par, line, int32_t(runStart)};
             ApplyAttrToCanvas(&shownAttr);
             paintPos_ = {};
-            if (grounds) keptLooks_.push_back({runLook_, canvas_->TextColor()});
+            if (grounds) keptLooks_.push_back({runLook_, canvas_->TextColor(), canvas_->font()});
+        } else if (keptRuns) {
+            const TKeptLook& look = keptLooks_[r];
+            canvas_->SetFont(look.font);
+            runLook_ = look.look;
+            canvas_->SetTextColor(look.ink);
         } else {
-            ApplyKeptLook(shownAttr, keptLooks_[looks]);
+            ApplyKeptLook(shownAttr, keptLooks_[r]);
         }
-        ++looks;
         if (rec.band && !printer && !(ViewOptions & rtDontGrayHeaderFooterInLayout)) canvas_->SetTextColor(kBandGrey);
         const uint32_t options = SetRunBrush(attr, selected, rec, false);
         int32_t baseline = rec.textBaseline;
@@ -561,7 +588,9 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
                 continue;
             }
             if (!(printer && (PrintOptions & rtIgnoreGraphics))) {
-                x += PaintObjectChar({par, line, int32_t(runStart)}, attr, runX, x, rec);
+                const int32_t beyond = PaintObjectChar({par, line, int32_t(runStart)}, attr, runX, x, rec);
+                x += beyond;
+                drawnBeyond += beyond;
             }
             continue;
         }
@@ -581,23 +610,28 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
             if (runOptions == kRunOpaque && !plain) groundFills.Fill(box);
             continue;
         }
+        const std::string_view bytes(kept.shown.data() + run.from, run.count);
+        const std::span<const int32_t> dx(kept.dx.data() + run.from, run.count);
         const std::u16string text = CharsetToWide(bytes, DrawnCharset(Header(), attr));
         canvas_->SetTextAlign(gdi::TA_BASELINE);
         if (plain) {
             PlainTextOut(text, dx, runX, baseline, box, runOptions == kRunOpaque);
         } else {
             // A letter composed with its marks may reach beside its room (the tilde of ĩ).
-            const int32_t beside = clustered ? std::abs(canvas_->font().height) / 4 : 0;
+            const int32_t beside = run.clustered ? std::abs(canvas_->font().height) / 4 : 0;
             const gdi::Rect ink{runX - beside, rec.line.top - reach.above, x + beside, rec.line.bottom + reach.below};
-            TextOutEffect(*canvas_, runX, baseline,
-                          text.size() == dx.size() ? std::span<const int32_t>(dx) : std::span<const int32_t>(), text,
+            TextOutEffect(*canvas_, runX, baseline, text.size() == dx.size() ? dx : std::span<const int32_t>(), text,
                           box, ink, runOptions & ~uint32_t(gdi::ETO_OPAQUE));
         }
         PaintRunMarks(attr, runX, x - runX, baseline, rec);
-        if (!printer && !rec.band) PaintShownMarks(sources, dx, runX, baseline, attr, rec);
+        if (!printer && !rec.band) {
+            PaintShownMarks(std::string_view(kept.sources.data() + run.from, run.count), dx, runX, baseline, attr, rec);
+        }
     }
     groundFills.Flush();
-    return x;
+    // Text painted the plain way, and the line's next paint, take its runs anew.
+    if (!grounds) paintRuns_.line = nullptr;
+    return kept.end + drawnBeyond;
 }
 
 void TRtRTFTextPaint::ApplyKeptLook(const TAttr& attr, const TKeptLook& kept) {
@@ -612,7 +646,7 @@ void TRtRTFTextPaint::ApplyKeptLook(const TAttr& attr, const TKeptLook& kept) {
 // Through a custom mapping (a metafile, say) a run goes out as one plain text
 // output without spacing; when the device's own extent is wider than the
 // room the layout gave the run, the run ends at the room's right end.
-void TRtRTFTextPaint::PlainTextOut(const std::u16string& text, const std::vector<int32_t>& dx, int32_t x,
+void TRtRTFTextPaint::PlainTextOut(const std::u16string& text, std::span<const int32_t> dx, int32_t x,
                                    int32_t baseline, const gdi::Rect& box, bool opaque) {
     const gdi::Color back = canvas_->state().brush.color;
     if (opaque && back != gdi::Rgb(255, 255, 255) && back != gdi::SysColor(gdi::COLOR_WINDOW)) canvas_->FillRect(box);
@@ -666,7 +700,7 @@ void TRtRTFTextPaint::TextOutEffect(gdi::Canvas& canvas, int32_t x, int32_t y, s
 }
 
 // Tabs as arrows, blanks and non-breaking spaces as dots, when the view shows them.
-void TRtRTFTextPaint::PaintShownMarks(const std::string& chars, const std::vector<int32_t>& dx, int32_t x,
+void TRtRTFTextPaint::PaintShownMarks(std::string_view chars, std::span<const int32_t> dx, int32_t x,
                                       int32_t baseline, const TAttr& attr, const TRtLinePaint& rec) {
     const uint32_t shown = ViewOptions & (rtShowTAB | rtShowSPC | rtShowHardSPC);
     if (!shown || chars.size() != dx.size()) return;
