@@ -1021,27 +1021,47 @@ private:
     std::vector<TKeptLook> keptLooks_;
     // The runs of the line whose grounds were painted last, which its glyphs
     // are drawn from: each drawn character's byte as shown and as in the
-    // text, and its advance, in lists shared by the runs.
+    // text, and its advance, in lists shared by the runs. A run of one face
+    // in several code pages has a piece for each stretch of one font, which
+    // its glyphs are drawn in as a run of its own would be.
+    struct TRunPiece {
+        uint8_t font = 0;
+        int32_t x = 0;
+        int32_t right = 0;
+        size_t from = 0;         // its characters in the lists
+        size_t count = 0;
+        bool clustered = false;  // holds a letter with combining marks
+    };
     struct TPaintRun {
         TAttr attr;
         uint32_t start = 0;
         int32_t x = 0;
         int32_t right = 0;
         bool selected = false;
-        bool clustered = false;  // holds a letter with combining marks
-        size_t from = 0;         // its characters in the lists
+        size_t from = 0;  // its characters in the lists
         size_t count = 0;
+        size_t firstPiece = 0;
+        size_t pieceCount = 0;
     };
     struct TPaintRuns {
         const TLine* line = nullptr;  // the runs are those of this line, from x
         int32_t x = 0;
         int32_t end = 0;
         std::vector<TPaintRun> runs;
+        std::vector<TRunPiece> pieces;
         std::string shown;
         std::string sources;
         std::vector<int32_t> dx;
+        std::u16string text;  // of the run being drawn
     } paintRuns_;
     void CollectPaintRuns(const TLine* line, const TRtLinePaint& rec, int32_t x);
+    // A piece's glyphs and marks, as the output of a run of its own.
+    void PaintPieceText(const TPaintRun& run, const TRunPiece& piece, int32_t shift, int32_t baseline,
+                        uint32_t options, const TRtLinePaint& rec, const TInkReach& reach);
+    // The glyphs of a run's pieces in one output; false where a piece's bytes
+    // are no letter each.
+    bool PaintPiecesShared(const TPaintRun& run, int32_t shift, int32_t baseline, const TRtLinePaint& rec,
+                           const TInkReach& reach);
     void ApplyKeptLook(const TAttr& attr, const TKeptLook& kept);
     bool RunHighlight(const TAttr& attr, gdi::Color& color);
     void ApplyRunLook(const TAttr& a);

@@ -42,10 +42,12 @@ constexpr uint16_t kLayoutFooters = 0x20;
 
 // The code page a character's bytes are drawn in: its font's, the system's
 // for fonts of the default sets.
-uint8_t DrawnCharset(const TTextHeader& header, const TAttr& attr) {
-    const int32_t charset = header.Fonts[attr.font].charset;
+uint8_t DrawnCharset(const TTextHeader& header, uint8_t font) {
+    const int32_t charset = header.Fonts[font].charset;
     return charset < 2 ? 1 : uint8_t(charset);
 }
+
+uint8_t DrawnCharset(const TTextHeader& header, const TAttr& attr) { return DrawnCharset(header, attr.font); }
 
 // Styles that never end a run, on the screen and on the printer.
 constexpr uint32_t kScreenRunNeutral = afsDBCSOne | afsDBCSTwo | afsHyphen;
@@ -57,19 +59,35 @@ bool SameRunAttr(const TAttr& a, const TAttr& b, uint32_t neutral) {
 }
 
 // What ends a run besides the selection: the looks, an object or a code
-// mark, a stretched blank after a word, a tab where tabs are shown.
+// mark, a stretched blank after a word, a tab where tabs are shown. With
+// `faces`, not the font of a character of the same face in another code page.
 struct TRunRules {
     uint32_t neutral;
     bool justified;
     bool showTabs;
+    const TTextHeader* faces = nullptr;
 };
+
+// Characters of one face in two code pages of one byte a letter (a
+// Vietnamese letter beside a plain one of Arial), alike in every other way,
+// are drawn by the face alike: the code page only converts their bytes.
+bool SameFaceRunAttr(const TTextHeader& header, const TAttr& a, const TAttr& b, uint32_t neutral) {
+    TAttr other = b;
+    other.font = a.font;
+    if (!SameRunAttr(a, other, neutral) || a.baseLine != b.baseLine || a.height != b.height) return false;
+    return header.Fonts[a.font].name == header.Fonts[b.font].name && !IsDoubleByteCharset(DrawnCharset(header, a)) &&
+           !IsDoubleByteCharset(DrawnCharset(header, b));
+}
 
 // Whether the character `j` of a line (after the run's first) starts a run
 // of its own; `last` is the run's last drawn character, 0 when none is drawn.
 bool StartsNewRun(const TLine* line, uint32_t j, const TAttr& runAttr, const TAttr& a, char last,
                   const TRunRules& rules) {
     const char ch = line->CharAt(j);
-    if (!SameRunAttr(runAttr, a, rules.neutral)) return true;
+    if (!SameRunAttr(runAttr, a, rules.neutral) &&
+        !(rules.faces && SameFaceRunAttr(*rules.faces, runAttr, a, rules.neutral))) {
+        return true;
+    }
     if (ch == kCodeCloseChar || (a.style & afsIsObject) || (runAttr.style & afsIsObject)) return true;
     if (rules.justified && ch == ' ' && last != 0 && last != ' ') return true;
     return rules.showTabs && (ch == kTabChar || line->CharAt(j - 1) == kTabChar);
@@ -93,6 +111,10 @@ gdi::Pen DottedPen(gdi::Color color, int32_t width) {
 }
 
 bool PrevCellInRow(const TParagraph* par) { return par->IsCell() && par->Has(pfPrevCell); }
+
+// Whether the mapping keeps boxes boxes: a turned box maps to the box
+// around it, and two of those are not the one around both.
+bool KeepsBoxes(const gdi::XForm& m) { return (m.eM12 == 0 && m.eM21 == 0) || (m.eM11 == 0 && m.eM22 == 0); }
 
 // The grounds of a line's runs: where one run's ground goes on in the same
 // rows and the same solid brush as the one before, the two are filled as
@@ -119,9 +141,6 @@ public:
     }
 
 private:
-    static bool KeepsBoxes(const gdi::XForm& m) {
-        return (m.eM12 == 0 && m.eM21 == 0) || (m.eM11 == 0 && m.eM22 == 0);
-    }
     gdi::Canvas& canvas_;
     bool join_;
     std::optional<gdi::Rect> pending_;
@@ -456,14 +475,22 @@ uint32_t RunFrom(const TRtRTFTextPaint& t, const TLine* line, uint32_t i, const 
                  const TRunRules& rules, int32_t& x, bool& clustered, Splits splits, Drawn drawn) {
     const uint32_t n = line->Length();
     char last = 0;
-    size_t count = 0;
+    size_t count = 0;    // of the piece in one font: each piece of a run of one face counts alone
+    uint8_t font = attr.font;  // the piece's
     uint32_t j = i;
     for (; j < n; ++j) {
         const TAttr a = j == i ? attr : advances.AttrAt(j);
         if (a.width == 0 && j > i) continue;
-        const bool mark = j > i && t.MarkOfRunLetter(line, j, attr, a);
-        if (count >= kMaxRunChars && !mark) break;
+        TAttr pieceAttr = attr;
+        pieceAttr.font = font;
+        const bool mark = j > i && t.MarkOfRunLetter(line, j, pieceAttr, a);
+        const bool piece = j > i && !mark && a.font != font;
+        if (count >= kMaxRunChars && !mark && !piece) break;
         if (j > i && !mark && (StartsNewRun(line, j, attr, a, last, rules) || splits(j))) break;
+        if (piece) {
+            font = a.font;
+            count = 0;
+        }
         clustered = clustered || mark;
         const int32_t w = advances.Next(j, a);
         x += w;
@@ -471,7 +498,7 @@ uint32_t RunFrom(const TRtRTFTextPaint& t, const TLine* line, uint32_t i, const 
         const char ch = line->CharAt(j);
         last = uint8_t(ch) < 32 ? ' ' : t.SubstituteDisplay && uint8_t(ch) >= 65 && a.textColor == 0 ? '*' : ch;
         ++count;
-        drawn(last, ch, w);
+        drawn(last, ch, w, font, mark);
     }
     return j;
 }
@@ -492,7 +519,7 @@ std::vector<TRtRTFTextPaint::TLineRun> TRtRTFTextPaint::LineRuns(const TLine* li
         size_t drawn = 0;
         const uint32_t end = RunFrom(
             *this, line, i, attr, advances, rules, x, clustered, [](uint32_t) { return false; },
-            [&drawn](char, char, int32_t) { ++drawn; });
+            [&drawn](char, char, int32_t, uint8_t, bool) { ++drawn; });
         if (drawn > 0 || (attr.style & afsIsObject)) runs.push_back({i, runX, x - runX});
         i = std::max(end, i + 1);
     }
@@ -501,12 +528,18 @@ std::vector<TRtRTFTextPaint::TLineRun> TRtRTFTextPaint::LineRuns(const TLine* li
 
 void TRtRTFTextPaint::CollectPaintRuns(const TLine* line, const TRtLinePaint& rec, int32_t x) {
     const bool printer = OnPrinter();
+    // Runs of one face share their outputs where nothing tells their pieces
+    // apart: no colour hook asked by position, no marks of blanks shown.
+    const bool faces = !OutputPerRun && !printer && !CustomMapping && !OnGetAttrColor &&
+                       !(ViewOptions & (rtShowTAB | rtShowSPC | rtShowHardSPC)) &&
+                       KeepsBoxes(canvas_->LogicalToDevice());
     const TRunRules rules{printer ? kPrinterRunNeutral : kScreenRunNeutral, line->justAdd || line->justRest,
-                          (ViewOptions & rtShowTAB) || printer};
+                          (ViewOptions & rtShowTAB) || printer, faces ? &Header() : nullptr};
     TPaintRuns& kept = paintRuns_;
     kept.line = line;
     kept.x = x;
     kept.runs.clear();
+    kept.pieces.clear();
     kept.shown.clear();
     kept.sources.clear();
     kept.dx.clear();
@@ -520,10 +553,19 @@ void TRtRTFTextPaint::CollectPaintRuns(const TLine* line, const TRtLinePaint& re
         run.x = x;
         run.selected = rec.InSelection(int32_t(i));
         run.from = kept.shown.size();
+        run.firstPiece = kept.pieces.size();
+        bool clustered = false;
         const uint32_t end = RunFrom(
-            *this, line, i, run.attr, advances, rules, x, run.clustered,
+            *this, line, i, run.attr, advances, rules, x, clustered,
             [&](uint32_t j) { return rec.InSelection(int32_t(j)) != run.selected; },
-            [&](char shown, char ch, int32_t w) {
+            [&](char shown, char ch, int32_t w, uint8_t font, bool mark) {
+                if (kept.pieces.size() == run.firstPiece || kept.pieces.back().font != font) {
+                    if (kept.pieces.size() > run.firstPiece) kept.pieces.back().right = x - w;
+                    kept.pieces.push_back({font, x - w, x, kept.shown.size(), 0, false});
+                }
+                TRunPiece& piece = kept.pieces.back();
+                ++piece.count;
+                piece.clustered = piece.clustered || mark;
                 kept.shown.push_back(shown);
                 kept.sources.push_back(ch);
                 kept.dx.push_back(w);
@@ -531,7 +573,17 @@ void TRtRTFTextPaint::CollectPaintRuns(const TLine* line, const TRtLinePaint& re
         i = std::max(end, i + 1);
         run.right = x;
         run.count = kept.shown.size() - run.from;
-        if (run.count > 0 || (run.attr.style & afsIsObject)) kept.runs.push_back(run);
+        run.pieceCount = kept.pieces.size() - run.firstPiece;
+        if (run.pieceCount > 0) {
+            kept.pieces.back().right = x;
+            // The first piece starts where the run starts (a hidden character first takes no room).
+            kept.pieces[run.firstPiece].x = run.x;
+        }
+        if (run.count > 0 || (run.attr.style & afsIsObject)) {
+            kept.runs.push_back(run);
+        } else {
+            kept.pieces.resize(run.firstPiece);
+        }
     }
     kept.end = x;
 }
@@ -544,7 +596,7 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
     const bool keptRuns = !grounds && !OutputPerRun && paintRuns_.line == line && paintRuns_.x == x;
     if (!keptRuns) CollectPaintRuns(line, rec, x);
     const TPaintRuns& kept = paintRuns_;
-    const TInkReach reach = InkReach(line);
+    const TInkReach reach = grounds ? TInkReach{} : InkReach(line);  // the glyphs' clip
     int32_t normalAscent = -1;  // of the last run neither raised nor lowered
     if (grounds) keptLooks_.clear();
     TGroundFills groundFills(*canvas_, !OutputPerRun);
@@ -605,33 +657,86 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
             canvas_->SetBkMode(gdi::BkMode::Opaque);
             runOptions = kRunOpaque;
         }
-        const bool plain = PlainOutput && CustomMapping;  // fills its own ground
         if (grounds) {
+            const bool plain = PlainOutput && CustomMapping;  // fills its own ground
             if (runOptions == kRunOpaque && !plain) groundFills.Fill(box);
             continue;
         }
-        const std::string_view bytes(kept.shown.data() + run.from, run.count);
-        const std::span<const int32_t> dx(kept.dx.data() + run.from, run.count);
-        const std::u16string text = CharsetToWide(bytes, DrawnCharset(Header(), attr));
-        canvas_->SetTextAlign(gdi::TA_BASELINE);
-        if (plain) {
-            PlainTextOut(text, dx, runX, baseline, box, runOptions == kRunOpaque);
-        } else {
-            // A letter composed with its marks may reach beside its room (the tilde of ĩ).
-            const int32_t beside = run.clustered ? std::abs(canvas_->font().height) / 4 : 0;
-            const gdi::Rect ink{runX - beside, rec.line.top - reach.above, x + beside, rec.line.bottom + reach.below};
-            TextOutEffect(*canvas_, runX, baseline, text.size() == dx.size() ? dx : std::span<const int32_t>(), text,
-                          box, ink, runOptions & ~uint32_t(gdi::ETO_OPAQUE));
-        }
-        PaintRunMarks(attr, runX, x - runX, baseline, rec);
-        if (!printer && !rec.band) {
-            PaintShownMarks(std::string_view(kept.sources.data() + run.from, run.count), dx, runX, baseline, attr, rec);
+        if (run.pieceCount == 1 || !PaintPiecesShared(run, drawnBeyond, baseline, rec, reach)) {
+            // Each piece as the run of its own it would be in its own font's code page.
+            gdi::LogFont font = canvas_->font();
+            for (size_t k = run.firstPiece; k < run.firstPiece + run.pieceCount; ++k) {
+                const TRunPiece& piece = kept.pieces[k];
+                if (run.pieceCount > 1) {
+                    font.charSet = DrawnCharset(Header(), piece.font);
+                    canvas_->SetFont(font);
+                }
+                PaintPieceText(run, piece, drawnBeyond, baseline, runOptions, rec, reach);
+            }
         }
     }
     groundFills.Flush();
     // Text painted the plain way, and the line's next paint, take its runs anew.
     if (!grounds) paintRuns_.line = nullptr;
     return kept.end + drawnBeyond;
+}
+
+void TRtRTFTextPaint::PaintPieceText(const TPaintRun& run, const TRunPiece& piece, int32_t shift, int32_t baseline,
+                                     uint32_t options, const TRtLinePaint& rec, const TInkReach& reach) {
+    TPaintRuns& kept = paintRuns_;
+    TAttr attr = run.attr;
+    attr.font = piece.font;
+    const int32_t x = piece.x + shift;
+    const int32_t right = piece.right + shift;
+    const gdi::Rect box{x, rec.line.top, right, rec.line.bottom};
+    const std::string_view bytes(kept.shown.data() + piece.from, piece.count);
+    const std::span<const int32_t> dx(kept.dx.data() + piece.from, piece.count);
+    std::u16string& text = kept.text;
+    text.clear();
+    AppendCharsetText(bytes, DrawnCharset(Header(), attr), text);
+    canvas_->SetTextAlign(gdi::TA_BASELINE);
+    if (PlainOutput && CustomMapping) {
+        PlainTextOut(text, dx, x, baseline, box, options == kRunOpaque);
+    } else {
+        // A letter composed with its marks may reach beside its room (the tilde of ĩ).
+        const int32_t beside = piece.clustered ? std::abs(canvas_->font().height) / 4 : 0;
+        const gdi::Rect ink{x - beside, rec.line.top - reach.above, right + beside, rec.line.bottom + reach.below};
+        TextOutEffect(*canvas_, x, baseline, text.size() == dx.size() ? dx : std::span<const int32_t>(), text, box, ink,
+                      options & ~uint32_t(gdi::ETO_OPAQUE));
+    }
+    PaintRunMarks(attr, x, right - x, baseline, rec);
+    if (!OnPrinter() && !rec.band) {
+        PaintShownMarks(std::string_view(kept.sources.data() + piece.from, piece.count), dx, x, baseline, attr, rec);
+    }
+}
+
+bool TRtRTFTextPaint::PaintPiecesShared(const TPaintRun& run, int32_t shift, int32_t baseline, const TRtLinePaint& rec,
+                                        const TInkReach& reach) {
+    // Marks and effects drawn over each piece's glyphs go piece by piece.
+    if (runLook_.underline || runLook_.effect != rteffNone || ((run.attr.style & afsMisSpelled) && !rec.band)) {
+        return false;
+    }
+    TPaintRuns& kept = paintRuns_;
+    kept.text.clear();
+    std::vector<gdi::Canvas::TextPiece> pieces;
+    pieces.reserve(run.pieceCount);
+    const int32_t besideRoom = std::abs(canvas_->font().height) / 4;
+    for (size_t k = run.firstPiece; k < run.firstPiece + run.pieceCount; ++k) {
+        const TRunPiece& piece = kept.pieces[k];
+        const uint8_t charset = DrawnCharset(Header(), piece.font);
+        AppendCharsetText(std::string_view(kept.shown.data() + piece.from, piece.count), charset, kept.text);
+        if (kept.text.size() != piece.from + piece.count - run.from) return false;
+        const int32_t beside = piece.clustered ? besideRoom : 0;
+        const gdi::Rect ink{piece.x + shift - beside, rec.line.top - reach.above, piece.right + shift + beside,
+                            rec.line.bottom + reach.below};
+        pieces.push_back({piece.x + shift, kept.text.size(), ink, charset});
+    }
+    canvas_->SetTextAlign(gdi::TA_BASELINE);
+    const gdi::BkMode mode = canvas_->GetBkMode();
+    canvas_->SetBkMode(gdi::BkMode::Transparent);
+    canvas_->ExtTextOutPieces(baseline, kept.text, std::span<const int32_t>(kept.dx.data() + run.from, run.count), pieces);
+    canvas_->SetBkMode(mode);
+    return true;
 }
 
 void TRtRTFTextPaint::ApplyKeptLook(const TAttr& attr, const TKeptLook& kept) {
