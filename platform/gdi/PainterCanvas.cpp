@@ -594,7 +594,9 @@ void PainterCanvas::DoTextPieces(int32_t y, std::u16string_view text, std::span<
                                  std::span<const TextPiece> pieces) {
     const State& s = state();
     bool alike = s.bkMode != BkMode::Opaque && !s.font.underline && !s.font.strikeOut;
-    for (const TextPiece& piece : pieces) alike = alike && LinkCodePage(piece.charSet) == LinkCodePage(pieces[0].charSet);
+    for (const TextPiece& piece : pieces) {
+        alike = alike && LinkCodePage(piece.charSet) == LinkCodePage(pieces[0].charSet);
+    }
     if (!alike) {
         Canvas::DoTextPieces(y, text, dx, pieces);
         return;
@@ -616,6 +618,18 @@ void PainterCanvas::DoTextPieces(int32_t y, std::u16string_view text, std::span<
     const bool smooth = s.font.quality != NONANTIALIASED_QUALITY;
     if (!textScratch_) textScratch_ = std::make_unique<TextScratch>();
     TextScratch& scratch = *textScratch_;
+    // The pieces' frames differ in their reference points alone.
+    QTransform frame = TextFrame(m, pieces[0].x, y);
+    std::optional<QRect> clip;
+    bool framed = false;
+    const std::function<void()> framePainter = [&] {
+        if (framed) return;
+        Prepare();
+        p.setClipRect(*clip, Qt::IntersectClip);
+        InvalidateClip();
+        p.setWorldTransform(frame * base_);
+        framed = true;
+    };
     size_t from = 0;
     for (const TextPiece& piece : pieces) {
         const size_t count = piece.end > from ? piece.end - from : 0;
@@ -625,17 +639,11 @@ void PainterCanvas::DoTextPieces(int32_t y, std::u16string_view text, std::span<
         if (part.empty()) continue;
         double width = 0;
         for (const int32_t a : advances) width += a;
-        const QTransform frame = TextFrame(m, piece.x, y);
-        const std::optional<QRect> clip = ToQRect(geometry::MapRect(m, piece.clip));
-        bool framed = false;
-        const auto framePainter = [&] {
-            if (framed) return;
-            Prepare();
-            p.setClipRect(*clip, Qt::IntersectClip);
-            InvalidateClip();
-            p.setWorldTransform(frame * base_);
-            framed = true;
-        };
+        const Point ref = geometry::Map(m, {piece.x, y});
+        frame.setMatrix(frame.m11(), frame.m12(), frame.m13(), frame.m21(), frame.m22(), frame.m23(), ref.x, ref.y,
+                        frame.m33());
+        clip = ToQRect(geometry::MapRect(m, piece.clip));
+        framed = false;
         TextEngine::Place(face, part, scratch.glyphs);
         scratch.pens.resize(part.size());
         double pen = horizontal == TA_RIGHT ? -width : horizontal == TA_CENTER ? -width / 2 : 0;

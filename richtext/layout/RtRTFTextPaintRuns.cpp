@@ -66,17 +66,30 @@ struct TRunRules {
     bool justified;
     bool showTabs;
     const TTextHeader* faces = nullptr;
+    // The last two fonts compared by SameFace, and the answer.
+    mutable uint16_t comparedFonts = 0xFFFF;
+    mutable bool sameFace = false;
 };
 
 // Characters of one face in two code pages of one byte a letter (a
-// Vietnamese letter beside a plain one of Arial), alike in every other way,
-// are drawn by the face alike: the code page only converts their bytes.
-bool SameFaceRunAttr(const TTextHeader& header, const TAttr& a, const TAttr& b, uint32_t neutral) {
+// Vietnamese letter beside a plain one of Arial) are drawn by the face
+// alike: the code page only converts their bytes.
+bool SameFace(const TRunRules& rules, uint8_t a, uint8_t b) {
+    const auto fonts = uint16_t(std::min(a, b) << 8 | std::max(a, b));
+    if (fonts == rules.comparedFonts) return rules.sameFace;
+    const TTextHeader& header = *rules.faces;
+    rules.comparedFonts = fonts;
+    rules.sameFace = header.Fonts[a].name == header.Fonts[b].name &&
+                     !IsDoubleByteCharset(DrawnCharset(header, a)) && !IsDoubleByteCharset(DrawnCharset(header, b));
+    return rules.sameFace;
+}
+
+// Characters alike in all but such a font.
+bool SameFaceRunAttr(const TRunRules& rules, const TAttr& a, const TAttr& b) {
+    if (!rules.faces || a.baseLine != b.baseLine || a.height != b.height) return false;
     TAttr other = b;
     other.font = a.font;
-    if (!SameRunAttr(a, other, neutral) || a.baseLine != b.baseLine || a.height != b.height) return false;
-    return header.Fonts[a.font].name == header.Fonts[b.font].name && !IsDoubleByteCharset(DrawnCharset(header, a)) &&
-           !IsDoubleByteCharset(DrawnCharset(header, b));
+    return SameRunAttr(a, other, rules.neutral) && SameFace(rules, a.font, b.font);
 }
 
 // Whether the character `j` of a line (after the run's first) starts a run
@@ -84,10 +97,7 @@ bool SameFaceRunAttr(const TTextHeader& header, const TAttr& a, const TAttr& b, 
 bool StartsNewRun(const TLine* line, uint32_t j, const TAttr& runAttr, const TAttr& a, char last,
                   const TRunRules& rules) {
     const char ch = line->CharAt(j);
-    if (!SameRunAttr(runAttr, a, rules.neutral) &&
-        !(rules.faces && SameFaceRunAttr(*rules.faces, runAttr, a, rules.neutral))) {
-        return true;
-    }
+    if (!SameRunAttr(runAttr, a, rules.neutral) && !SameFaceRunAttr(rules, runAttr, a)) return true;
     if (ch == kCodeCloseChar || (a.style & afsIsObject) || (runAttr.style & afsIsObject)) return true;
     if (rules.justified && ch == ' ' && last != 0 && last != ' ') return true;
     return rules.showTabs && (ch == kTabChar || line->CharAt(j - 1) == kTabChar);
@@ -596,7 +606,7 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
     const bool keptRuns = !grounds && !OutputPerRun && paintRuns_.line == line && paintRuns_.x == x;
     if (!keptRuns) CollectPaintRuns(line, rec, x);
     const TPaintRuns& kept = paintRuns_;
-    const TInkReach reach = grounds ? TInkReach{} : InkReach(line);  // the glyphs' clip
+    const TInkReach reach{rec.inkAbove, rec.inkBelow};  // the glyphs' clip
     int32_t normalAscent = -1;  // of the last run neither raised nor lowered
     if (grounds) keptLooks_.clear();
     TGroundFills groundFills(*canvas_, !OutputPerRun);
@@ -734,7 +744,8 @@ bool TRtRTFTextPaint::PaintPiecesShared(const TPaintRun& run, int32_t shift, int
     canvas_->SetTextAlign(gdi::TA_BASELINE);
     const gdi::BkMode mode = canvas_->GetBkMode();
     canvas_->SetBkMode(gdi::BkMode::Transparent);
-    canvas_->ExtTextOutPieces(baseline, kept.text, std::span<const int32_t>(kept.dx.data() + run.from, run.count), pieces);
+    const std::span<const int32_t> dx(kept.dx.data() + run.from, run.count);
+    canvas_->ExtTextOutPieces(baseline, kept.text, dx, pieces);
     canvas_->SetBkMode(mode);
     return true;
 }
