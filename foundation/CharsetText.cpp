@@ -426,6 +426,15 @@ std::u16string CharsetToWide(std::string_view bytes, uint8_t charset) {
     return DecodeCharsetText(bytes, charset).Text;
 }
 
+void AppendCharsetText(std::string_view bytes, uint8_t charset, std::u16string& out) {
+    const CodePage* page = FindCodePage(charset);
+    if (page != nullptr && page->width == Width::Double) {
+        out += DecodeCharsetText(bytes, charset).Text;
+        return;
+    }
+    for (const char byte : bytes) out.push_back(CharsetByteToUnicode(static_cast<uint8_t>(byte), charset));
+}
+
 namespace {
 
 // The tone marks that Windows-1258 holds as combining characters.

@@ -21,6 +21,8 @@ struct TCharsetText {
 
 TCharsetText DecodeCharsetText(std::string_view bytes, uint8_t charset);
 std::u16string CharsetToWide(std::string_view bytes, uint8_t charset);
+// CharsetToWide's text appended to `out`.
+void AppendCharsetText(std::string_view bytes, uint8_t charset, std::u16string& out);
 // True for the charsets whose characters may take two bytes.
 bool IsDoubleByteCharset(uint8_t charset);
 // True for the Hebrew and Arabic charsets, whose letters run right to left.

@@ -502,6 +502,32 @@ std::vector<int32_t> Canvas::SpacedAdvances(std::u16string_view text, std::span<
     return spaced;
 }
 
+void Canvas::ExtTextOutPieces(int32_t y, std::u16string_view text, std::span<const int32_t> dx,
+                              std::span<const TextPiece> pieces) {
+    if (pieces.empty() || dx.size() < pieces.back().end || text.size() < pieces.back().end) return;
+    if (state_.charExtra != 0 || state_.breakExtra != 0 || (state_.textAlign & TA_UPDATECP)) {
+        Canvas::DoTextPieces(y, text, dx, pieces);
+        return;
+    }
+    if (textInk_ && !ReportsTextInk()) textInk_->known = false;
+    DoTextPieces(y, text, dx, pieces);
+}
+
+void Canvas::DoTextPieces(int32_t y, std::u16string_view text, std::span<const int32_t> dx,
+                          std::span<const TextPiece> pieces) {
+    const LogFont own = state_.font;
+    LogFont font = own;
+    size_t from = 0;
+    for (const TextPiece& piece : pieces) {
+        const size_t count = piece.end > from ? piece.end - from : 0;
+        font.charSet = piece.charSet;
+        SetFont(font);
+        ExtTextOut(piece.x, y, ETO_CLIPPED, &piece.clip, text.substr(from, count), dx.subspan(from, count));
+        from = std::max(from, piece.end);
+    }
+    SetFont(own);
+}
+
 void Canvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rect* rect, std::u16string_view text,
                         std::span<const int32_t> dx) {
     // Advances that do not cover the text are not used.

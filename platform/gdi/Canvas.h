@@ -242,6 +242,19 @@ public:
     // opaque or clip rectangle of the options.
     void ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rect* rect, std::u16string_view text,
                     std::span<const int32_t> dx = {});
+    // Texts side by side in the selected font but each in the code page of
+    // its own: each piece drawn as ExtTextOut(piece.x, y, ETO_CLIPPED,
+    // &piece.clip, its text, its advances) draws it in the font with the
+    // piece's charSet, the pieces one after the other. The text ends where
+    // its last piece ends; dx holds an advance for each of its characters.
+    struct TextPiece {
+        int32_t x = 0;
+        size_t end = 0;  // where the piece's text ends in the text
+        Rect clip;
+        uint8_t charSet = DEFAULT_CHARSET;
+    };
+    void ExtTextOutPieces(int32_t y, std::u16string_view text, std::span<const int32_t> dx,
+                          std::span<const TextPiece> pieces);
     Size TextExtent(std::u16string_view text);
     // No character of the font advances further (TextExtent of n characters
     // is at most n times this); -1 when the canvas cannot tell.
@@ -338,6 +351,10 @@ protected:
     virtual void DoPath(const PathData& devicePath, bool fill, bool stroke) = 0;
     virtual void DoText(int32_t x, int32_t y, uint32_t options, const Rect* rect, std::u16string_view text,
                         std::span<const int32_t> dx) = 0;
+    // The pieces of ExtTextOutPieces, with no spacing added and the current
+    // position not moved; by default one ExtTextOut after the other.
+    virtual void DoTextPieces(int32_t y, std::u16string_view text, std::span<const int32_t> dx,
+                              std::span<const TextPiece> pieces);
     virtual void DoStretchBlt(const Rect& dest, const Bitmap& src, const Rect& srcRect, uint32_t rop) = 0;
     virtual void DoSetPixel(int32_t x, int32_t y, Color c) = 0;  // device units
     virtual Color DoGetPixel(int32_t x, int32_t y);              // device units

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/CanvasGeometry.h"
 #include "platform/gdi/DevicePen.h"
+#include "platform/gdi/FontLinks.h"
 #include "platform/gdi/QtConvert.h"
 #include "platform/gdi/TextEngine.h"
 
@@ -512,17 +513,7 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
     double width = 0;
     for (const int32_t a : advances) width += a;
 
-    // The text's own frame: logical units, upright, y down, origin at the
-    // reference point, turned by the escapement.
-    const Point ref = geometry::Map(m, {x, y});
-    QTransform frame;
-    if (geometry::IsAxisAligned(m)) {
-        frame.translate(ref.x, ref.y);
-        frame.scale(std::abs(m.eM11), std::abs(m.eM22));
-    } else {
-        frame = QTransform(m.eM11, m.eM12, m.eM21, m.eM22, ref.x, ref.y);
-    }
-    frame.rotate(-(s.font.escapement / 10.0));  // an escapement of INT32_MIN has no negative
+    const QTransform frame = TextFrame(m, x, y);
 
     const uint32_t horizontal = s.textAlign & TA_CENTER;
     const uint32_t vertical = s.textAlign & TA_BASELINE;
@@ -560,46 +551,8 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
             pens[i] = pen;
             pen += advances[i];
         }
-        QTransform glyphFrame = frame;
-        glyphFrame.scale(info.stretch, 1);
         const bool smooth = s.font.quality != NONANTIALIASED_QUALITY;
-        // Each face's letters are one run: the font's own, then those of the
-        // faces linked to it for letters it lacks.
-        std::vector<uint16_t>& faces = scratch.faces;
-        faces.clear();
-        for (const TextEngine::PlacedGlyph& g : glyphs) {
-            if (std::find(faces.begin(), faces.end(), g.glyph.face) == faces.end()) faces.push_back(g.glyph.face);
-        }
-        std::sort(faces.begin(), faces.end());
-        std::vector<quint32>& indexes = scratch.indexes;
-        std::vector<QPointF>& positions = scratch.positions;
-        for (const uint16_t faceIndex : faces) {
-            indexes.clear();
-            positions.clear();
-            for (const TextEngine::PlacedGlyph& g : glyphs) {
-                if (g.glyph.face != faceIndex) continue;
-                indexes.push_back(g.glyph.index);
-                positions.emplace_back(pens[g.unit] / info.stretch + g.x, baseline + g.y);
-            }
-            const QRawFont font = TextEngine::PaintFont(face, faceIndex);
-            if (RasterGlyphs(TextEngine::PaintId(face, faceIndex), font, indexes, positions, glyphFrame, color.rgb(),
-                             smooth, clipRect)) {
-                continue;
-            }
-            framePainter();
-            if (textInk_) textInk_->known = false;
-            QGlyphRun run;
-            run.setRawFont(font);
-            run.setGlyphIndexes(QList<quint32>(indexes.begin(), indexes.end()));
-            run.setPositions(QList<QPointF>(positions.begin(), positions.end()));
-            p.setWorldTransform(glyphFrame * base_);
-            p.setRenderHint(QPainter::Antialiasing, smooth);
-            p.setRenderHint(QPainter::TextAntialiasing, smooth);
-            p.setPen(color);
-            p.drawGlyphRun(QPointF(0, 0), run);
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.setWorldTransform(frame * base_);
-        }
+        DrawPlacedGlyphs(face, info, baseline, frame, color, smooth, clipRect, framePainter);
     }
     // Lines at least one device pixel thick.
     const double minThickness = 1.0 / std::max(1e-9, std::min(geometry::ScaleX(m), geometry::ScaleY(m)));
@@ -617,6 +570,142 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
         addInk(through);
     }
     if (framed) p.setWorldTransform(base_);
+}
+
+QTransform PainterCanvas::TextFrame(const XForm& m, int32_t x, int32_t y) const {
+    const Point ref = geometry::Map(m, {x, y});
+    QTransform frame;
+    if (geometry::IsAxisAligned(m)) {
+        frame.translate(ref.x, ref.y);
+        frame.scale(std::abs(m.eM11), std::abs(m.eM22));
+    } else {
+        frame = QTransform(m.eM11, m.eM12, m.eM21, m.eM22, ref.x, ref.y);
+    }
+    frame.rotate(-(state().font.escapement / 10.0));  // an escapement of INT32_MIN has no negative
+    return frame;
+}
+
+// Pieces in one face, each drawn as DoText draws it on its own: the face
+// resolved once for all, each piece's letters placed (a mark at a piece's
+// start joins no letter of the piece before) and drawn in its own frame and
+// clip. Pieces whose code pages take letters the face lacks from other
+// faces, a ground or lines the font draws go one output after the other.
+void PainterCanvas::DoTextPieces(int32_t y, std::u16string_view text, std::span<const int32_t> dx,
+                                 std::span<const TextPiece> pieces) {
+    const State& s = state();
+    bool alike = s.bkMode != BkMode::Opaque && !s.font.underline && !s.font.strikeOut;
+    for (const TextPiece& piece : pieces) {
+        alike = alike && LinkCodePage(piece.charSet) == LinkCodePage(pieces[0].charSet);
+    }
+    if (!alike) {
+        Canvas::DoTextPieces(y, text, dx, pieces);
+        return;
+    }
+    if (!Prepare()) return;
+    QPainter& p = *painter_;
+    const XForm m = LogicalToDevice();
+    LogFont font = s.font;
+    font.charSet = pieces[0].charSet;
+    const std::shared_ptr<TextEngine::Face> resolved = TextEngine::Instance().Resolve(font);
+    TextEngine::Face& face = *resolved;
+    const TextEngine::PaintInfo& info = TextEngine::Paint(face);
+    if (!info.font.isValid()) return;
+    const TextMetrics metrics = TextEngine::Metrics(face);
+    const uint32_t horizontal = s.textAlign & TA_CENTER;
+    const uint32_t vertical = s.textAlign & TA_BASELINE;
+    const double baseline = vertical == TA_BASELINE ? 0 : vertical == TA_BOTTOM ? -metrics.descent : metrics.ascent;
+    const QColor color = ToQColor(s.textColor);
+    const bool smooth = s.font.quality != NONANTIALIASED_QUALITY;
+    if (!textScratch_) textScratch_ = std::make_unique<TextScratch>();
+    TextScratch& scratch = *textScratch_;
+    // The pieces' frames differ in their reference points alone.
+    QTransform frame = TextFrame(m, pieces[0].x, y);
+    std::optional<QRect> clip;
+    bool framed = false;
+    const std::function<void()> framePainter = [&] {
+        if (framed) return;
+        Prepare();
+        p.setClipRect(*clip, Qt::IntersectClip);
+        InvalidateClip();
+        p.setWorldTransform(frame * base_);
+        framed = true;
+    };
+    size_t from = 0;
+    for (const TextPiece& piece : pieces) {
+        const size_t count = piece.end > from ? piece.end - from : 0;
+        const std::u16string_view part = text.substr(from, count);
+        const std::span<const int32_t> advances = dx.subspan(from, count);
+        from = std::max(from, piece.end);
+        if (part.empty()) continue;
+        double width = 0;
+        for (const int32_t a : advances) width += a;
+        const Point ref = geometry::Map(m, {piece.x, y});
+        frame.setMatrix(frame.m11(), frame.m12(), frame.m13(), frame.m21(), frame.m22(), frame.m23(), ref.x, ref.y,
+                        frame.m33());
+        clip = ToQRect(geometry::MapRect(m, piece.clip));
+        framed = false;
+        TextEngine::Place(face, part, scratch.glyphs);
+        scratch.pens.resize(part.size());
+        double pen = horizontal == TA_RIGHT ? -width : horizontal == TA_CENTER ? -width / 2 : 0;
+        for (size_t i = 0; i < part.size(); ++i) {
+            scratch.pens[i] = pen;
+            pen += advances[i];
+        }
+        DrawPlacedGlyphs(face, info, baseline, frame, color, smooth, clip, framePainter);
+        if (framed) p.setWorldTransform(base_);
+    }
+}
+
+// The glyphs of a text placed in the scratch's glyphs at its pens, face by
+// face (the font's own, then those of the faces linked to it for letters it
+// lacks): rasterized into the image where they can be, else drawn by the
+// painter once `framePainter` has set its clip and the text's frame.
+void PainterCanvas::DrawPlacedGlyphs(TextEngine::Face& face, const TextEngine::PaintInfo& info, double baseline,
+                                     const QTransform& frame, const QColor& color, bool smooth,
+                                     const std::optional<QRect>& clipRect, const std::function<void()>& framePainter) {
+    QPainter& p = *painter_;
+    TextScratch& scratch = *textScratch_;
+    const std::vector<TextEngine::PlacedGlyph>& glyphs = scratch.glyphs;
+    const std::vector<double>& pens = scratch.pens;
+    QTransform glyphFrame = frame;
+    glyphFrame.scale(info.stretch, 1);
+    // Each face's letters are one run: the font's own, then those of the
+    // faces linked to it for letters it lacks.
+    std::vector<uint16_t>& faces = scratch.faces;
+    faces.clear();
+    for (const TextEngine::PlacedGlyph& g : glyphs) {
+        if (std::find(faces.begin(), faces.end(), g.glyph.face) == faces.end()) faces.push_back(g.glyph.face);
+    }
+    std::sort(faces.begin(), faces.end());
+    std::vector<quint32>& indexes = scratch.indexes;
+    std::vector<QPointF>& positions = scratch.positions;
+    for (const uint16_t faceIndex : faces) {
+        indexes.clear();
+        positions.clear();
+        for (const TextEngine::PlacedGlyph& g : glyphs) {
+            if (g.glyph.face != faceIndex) continue;
+            indexes.push_back(g.glyph.index);
+            positions.emplace_back(pens[g.unit] / info.stretch + g.x, baseline + g.y);
+        }
+        const QRawFont font = TextEngine::PaintFont(face, faceIndex);
+        if (RasterGlyphs(TextEngine::PaintId(face, faceIndex), font, indexes, positions, glyphFrame, color.rgb(),
+                         smooth, clipRect)) {
+            continue;
+        }
+        framePainter();
+        if (textInk_) textInk_->known = false;
+        QGlyphRun run;
+        run.setRawFont(font);
+        run.setGlyphIndexes(QList<quint32>(indexes.begin(), indexes.end()));
+        run.setPositions(QList<QPointF>(positions.begin(), positions.end()));
+        p.setWorldTransform(glyphFrame * base_);
+        p.setRenderHint(QPainter::Antialiasing, smooth);
+        p.setRenderHint(QPainter::TextAntialiasing, smooth);
+        p.setPen(color);
+        p.drawGlyphRun(QPointF(0, 0), run);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setWorldTransform(frame * base_);
+    }
 }
 
 // ---- pixels

@@ -14,6 +14,7 @@
 #include "platform/gdi/DevicePen.h"
 #include "platform/gdi/ScanConverter.h"
 #include "platform/gdi/SpanTarget.h"
+#include "platform/gdi/TextEngine.h"
 
 #include <QtGui/QTransform>
 
@@ -70,6 +71,8 @@ protected:
     void DoPath(const PathData& devicePath, bool fill, bool stroke) override;
     void DoText(int32_t x, int32_t y, uint32_t options, const Rect* rect, std::u16string_view text,
                 std::span<const int32_t> dx) override;
+    void DoTextPieces(int32_t y, std::u16string_view text, std::span<const int32_t> dx,
+                      std::span<const TextPiece> pieces) override;
     void DoStretchBlt(const Rect& dest, const Bitmap& src, const Rect& srcRect, uint32_t rop) override;
     void DoSetPixel(int32_t x, int32_t y, Color c) override;
     Color DoGetPixel(int32_t x, int32_t y) override;
@@ -162,6 +165,12 @@ private:
     bool RasterGlyphs(uint64_t faceId, const QRawFont& font, std::span<const quint32> glyphs,
                       std::span<const QPointF> positions, const QTransform& frame, QRgb color, bool smooth,
                       const std::optional<QRect>& clipRect);
+    void DrawPlacedGlyphs(TextEngine::Face& face, const TextEngine::PaintInfo& info, double baseline,
+                          const QTransform& frame, const QColor& color, bool smooth,
+                          const std::optional<QRect>& clipRect, const std::function<void()>& framePainter);
+    // The frame of a text output: logical units, upright, y down, origin at
+    // the reference point, turned by the escapement.
+    QTransform TextFrame(const XForm& m, int32_t x, int32_t y) const;
     template <typename Rects>
     void FillRects(const Rects& rects, const QBrush& brush, Rop2 mix);
 

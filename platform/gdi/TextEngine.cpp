@@ -121,6 +121,9 @@ struct ReferenceFace {
     std::optional<double> widestAdvance;                 // at the reference size; negative: unknown
     // Letters with marks, by LinkCodePage of the text's charset and their text.
     QHash<std::pair<uint8_t, QString>, ShapedCluster> clusters;
+    // The same for a letter and marks of up to three UTF-16 units, by
+    // ShortClusterKey: found without making a string of them.
+    QHash<quint64, ShapedCluster> shortClusters;
 
     // The glyph of the widest advance in the face's table of advances, as
     // measured: advances grow with the table's widths, so no glyph is wider.
@@ -263,18 +266,33 @@ struct TextEngine::Cache {
     // face that holds the letter; where that face's glyphs alone do not make
     // it, the glyphs of its characters one after the other.
     const ShapedCluster& Cluster(ReferenceFace& base, std::u16string_view cluster, uint8_t charset) {
+        if (cluster.size() <= 3) {
+            quint64 key = LinkCodePage(charset);
+            for (const char16_t unit : cluster) key = key << 16 | unit;
+            key |= quint64(cluster.size()) << 62;
+            auto it = base.shortClusters.constFind(key);
+            if (it != base.shortClusters.constEnd()) return *it;
+            if (base.shortClusters.size() >= kMaxCachedClusters) base.shortClusters.clear();
+            return *base.shortClusters.insert(key, ShapeCluster(base, cluster, charset));
+        }
         const QString text = QString::fromUtf16(cluster.data(), static_cast<qsizetype>(cluster.size()));
         const std::pair<uint8_t, QString> key{LinkCodePage(charset), text};
         auto it = base.clusters.constFind(key);
         if (it != base.clusters.constEnd()) return *it;
         if (base.clusters.size() >= kMaxCachedClusters) base.clusters.clear();
+        return *base.clusters.insert(key, ShapeCluster(base, cluster, charset));
+    }
+
+    // The cluster as the platform shapes it, or its glyphs one after the other.
+    ShapedCluster ShapeCluster(ReferenceFace& base, std::u16string_view cluster, uint8_t charset) {
         const LinkedGlyph letter = Find(base, CodeAt(cluster, 0), charset);
         std::optional<ShapedCluster> shaped;
         if (letter.glyph.index != 0) {
             ReferenceFace& face = letter.glyph.face == 0 ? base : *base.linked.at(letter.glyph.face - 1u);
-            shaped = Shape(face, letter.glyph.face, text);
+            shaped = Shape(face, letter.glyph.face,
+                           QString::fromUtf16(cluster.data(), static_cast<qsizetype>(cluster.size())));
         }
-        return *base.clusters.insert(key, shaped ? std::move(*shaped) : Unshaped(base, cluster, charset));
+        return shaped ? std::move(*shaped) : Unshaped(base, cluster, charset);
     }
 
     // Qt's text layout over HarfBuzz, in the face's own glyphs only: its

@@ -43,6 +43,9 @@ struct TRtLinePaint {
     // Below a cell's last line down to its row's bottom, where the cell's
     // free space could not say it (it holds no more than 16 bits of twips).
     int32_t rowRest = 0;
+    // How far the line's letters may reach above and below its band.
+    int32_t inkAbove = 0;
+    int32_t inkBelow = 0;
 
     TRtLineBand leftMargin;
     TRtLineBand leftPageEdge;

@@ -26,6 +26,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -134,6 +135,8 @@ class TRtLineAdvances {
 public:
     TRtLineAdvances(TRtRTFTextPaint& text, const TLine* line);
     int32_t Next(uint32_t i);
+    // The same for the character whose attribute `a` is, already read.
+    int32_t Next(uint32_t i, const TAttr& a);
     TAttr AttrAt(uint32_t i) const;
 
 private:
@@ -536,7 +539,9 @@ public:
     // Through a custom mapping runs go out as plain text outputs without spacing.
     bool PlainOutput = true;
     // Each run of a line gets outputs of its own, none shared with its
-    // neighbours: the pixels every shared output must give.
+    // neighbours, and its glyphs are drawn the plain way (its characters
+    // walked and its look applied again, not kept from its ground): the
+    // pixels every shared output and kept run must give.
     bool OutputPerRun = false;
 
     // ================= hit-testing and selection by index (RtRTFTextPaintHit.cpp)
@@ -950,7 +955,7 @@ private:
     // neighbour draws beside its room. Returns where the runs end.
     int32_t PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x, bool grounds);
     void PaintRunMarks(const TAttr& attr, int32_t x, int32_t width, int32_t baseline, const TRtLinePaint& rec);
-    void PaintShownMarks(const std::string& chars, const std::vector<int32_t>& dx, int32_t x, int32_t baseline,
+    void PaintShownMarks(std::string_view chars, std::span<const int32_t> dx, int32_t x, int32_t baseline,
                          const TAttr& attr, const TRtLinePaint& rec);
     void PaintEndMark(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x);
     void PaintBorders(TParagraph* par, TLine* line, const TRtLinePaint& rec);
@@ -963,7 +968,7 @@ private:
     int32_t PaintGapPageNumber(const gdi::Rect& gap, int32_t right, int32_t page);
     bool paintingField_ = false;  // the field look applies
     void PaintParBand(TParBandObject& band, const TRtLinePaint& rec);
-    void PlainTextOut(const std::u16string& text, const std::vector<int32_t>& dx, int32_t x, int32_t baseline,
+    void PlainTextOut(const std::u16string& text, std::span<const int32_t> dx, int32_t x, int32_t baseline,
                       const gdi::Rect& box, bool opaque);
     void PaintMarker(int32_t cell, int32_t x, const TRtLinePaint& rec);
     void PaintCodeMark(const TRtPosition& at, TTextObj& ref, const TAttr& attr, int32_t left, int32_t right,
@@ -1011,8 +1016,52 @@ private:
     struct TKeptLook {
         TRunLook look;
         gdi::Color ink = 0;
+        gdi::LogFont font;
     };
     std::vector<TKeptLook> keptLooks_;
+    // The runs of the line whose grounds were painted last, which its glyphs
+    // are drawn from: each drawn character's byte as shown and as in the
+    // text, and its advance, in lists shared by the runs. A run of one face
+    // in several code pages has a piece for each stretch of one font, which
+    // its glyphs are drawn in as a run of its own would be.
+    struct TRunPiece {
+        uint8_t font = 0;
+        int32_t x = 0;
+        int32_t right = 0;
+        size_t from = 0;         // its characters in the lists
+        size_t count = 0;
+        bool clustered = false;  // holds a letter with combining marks
+    };
+    struct TPaintRun {
+        TAttr attr;
+        uint32_t start = 0;
+        int32_t x = 0;
+        int32_t right = 0;
+        bool selected = false;
+        size_t from = 0;  // its characters in the lists
+        size_t count = 0;
+        size_t firstPiece = 0;
+        size_t pieceCount = 0;
+    };
+    struct TPaintRuns {
+        const TLine* line = nullptr;  // the runs are those of this line, from x
+        int32_t x = 0;
+        int32_t end = 0;
+        std::vector<TPaintRun> runs;
+        std::vector<TRunPiece> pieces;
+        std::string shown;
+        std::string sources;
+        std::vector<int32_t> dx;
+        std::u16string text;  // of the run being drawn
+    } paintRuns_;
+    void CollectPaintRuns(const TLine* line, const TRtLinePaint& rec, int32_t x);
+    // A piece's glyphs and marks, as the output of a run of its own.
+    void PaintPieceText(const TPaintRun& run, const TRunPiece& piece, int32_t shift, int32_t baseline,
+                        uint32_t options, const TRtLinePaint& rec, const TInkReach& reach);
+    // The glyphs of a run's pieces in one output; false where a piece's bytes
+    // are no letter each.
+    bool PaintPiecesShared(const TPaintRun& run, int32_t shift, int32_t baseline, const TRtLinePaint& rec,
+                           const TInkReach& reach);
     void ApplyKeptLook(const TAttr& attr, const TKeptLook& kept);
     bool RunHighlight(const TAttr& attr, gdi::Color& color);
     void ApplyRunLook(const TAttr& a);

@@ -26,6 +26,13 @@ int32_t TRtLineAdvances::Next(uint32_t i) {
     return int32_t(AttrAt(i).width);
 }
 
+int32_t TRtLineAdvances::Next(uint32_t i, const TAttr& a) {
+    if (stretch_ && line_->CharAt(i) == ' ' && int32_t(i) >= line_->justFirst && i < trailing_) {
+        return int32_t(line_->justAdd) + (stretched_++ < line_->justRest ? 1 : 0);
+    }
+    return int32_t(a.width);
+}
+
 TAttr TRtLineAdvances::AttrAt(uint32_t i) const {
     if (line_->HasAttrs()) return text_.GetAttr(line_, int32_t(i));
     TAttr a = text_.CurrentAttr;

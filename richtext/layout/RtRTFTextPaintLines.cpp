@@ -174,6 +174,8 @@ void TRtRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
     if (!reportingArea_) ReportPainted(inkTop, inkBottom, par->IsCell() || (par->border.flags & bfOn));
     TRtLinePaint rec;
     rec.rowRest = rowRest;
+    rec.inkAbove = reach.above;
+    rec.inkBelow = reach.below;
     if (par->IsCell()) ComputeRowPosition(rec, par);
     const int32_t horzOffset = (PaintModes & pmNoHorzOffset) ? 0 : HorzScroll;
     ComputeLineRects(rec, horzOffset, line, par, y);

@@ -42,10 +42,12 @@ constexpr uint16_t kLayoutFooters = 0x20;
 
 // The code page a character's bytes are drawn in: its font's, the system's
 // for fonts of the default sets.
-uint8_t DrawnCharset(const TTextHeader& header, const TAttr& attr) {
-    const int32_t charset = header.Fonts[attr.font].charset;
+uint8_t DrawnCharset(const TTextHeader& header, uint8_t font) {
+    const int32_t charset = header.Fonts[font].charset;
     return charset < 2 ? 1 : uint8_t(charset);
 }
+
+uint8_t DrawnCharset(const TTextHeader& header, const TAttr& attr) { return DrawnCharset(header, attr.font); }
 
 // Styles that never end a run, on the screen and on the printer.
 constexpr uint32_t kScreenRunNeutral = afsDBCSOne | afsDBCSTwo | afsHyphen;
@@ -57,19 +59,45 @@ bool SameRunAttr(const TAttr& a, const TAttr& b, uint32_t neutral) {
 }
 
 // What ends a run besides the selection: the looks, an object or a code
-// mark, a stretched blank after a word, a tab where tabs are shown.
+// mark, a stretched blank after a word, a tab where tabs are shown. With
+// `faces`, not the font of a character of the same face in another code page.
 struct TRunRules {
     uint32_t neutral;
     bool justified;
     bool showTabs;
+    const TTextHeader* faces = nullptr;
+    // The last two fonts compared by SameFace, and the answer.
+    mutable uint16_t comparedFonts = 0xFFFF;
+    mutable bool sameFace = false;
 };
+
+// Characters of one face in two code pages of one byte a letter (a
+// Vietnamese letter beside a plain one of Arial) are drawn by the face
+// alike: the code page only converts their bytes.
+bool SameFace(const TRunRules& rules, uint8_t a, uint8_t b) {
+    const auto fonts = uint16_t(std::min(a, b) << 8 | std::max(a, b));
+    if (fonts == rules.comparedFonts) return rules.sameFace;
+    const TTextHeader& header = *rules.faces;
+    rules.comparedFonts = fonts;
+    rules.sameFace = header.Fonts[a].name == header.Fonts[b].name &&
+                     !IsDoubleByteCharset(DrawnCharset(header, a)) && !IsDoubleByteCharset(DrawnCharset(header, b));
+    return rules.sameFace;
+}
+
+// Characters alike in all but such a font.
+bool SameFaceRunAttr(const TRunRules& rules, const TAttr& a, const TAttr& b) {
+    if (!rules.faces || a.baseLine != b.baseLine || a.height != b.height) return false;
+    TAttr other = b;
+    other.font = a.font;
+    return SameRunAttr(a, other, rules.neutral) && SameFace(rules, a.font, b.font);
+}
 
 // Whether the character `j` of a line (after the run's first) starts a run
 // of its own; `last` is the run's last drawn character, 0 when none is drawn.
 bool StartsNewRun(const TLine* line, uint32_t j, const TAttr& runAttr, const TAttr& a, char last,
                   const TRunRules& rules) {
     const char ch = line->CharAt(j);
-    if (!SameRunAttr(runAttr, a, rules.neutral)) return true;
+    if (!SameRunAttr(runAttr, a, rules.neutral) && !SameFaceRunAttr(rules, runAttr, a)) return true;
     if (ch == kCodeCloseChar || (a.style & afsIsObject) || (runAttr.style & afsIsObject)) return true;
     if (rules.justified && ch == ' ' && last != 0 && last != ' ') return true;
     return rules.showTabs && (ch == kTabChar || line->CharAt(j - 1) == kTabChar);
@@ -93,6 +121,10 @@ gdi::Pen DottedPen(gdi::Color color, int32_t width) {
 }
 
 bool PrevCellInRow(const TParagraph* par) { return par->IsCell() && par->Has(pfPrevCell); }
+
+// Whether the mapping keeps boxes boxes: a turned box maps to the box
+// around it, and two of those are not the one around both.
+bool KeepsBoxes(const gdi::XForm& m) { return (m.eM12 == 0 && m.eM21 == 0) || (m.eM11 == 0 && m.eM22 == 0); }
 
 // The grounds of a line's runs: where one run's ground goes on in the same
 // rows and the same solid brush as the one before, the two are filled as
@@ -119,9 +151,6 @@ public:
     }
 
 private:
-    static bool KeepsBoxes(const gdi::XForm& m) {
-        return (m.eM12 == 0 && m.eM21 == 0) || (m.eM11 == 0 && m.eM22 == 0);
-    }
     gdi::Canvas& canvas_;
     bool join_;
     std::optional<gdi::Rect> pending_;
@@ -456,22 +485,30 @@ uint32_t RunFrom(const TRtRTFTextPaint& t, const TLine* line, uint32_t i, const 
                  const TRunRules& rules, int32_t& x, bool& clustered, Splits splits, Drawn drawn) {
     const uint32_t n = line->Length();
     char last = 0;
-    size_t count = 0;
+    size_t count = 0;    // of the piece in one font: each piece of a run of one face counts alone
+    uint8_t font = attr.font;  // the piece's
     uint32_t j = i;
     for (; j < n; ++j) {
         const TAttr a = j == i ? attr : advances.AttrAt(j);
         if (a.width == 0 && j > i) continue;
-        const bool mark = j > i && t.MarkOfRunLetter(line, j, attr, a);
-        if (count >= kMaxRunChars && !mark) break;
+        TAttr pieceAttr = attr;
+        pieceAttr.font = font;
+        const bool mark = j > i && t.MarkOfRunLetter(line, j, pieceAttr, a);
+        const bool piece = j > i && !mark && a.font != font;
+        if (count >= kMaxRunChars && !mark && !piece) break;
         if (j > i && !mark && (StartsNewRun(line, j, attr, a, last, rules) || splits(j))) break;
+        if (piece) {
+            font = a.font;
+            count = 0;
+        }
         clustered = clustered || mark;
-        const int32_t w = advances.Next(j);
+        const int32_t w = advances.Next(j, a);
         x += w;
         if (a.width == 0) continue;
         const char ch = line->CharAt(j);
         last = uint8_t(ch) < 32 ? ' ' : t.SubstituteDisplay && uint8_t(ch) >= 65 && a.textColor == 0 ? '*' : ch;
         ++count;
-        drawn(last, ch, w);
+        drawn(last, ch, w, font, mark);
     }
     return j;
 }
@@ -492,57 +529,109 @@ std::vector<TRtRTFTextPaint::TLineRun> TRtRTFTextPaint::LineRuns(const TLine* li
         size_t drawn = 0;
         const uint32_t end = RunFrom(
             *this, line, i, attr, advances, rules, x, clustered, [](uint32_t) { return false; },
-            [&drawn](char, char, int32_t) { ++drawn; });
+            [&drawn](char, char, int32_t, uint8_t, bool) { ++drawn; });
         if (drawn > 0 || (attr.style & afsIsObject)) runs.push_back({i, runX, x - runX});
         i = std::max(end, i + 1);
     }
     return runs;
 }
 
-int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x, bool grounds) {
+void TRtRTFTextPaint::CollectPaintRuns(const TLine* line, const TRtLinePaint& rec, int32_t x) {
     const bool printer = OnPrinter();
+    // Runs of one face share their outputs where nothing tells their pieces
+    // apart: no colour hook asked by position, no marks of blanks shown.
+    const bool faces = !OutputPerRun && !printer && !CustomMapping && !OnGetAttrColor &&
+                       !(ViewOptions & (rtShowTAB | rtShowSPC | rtShowHardSPC)) &&
+                       KeepsBoxes(canvas_->LogicalToDevice());
     const TRunRules rules{printer ? kPrinterRunNeutral : kScreenRunNeutral, line->justAdd || line->justRest,
-                          (ViewOptions & rtShowTAB) || printer};
+                          (ViewOptions & rtShowTAB) || printer, faces ? &Header() : nullptr};
+    TPaintRuns& kept = paintRuns_;
+    kept.line = line;
+    kept.x = x;
+    kept.runs.clear();
+    kept.pieces.clear();
+    kept.shown.clear();
+    kept.sources.clear();
+    kept.dx.clear();
     const uint32_t n = line->Length();
     TRtLineAdvances advances(*this, line);
-    const TInkReach reach = InkReach(line);
-    int32_t normalAscent = -1;  // of the last run neither raised nor lowered
-    std::string bytes;
-    std::string sources;  // the text's own characters of the drawn ones
-    std::vector<int32_t> dx;
-    if (grounds) keptLooks_.clear();
-    TGroundFills groundFills(*canvas_, !OutputPerRun);
-    size_t looks = 0;  // runs whose look was applied
     uint32_t i = 0;
     while (i < n) {
-        const TAttr attr = advances.AttrAt(i);
-        const uint32_t runStart = i;
-        const bool selected = rec.InSelection(int32_t(i));
-        const int32_t runX = x;
-        bytes.clear();
-        sources.clear();
-        dx.clear();
-        bool clustered = false;  // the run holds a letter with combining marks
+        TPaintRun run;
+        run.attr = advances.AttrAt(i);
+        run.start = i;
+        run.x = x;
+        run.selected = rec.InSelection(int32_t(i));
+        run.from = kept.shown.size();
+        run.firstPiece = kept.pieces.size();
+        bool clustered = false;
         const uint32_t end = RunFrom(
-            *this, line, i, attr, advances, rules, x, clustered,
-            [&](uint32_t j) { return rec.InSelection(int32_t(j)) != selected; },
-            [&](char shown, char ch, int32_t w) {
-                bytes.push_back(shown);
-                sources.push_back(ch);
-                dx.push_back(w);
+            *this, line, i, run.attr, advances, rules, x, clustered,
+            [&](uint32_t j) { return rec.InSelection(int32_t(j)) != run.selected; },
+            [&](char shown, char ch, int32_t w, uint8_t font, bool mark) {
+                if (kept.pieces.size() == run.firstPiece || kept.pieces.back().font != font) {
+                    if (kept.pieces.size() > run.firstPiece) kept.pieces.back().right = x - w;
+                    kept.pieces.push_back({font, x - w, x, kept.shown.size(), 0, false});
+                }
+                TRunPiece& piece = kept.pieces.back();
+                ++piece.count;
+                piece.clustered = piece.clustered || mark;
+                kept.shown.push_back(shown);
+                kept.sources.push_back(ch);
+                kept.dx.push_back(w);
             });
         i = std::max(end, i + 1);
-        if (bytes.empty() && !(attr.style & afsIsObject)) continue;
+        run.right = x;
+        run.count = kept.shown.size() - run.from;
+        run.pieceCount = kept.pieces.size() - run.firstPiece;
+        if (run.pieceCount > 0) {
+            kept.pieces.back().right = x;
+            // The first piece starts where the run starts (a hidden character first takes no room).
+            kept.pieces[run.firstPiece].x = run.x;
+        }
+        if (run.count > 0 || (run.attr.style & afsIsObject)) {
+            kept.runs.push_back(run);
+        } else {
+            kept.pieces.resize(run.firstPiece);
+        }
+    }
+    kept.end = x;
+}
+
+int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x, bool grounds) {
+    const bool printer = OnPrinter();
+    // The glyphs are drawn from the runs and in the fonts their grounds were
+    // painted with; painted the plain way, each run's characters are walked
+    // and its look applied again.
+    const bool keptRuns = !grounds && !OutputPerRun && paintRuns_.line == line && paintRuns_.x == x;
+    if (!keptRuns) CollectPaintRuns(line, rec, x);
+    const TPaintRuns& kept = paintRuns_;
+    const TInkReach reach{rec.inkAbove, rec.inkBelow};  // the glyphs' clip
+    int32_t normalAscent = -1;  // of the last run neither raised nor lowered
+    if (grounds) keptLooks_.clear();
+    TGroundFills groundFills(*canvas_, !OutputPerRun);
+    int32_t drawnBeyond = 0;  // what the objects drawn so far took beyond their advances
+    for (size_t r = 0; r < kept.runs.size(); ++r) {
+        const TPaintRun& run = kept.runs[r];
+        const TAttr& attr = run.attr;
+        const uint32_t runStart = run.start;
+        const bool selected = run.selected;
+        const int32_t runX = run.x + drawnBeyond;
+        x = run.right + drawnBeyond;
         TAttr shownAttr = attr;
-        if (grounds || looks >= keptLooks_.size()) {
+        if (grounds || r >= keptLooks_.size()) {
             paintPos_ = {par, line, int32_t(runStart)};
             ApplyAttrToCanvas(&shownAttr);
             paintPos_ = {};
-            if (grounds) keptLooks_.push_back({runLook_, canvas_->TextColor()});
+            if (grounds) keptLooks_.push_back({runLook_, canvas_->TextColor(), canvas_->font()});
+        } else if (keptRuns) {
+            const TKeptLook& look = keptLooks_[r];
+            canvas_->SetFont(look.font);
+            runLook_ = look.look;
+            canvas_->SetTextColor(look.ink);
         } else {
-            ApplyKeptLook(shownAttr, keptLooks_[looks]);
+            ApplyKeptLook(shownAttr, keptLooks_[r]);
         }
-        ++looks;
         if (rec.band && !printer && !(ViewOptions & rtDontGrayHeaderFooterInLayout)) canvas_->SetTextColor(kBandGrey);
         const uint32_t options = SetRunBrush(attr, selected, rec, false);
         int32_t baseline = rec.textBaseline;
@@ -561,7 +650,9 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
                 continue;
             }
             if (!(printer && (PrintOptions & rtIgnoreGraphics))) {
-                x += PaintObjectChar({par, line, int32_t(runStart)}, attr, runX, x, rec);
+                const int32_t beyond = PaintObjectChar({par, line, int32_t(runStart)}, attr, runX, x, rec);
+                x += beyond;
+                drawnBeyond += beyond;
             }
             continue;
         }
@@ -576,28 +667,87 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
             canvas_->SetBkMode(gdi::BkMode::Opaque);
             runOptions = kRunOpaque;
         }
-        const bool plain = PlainOutput && CustomMapping;  // fills its own ground
         if (grounds) {
+            const bool plain = PlainOutput && CustomMapping;  // fills its own ground
             if (runOptions == kRunOpaque && !plain) groundFills.Fill(box);
             continue;
         }
-        const std::u16string text = CharsetToWide(bytes, DrawnCharset(Header(), attr));
-        canvas_->SetTextAlign(gdi::TA_BASELINE);
-        if (plain) {
-            PlainTextOut(text, dx, runX, baseline, box, runOptions == kRunOpaque);
-        } else {
-            // A letter composed with its marks may reach beside its room (the tilde of ĩ).
-            const int32_t beside = clustered ? std::abs(canvas_->font().height) / 4 : 0;
-            const gdi::Rect ink{runX - beside, rec.line.top - reach.above, x + beside, rec.line.bottom + reach.below};
-            TextOutEffect(*canvas_, runX, baseline,
-                          text.size() == dx.size() ? std::span<const int32_t>(dx) : std::span<const int32_t>(), text,
-                          box, ink, runOptions & ~uint32_t(gdi::ETO_OPAQUE));
+        if (run.pieceCount == 1 || !PaintPiecesShared(run, drawnBeyond, baseline, rec, reach)) {
+            // Each piece as the run of its own it would be in its own font's code page.
+            gdi::LogFont font = canvas_->font();
+            for (size_t k = run.firstPiece; k < run.firstPiece + run.pieceCount; ++k) {
+                const TRunPiece& piece = kept.pieces[k];
+                if (run.pieceCount > 1) {
+                    font.charSet = DrawnCharset(Header(), piece.font);
+                    canvas_->SetFont(font);
+                }
+                PaintPieceText(run, piece, drawnBeyond, baseline, runOptions, rec, reach);
+            }
         }
-        PaintRunMarks(attr, runX, x - runX, baseline, rec);
-        if (!printer && !rec.band) PaintShownMarks(sources, dx, runX, baseline, attr, rec);
     }
     groundFills.Flush();
-    return x;
+    // Text painted the plain way, and the line's next paint, take its runs anew.
+    if (!grounds) paintRuns_.line = nullptr;
+    return kept.end + drawnBeyond;
+}
+
+void TRtRTFTextPaint::PaintPieceText(const TPaintRun& run, const TRunPiece& piece, int32_t shift, int32_t baseline,
+                                     uint32_t options, const TRtLinePaint& rec, const TInkReach& reach) {
+    TPaintRuns& kept = paintRuns_;
+    TAttr attr = run.attr;
+    attr.font = piece.font;
+    const int32_t x = piece.x + shift;
+    const int32_t right = piece.right + shift;
+    const gdi::Rect box{x, rec.line.top, right, rec.line.bottom};
+    const std::string_view bytes(kept.shown.data() + piece.from, piece.count);
+    const std::span<const int32_t> dx(kept.dx.data() + piece.from, piece.count);
+    std::u16string& text = kept.text;
+    text.clear();
+    AppendCharsetText(bytes, DrawnCharset(Header(), attr), text);
+    canvas_->SetTextAlign(gdi::TA_BASELINE);
+    if (PlainOutput && CustomMapping) {
+        PlainTextOut(text, dx, x, baseline, box, options == kRunOpaque);
+    } else {
+        // A letter composed with its marks may reach beside its room (the tilde of ĩ).
+        const int32_t beside = piece.clustered ? std::abs(canvas_->font().height) / 4 : 0;
+        const gdi::Rect ink{x - beside, rec.line.top - reach.above, right + beside, rec.line.bottom + reach.below};
+        TextOutEffect(*canvas_, x, baseline, text.size() == dx.size() ? dx : std::span<const int32_t>(), text, box, ink,
+                      options & ~uint32_t(gdi::ETO_OPAQUE));
+    }
+    PaintRunMarks(attr, x, right - x, baseline, rec);
+    if (!OnPrinter() && !rec.band) {
+        PaintShownMarks(std::string_view(kept.sources.data() + piece.from, piece.count), dx, x, baseline, attr, rec);
+    }
+}
+
+bool TRtRTFTextPaint::PaintPiecesShared(const TPaintRun& run, int32_t shift, int32_t baseline, const TRtLinePaint& rec,
+                                        const TInkReach& reach) {
+    // Marks and effects drawn over each piece's glyphs go piece by piece.
+    if (runLook_.underline || runLook_.effect != rteffNone || ((run.attr.style & afsMisSpelled) && !rec.band)) {
+        return false;
+    }
+    TPaintRuns& kept = paintRuns_;
+    kept.text.clear();
+    std::vector<gdi::Canvas::TextPiece> pieces;
+    pieces.reserve(run.pieceCount);
+    const int32_t besideRoom = std::abs(canvas_->font().height) / 4;
+    for (size_t k = run.firstPiece; k < run.firstPiece + run.pieceCount; ++k) {
+        const TRunPiece& piece = kept.pieces[k];
+        const uint8_t charset = DrawnCharset(Header(), piece.font);
+        AppendCharsetText(std::string_view(kept.shown.data() + piece.from, piece.count), charset, kept.text);
+        if (kept.text.size() != piece.from + piece.count - run.from) return false;
+        const int32_t beside = piece.clustered ? besideRoom : 0;
+        const gdi::Rect ink{piece.x + shift - beside, rec.line.top - reach.above, piece.right + shift + beside,
+                            rec.line.bottom + reach.below};
+        pieces.push_back({piece.x + shift, kept.text.size(), ink, charset});
+    }
+    canvas_->SetTextAlign(gdi::TA_BASELINE);
+    const gdi::BkMode mode = canvas_->GetBkMode();
+    canvas_->SetBkMode(gdi::BkMode::Transparent);
+    const std::span<const int32_t> dx(kept.dx.data() + run.from, run.count);
+    canvas_->ExtTextOutPieces(baseline, kept.text, dx, pieces);
+    canvas_->SetBkMode(mode);
+    return true;
 }
 
 void TRtRTFTextPaint::ApplyKeptLook(const TAttr& attr, const TKeptLook& kept) {
@@ -612,7 +762,7 @@ void TRtRTFTextPaint::ApplyKeptLook(const TAttr& attr, const TKeptLook& kept) {
 // Through a custom mapping (a metafile, say) a run goes out as one plain text
 // output without spacing; when the device's own extent is wider than the
 // room the layout gave the run, the run ends at the room's right end.
-void TRtRTFTextPaint::PlainTextOut(const std::u16string& text, const std::vector<int32_t>& dx, int32_t x,
+void TRtRTFTextPaint::PlainTextOut(const std::u16string& text, std::span<const int32_t> dx, int32_t x,
                                    int32_t baseline, const gdi::Rect& box, bool opaque) {
     const gdi::Color back = canvas_->state().brush.color;
     if (opaque && back != gdi::Rgb(255, 255, 255) && back != gdi::SysColor(gdi::COLOR_WINDOW)) canvas_->FillRect(box);
@@ -666,7 +816,7 @@ void TRtRTFTextPaint::TextOutEffect(gdi::Canvas& canvas, int32_t x, int32_t y, s
 }
 
 // Tabs as arrows, blanks and non-breaking spaces as dots, when the view shows them.
-void TRtRTFTextPaint::PaintShownMarks(const std::string& chars, const std::vector<int32_t>& dx, int32_t x,
+void TRtRTFTextPaint::PaintShownMarks(std::string_view chars, std::span<const int32_t> dx, int32_t x,
                                       int32_t baseline, const TAttr& attr, const TRtLinePaint& rec) {
     const uint32_t shown = ViewOptions & (rtShowTAB | rtShowSPC | rtShowHardSPC);
     if (!shown || chars.size() != dx.size()) return;

@@ -14,6 +14,7 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <climits>
 #include <vector>
@@ -45,16 +46,18 @@ struct TScan {
 constexpr uint32_t kNoLetterRun = afsDBCSOne | afsDBCSTwo | afsHyphen | afsIsObject;
 
 // The letters of a piece from `from` on that a line takes as plain letters
-// (no blank, tab, no-break space or line break), each while the width used
-// so far is inside the limit and the letter still fits before it; `x` grows
-// by their widths. What stops the run is left to the scan letter by letter.
-uint32_t TakeLetterRun(const TLine& line, uint32_t from, int64_t limit, int64_t& x) {
+// (no blank, tab, no-break space or line break, in attributes that `plain`
+// takes), each while the width used so far is inside the limit and the
+// letter still fits before it; `x` grows by their widths. What stops the run
+// is left to the scan letter by letter.
+template <typename Plain>
+uint32_t TakeLetterRun(const TLine& line, uint32_t from, int64_t limit, int64_t& x, Plain plain) {
     const char* text = line.Text();
     const uint32_t length = line.Length();
     uint32_t i = from;
     for (; i < length; ++i) {
         const char ch = text[i];
-        if (ch == ' ' || ch == kTabChar || ch == kNoBreakSpace || ch == kLineBreakChar) break;
+        if (ch == ' ' || ch == kTabChar || ch == kNoBreakSpace || ch == kLineBreakChar || !plain(i)) break;
         const int64_t w = line.WidthAt(i);
         if (x > limit || x + w >= limit) break;
         x += w;
@@ -145,6 +148,7 @@ private:
     void Justify(TLine& line, TParPlace source, int32_t count, bool lastLine, bool firstLine);
     TLine* CopyLine(TParPlace& source, int32_t count, bool hyphenEnd);
     uint32_t CopyRun(TLine& line, uint32_t at, const TLine& from, TParPlace& source, uint32_t run, int64_t& x);
+    bool CopiedWhole(const TLine& piece, uint32_t from, uint32_t count, int64_t& x) const;
     void PlaceObject(TLine& line, uint32_t format, int64_t x);
     uint32_t StyleAt(const TLine* line, uint32_t i) const {
         return line->HasAttrs() ? t_.Attrs().StyleOf(line->FormatAt(i)) : 0;
@@ -297,9 +301,21 @@ TScan TRtWrapper::ScanLine(TParPlace source, int32_t lineIndex, bool firstLine) 
             source.Advance();
             continue;
         }
-        if (letterRuns && line->HasAttrs() && line->IsUniform() && !(style & kNoLetterRun) && !s.inCentringTab) {
-            // A run of plain letters of one attribute: each only adds its width.
-            const uint32_t taken = TakeLetterRun(*line, i, limit, s.x);
+        if (letterRuns && line->HasAttrs() && !(style & kNoLetterRun) && !s.inCentringTab) {
+            // A run of plain letters: each only adds its width. The styles of
+            // a piece of several attributes are looked up by format, the last
+            // two formats found plain kept (letters of one face in two code
+            // pages alternate between two).
+            uint32_t plainFormats[2] = {line->FormatAt(i), line->FormatAt(i)};
+            const auto plain = [&](uint32_t j) {
+                if (line->IsUniform()) return true;
+                const uint32_t format = line->FormatAt(j);
+                if (format == plainFormats[0] || format == plainFormats[1]) return true;
+                if (t_.Attrs().StyleOf(format) & (kNoLetterRun | hiddenMask)) return false;
+                plainFormats[1] = std::exchange(plainFormats[0], format);
+                return true;
+            };
+            const uint32_t taken = TakeLetterRun(*line, i, limit, s.x, plain);
             if (taken > 0) {
                 s.count += int32_t(taken);
                 source.index += taken;
@@ -510,6 +526,13 @@ TLine* TRtWrapper::CopyLine(TParPlace& source, int32_t count, bool hyphenEnd) {
             left -= int32_t(run);
             continue;
         }
+        if (!noWrap_ && t_.WrapLetterRuns && from->HasAttrs() && CopiedWhole(*from, source.index, run, x)) {
+            TLine::CopyChars(*line, at, *from, source.index, run);
+            at += run;
+            source.index += run;
+            left -= int32_t(run);
+            continue;
+        }
         at = CopyRun(*line, at, *from, source, run, x);
         left -= int32_t(run);
     }
@@ -523,6 +546,33 @@ TLine* TRtWrapper::CopyLine(TParPlace& source, int32_t count, bool hyphenEnd) {
 // The characters of a run of a piece one by one: deleted ones are left out,
 // objects learn their line and place, and in a paragraph without wrapping
 // those past the width take no room. The ordinary ones between go in stretches.
+// Whether the characters [from, from + count) of a piece hold no deleted
+// character and no object, which CopyRun would copy as they are; `x` then
+// grows as CopyRun would grow it, by the widths of those shown. The styles
+// are looked up by format, the last two kept (letters of one face in two
+// code pages alternate between two).
+bool TRtWrapper::CopiedWhole(const TLine& piece, uint32_t from, uint32_t count, int64_t& x) const {
+    const uint32_t hiddenMask = t_.HiddenStyleMask;
+    uint32_t formats[2] = {UINT32_MAX, UINT32_MAX};
+    uint32_t styles[2] = {0, 0};
+    int64_t width = 0;
+    for (uint32_t i = from; i < from + count; ++i) {
+        const uint32_t format = piece.FormatAt(i);
+        if (format != formats[0]) {
+            std::swap(formats[0], formats[1]);
+            std::swap(styles[0], styles[1]);
+            if (format != formats[0]) {
+                formats[0] = format;
+                styles[0] = t_.Attrs().StyleOf(format);
+            }
+        }
+        if (styles[0] & (afsDelete | afsIsObject)) return false;
+        if (!(styles[0] & hiddenMask)) width += piece.WidthAt(i);
+    }
+    x += width;
+    return true;
+}
+
 uint32_t TRtWrapper::CopyRun(TLine& line, uint32_t at, const TLine& from, TParPlace& source, uint32_t run, int64_t& x) {
     const uint32_t hiddenMask = t_.HiddenStyleMask;
     uint32_t stretch = 0;  // ordinary characters before the current one, not yet copied

@@ -309,7 +309,9 @@ std::string LineLayoutsOf(const TParagraph* par) {
     std::string out;
     for (const TLine* l = par->firstLine; l; l = l->next) {
         out += std::string(l->Text(), l->Length()) + " |";
-        for (uint32_t i = 0; l->HasAttrs() && i < l->Length(); ++i) out += " " + std::to_string(l->WidthAt(i));
+        for (uint32_t i = 0; l->HasAttrs() && i < l->Length(); ++i) {
+            out += " " + std::to_string(l->WidthAt(i)) + ":" + std::to_string(l->FormatAt(i));
+        }
         out += " h" + std::to_string(l->height) + " b" + std::to_string(l->baseLine) + " y" + std::to_string(l->yPos) +
                " j" + std::to_string(l->justFirst) + "/" + std::to_string(l->justAdd) + "/" + std::to_string(l->justRest) +
                " f" + std::to_string(l->flags & ~lfChanged) + "\n";
@@ -318,27 +320,32 @@ std::string LineLayoutsOf(const TParagraph* par) {
 }
 
 // A paragraph of random pieces: letters, blanks, tabs, no-break spaces,
-// line breaks and Japanese pairs, in runs of random sizes, fonts and styles
-// (hidden, hyphenation points), with a random alignment.
+// line breaks and Japanese pairs, in runs of random sizes up to `longest`
+// (runs of a letter or two alternate attributes as Vietnamese letters of one
+// face in two code pages do), fonts and styles (hidden, hyphenation points,
+// used for breaking in some paragraphs of short runs), with a random
+// alignment.
 struct TRandomWrapCase {
     std::string text;
     std::vector<TAttr> attrs;
     uint8_t align = paralLeft;
     int32_t width = 20;
     uint8_t options = 0;
+    bool hyphenate = false;  // lines break at the hyphenation points
 
-    explicit TRandomWrapCase(std::mt19937& random) {
+    explicit TRandomWrapCase(std::mt19937& random, uint32_t longest = 120) {
+        hyphenate = longest < 120 && random() % 2;
         align = uint8_t(random() % 4);
         width = 3 + int32_t(random() % 40);
         options = random() % 4 == 0 ? uint8_t(rtdb_Enabled | (random() % 2 ? rtdb_CalcCharWidth : 0)) : 0;
-        const int32_t runs = 1 + int32_t(random() % 8);
+        const int32_t runs = 1 + int32_t(random() % (longest < 120 ? 120 : 8));
         for (int32_t r = 0; r < runs; ++r) {
             TAttr a;
             a.size = uint8_t(8 + random() % 24);
             a.font = uint8_t(random() % 2);
             if (random() % 10 == 0) a.style |= afsHidden;
             if (random() % 12 == 0) a.style |= afsHyphen;
-            const int32_t length = 1 + int32_t(random() % 120);
+            const int32_t length = 1 + int32_t(random() % longest);
             for (int32_t i = 0; i < length; ++i) {
                 const uint32_t pick = random() % 40;
                 std::string chars = pick == 0 ? " " : pick == 1 ? "\t" : pick == 2 ? "\xA0" : pick == 3 ? "\n" : "";
@@ -357,6 +364,7 @@ struct TRandomWrapCase {
         t.text.Header().Fonts[1].name = "Arial";
         t.text.Header().Fonts[1].charset = 128;
         t.text.DoubleByteOptions = options;
+        if (hyphenate) t.text.EditOptions |= rtUseHyphenation;
         t.Fill({text});
         TParagraph* par = t.Par(0);
         par->align = align;
@@ -367,15 +375,17 @@ struct TRandomWrapCase {
 
 }  // namespace
 
-// The wrap takes a run of plain letters of one attribute in one step: on
-// random paragraphs it gives the lines that taking them letter by letter
-// gives, when the paragraph is wrapped whole and after a key (a letter put
-// in at a random place and the paragraph wrapped from the line before it).
+// The wrap takes a run of plain letters in one step, and copies the
+// pieces of a line that hold no object or deleted character whole: on
+// random paragraphs (runs of one attribute long and short) it gives the
+// lines that taking them letter by letter gives, when the paragraph is
+// wrapped whole and after a key (a letter put in at a random place and the
+// paragraph wrapped from the line before it).
 TEST(LineBreak, LetterRunsWrapAsLetterByLetter) {
     std::mt19937 random(23);
-    for (int32_t round = 0; round < 300; ++round) {
+    for (int32_t round = 0; round < 400; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const TRandomWrapCase c(random);
+        const TRandomWrapCase c(random, round % 4 == 3 ? 3 : 120);
         TLaidOutText runs;
         TLaidOutText letters;
         letters.text.WrapLetterRuns = false;
