@@ -139,6 +139,7 @@ std::vector<TRtRTFTextPaint::TBand> TRtRTFTextPaint::MoveLinesAskew(const std::v
         int32_t by;
     };
     std::vector<TOwnMove> own;
+    std::vector<int32_t> paperRows;
     for (size_t k = 0; k < lines.size(); ++k) {
         const TMovedLine& m = lines[k];
         if (m.shift != shift || !FillsMoveAlike(m.par, m.line, m.y, by, shift) ||
@@ -152,7 +153,7 @@ std::vector<TRtRTFTextPaint::TBand> TRtRTFTextPaint::MoveLinesAskew(const std::v
         }
         const int32_t end = m.y + m.line->height + m.line->spaceBelow;
         const int32_t row = DeviceY(end);
-        if (row - DeviceY(end - by) != shift) bands.push_back({LayoutYAtRow(row - 1), LayoutYAtRow(row + 1)});
+        if (row - DeviceY(end - by) != shift) NoteMeetRows(lines, k, row - DeviceY(end - by), bands, paperRows);
     }
     // Each move reads rows no move before it wrote: downward from the bottom up, then upward from the top down.
     std::sort(own.begin(), own.end(), [](const TOwnMove& a, const TOwnMove& b) {
@@ -179,6 +180,7 @@ std::vector<TRtRTFTextPaint::TBand> TRtRTFTextPaint::MoveLinesAskew(const std::v
         if (groundTop < o.rows.top) bands.push_back({LayoutYAtRow(groundTop), LayoutYAtRow(o.rows.top)});
         if (o.rows.bottom < groundBottom) bands.push_back({LayoutYAtRow(o.rows.bottom), LayoutYAtRow(groundBottom)});
     }
+    FillPaperRows(paperRows, WindowLayoutWidth());
     return bands;
 }
 
@@ -274,14 +276,15 @@ uint64_t TRtRTFTextPaint::LineLook(const TParagraph* par, const TLine* line, con
 }
 
 void TRtRTFTextPaint::NoteLineInk(const TParagraph* par, const TLine* line, const TRtLinePaint& rec, bool known,
-                                  int32_t top) {
+                                  int32_t top, int32_t bottom) {
     if (!known) {
         lineInk_.erase(line);
         return;
     }
     if (lineInk_.size() >= kLinesInkKept) lineInk_.clear();
     const int32_t above = top == INT32_MAX ? INT32_MIN / 2 : DeviceY(rec.textBaseline) - top;
-    lineInk_[line] = {LineLook(par, line, rec), above};
+    const int32_t below = bottom == INT32_MIN ? INT32_MIN / 2 : bottom - DeviceY(rec.textBaseline);
+    lineInk_[line] = {LineLook(par, line, rec), above, below};
 }
 
 bool TRtRTFTextPaint::InkWithinOwnRows(TParagraph* par, TLine* line, int32_t y) {
