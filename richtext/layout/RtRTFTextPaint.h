@@ -887,6 +887,18 @@ private:
     bool FillsMoveAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift);
     bool ObjectsMoveAlike(const TLine* line, int32_t y, int32_t by, int32_t shift);
     bool MarksMoveAlike(const TLine* line, int32_t by, int32_t shift);
+    // Whether the attribute of any of a line's characters passes `test`
+    // (asked once for each run of characters of one attribute).
+    template <typename Test>
+    bool AnyFormatOf(const TLine* line, const Test& test) {
+        uint32_t last = UINT32_MAX;
+        for (uint32_t i = 0; line->HasAttrs() && i < line->Length(); ++i) {
+            const uint32_t format = line->FormatAt(i);
+            if (format != last && test(Attrs().Format(format))) return true;
+            last = format;
+        }
+        return false;
+    }
     // Moves the lines from the window's layout y `from` to its bottom by
     // `shift` pixels; false where the canvas cannot.
     bool MoveLinesBelow(int32_t from, int32_t by, int32_t bottom, int32_t shift, TRows* moved = nullptr);

@@ -393,8 +393,8 @@ int32_t TRtRTFTextPaint::TextShift(const TLine* line, int32_t y, int32_t by) {
 // The edges of what a line fills, where that is not the ground, moved by
 // `shift` pixels as its text did.
 bool TRtRTFTextPaint::FillsMoveAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift) {
-    bool fills = par->shadingPercent || par->Has(pfHeaderBand | pfFooterBand);
-    for (uint32_t i = 0; !fills && line->HasAttrs() && i < line->Length(); ++i) fills = GetAttr(line, int32_t(i)).backColor;
+    const bool fills = par->shadingPercent || par->Has(pfHeaderBand | pfFooterBand) ||
+                       AnyFormatOf(line, [](const TAttr& a) { return a.backColor != 0; });
     if (!fills) return true;
     const auto movesAlike = [&](int32_t at) { return DeviceY(at) - DeviceY(at - by) == shift; };
     return movesAlike(y - line->spaceAbove) && movesAlike(y) && movesAlike(y + line->height) &&
@@ -428,11 +428,9 @@ bool TRtRTFTextPaint::MarksMoveAlike(const TLine* line, int32_t by, int32_t shif
     for (int32_t at = 0; whole && at <= 2 * OnePixel; ++at) whole = movesAlike(at);
     if (whole) return true;
     if (OnGetAttrColor) return false;  // the host may underline any run
-    for (uint32_t i = 0; line->HasAttrs() && i < line->Length(); ++i) {
-        const TAttr& a = Attrs().Format(line->FormatAt(i));
-        if ((a.style & (afsUnderline | afsHyperLink | afsStrikeOut | afsMisSpelled)) || ShownSpecialAttr(a)) return false;
-    }
-    return true;
+    return !AnyFormatOf(line, [this](const TAttr& a) {
+        return (a.style & (afsUnderline | afsHyperLink | afsStrikeOut | afsMisSpelled)) || ShownSpecialAttr(a);
+    });
 }
 
 // A band of the window (layout y from top to bottom) painted alone: the lines

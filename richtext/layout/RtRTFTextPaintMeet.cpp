@@ -75,15 +75,7 @@ bool TRtRTFTextPaint::PlainOnItsGround(TParagraph* par, TLine* line) {
     if (!DrawsOnlyOnItsGround(par, line) || par->shadingPercent || !line->HasAttrs()) return false;
     if (!line->prev && (par->numberStyle || par->Has(pfNumberInIndent))) return false;
     constexpr uint32_t kMarks = afsUnderline | afsHyperLink | afsStrikeOut | afsMisSpelled;
-    uint32_t last = UINT32_MAX;
-    for (uint32_t i = 0; i < line->Length(); ++i) {
-        const uint32_t format = line->FormatAt(i);
-        if (format == last) continue;
-        last = format;
-        const TAttr& a = Attrs().Format(format);
-        if (a.backColor || (a.style & kMarks) || ShownSpecialAttr(a)) return false;
-    }
-    return true;
+    return !AnyFormatOf(line, [this](const TAttr& a) { return a.backColor || (a.style & kMarks) || ShownSpecialAttr(a); });
 }
 
 // The window rows the text ink of a line painted at window layout y covers,
