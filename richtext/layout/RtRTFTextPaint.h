@@ -873,6 +873,11 @@ private:
     void NoteMeetRows(const std::vector<TMovedLine>& lines, size_t k, int32_t meetShift, std::vector<TBand>& bands,
                       std::vector<int32_t>& paperRows);
     bool PaperOnlyRow(const std::vector<TMovedLine>& lines, size_t k, int32_t row);
+    // The rows from `top` to `bottom` of a line whose pixels moved on by its
+    // own count that the move did not fill.
+    void NoteOwnGroundRows(const TMovedLine& m, int32_t top, int32_t bottom, std::vector<TBand>& bands,
+                           std::vector<int32_t>& paperRows);
+    bool PaperShowsAlone() const;
     bool PlainOnItsGround(TParagraph* par, TLine* line);
     TRows KeptInkRows(TParagraph* par, TLine* line, int32_t y);
     void FillPaperRows(const std::vector<int32_t>& rows, int32_t width);

@@ -177,8 +177,8 @@ std::vector<TRtRTFTextPaint::TBand> TRtRTFTextPaint::MoveLinesAskew(const std::v
         // The rows of the line's ground that the move did not fill.
         const int32_t groundTop = std::max<int32_t>(window.top, DeviceY(o.line->y));
         const int32_t groundBottom = std::min<int32_t>(window.bottom, DeviceY(o.line->y + o.line->line->height));
-        if (groundTop < o.rows.top) bands.push_back({LayoutYAtRow(groundTop), LayoutYAtRow(o.rows.top)});
-        if (o.rows.bottom < groundBottom) bands.push_back({LayoutYAtRow(o.rows.bottom), LayoutYAtRow(groundBottom)});
+        NoteOwnGroundRows(*o.line, groundTop, o.rows.top, bands, paperRows);
+        NoteOwnGroundRows(*o.line, o.rows.bottom, groundBottom, bands, paperRows);
     }
     FillPaperRows(paperRows, WindowLayoutWidth());
     return bands;

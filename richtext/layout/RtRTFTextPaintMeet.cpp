@@ -49,10 +49,7 @@ void TRtRTFTextPaint::NoteMeetRows(const std::vector<TMovedLine>& lines, size_t 
 // letters reached into the row where they stand (as their last paint
 // found), nor may those of the lines further down.
 bool TRtRTFTextPaint::PaperOnlyRow(const std::vector<TMovedLine>& lines, size_t k, int32_t row) {
-    if (OnPrinter() || (PaintModes & (pmTransparent | pmNoPaper)) ||
-        (ViewOptions & (rtShowTAB | rtShowSPC | rtShowHardSPC)) || OnGetAttrColor) {
-        return false;
-    }
+    if (!PaperShowsAlone()) return false;
     const TMovedLine& m = lines[k];
     const TMovedLine& n = lines[k + 1];
     if (!PlainOnItsGround(m.par, m.line) || !PlainOnItsGround(n.par, n.line)) return false;
@@ -68,6 +65,28 @@ bool TRtRTFTextPaint::PaperOnlyRow(const std::vector<TMovedLine>& lines, size_t 
         if (DeviceY(TopInset + after->yPos - after->spaceAbove - VertScroll - InkReach(after).above) <= row) return false;
     }
     return true;
+}
+
+// The rows of a line's ground that its own move left (the line's letters
+// reach no row of another line, nor do those of the lines below it reach
+// its rows: OwnMoveRows) show the paper alone where its letters do not reach them.
+void TRtRTFTextPaint::NoteOwnGroundRows(const TMovedLine& m, int32_t top, int32_t bottom, std::vector<TBand>& bands,
+                                        std::vector<int32_t>& paperRows) {
+    if (bottom <= top) return;
+    const bool plain = bottom - top <= 2 && PaperShowsAlone() && PlainOnItsGround(m.par, m.line);
+    const TRows ink = plain ? KeptInkRows(m.par, m.line, m.y) : TRows{0, -1};
+    if (ink.top > ink.bottom || (ink.top < bottom && top < ink.bottom)) {
+        bands.push_back({LayoutYAtRow(top), LayoutYAtRow(bottom)});
+        return;
+    }
+    for (int32_t row = top; row < bottom; ++row) paperRows.push_back(row);
+}
+
+// Nothing but the lines' own grounds and letters decides what a row of
+// plain lines shows: no marks of blanks, no colours a host gives.
+bool TRtRTFTextPaint::PaperShowsAlone() const {
+    return !OnPrinter() && !(PaintModes & (pmTransparent | pmNoPaper)) &&
+           !(ViewOptions & (rtShowTAB | rtShowSPC | rtShowHardSPC)) && !OnGetAttrColor;
 }
 
 // A line that draws its ground with the paper and its letters alone.
