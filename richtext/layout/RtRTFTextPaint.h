@@ -855,13 +855,16 @@ private:
     bool DrawsOnlyOnItsGround(TParagraph* par, TLine* line);
     // How far the text ink of a line reached above its text's base line row
     // when it was last painted (device rows), with what decided it.
+    // (And how far below it.)
     struct TLineInk {
         uint64_t look = 0;
         int32_t above = 0;
+        int32_t below = INT32_MIN;
     };
     std::unordered_map<const TLine*, TLineInk> lineInk_;
     uint64_t LineLook(const TParagraph* par, const TLine* line, const TRtLinePaint& rec);
-    void NoteLineInk(const TParagraph* par, const TLine* line, const TRtLinePaint& rec, bool known, int32_t top);
+    void NoteLineInk(const TParagraph* par, const TLine* line, const TRtLinePaint& rec, bool known, int32_t top,
+                     int32_t bottom);
     // Whether the line's text ink at window layout y stays within its own rows.
     bool InkWithinOwnRows(TParagraph* par, TLine* line, int32_t y);
     // A band of the window, layout y.
@@ -870,6 +873,19 @@ private:
         int32_t bottom;
     };
     std::vector<TBand> MoveLinesAskew(const std::vector<TMovedLine>& lines, int32_t by, int32_t shift, TRows moved);
+    // Where line k ends, moved by `meetShift` pixels: the row that shows the
+    // other line's pixels, as a band to paint or a row of paper to fill.
+    void NoteMeetRows(const std::vector<TMovedLine>& lines, size_t k, int32_t meetShift, std::vector<TBand>& bands,
+                      std::vector<int32_t>& paperRows);
+    bool PaperOnlyRow(const std::vector<TMovedLine>& lines, size_t k, int32_t row);
+    // The rows from `top` to `bottom` of a line whose pixels moved on by its
+    // own count that the move did not fill.
+    void NoteOwnGroundRows(const TMovedLine& m, int32_t top, int32_t bottom, std::vector<TBand>& bands,
+                           std::vector<int32_t>& paperRows);
+    bool PaperShowsAlone() const;
+    bool PlainOnItsGround(TParagraph* par, TLine* line);
+    TRows KeptInkRows(TParagraph* par, TLine* line, int32_t y);
+    void FillPaperRows(const std::vector<int32_t>& rows, int32_t width);
     // A line's band (at window layout y) with the rows its ink reaches.
     TBand BandOfLine(const TLine* line, int32_t y) const;
     // The highest text y the ink of the lines from text y `from` to `to` reaches.
@@ -881,6 +897,18 @@ private:
     bool FillsMoveAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift);
     bool ObjectsMoveAlike(const TLine* line, int32_t y, int32_t by, int32_t shift);
     bool MarksMoveAlike(const TLine* line, int32_t by, int32_t shift);
+    // Whether the attribute of any of a line's characters passes `test`
+    // (asked once for each run of characters of one attribute).
+    template <typename Test>
+    bool AnyFormatOf(const TLine* line, const Test& test) {
+        uint32_t last = UINT32_MAX;
+        for (uint32_t i = 0; line->HasAttrs() && i < line->Length(); ++i) {
+            const uint32_t format = line->FormatAt(i);
+            if (format != last && test(Attrs().Format(format))) return true;
+            last = format;
+        }
+        return false;
+    }
     // Moves the lines from the window's layout y `from` to its bottom by
     // `shift` pixels; false where the canvas cannot.
     bool MoveLinesBelow(int32_t from, int32_t by, int32_t bottom, int32_t shift, TRows* moved = nullptr);

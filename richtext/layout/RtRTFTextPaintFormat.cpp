@@ -139,6 +139,7 @@ std::vector<TRtRTFTextPaint::TBand> TRtRTFTextPaint::MoveLinesAskew(const std::v
         int32_t by;
     };
     std::vector<TOwnMove> own;
+    std::vector<int32_t> paperRows;
     for (size_t k = 0; k < lines.size(); ++k) {
         const TMovedLine& m = lines[k];
         if (m.shift != shift || !FillsMoveAlike(m.par, m.line, m.y, by, shift) ||
@@ -152,7 +153,7 @@ std::vector<TRtRTFTextPaint::TBand> TRtRTFTextPaint::MoveLinesAskew(const std::v
         }
         const int32_t end = m.y + m.line->height + m.line->spaceBelow;
         const int32_t row = DeviceY(end);
-        if (row - DeviceY(end - by) != shift) bands.push_back({LayoutYAtRow(row - 1), LayoutYAtRow(row + 1)});
+        if (row - DeviceY(end - by) != shift) NoteMeetRows(lines, k, row - DeviceY(end - by), bands, paperRows);
     }
     // Each move reads rows no move before it wrote: downward from the bottom up, then upward from the top down.
     std::sort(own.begin(), own.end(), [](const TOwnMove& a, const TOwnMove& b) {
@@ -176,9 +177,10 @@ std::vector<TRtRTFTextPaint::TBand> TRtRTFTextPaint::MoveLinesAskew(const std::v
         // The rows of the line's ground that the move did not fill.
         const int32_t groundTop = std::max<int32_t>(window.top, DeviceY(o.line->y));
         const int32_t groundBottom = std::min<int32_t>(window.bottom, DeviceY(o.line->y + o.line->line->height));
-        if (groundTop < o.rows.top) bands.push_back({LayoutYAtRow(groundTop), LayoutYAtRow(o.rows.top)});
-        if (o.rows.bottom < groundBottom) bands.push_back({LayoutYAtRow(o.rows.bottom), LayoutYAtRow(groundBottom)});
+        NoteOwnGroundRows(*o.line, groundTop, o.rows.top, bands, paperRows);
+        NoteOwnGroundRows(*o.line, o.rows.bottom, groundBottom, bands, paperRows);
     }
+    FillPaperRows(paperRows, WindowLayoutWidth());
     return bands;
 }
 
@@ -274,14 +276,15 @@ uint64_t TRtRTFTextPaint::LineLook(const TParagraph* par, const TLine* line, con
 }
 
 void TRtRTFTextPaint::NoteLineInk(const TParagraph* par, const TLine* line, const TRtLinePaint& rec, bool known,
-                                  int32_t top) {
+                                  int32_t top, int32_t bottom) {
     if (!known) {
         lineInk_.erase(line);
         return;
     }
     if (lineInk_.size() >= kLinesInkKept) lineInk_.clear();
     const int32_t above = top == INT32_MAX ? INT32_MIN / 2 : DeviceY(rec.textBaseline) - top;
-    lineInk_[line] = {LineLook(par, line, rec), above};
+    const int32_t below = bottom == INT32_MIN ? INT32_MIN / 2 : bottom - DeviceY(rec.textBaseline);
+    lineInk_[line] = {LineLook(par, line, rec), above, below};
 }
 
 bool TRtRTFTextPaint::InkWithinOwnRows(TParagraph* par, TLine* line, int32_t y) {
@@ -390,8 +393,8 @@ int32_t TRtRTFTextPaint::TextShift(const TLine* line, int32_t y, int32_t by) {
 // The edges of what a line fills, where that is not the ground, moved by
 // `shift` pixels as its text did.
 bool TRtRTFTextPaint::FillsMoveAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift) {
-    bool fills = par->shadingPercent || par->Has(pfHeaderBand | pfFooterBand);
-    for (uint32_t i = 0; !fills && line->HasAttrs() && i < line->Length(); ++i) fills = GetAttr(line, int32_t(i)).backColor;
+    const bool fills = par->shadingPercent || par->Has(pfHeaderBand | pfFooterBand) ||
+                       AnyFormatOf(line, [](const TAttr& a) { return a.backColor != 0; });
     if (!fills) return true;
     const auto movesAlike = [&](int32_t at) { return DeviceY(at) - DeviceY(at - by) == shift; };
     return movesAlike(y - line->spaceAbove) && movesAlike(y) && movesAlike(y + line->height) &&
@@ -425,11 +428,9 @@ bool TRtRTFTextPaint::MarksMoveAlike(const TLine* line, int32_t by, int32_t shif
     for (int32_t at = 0; whole && at <= 2 * OnePixel; ++at) whole = movesAlike(at);
     if (whole) return true;
     if (OnGetAttrColor) return false;  // the host may underline any run
-    for (uint32_t i = 0; line->HasAttrs() && i < line->Length(); ++i) {
-        const TAttr& a = Attrs().Format(line->FormatAt(i));
-        if ((a.style & (afsUnderline | afsHyperLink | afsStrikeOut | afsMisSpelled)) || ShownSpecialAttr(a)) return false;
-    }
-    return true;
+    return !AnyFormatOf(line, [this](const TAttr& a) {
+        return (a.style & (afsUnderline | afsHyperLink | afsStrikeOut | afsMisSpelled)) || ShownSpecialAttr(a);
+    });
 }
 
 // A band of the window (layout y from top to bottom) painted alone: the lines

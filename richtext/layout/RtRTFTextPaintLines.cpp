@@ -214,7 +214,7 @@ void TRtRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
         if (ink.top <= ink.bottom) outer->Add(ink.top, ink.bottom);
     }
     backgroundPainted_ = false;
-    if (!OnPrinter()) NoteLineInk(par, line, rec, ink.known, ink.top);
+    if (!OnPrinter()) NoteLineInk(par, line, rec, ink.known, ink.top, ink.bottom);
 }
 
 // A cell's last line stands above its row's bottom by the cell's free

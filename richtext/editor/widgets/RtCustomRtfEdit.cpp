@@ -34,6 +34,8 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSlider>
 
+#include <utility>
+
 namespace {
 
 constexpr int kBlinkMs = 530;
@@ -42,14 +44,22 @@ constexpr int kAutoScrollMs = 50;
 // A bar whose range, steps or value change without moving its handle or
 // changing its look keeps its pixels: a line more in a long text changes
 // the range with every wrap, and the handle moves by less than a pixel.
+// A key sets them several times, one after another, and passes through
+// looks the bar never shows (the range grown before the view followed the
+// cursor down): the bar looks once the key is done, before the window's
+// repaint (which comes after events of normal priority).
 class TViewScrollBar : public QScrollBar {
 public:
     explicit TViewScrollBar(Qt::Orientation orientation) : QScrollBar(orientation) {}
 
 protected:
     void sliderChange(SliderChange change) override {
-        if (change != SliderOrientationChange && Look() == shown_) return;
-        QScrollBar::sliderChange(change);
+        if (change == SliderOrientationChange) {
+            QScrollBar::sliderChange(change);
+            return;
+        }
+        if (std::exchange(lookPending_, true)) return;
+        QMetaObject::invokeMethod(this, [this] { ShowNewLook(); }, Qt::QueuedConnection);
     }
     void paintEvent(QPaintEvent* event) override {
         shown_ = Look();
@@ -57,6 +67,23 @@ protected:
     }
 
 private:
+    // A handle that only moved is painted where it stood and where it
+    // stands (a tall bar paints slowly); other changes paint the bar whole.
+    void ShowNewLook() {
+        lookPending_ = false;
+        const TLook look = Look();
+        if (look == shown_) return;
+        const bool handleOnly = look.enabled == shown_.enabled && look.atStart == shown_.atStart &&
+                                look.atEnd == shown_.atEnd && shown_.handle.isValid() &&
+                                !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this);
+        if (!handleOnly) {
+            QScrollBar::sliderChange(SliderValueChange);
+            return;
+        }
+        constexpr int kEdge = 2;  // the handle's frame and shading
+        update(QRegion(shown_.handle.adjusted(-kEdge, -kEdge, kEdge, kEdge)) +
+               look.handle.adjusted(-kEdge, -kEdge, kEdge, kEdge));
+    }
     // What the bar's paint shows of its range and value.
     // (The arrows look pressable or not at the range's ends.)
     struct TLook {
@@ -75,6 +102,7 @@ private:
     }
     // Never equal to a look before the first paint.
     TLook shown_{QRect(-1, -1, 0, 0), false, false, false};
+    bool lookPending_ = false;
 };
 
 }  // namespace

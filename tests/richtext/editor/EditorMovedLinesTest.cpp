@@ -32,10 +32,13 @@ public:
 };
 
 // Paragraphs of words of 2 to 9 letters in a few sizes, some bold, some with
-// letters whose marks stand high above them (Å, Ầ) or hang low (ç).
-std::string RandomRtf(std::mt19937& random, int32_t paragraphs) {
+// letters whose marks stand high above them (Å, Ầ) or hang low (ç); with
+// `marked`, also some words underlined, struck out or on a coloured ground.
+std::string RandomRtf(std::mt19937& random, int32_t paragraphs, bool marked = false) {
     static const char* const kOdd[] = {"\\'c5", "\\u7846?", "\\'e7", "\\'e4", "\\'d6"};
-    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}";
+    static const char* const kMarks[] = {"\\ul ", "\\strike ", "\\highlight1 ", "\\uldb "};
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
+                      "{\\colortbl;\\red255\\green230\\blue0;}";
     for (int32_t p = 0; p < paragraphs; ++p) {
         rtf += "\\pard\\f" + std::to_string(random() % 4 == 0) + "\\fs" + std::to_string(16 + 2 * (random() % 8)) + " ";
         const int32_t words = 8 + int32_t(random() % 60);
@@ -44,6 +47,7 @@ std::string RandomRtf(std::mt19937& random, int32_t paragraphs) {
             for (uint32_t i = 0, n = 2 + random() % 8; i < n; ++i) {
                 word += random() % 30 == 0 ? std::string(kOdd[random() % 5]) : std::string(1, char('a' + random() % 26));
             }
+            if (marked && random() % 12 == 0) word = "{" + std::string(kMarks[random() % 4]) + word + "}";
             rtf += random() % 8 == 0 ? "{\\b " + word + "}" : word;
             rtf += ' ';
         }
@@ -78,15 +82,15 @@ void CursorToParagraphEnd(TShownEditor& e, int32_t place) {
     QCoreApplication::processEvents();
 }
 
-}  // namespace
-
 // Random texts in random windows at zooms from 50 to 400 %: letters typed
 // at the end of a paragraph at the text's start, middle and end until one
 // wraps into a new line, and the Backspace that takes the line away again.
-TEST(EditorMovedLines, WrappingKeysAnywhereShowWhatAWholePaintShows) {
-    std::mt19937 random(20261215);
+// (And with words underlined, struck out or on a coloured ground among them,
+// whose marks and grounds reach the rows where lines meet.)
+void TypeUntilWrapsAnywhere(uint32_t seed, int32_t trials, bool marked) {
+    std::mt19937 random(seed);
     static const int32_t kZooms[] = {50, 75, 86, 100, 110, 125, 150, 175, 200, 300, 400};
-    for (int32_t trial = 0; trial < 27; ++trial) {
+    for (int32_t trial = 0; trial < trials; ++trial) {
         const int32_t zoom = kZooms[random() % std::size(kZooms)];
         const int32_t width = 350 + int32_t(random() % 500);
         const int32_t height = 200 + int32_t(random() % 300);
@@ -94,7 +98,7 @@ TEST(EditorMovedLines, WrappingKeysAnywhereShowWhatAWholePaintShows) {
                      std::to_string(width) + " x " + std::to_string(height));
         TShownEditor e;
         e.edit.resize(width, height);
-        e.edit.SetText(RandomRtf(random, 40));
+        e.edit.SetText(RandomRtf(random, 40, marked));
         e.edit.SetZooming(zoom);
         QCoreApplication::processEvents();
         for (const int32_t place : {0, 1, 2}) {
@@ -109,6 +113,14 @@ TEST(EditorMovedLines, WrappingKeysAnywhereShowWhatAWholePaintShows) {
             EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << "after the Backspace";
         }
     }
+}
+
+}  // namespace
+
+TEST(EditorMovedLines, WrappingKeysAnywhereShowWhatAWholePaintShows) { TypeUntilWrapsAnywhere(20261215, 27, false); }
+
+TEST(EditorMovedLines, WrappingKeysAmongMarkedWordsShowWhatAWholePaintShows) {
+    TypeUntilWrapsAnywhere(4417, 12, true);
 }
 
 // In the middle of a long text a letter that wraps paints the changed line

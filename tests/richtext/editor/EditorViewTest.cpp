@@ -10,6 +10,10 @@
 
 #include <QtWidgets/QScrollBar>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,50 +162,101 @@ TEST(EditorView, TheVerticalBarHoldsTheViewPlaceAtTheTextsEnd) {
     EXPECT_EQ(bar->value(), e.edit.Core().VertPosition());
 }
 
-// Each line a letter wraps into in a long text changes the bar's range,
-// and moves its handle only now and then by a pixel: the bar is painted
-// again only then, and always shows what a fresh paint of it shows.
-TEST(EditorView, TheVerticalBarIsPaintedAgainOnlyWhereItsLookChanges) {
-    TShownEditor e;
+namespace {
+
+// What the window shows of the vertical bar differs from a fresh paint of it.
+std::string BarDifference(TRtCustomRtfEdit& edit, TBarPaints& paints) {
+    QScrollBar* bar = edit.verticalScrollBar();
+    const QImage* shown = ShownPicture(*edit.window());
+    if (!shown) return "no picture shown";
+    bar->removeEventFilter(&paints);
+    const QImage fresh = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    bar->installEventFilter(&paints);
+    return PixelDifference(*shown, bar->mapTo(edit.window(), QPoint()), fresh);
+}
+
+// 300 short paragraphs in a window of 1000 x 700 pixels.
+void ShowLongText(TShownEditor& e) {
     e.edit.resize(1000, 700);
     std::string rtf = "{\\rtf1\\ansi ";
     for (int i = 0; i < 300; ++i) rtf += "Zeile " + std::to_string(i) + " mit ein paar W\\'f6rtern mehr\\par ";
     e.edit.SetText(rtf + "}");
-    e.edit.Core().SetCursorIndex(4000);
-    e.Key(Qt::Key_End);
-    // The cursor's line in the middle of the view: the view stays where it is.
-    TRtEditText& text = e.edit.Text();
-    text.VertScrollRequest(4, text.Cursor.line->yPos - text.VisibleLayoutHeight / 2);
-    QCoreApplication::processEvents();
-    QScrollBar* bar = e.edit.verticalScrollBar();
-    const int32_t range = bar->maximum();
-    TBarPaints paints;
-    bar->installEventFilter(&paints);
-    const auto lines = [&e] {
-        int32_t n = 0;
-        for (const TLine* l = e.edit.Text().Cursor.par->firstLine; l; l = l->next) ++n;
-        return n;
-    };
-    constexpr int kWraps = 8;
-    int wrapPaints = 0;
-    for (int wrap = 0; wrap < kWraps; ++wrap) {
-        const int32_t before = lines();
-        for (int i = 0; i < 200 && lines() == before; ++i) {
-            paints.count = 0;
-            e.Type("x");
-            QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+// Each line a letter wraps into in a long text changes the bar's range, and
+// moves its handle only now and then by a pixel; at the text's end the view
+// follows the cursor down and the handle stays at the bar's end, though the
+// range grows before the view moves. The bar is painted again only when its
+// handle moves, and always shows what a fresh paint of it shows.
+TEST(EditorView, TheVerticalBarIsPaintedAgainOnlyWhereItsLookChanges) {
+    for (const bool atEnd : {false, true}) {
+        SCOPED_TRACE(atEnd ? "at the end" : "in the middle");
+        TShownEditor e;
+        ShowLongText(e);
+        TRtEditText& text = e.edit.Text();
+        if (atEnd) {
+            e.Key(Qt::Key_End, Qt::ControlModifier);
+        } else {
+            e.edit.Core().SetCursorIndex(4000);
+            e.Key(Qt::Key_End);
+            // The cursor's line in the middle of the view: the view stays where it is.
+            text.VertScrollRequest(4, text.Cursor.line->yPos - text.VisibleLayoutHeight / 2);
         }
-        ASSERT_EQ(lines(), before + 1);
-        wrapPaints += paints.count;
-        const QImage* shown = ShownPicture(*e.edit.window());
-        ASSERT_NE(shown, nullptr);
-        bar->removeEventFilter(&paints);
-        const QImage fresh = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCoreApplication::processEvents();
+        QScrollBar* bar = e.edit.verticalScrollBar();
+        const int32_t range = bar->maximum();
+        const int32_t view = bar->value();
+        TBarPaints paints;
         bar->installEventFilter(&paints);
-        EXPECT_EQ(PixelDifference(*shown, bar->mapTo(e.edit.window(), QPoint()), fresh), "") << wrap;
+        const auto lines = [&text] {
+            int32_t n = 0;
+            for (const TLine* l = text.Cursor.par->firstLine; l; l = l->next) ++n;
+            return n;
+        };
+        constexpr int kWraps = 8;
+        int wrapPaints = 0;
+        for (int wrap = 0; wrap < kWraps; ++wrap) {
+            const int32_t before = lines();
+            for (int i = 0; i < 200 && lines() == before; ++i) {
+                paints.count = 0;
+                e.Type("x");
+                QCoreApplication::processEvents();
+            }
+            ASSERT_EQ(lines(), before + 1);
+            wrapPaints += paints.count;
+            EXPECT_EQ(BarDifference(e.edit, paints), "") << wrap;
+        }
+        EXPECT_GT(bar->maximum(), range);
+        EXPECT_EQ(bar->value() > view, atEnd);
+        EXPECT_LT(wrapPaints, kWraps);
     }
-    EXPECT_GT(bar->maximum(), range);
-    EXPECT_LT(wrapPaints, kWraps);
+}
+
+// A handle moved by a page or by a drag is painted where it stands, and
+// where it stood shows the groove again.
+TEST(EditorView, TheVerticalBarShowsItsHandleWhereverItMoved) {
+    TShownEditor e;
+    ShowLongText(e);
+    e.edit.Core().SetCursorIndex(3000);
+    QCoreApplication::processEvents();
+    TBarPaints paints;
+    QScrollBar* bar = e.edit.verticalScrollBar();
+    bar->installEventFilter(&paints);
+    const std::vector<std::function<void()>> moves = {
+        [&] { e.Key(Qt::Key_PageDown); },
+        [&] { e.Key(Qt::Key_Down); },
+        [&] { e.Key(Qt::Key_PageUp); },
+        [&] { bar->setValue(bar->value() + bar->pageStep() / 3); },
+        [&] { bar->setValue(bar->maximum() / 2); },
+        [&] { bar->setValue(bar->maximum() / 2 + 1); },
+    };
+    for (size_t i = 0; i < moves.size(); ++i) {
+        moves[i]();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(BarDifference(e.edit, paints), "") << i;
+    }
 }
 
 // The bar dragged further than a window lands the view on a line's top
