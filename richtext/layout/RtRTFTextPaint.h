@@ -875,6 +875,7 @@ private:
     int32_t TextShift(const TLine* line, int32_t y, int32_t by);
     bool FillsMoveAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift);
     bool ObjectsMoveAlike(const TLine* line, int32_t y, int32_t by, int32_t shift);
+    bool MovesByWholePixels(int32_t by, int32_t shift);
     bool MarksMoveAlike(const TLine* line, int32_t by, int32_t shift);
     // Moves the lines from the window's layout y `from` to its bottom by
     // `shift` pixels; false where the canvas cannot.
