@@ -896,6 +896,7 @@ private:
     int32_t TextShift(const TLine* line, int32_t y, int32_t by);
     bool FillsMoveAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift);
     bool ObjectsMoveAlike(const TLine* line, int32_t y, int32_t by, int32_t shift);
+    bool MovesByWholePixels(int32_t by, int32_t shift);
     bool MarksMoveAlike(const TLine* line, int32_t by, int32_t shift);
     // Whether the attribute of any of a line's characters passes `test`
     // (asked once for each run of characters of one attribute).

@@ -13,6 +13,7 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -423,14 +424,22 @@ bool TRtRTFTextPaint::ObjectsMoveAlike(const TLine* line, int32_t y, int32_t by,
 // than whole pixels may put them a row off from the letters. Where the move
 // keeps every layout y on the same part of its pixel they move with the text.
 bool TRtRTFTextPaint::MarksMoveAlike(const TLine* line, int32_t by, int32_t shift) {
-    const auto movesAlike = [&](int32_t at) { return DeviceY(at) - DeviceY(at - by) == shift; };
-    bool whole = true;
-    for (int32_t at = 0; whole && at <= 2 * OnePixel; ++at) whole = movesAlike(at);
-    if (whole) return true;
+    if (MovesByWholePixels(by, shift)) return true;
     if (OnGetAttrColor) return false;  // the host may underline any run
     return !AnyFormatOf(line, [this](const TAttr& a) {
         return (a.style & (afsUnderline | afsHyperLink | afsStrikeOut | afsMisSpelled)) || ShownSpecialAttr(a);
     });
+}
+
+// Whether a move by `by` layout units moves every layout y by `shift` whole
+// pixels: only where `by` maps to a whole number of pixels. The layout y of
+// a pixel or two tried are not enough: at a zoom whose pixel is no whole
+// number of layout units, a move may keep those on their pixels' parts and
+// take others a row further.
+bool TRtRTFTextPaint::MovesByWholePixels(int32_t by, int32_t shift) {
+    PrepareCanvasMapping(false);
+    const double pixels = double(by) * canvas_->LogicalToDevice().eM22;
+    return std::abs(pixels - std::round(pixels)) < 1e-6 && int32_t(std::lround(pixels)) == shift;
 }
 
 // A band of the window (layout y from top to bottom) painted alone: the lines

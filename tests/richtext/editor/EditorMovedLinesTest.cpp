@@ -268,10 +268,11 @@ TEST(EditorMovedLines, KeysInOneLongWordShowWhatAWholePaintShows) {
 
 // Keys in the first of two justified paragraphs of one long word at 86 %,
 // then the cursor put in the middle of the second and the view scrolled to
-// show its line in its middle. Left out: after the scroll a row of 35 black
-// pixels (as of an underline) stays on the top rows of a line below a tall
-// one, where a whole paint shows ground.
-TEST(EditorMovedLines, DISABLED_AScrollAfterKeysInAJustifiedLongWordAt86PercentShowsWhatAWholePaintShows) {
+// show its line in its middle: a move of 915 layout units, no whole number
+// of pixels. An underlined run moved with its line's letters showed its
+// underline a row off (a row of 35 black pixels where a whole paint shows
+// ground).
+TEST(EditorMovedLines, AScrollAfterKeysInAJustifiedLongWordAt86PercentShowsWhatAWholePaintShows) {
     QFile file(FixturePath(QStringLiteral("long-words/justified-long-words.rtf")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     TShownEditor e;
