@@ -45,6 +45,9 @@
 // - the layout (once the lines that wait are laid out) is what a layout of
 //   the whole text gives (a fresh editor's); the edited text keeps its own
 //   layout from step to step;
+// - a cursor key or a click puts the cursor where it puts a fresh editor's
+//   with the same text, view and cursor (a key that ends a composition
+//   from where its commit left the cursor);
 // - neither the cursor nor an end of the selection rests between the two
 //   bytes of a letter.
 // fuzz-max-len: 256
