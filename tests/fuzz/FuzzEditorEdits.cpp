@@ -35,7 +35,7 @@
 // commits what it shows. After each edit, at the zoom of the moment:
 // - the window shows what a paint of the whole view shows, with the
 //   sizing frame of a selected picture around it and the composition at the
-//   caret;
+//   caret, which shows whole where it is no higher than the view;
 // - the view starts no lower than the text's end allows, with the bar's
 //   range of the text (as a fresh editor with the same text shows it), the
 //   caret where the cursor is, and the cursor and the caret in view after

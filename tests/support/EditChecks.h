@@ -45,6 +45,7 @@ public:
         if (std::string screen = DifferenceFromAWholeRepaint(edit_); !screen.empty()) {
             return "the screen differs from a whole paint: " + screen;
         }
+        if (std::string shown = CompositionOutOfView(); !shown.empty()) return shown;
         // While a paragraph's lines below the window wait for their wrap, the
         // bar's range counts the lines they replaced: it holds once they are wrapped.
         edit_.Text().CompleteWrap();
@@ -225,6 +226,19 @@ private:
         d.expected = d.before.substr(0, size_t(from)) + d.before.substr(size_t(to));
         d.active = true;
         return d;
+    }
+
+    // What of a composition no higher than the view lies above or below it;
+    // empty when none shows or all of it is seen (a whole paint draws it
+    // alike, so the comparison of pixels cannot see this).
+    std::string CompositionOutOfView() const {
+        TRtEditorCore& core = edit_.Core();
+        if (!core.Preediting()) return {};
+        const gdi::Rect area = core.PreeditArea();
+        const int32_t height = edit_.viewport()->height();
+        if (area.bottom - area.top > height || (area.top >= 0 && area.bottom <= height)) return {};
+        return "the composition's rows from y " + std::to_string(area.top) + " to " + std::to_string(area.bottom) +
+               " reach out of the view of " + std::to_string(height) + " pixels";
     }
 
     // Where the cursor stood before a key or click that moves it, with the
