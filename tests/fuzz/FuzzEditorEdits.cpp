@@ -35,7 +35,7 @@
 // commits what it shows. After each edit, at the zoom of the moment:
 // - the window shows what a paint of the whole view shows, with the
 //   sizing frame of a selected picture around it and the composition at the
-//   caret;
+//   caret, which shows whole where it is no higher than the view;
 // - the view starts no lower than the text's end allows, with the bar's
 //   range of the text (as a fresh editor with the same text shows it), the
 //   caret where the cursor is, and the cursor and the caret in view after
@@ -45,6 +45,9 @@
 // - the layout (once the lines that wait are laid out) is what a layout of
 //   the whole text gives (a fresh editor's); the edited text keeps its own
 //   layout from step to step;
+// - a cursor key or a click puts the cursor where it puts a fresh editor's
+//   with the same text, view and cursor (a key that ends a composition
+//   from where its commit left the cursor);
 // - neither the cursor nor an end of the selection rests between the two
 //   bytes of a letter.
 // fuzz-max-len: 256

@@ -31,6 +31,9 @@ public:
         const int32_t cursor = edit_.Core().CursorIndex();
         const int32_t zoom = edit_.Core().Zooming();
         const TKeyDeletion deletion = KeyDeletionBefore(step.kind);
+        // The cursor's key is compared from where the commit of the composition that it ends left the cursor.
+        edits.EndCompositionAhead(step);
+        const TCursorPlace place = CursorPlaceBefore(step);
         const bool told = edits.Apply(step);
         bool inView = edits.KeepsCursorInView(step, cursorShown, told);
         // A press on a table's column border takes the border along, not the cursor.
@@ -42,11 +45,17 @@ public:
         if (std::string screen = DifferenceFromAWholeRepaint(edit_); !screen.empty()) {
             return "the screen differs from a whole paint: " + screen;
         }
+        if (std::string shown = CompositionOutOfView(); !shown.empty()) return shown;
         // While a paragraph's lines below the window wait for their wrap, the
         // bar's range counts the lines they replaced: it holds once they are wrapped.
         edit_.Text().CompleteWrap();
         const std::string view = fresh_.Difference(edit_, edits.MayHaveChanged(step), inView);
         if (!view.empty()) return "the view differs from a fresh editor's: " + view;
+        if (std::string moved = CursorMoveDifference(place, step); !moved.empty()) return moved;
+        if (MayMoveVertically(step)) {
+            verticalEnd_ = edit_.Core().CursorIndex();
+            verticalTakes_ = mirrored_ ? fresh_.Takes() : -1;
+        }
         return compareLayout ? Layout() : std::string();
     }
 
@@ -219,6 +228,63 @@ private:
         return d;
     }
 
+    // What of a composition no higher than the view lies above or below it;
+    // empty when none shows or all of it is seen (a whole paint draws it
+    // alike, so the comparison of pixels cannot see this).
+    std::string CompositionOutOfView() const {
+        TRtEditorCore& core = edit_.Core();
+        if (!core.Preediting()) return {};
+        const gdi::Rect area = core.PreeditArea();
+        const int32_t height = edit_.viewport()->height();
+        if (area.bottom - area.top > height || (area.top >= 0 && area.bottom <= height)) return {};
+        return "the composition's rows from y " + std::to_string(area.top) + " to " + std::to_string(area.bottom) +
+               " reach out of the view of " + std::to_string(height) + " pixels";
+    }
+
+    // Where the cursor stood before a key or click that moves it, with the
+    // view and the column that vertical moves keep to; unset before other
+    // steps, and where a selection, marked cells or a composition make the
+    // key do more than move the cursor.
+    struct TCursorPlace {
+        bool set = false;
+        int32_t cursor = 0, vert = 0, horz = 0, goal = 0;
+    };
+    TCursorPlace CursorPlaceBefore(const TEditStep& step) const {
+        const TEditStep::Kind kind = step.kind;
+        const bool moves = kind == TEditStep::Move || kind == TEditStep::Extend || kind == TEditStep::Click ||
+                           kind == TEditStep::DoubleClick;
+        TRtEditText& t = edit_.Text();
+        if (!moves || !t.Cursor.IsSet() || t.HasSelection() || t.CellsMarked || edit_.Core().Preediting()) return {};
+        // Vertical moves from where the last of them left the cursor keep to the column they began at,
+        // which the fresh editor knows only where it made those moves too and kept its text since.
+        const bool columnKept = edit_.Core().CursorIndex() == verticalEnd_ && verticalTakes_ != fresh_.Takes();
+        if (columnKept && MayMoveVertically(step)) return {};
+        return {true, edit_.Core().CursorIndex(), t.VertScroll, t.HorzScroll, t.GoalColumn};
+    }
+    // Whether the step's keys may move the cursor up or down by lines or a page.
+    static bool MayMoveVertically(const TEditStep& step) {
+        if (step.kind == TEditStep::SelectBack) return true;
+        if (step.kind != TEditStep::Move && step.kind != TEditStep::Extend) return false;
+        const int key = kMoveKeys[size_t(step.count % 8)];
+        return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    }
+    // Where the step put the cursor against where the same step puts a fresh
+    // editor's, given the same text, view and cursor: the lines that wait
+    // for their wrap below the view are wrapped before a key moves over
+    // them. Empty when both agree, or when the step was no such key or click.
+    std::string CursorMoveDifference(const TCursorPlace& place, const TEditStep& step) {
+        mirrored_ = false;
+        if (!place.set) return {};
+        TRtCustomRtfEdit* fresh = fresh_.Placed(edit_, place.cursor, place.vert, place.horz, place.goal);
+        if (!fresh) return {};
+        TEditorEdits(*fresh).Apply(step);
+        mirrored_ = true;
+        const int32_t expected = fresh->Core().CursorIndex();
+        if (edit_.Core().CursorIndex() == expected) return {};
+        return "a key or click from " + std::to_string(place.cursor) + " put the cursor at " +
+               std::to_string(edit_.Core().CursorIndex()) + " where a fresh editor's goes to " + std::to_string(expected);
+    }
+
     // Whether the byte at `place` is the second byte of a letter.
     bool SecondByteAt(const TRtPosition& place) const {
         const TLetters letters(edit_.Text(), place.par);
@@ -233,4 +299,9 @@ private:
 
     TRtCustomRtfEdit& edit_;
     TFreshView fresh_;
+    // Where the last step that may have moved the cursor vertically left it,
+    // and the fresh editor's count of texts taken when it made the same moves (-1: it did not).
+    int32_t verticalEnd_ = -1;
+    int32_t verticalTakes_ = -1;
+    bool mirrored_ = false;  // the last step was made in the fresh editor too
 };

@@ -295,8 +295,10 @@ public:
     // into its picture and leaves out of the window's update is seen.
     // Whether the editor told of a change of its text.
     bool Apply(const TEditStep& step) {
-        QCoreApplication::processEvents();
-        endedComposition_ = SendsKeys(step.kind) && EndComposition();
+        if (!std::exchange(endedAhead_, false)) {
+            QCoreApplication::processEvents();
+            endedComposition_ = SendsKeys(step.kind) && EndComposition();
+        }
         changed_ = false;
         TRtEditorCore& core = edit_.Core();
         switch (step.kind) {
@@ -432,6 +434,15 @@ public:
         }
         QCoreApplication::processEvents();
         return changed_;
+    }
+
+    // What Apply does first: the composition that the step's key ends is
+    // committed, so that what the key alone does can be seen. Whether there was one.
+    bool EndCompositionAhead(const TEditStep& step) {
+        QCoreApplication::processEvents();
+        endedComposition_ = SendsKeys(step.kind) && EndComposition();
+        endedAhead_ = true;
+        return endedComposition_;
     }
 
 private:
@@ -647,6 +658,7 @@ private:
     int32_t nextCommitted_ = 0;
     bool changed_ = false;
     bool endedComposition_ = false;  // the last step's key ended a composition first
+    bool endedAhead_ = false;        // the next step's composition was ended before it
     bool tabLeftToWindow_ = false;   // the last Tab step's key was one the editor does not take there
     QMetaObject::Connection told_;
 };

@@ -113,6 +113,25 @@ public:
         return LayoutOf(fresh_.Text());
     }
 
+    // How many times the fresh editor took the text anew.
+    int32_t Takes() const { return takes_; }
+
+    // The fresh editor with the editor's text, its view standing where the
+    // editor's stood before a step (`vert`, `horz`: layout pixels, as the
+    // text keeps them), its cursor at `cursor` and the column that vertical
+    // moves keep to at `goal`; null where its view cannot stand there.
+    TRtCustomRtfEdit* Placed(TRtCustomRtfEdit& edit, int32_t cursor, int32_t vert, int32_t horz, int32_t goal) {
+        if (edit.size() != fresh_.size() || edit.Core().Zooming() != fresh_.Core().Zooming() || !laidOut_) TakeText(edit);
+        TRtEditText& t = fresh_.Text();
+        // A cursor left where the last key put it keeps the column of the vertical moves that put it there.
+        if (t.GetCursorIndex() != cursor) fresh_.Core().SetCursorIndex(cursor);
+        t.VertScrollRequest(4, vert);
+        t.HorzScrollRequest(4, -horz);
+        if (t.VertScroll != vert || t.HorzScroll != horz || t.GetCursorIndex() != cursor) return nullptr;
+        t.GoalColumn = goal;
+        return &fresh_;
+    }
+
 private:
     // The text laid out once at the editor's zoom, as loading it lays it out, the cursor placed from the top.
     void TakeText(TRtCustomRtfEdit& edit) {
@@ -128,10 +147,14 @@ private:
         fresh.EndUpdate();
         fresh.ScrollVertTo(0);
         fresh.SetCursorIndex(edit.Core().CursorIndex());
+        // Vertical moves start from the cursor's own column (the place the last of them ended was in the text before).
+        fresh_.Text().CursorUp(0, false, false, false);
         QCoreApplication::processEvents();
         laidOut_ = true;
+        ++takes_;
     }
 
     TRtCustomRtfEdit fresh_;
     bool laidOut_ = false;
+    int32_t takes_ = 0;
 };
