@@ -9,6 +9,7 @@
 // 400 %.
 
 #include "platform/gdi/BitmapCanvas.h"
+#include "support/PixelCount.h"
 
 #include <gtest/gtest.h>
 
@@ -104,14 +105,6 @@ QImage Painted(const TPieces& t, bool together) {
         }
     }
     return canvas.bitmap().image().copy();
-}
-
-int32_t DifferentPixels(const QImage& a, const QImage& b) {
-    int32_t count = 0;
-    for (int32_t y = 0; y < a.height(); ++y) {
-        for (int32_t x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
-    }
-    return count;
 }
 
 TEST(TextPieces, PaintWhatOneOutputAPiecePaints) {

@@ -6,6 +6,7 @@
 // and é, in random looks (bold, italic, underline, colours, backgrounds,
 // sizes), with a selection, at zooms from 50 to 400 %.
 #include "LayoutFixtures.h"
+#include "support/PixelCount.h"
 
 #include <gtest/gtest.h>
 
@@ -129,14 +130,6 @@ struct TRunsOnBitmap {
         return canvas.bitmap().image().copy();
     }
 };
-
-int32_t DifferentPixels(const QImage& a, const QImage& b) {
-    int32_t count = 0;
-    for (int32_t y = 0; y < a.height(); ++y) {
-        for (int32_t x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
-    }
-    return count;
-}
 
 }  // namespace
 
