@@ -865,6 +865,7 @@ private:
     uint64_t LineLook(const TParagraph* par, const TLine* line, const TRtLinePaint& rec);
     void NoteLineInk(const TParagraph* par, const TLine* line, const TRtLinePaint& rec, bool known, int32_t top,
                      int32_t bottom);
+    const TLineInk* KeptInkAt(TParagraph* par, TLine* line, int32_t y, int32_t& base);
     // Whether the line's text ink at window layout y stays within its own rows.
     bool InkWithinOwnRows(TParagraph* par, TLine* line, int32_t y);
     // A band of the window, layout y.

@@ -288,14 +288,23 @@ void TRtRTFTextPaint::NoteLineInk(const TParagraph* par, const TLine* line, cons
     lineInk_[line] = {LineLook(par, line, rec), above, below};
 }
 
-bool TRtRTFTextPaint::InkWithinOwnRows(TParagraph* par, TLine* line, int32_t y) {
+// The ink a line's last paint kept, where the line at window layout y looks
+// as it did then (null otherwise); `base` gets its base line's row there.
+const TRtRTFTextPaint::TLineInk* TRtRTFTextPaint::KeptInkAt(TParagraph* par, TLine* line, int32_t y, int32_t& base) {
     const auto kept = lineInk_.find(line);
-    if (kept == lineInk_.end()) return false;
+    if (kept == lineInk_.end()) return nullptr;
     TRtLinePaint rec;
     ComputeLineRects(rec, (PaintModes & pmNoHorzOffset) ? 0 : HorzScroll, line, par, y);
     FitBaselineToDevice(rec);
-    if (LineLook(par, line, rec) != kept->second.look) return false;
-    return DeviceY(rec.textBaseline) - kept->second.above >= DeviceY(y - line->spaceAbove);
+    if (LineLook(par, line, rec) != kept->second.look) return nullptr;
+    base = DeviceY(rec.textBaseline);
+    return &kept->second;
+}
+
+bool TRtRTFTextPaint::InkWithinOwnRows(TParagraph* par, TLine* line, int32_t y) {
+    int32_t base = 0;
+    const TLineInk* ink = KeptInkAt(par, line, y, base);
+    return ink && base - ink->above >= DeviceY(y - line->spaceAbove);
 }
 
 void TRtRTFTextPaint::PaintRowBand(TParagraph* par) {

@@ -101,14 +101,10 @@ bool TRtRTFTextPaint::PlainOnItsGround(TParagraph* par, TLine* line) {
 // as its last paint found; bottom above top where that is not known, the
 // line's look changed since or it drew no text.
 TRtRTFTextPaint::TRows TRtRTFTextPaint::KeptInkRows(TParagraph* par, TLine* line, int32_t y) {
-    const auto kept = lineInk_.find(line);
-    if (kept == lineInk_.end()) return {0, -1};
-    TRtLinePaint rec;
-    ComputeLineRects(rec, (PaintModes & pmNoHorzOffset) ? 0 : HorzScroll, line, par, y);
-    FitBaselineToDevice(rec);
-    if (LineLook(par, line, rec) != kept->second.look) return {0, -1};
-    const int32_t base = DeviceY(rec.textBaseline);
-    return {base - kept->second.above, base + kept->second.below};
+    int32_t base = 0;
+    const TLineInk* ink = KeptInkAt(par, line, y, base);
+    if (!ink) return {0, -1};
+    return {base - ink->above, base + ink->below};
 }
 
 // The rows of PaperOnlyRow, filled once every pixel moved.
