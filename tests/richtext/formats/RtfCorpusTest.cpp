@@ -10,6 +10,7 @@
 #include "richtext/model/TextHeader.h"
 
 #include <QtCore/QList>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <gtest/gtest.h>
@@ -137,6 +138,7 @@ struct TOurReading {
     // lists, equations (without a result), and the dates and times of RTF's date and time words.
     std::vector<std::u32string> shownAlone;
     std::vector<std::u32string> liveDates;  // unlocked date and time fields, which those words become
+    std::vector<std::string> liveDatePictures;  // each one's picture as its field code gives it ("" for none)
 };
 
 bool IsDateField(const std::string& name) {
@@ -210,7 +212,10 @@ TOurReading OurReadingOf(TRtRTFText& text, const TLibreOfficeReading& theirs) {
                         if (name == u"FORMCHECKBOX" || name == u"FORMDROPDOWN" || name == u"EQ") {
                             our.shownAlone.push_back(code);
                         }
-                        if (!field->Locked && (name == u"DATE" || name == u"TIME")) our.liveDates.push_back(code);
+                        if (!field->Locked && (name == u"DATE" || name == u"TIME")) {
+                            our.liveDates.push_back(code);
+                            our.liveDatePictures.push_back(field->FieldMask);
+                        }
                         all += letters;
                     }
                 } else {
@@ -383,6 +388,50 @@ std::u32string Joined(const TWords& words) {
     return joined;
 }
 
+// The texts a date or time picture of a field code ("\\@ \"dd\\.MM\\.yyyy\"") can give on any day, as a pattern:
+// digits for the numbers, letters for the names of days, months and halves of the day, the rest as it stands.
+// Without a picture, any text of digits and the separators of dates and times.
+QRegularExpression DatePicturePattern(const std::string& fieldCode) {
+    const QString code = QString::fromStdString(fieldCode);
+    const qsizetype at = code.indexOf(QStringLiteral("\\@"));
+    if (at < 0) return QRegularExpression(QStringLiteral("^[0-9./:\\- ]*[0-9][0-9./:\\- ]*$"));
+    QString picture = code.mid(at + 2).trimmed();
+    picture = picture.startsWith(u'"') ? picture.mid(1).section(u'"', 0, 0) : picture.section(u' ', 0, 0);
+    QString pattern = QStringLiteral("^");
+    for (qsizetype i = 0; i < picture.size();) {
+        const QChar c = picture[i];
+        qsizetype run = 1;
+        while (i + run < picture.size() && picture[i + run] == c) ++run;
+        if (c == u'\\' && i + 1 < picture.size()) {
+            pattern += QRegularExpression::escape(picture.mid(i + 1, 1));
+            i += 2;
+            continue;
+        }
+        if (c == u'\'') {
+            const qsizetype end = picture.indexOf(u'\'', i + 1);
+            pattern += QRegularExpression::escape(picture.mid(i + 1, end < 0 ? -1 : end - i - 1));
+            i = end < 0 ? picture.size() : end + 1;
+            continue;
+        }
+        if (QStringView(u"dMyhHms").contains(c)) {
+            const bool named = (c == u'd' || c == u'M') && run >= 3;
+            pattern += named ? QStringLiteral("\\p{L}+\\.?") : run == 1 ? QStringLiteral("[0-9]{1,2}")
+                                                                       : QStringLiteral("[0-9]{%1}").arg(run);
+        } else if (QStringView(u"AaPp").contains(c)) {
+            pattern += QStringLiteral("\\p{L}+");
+            while (i + run < picture.size() && QStringView(u"AaPpMm/").contains(picture[i + run])) ++run;
+        } else {
+            pattern += QRegularExpression::escape(picture.mid(i, run));
+        }
+        i += run;
+    }
+    return QRegularExpression(pattern + u'$');
+}
+
+bool ShowsAsPictured(std::u32string_view text, const QRegularExpression& pattern) {
+    return pattern.match(QString::fromUcs4(text.data(), qsizetype(text.size()))).hasMatch();
+}
+
 // Whether the RTF gives one of RTF's date and time words, which LibreOffice shows nothing for.
 bool HasDateWords(std::string_view rtf) {
     for (const std::string_view word : {"\\chdate", "\\chdpl", "\\chdpa", "\\chtime"}) {
@@ -431,6 +480,20 @@ TGapExcuse ExcusesOf(const TOurReading& our, std::string_view rtf) {
             })) {
             return true;
         }
+        // A live date or time shows the day it is read on: LibreOffice's words hold the day they were made.
+        // Both must show a text of the field's picture.
+        const auto dayShownOtherwise = [&our](const std::u32string& t, const std::u32string& o) {
+            for (size_t k = 0; k < our.liveDates.size(); ++k) {
+                const QRegularExpression pattern = DatePicturePattern(our.liveDatePictures[k]);
+                if (ShowsAsPictured(our.liveDates[k], pattern) &&
+                    FieldShownOtherwise(t, o, our.liveDates[k],
+                                        [&](std::u32string_view r) { return ShowsAsPictured(r, pattern); })) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (dayShownOtherwise(Joined(theirs), Joined(ours)) || WordByWord(theirs, ours, dayShownOtherwise)) return true;
         // "LibreOffice shows such a result again by the field's picture" (a locked date); "LibreOffice computes
         // them itself" (fields whose text the engine does not compute).
         return WordByWord(theirs, ours, [&our](const std::u32string& t, const std::u32string& o) {
