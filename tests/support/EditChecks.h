@@ -9,6 +9,7 @@
 #include "support/WholeRepaint.h"
 
 #include "foundation/CharsetText.h"
+#include "richtext/model/RtUndoStack.h"
 #include "richtext/model/TextHeader.h"
 
 #include <cstdio>
