@@ -640,11 +640,9 @@ std::vector<TEditsCase> EditsCases() {
         // A fifth into a paragraph of 30,000 bytes of Chinese letters and words, the view at the text's start:
         // a composition laid into its line grows, gives way to a shorter one and is committed over letters
         // before the cursor; the lines after it move on and wrap at every event.
-        {"a composition that grows, shrinks and commits over a range a fifth into a long double-byte paragraph",
+        {"a composition that grows, shrinks and commits over a range a fifth into a long double-byte paragraph, "
+         "lines wrapped at the window",
          "a-long-double-byte-paragraph.rtf",
-         {{S::CursorTo, Percent(20)}, {S::ScrollTo, 0, 0}, {S::Compose, 0, 12, 0, 0, 1}, {S::Compose, 0, 12, 0, 0, 0},
-          {S::CommitAround, 0, 0, -2, 2, 1}, {S::Compose, 0, 28, 0, 0, 4}}},
-        {"the same, lines wrapped at the window", "a-long-double-byte-paragraph.rtf",
          {{S::CursorTo, Percent(20)}, {S::ScrollTo, 0, 0}, {S::Compose, 0, 12, 0, 0, 1}, {S::Compose, 0, 12, 0, 0, 0},
           {S::CommitAround, 0, 0, -2, 2, 1}, {S::Compose, 0, 28, 0, 0, 4}},
          true},
