@@ -117,6 +117,8 @@ bool TRtCommandDispatcher::IsCommandChecked(int32_t group, int32_t index) const 
 
 bool TRtCommandDispatcher::ExecuteCommand(uint8_t& code, int32_t group, int32_t index, const std::string& text) {
     if (core_.Updating() || code == 0 || !IsKnownCommand(group, index)) return false;
+    // A command works on the text without the letters an input method is composing.
+    core_.DropPreedit();
     SetCommandChecked(group, index, !IsCommandChecked(group, index));
     try {
         Dispatch(code, group, index, text);

@@ -217,15 +217,6 @@ const gdi::BitmapCanvas& TRtEditorCore::PaintBuffer() {
 
 void TRtEditorCore::CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const {
     const TRtEditText& t = *text_;
-    if (Preediting()) {
-        // The input method's own cursor inside its composition.
-        const gdi::Rect own = PreeditCaret();
-        x = own.left;
-        y = own.top;
-        width = own.right - own.left;
-        height = own.bottom - own.top;
-        return;
-    }
     x = t.ScaleByZoom(t.LeftInset + t.CaretX);
     y = t.ScaleByZoom(t.TopInset + t.CaretY - t.VertScroll);
     width = std::max(1, t.ScaleByZoom(t.CaretWidth));
@@ -244,7 +235,7 @@ void TRtEditorCore::CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& h
 }
 
 bool TRtEditorCore::CaretVisible() const {
-    if (Preediting() && !preedit_.cursorShown) return false;
+    if (laidPreedit_ && !preedit_.cursorShown) return false;
     return !CaretDisabled && !text_->HasSelection() && !text_->PaintLocked && text_->Cursor.par;
 }
 
@@ -1442,6 +1433,7 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
 // ================= text access
 
 std::string TRtEditorCore::GetText() {
+    const TPreeditAside aside(*this);
     TRtEditText& t = *text_;
     if (t.SavesNothing()) return {};
     if (selectionOnly_ && !t.HasSelection()) return {};
@@ -1542,9 +1534,13 @@ void TRtEditorCore::LoadFromStream(TStream& stream) {
     ReformatAll(false);
 }
 
-void TRtEditorCore::SaveToStream(TStream& stream) { text_->SaveToStream(stream); }
+void TRtEditorCore::SaveToStream(TStream& stream) {
+    const TPreeditAside aside(*this);
+    text_->SaveToStream(stream);
+}
 
 void TRtEditorCore::SaveToStreamAndClear(bool clear, TStream& stream) {
+    if (clear) DropPreedit();
     SaveToStream(stream);
     if (clear) Clear();
 }

@@ -11,6 +11,7 @@
 #include "richtext/editor/RtTextFinder.h"
 #include "richtext/layout/RtLayoutHost.h"
 #include "richtext/model/RtCustomRtfEditClass.h"
+#include "richtext/model/TextHeader.h"
 #include "richtext/print/RtPrinterEngine.h"
 
 #include <QtCore/Qt>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -280,33 +282,42 @@ public:
     // units of the letters, as InputMethodQuery gives them, each paragraph
     // end one; cut at the text's ends and at a table cell's edges) through
     // the text's deletion and typing as an undo step of its own; a
-    // Selection attribute selects; the pre-edit is kept beside the text:
-    // shown at the cursor and never stored. A read-only text takes neither
-    // commit nor pre-edit.
+    // Selection attribute selects; the pre-edit is laid into the line at the
+    // cursor as its letters would be typed there, with the input method's
+    // looks and its cursor as the caret, and taken out again before
+    // anything else reads or changes the text: it is never stored and
+    // leaves no undo step. A read-only text takes neither commit nor pre-edit.
     void ApplyInputMethodEvent(const QInputMethodEvent& event);
     // The answers an input method asks for about the text: the letters of
     // the cursor paragraph near the cursor (a bounded stretch of a long
     // one), cursor and anchor in them, the selection (paragraph ends as
     // U+2029), the cursor's place in the whole text, the look of new text
-    // and the length limit. Rectangles, hints and enabling are the window's.
+    // and the length limit, all as if no pre-edit were laid in.
+    // Rectangles, hints and enabling are the window's.
     QVariant InputMethodQuery(Qt::InputMethodQuery query) const;
     // What an input method is composing, and where its own cursor stands in it.
     bool Preediting() const { return !preedit_.text.empty(); }
     const std::u16string& PreeditText() const { return preedit_.text; }
-    // The pre-edit goes without a trace (cancelled, or the user went elsewhere).
+    // Whether the pre-edit now stands in the text's lines.
+    bool PreeditLaidIn() const { return laidPreedit_ != nullptr; }
+    // The pre-edit goes without a trace (cancelled, or the user went
+    // elsewhere): its letters leave the text, the cursor stands where it was.
     void DropPreedit();
-    // The pre-edit laid over the text at the caret (window pixels): its area
-    // (all of its rows), and its picture, whose pieces (one a row) are drawn
-    // at their places; an empty area, no pieces and null without one.
-    gdi::Rect PreeditArea() const;
-    const gdi::BitmapCanvas* PreeditPicture();
-    struct TPreeditPiece {
-        gdi::Rect source;  // of the picture
-        int32_t x = 0, y = 0;
-    };
-    std::vector<TPreeditPiece> PreeditPieces() const;
     // The pre-edit character (UTF-16 units) at a window point; -1 outside it.
-    int32_t PreeditIndexAt(int32_t x, int32_t y) const;
+    int32_t PreeditIndexAt(int32_t x, int32_t y);
+    // While it lasts the text is without the pre-edit (written or read
+    // whole, as stored); then the pre-edit is laid in again.
+    class TPreeditAside {
+    public:
+        explicit TPreeditAside(TRtEditorCore& core);
+        ~TPreeditAside();
+        TPreeditAside(const TPreeditAside&) = delete;
+        TPreeditAside& operator=(const TPreeditAside&) = delete;
+
+    private:
+        TRtEditorCore& core_;
+        bool laid_;
+    };
     void Undo();
     void Redo();
     void SelectAll();
@@ -852,33 +863,28 @@ private:
         std::vector<TPreeditFormat> formats;
     };
     TPreedit preedit_;
-    // How the pre-edit lies at the caret: its font in window pixels, its
-    // ascent, height and the right end of each UTF-16 unit in its picture
-    // (one row), and the rows it is laid out in: the units [from, to) of
-    // each, at its left and top in the window.
-    struct TPreeditRow {
-        int32_t from = 0, to = 0;
-        int32_t x = 0, top = 0;
-    };
-    struct TPreeditLayout {
-        gdi::LogFont font;
-        gdi::Color ink = 0;
-        int32_t ascent = 0, height = 0;
-        std::vector<int32_t> ends;
-        std::vector<TPreeditRow> rows;
+    // Where the pre-edit lies in the text while it is laid in: the bytes
+    // from `at` in the paragraph numbered `par`, where each UTF-16 unit of it
+    // ends (bytes from `at`), and what laying it in changed besides: the
+    // insertion attribute and the colour table (its looks' colours).
+    struct TLaidPreedit {
+        int32_t par = 0;
+        int32_t at = 0;
+        std::string bytes;
+        std::vector<int32_t> unitEnds;
+        TAttr insertAttr;
+        std::array<TRtColorEntry, kColorCount> colors{};
+        int64_t lettersLeftOut = 0;
 
-        // The left of a unit in the picture (its right end for the units' count).
-        int32_t LeftOf(int32_t unit) const {
-            return unit <= 0 ? 0 : ends[std::min(size_t(unit), ends.size()) - 1];
+        int32_t ByteOfUnit(int32_t unit) const {
+            return unit <= 0 || unitEnds.empty() ? 0 : unitEnds[size_t(std::min(unit, int32_t(unitEnds.size()))) - 1];
         }
-        // The row a unit stands in: at a row's end the next row's start.
-        const TPreeditRow& RowOf(int32_t unit) const;
     };
-    TPreeditLayout LayPreedit() const;
-    void LayPreeditRows(TPreeditLayout& lay) const;
-    static std::vector<TPreeditPiece> PiecesOf(const TPreeditLayout& lay);
-    gdi::Rect PreeditCaret() const;
-    mutable std::unique_ptr<gdi::BitmapCanvas> preeditCanvas_;
+    std::unique_ptr<TLaidPreedit> laidPreedit_;
+    void LayInPreedit();
+    void TakeOutPreedit();
+    TAttr PreeditLook(int32_t unit, const TAttr& base);
+    std::optional<QVariant> QueryAroundPreedit(Qt::InputMethodQuery query) const;
     void SetPreedit(const QInputMethodEvent& event, bool gettingInput);
     bool ReplaceAroundCursor(int32_t from, int32_t length, std::u16string_view commit);
     void SelectInCursorParagraph(int32_t start, int32_t length);

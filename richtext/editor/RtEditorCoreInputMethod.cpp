@@ -8,7 +8,7 @@
 #include "richtext/editor/RtEditorCore.h"
 
 #include "foundation/CharsetText.h"
-#include "platform/gdi/BitmapCanvas.h"
+#include "foundation/Restore.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/TextHeader.h"
 
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -521,6 +522,8 @@ void TRtEditorCore::ApplyInputMethodEvent(const QInputMethodEvent& event) {
         DropPreedit();
         return;
     }
+    // Commits, selections and the answers count in the text without it.
+    TakeOutPreedit();
     bool changed = false;
     if (!event.commitString().isEmpty() || event.replacementLength() > 0) {
         // The selection goes in the commit's undo step.
@@ -533,6 +536,7 @@ void TRtEditorCore::ApplyInputMethodEvent(const QInputMethodEvent& event) {
         if (a.type == QInputMethodEvent::Selection) SelectInCursorParagraph(a.start, a.length);
     }
     SetPreedit(event, gettingInput);
+    LayInPreedit();
     if (changed) Changed();
     ShowCursorMove();
 }
@@ -564,9 +568,15 @@ void TRtEditorCore::SetPreedit(const QInputMethodEvent& event, bool gettingInput
 }
 
 void TRtEditorCore::DropPreedit() {
-    if (!Preediting()) return;
+    if (!Preediting() && !laidPreedit_) return;
+    const bool laid = laidPreedit_ != nullptr;
+    TakeOutPreedit();
     preedit_ = {};
-    if (window_) window_->ViewChanged();
+    if (laid) {
+        ShowCursorMove();
+    } else if (window_) {
+        window_->ViewChanged();
+    }
 }
 
 // The selection goes as the first letter typed over it would take it away.
@@ -679,8 +689,11 @@ void TRtEditorCore::ShowCursorMove() {
 // cursor): its letters are the surrounding text, and the cursor and anchor
 // count from its first letter.
 QVariant TRtEditorCore::InputMethodQuery(Qt::InputMethodQuery query) const {
-    const TRtEditText& t = *text_;
+    TRtEditText& t = *text_;
     if (!t.Cursor.par || !t.Cursor.line) return {};
+    if (laidPreedit_) {
+        if (std::optional<QVariant> answer = QueryAroundPreedit(query)) return *answer;
+    }
     switch (query) {
         case Qt::ImSurroundingText: return QString::fromStdU16String(ImCursorNeighbourhood(t).letters.text);
         case Qt::ImCursorPosition: return ImCursorNeighbourhood(t).unit;
@@ -730,181 +743,176 @@ QVariant TRtEditorCore::InputMethodQuery(Qt::InputMethodQuery query) const {
     }
 }
 
-// ================= the pre-edit shown at the caret
-
-// The pre-edit in the look of the text typed at the cursor, at the zoom of
-// the view, its base line on the caret's (the caret's bottom), from the caret on.
-TRtEditorCore::TPreeditLayout TRtEditorCore::LayPreedit() const {
-    const TRtEditText& t = *text_;
-    TPreeditLayout lay;
-    const TAttr& a = t.CurrentAttr;
-    const TTextHeader& header = t.Header();
-    const bool known = a.font < header.Fonts.size();
-    lay.font.faceName = known && !header.Fonts[a.font].name.empty() ? header.Fonts[a.font].name : std::string("Arial");
-    const int32_t charset = known ? header.Fonts[a.font].charset : 0;
-    lay.font.charSet = uint8_t(charset < 2 ? 1 : charset);
-    lay.font.weight = (a.style & afsBold) ? 700 : 400;
-    lay.font.italic = (a.style & afsItalic) != 0;
-    const int32_t size = a.size == 0 ? RtEngine().DefaultFontSize : a.size;
-    const int64_t layoutPixels = int64_t(size) * header.LayoutResY * t.FontSizePercent / (72 * 100);
-    lay.font.height = -std::max(1, t.ScaleByZoom(int32_t(std::clamp<int64_t>(layoutPixels, 1, 1 << 20))));
-    const uint8_t colorIndex = t.ExtendedColors ? a.textColor : uint8_t(a.textColor & 0x0F);
-    const uint32_t rgb = colorIndex < header.Colors.size() ? header.Colors[colorIndex].Rgb() : 0;
-    lay.ink = colorIndex == 0 && rgb == 0 ? RtEngine().DefaultTextColor : rgb;
-    if (!preeditCanvas_) preeditCanvas_ = std::make_unique<gdi::BitmapCanvas>(1, 1);
-    gdi::BitmapCanvas& canvas = *preeditCanvas_;
-    canvas.SetFont(lay.font);
-    const gdi::TextMetrics metrics = canvas.GetTextMetrics();
-    lay.ascent = metrics.ascent;
-    lay.height = std::max(1, metrics.height);
-    lay.ends = canvas.PartialExtents(preedit_.text);
-    LayPreeditRows(lay);
-    return lay;
-}
-
-// The letters go in the caret's line as far as the view's right edge leaves
-// room (a column more for the cursor), the rest in rows below it from where
-// the caret's next line starts, as a line's letters wrap: no letter typed
-// before the caret is covered. Its letters may reach further below (above)
-// their base line than the line's do: near the view's bottom (the text's
-// last line, a line taller than the view) the rows move up, and at the
-// view's top (a line of smaller letters) down, as far as they must to be
-// seen whole. Rows higher together than the view keep the row of the
-// input method's cursor, the caret, in it.
-void TRtEditorCore::LayPreeditRows(TPreeditLayout& lay) const {
+// The answers about the text around a pre-edit laid in, as if it were not
+// there: the letters before and after it join, and the cursor stands
+// between them, where the pre-edit starts. Empty for the answers that the
+// pre-edit leaves alone.
+std::optional<QVariant> TRtEditorCore::QueryAroundPreedit(Qt::InputMethodQuery query) const {
     TRtEditText& t = *text_;
-    const int32_t units = int32_t(preedit_.text.size());
-    const TRtPosition& c = t.Cursor;
-    const int32_t wrapX = c.par && c.line ? t.CharIndexToX(c.par, c.line->next ? c.line->next : c.line, 0) : 0;
-    const int32_t rowLeft = std::max(0, t.ScaleByZoom(t.LeftInset + wrapX));
-    const int32_t baseline = t.ScaleByZoom(t.TopInset + t.CaretY + t.CaretHeight - t.VertScroll);
-    TPreeditRow row{0, 0, t.ScaleByZoom(t.LeftInset + t.CaretX), baseline - lay.ascent};
-    for (;;) {
-        const int32_t room = viewWidth_ - row.x - 1;
-        row.to = row.from;
-        while (row.to < units && lay.LeftOf(row.to + 1) - lay.LeftOf(row.from) <= room) ++row.to;
-        // A row below the caret's takes a letter at least; a surrogate pair stays whole.
-        if (row.to == row.from && !lay.rows.empty()) ++row.to;
-        if (row.to < units && row.to > row.from && QChar::isLowSurrogate(preedit_.text[size_t(row.to)])) {
-            row.to += row.to - 1 > row.from || lay.rows.empty() ? -1 : 1;
+    const TLaidPreedit& laid = *laidPreedit_;
+    TParagraph* par = t.ParagraphByIndex(laid.par);
+    if (!par) return std::nullopt;
+    const TRtPosition start = ImPositionAt(par, laid.at);
+    const TRtPosition end = ImPositionAt(par, laid.at + int32_t(laid.bytes.size()));
+    const TRestore<TRtPosition> cursor(t.Cursor, start);
+    switch (query) {
+        case Qt::ImSurroundingText:
+        case Qt::ImCursorPosition:
+        case Qt::ImAnchorPosition: {
+            const TImNeighbourhood before = ImNeighbourhood(t, start, kImNeighbourhoodBytes, 0);
+            if (query != Qt::ImSurroundingText) return QVariant(before.unit);
+            const TImNeighbourhood after = ImNeighbourhood(t, end, 0, kImNeighbourhoodBytes);
+            return QString::fromStdU16String(before.letters.text.substr(0, size_t(before.unit)) +
+                                             after.letters.text.substr(size_t(after.unit)));
         }
-        lay.rows.push_back(row);
-        if (row.to >= units) break;
-        row = {row.to, row.to, rowLeft, row.top + lay.height};
-    }
-    const int32_t bottom = lay.rows.back().top + lay.height;
-    int32_t shift = bottom > viewHeight_ ? viewHeight_ - bottom : 0;
-    shift = std::max(shift, -lay.rows.front().top);
-    // The caret's row seen whole, or reaching across a view lower than it.
-    const int32_t ownTop = lay.RowOf(preedit_.cursor).top;
-    const int32_t lowest = viewHeight_ - lay.height - ownTop;
-    shift = std::clamp(shift, std::min(lowest, -ownTop), std::max(lowest, -ownTop));
-    for (TPreeditRow& r : lay.rows) r.top += shift;
-}
-
-const TRtEditorCore::TPreeditRow& TRtEditorCore::TPreeditLayout::RowOf(int32_t unit) const {
-    for (const TPreeditRow& row : rows) {
-        if (unit < row.to || &row == &rows.back()) return row;
-    }
-    return rows.back();
-}
-
-gdi::Rect TRtEditorCore::PreeditArea() const {
-    if (!Preediting()) return {};
-    const TPreeditLayout lay = LayPreedit();
-    gdi::Rect area{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (const TPreeditPiece& piece : PiecesOf(lay)) {
-        area.left = std::min(area.left, piece.x);
-        area.top = std::min(area.top, piece.y);
-        area.right = std::max(area.right, piece.x + piece.source.right - piece.source.left);
-        area.bottom = std::max(area.bottom, piece.y + piece.source.bottom - piece.source.top);
-    }
-    return area;
-}
-
-std::vector<TRtEditorCore::TPreeditPiece> TRtEditorCore::PreeditPieces() const {
-    return Preediting() ? PiecesOf(LayPreedit()) : std::vector<TPreeditPiece>{};
-}
-
-// Each row's letters of the picture; the last row's with one column more for
-// its cursor at the end. The caret's row holds no letter where the view's
-// edge leaves no room: it has no piece (a painter takes a source of no width
-// as reaching to the picture's edge, and would draw all of it there).
-std::vector<TRtEditorCore::TPreeditPiece> TRtEditorCore::PiecesOf(const TPreeditLayout& lay) {
-    std::vector<TPreeditPiece> pieces;
-    for (const TPreeditRow& row : lay.rows) {
-        const int32_t right = lay.LeftOf(row.to) + (&row == &lay.rows.back() ? 1 : 0);
-        if (right <= lay.LeftOf(row.from)) continue;
-        pieces.push_back({{lay.LeftOf(row.from), 0, right, lay.height}, row.x, row.top});
-    }
-    return pieces;
-}
-
-int32_t TRtEditorCore::PreeditIndexAt(int32_t x, int32_t y) const {
-    if (!Preediting()) return -1;
-    const TPreeditLayout lay = LayPreedit();
-    for (const TPreeditRow& row : lay.rows) {
-        if (y < row.top || y >= row.top + lay.height || x < row.x) continue;
-        const int32_t at = x - row.x + lay.LeftOf(row.from);
-        for (int32_t i = row.from; i < row.to; ++i) {
-            // The nearer edge of the letter under the point.
-            if (at < lay.LeftOf(i + 1)) return at < (lay.LeftOf(i) + lay.LeftOf(i + 1)) / 2 ? i : i + 1;
+        case Qt::ImCurrentSelection: return QString();
+        case Qt::ImAbsolutePosition: return qlonglong(ImUnitsBetween(t, ImParagraphStartOf(t.FirstPar()), start));
+        case Qt::ImTextBeforeCursor: return QString::fromStdU16String(ImTextBeforeCursor(t));
+        case Qt::ImTextAfterCursor: {
+            t.Cursor = end;
+            return QString::fromStdU16String(ImTextAfterCursor(t));
         }
-        if (at <= lay.LeftOf(row.to) + 1) return row.to;
+        default: return std::nullopt;
     }
-    return -1;
 }
 
-// The input method's own cursor in its composition.
-gdi::Rect TRtEditorCore::PreeditCaret() const {
-    const TPreeditLayout lay = LayPreedit();
-    const TPreeditRow& row = lay.RowOf(preedit_.cursor);
-    const int32_t x = row.x + lay.LeftOf(preedit_.cursor) - lay.LeftOf(row.from);
-    return {x, row.top, x + 1, row.top + lay.height};
+// ================= the pre-edit laid into its line
+
+// The letter at a unit of the pre-edit in the look of the text typed at the
+// cursor, merged with the input method's looks for it: an underline, its ink
+// and its background (colours of the text's table, taken out again with the
+// pre-edit).
+TAttr TRtEditorCore::PreeditLook(int32_t unit, const TAttr& base) {
+    TRtEditText& t = *text_;
+    TAttr look = base;
+    look.style &= ~afsHidden;
+    const bool extended = t.ExtendedColors;
+    uint8_t ink = extended ? base.textColor : uint8_t(base.textColor & 0x0F);
+    uint8_t back = extended ? base.backColor : uint8_t(base.textColor >> 4);
+    for (const TPreeditFormat& f : preedit_.formats) {
+        if (unit < f.start || unit >= f.start + f.length) continue;
+        if (f.underline) look.style |= afsUnderline;
+        int32_t index = 0;
+        if (f.ink && t.Header().FindOrAddColor(*f.ink, extended, index) && index >= 0) ink = uint8_t(index);
+        if (f.background && t.Header().FindOrAddColor(*f.background, extended, index) && index > 0) back = uint8_t(index);
+    }
+    if (extended) {
+        look.textColor = ink;
+        look.backColor = back;
+    } else {
+        look.textColor = uint8_t((back & 0x0F) << 4 | (ink & 0x0F));
+    }
+    return look;
 }
 
-// Drawn over the text on the paper's colour (as the composition window of
-// an input method is), with the input method's looks: its backgrounds, its
-// ink, and its underlines, or a dotted underline under the letters it gives
-// no look.
-const gdi::BitmapCanvas* TRtEditorCore::PreeditPicture() {
-    if (!Preediting()) return nullptr;
-    const TPreeditLayout lay = LayPreedit();
-    const int32_t width = (lay.ends.empty() ? 0 : lay.ends.back()) + 1;
-    gdi::BitmapCanvas& canvas = *preeditCanvas_;
-    canvas.SetSize(width, lay.height);
-    canvas.FillRect({0, 0, width, lay.height}, gdi::SolidBrush(gdi::ResolveColor(text_->Color)));
-    const int32_t units = int32_t(preedit_.text.size());
-    const auto leftOf = [&](int32_t unit) { return unit <= 0 ? 0 : lay.ends[size_t(std::min(unit, units) - 1)]; };
-    for (const TPreeditFormat& f : preedit_.formats) {
-        if (f.background) canvas.FillRect({leftOf(f.start), 0, leftOf(f.start + f.length), lay.height}, gdi::SolidBrush(*f.background));
-    }
-    canvas.SetFont(lay.font);
-    canvas.SetBkMode(gdi::BkMode::Transparent);
-    canvas.SetTextAlign(gdi::TA_BASELINE);
-    canvas.SetTextColor(lay.ink);
-    canvas.TextOut(0, lay.ascent, preedit_.text);
-    for (const TPreeditFormat& f : preedit_.formats) {
-        if (!f.ink) continue;
-        const int32_t saved = canvas.SaveDC();
-        canvas.IntersectClipRect(leftOf(f.start), 0, leftOf(f.start + f.length), lay.height);
-        canvas.SetTextColor(*f.ink);
-        canvas.TextOut(0, lay.ascent, preedit_.text);
-        canvas.RestoreDC(saved);
-    }
-    const int32_t underlineY = std::min(lay.height - 1, lay.ascent + 1);
-    std::vector<bool> formatted(size_t(units), false);
-    const auto underline = [&](int32_t from, int32_t to, bool dotted, gdi::Color ink) {
-        for (int32_t x = leftOf(from); x < leftOf(to); ++x) {
-            if (!dotted || x % 2 == 0) canvas.SetPixel(x, underlineY, ink);
+// The pre-edit's letters go in at the cursor as typing puts them (each in a
+// font whose code page holds it, as a commit of them would), so that the
+// line lays them out: the letters after them move on and wrap, and a whole
+// layout and paint of the text show the same. No undo record, change or
+// length limit sees them; the cursor then stands at the input method's own.
+void TRtEditorCore::LayInPreedit() {
+    TRtEditText& t = *text_;
+    if (laidPreedit_ || preedit_.text.empty() || !t.Cursor.par || !t.Cursor.line || t.HasSelection() || t.CellsMarked) return;
+    if (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell()) return;
+    if (!CanEdit()) return;
+    auto laid = std::make_unique<TLaidPreedit>();
+    laid->insertAttr = t.CurrentAttr;
+    laid->colors = t.Header().Colors;
+    laid->lettersLeftOut = t.LettersLeftOut();
+    TParagraph* const par = t.Cursor.par;
+    const int32_t lengthBefore = TRtRTFText::ParagraphLength(par);
+    std::vector<int32_t> ends;
+    {
+        const TRestore<bool> suspended(t.UndoSuspended, true);
+        const TRestore<std::function<void()>> untold(t.OnChange, nullptr);
+        const std::u16string& text = preedit_.text;
+        for (size_t i = 0; i < text.size(); ++i) {
+            char32_t ch = text[i];
+            const bool pair = QChar::isHighSurrogate(ch) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1]);
+            if (pair) ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            // A line of its own would be a paragraph: the pre-edit stays in its line.
+            if (ch >= 32 && ch != 127) {
+                t.CurrentAttr = PreeditLook(int32_t(i), laid->insertAttr);
+                int32_t font = t.CurrentAttr.font;
+                std::string bytes;
+                const int32_t before = ch >= 0x80 ? DoubleByteFontBeforeCursor() : -1;
+                if (t.TakeLetter(t.CurrentAttr.font, ch, font, bytes, before) && t.Cursor.par == par) {
+                    t.CurrentAttr.font = uint8_t(font);
+                    t.InsertChars(bytes, true);
+                }
+            }
+            const int32_t end = t.Cursor.par == par ? ImOffsetOf(t.Cursor) : 0;
+            ends.push_back(end);
+            if (pair) ends.push_back(end), ++i;
         }
-    };
-    for (const TPreeditFormat& f : preedit_.formats) {
-        for (int32_t i = std::max(0, f.start); i < std::min(units, f.start + f.length); ++i) formatted[size_t(i)] = true;
-        if (f.underline) underline(f.start, f.start + f.length, f.dotted, f.ink.value_or(lay.ink));
     }
-    for (int32_t i = 0; i < units; ++i) {
-        if (!formatted[size_t(i)]) underline(i, i + 1, true, lay.ink);
+    t.CurrentAttr = laid->insertAttr;
+    const int32_t length = TRtRTFText::ParagraphLength(par) - lengthBefore;
+    if (length <= 0 || t.Cursor.par != par) return;
+    laid->par = par->index;
+    laid->at = ImOffsetOf(t.Cursor) - length;
+    for (const int32_t end : ends) laid->unitEnds.push_back(std::clamp(end - laid->at, 0, length));
+    const TRtPosition from = ImPositionAt(par, laid->at);
+    for (TRtPosition at = ImStartingLine(from); int32_t(laid->bytes.size()) < length;) {
+        if (at.offset >= int32_t(at.line->Length())) {
+            if (!at.line->next) break;
+            at = {par, at.line->next, 0};
+            continue;
+        }
+        laid->bytes += at.line->CharAt(uint32_t(at.offset++));
     }
-    return &canvas;
+    const int32_t cursor = laid->ByteOfUnit(preedit_.cursor);
+    if (cursor < length) t.Cursor = ImPositionAt(par, laid->at + cursor);
+    laidPreedit_ = std::move(laid);
+}
+
+// The pre-edit's letters leave the text as they came, the cursor going back
+// to where they started; the text, its colours and the insertion attribute
+// are as before. Where its letters are no longer there as laid in (nothing
+// but an input method's event changes a text with a pre-edit in it) the text
+// is left alone.
+void TRtEditorCore::TakeOutPreedit() {
+    if (!laidPreedit_) return;
+    const std::unique_ptr<TLaidPreedit> laid = std::move(laidPreedit_);
+    TRtEditText& t = *text_;
+    TParagraph* par = t.ParagraphByIndex(laid->par);
+    const int32_t length = int32_t(laid->bytes.size());
+    if (par && TRtRTFText::ParagraphLength(par) >= laid->at + length &&
+        TRtRTFText::ParagraphString(par).compare(size_t(laid->at), size_t(length), laid->bytes) == 0) {
+        const TRestore<bool> suspended(t.UndoSuspended, true);
+        const TRestore<std::function<void()>> untold(t.OnChange, nullptr);
+        t.ClearSelection();
+        const TRtPosition from = ImPositionAt(par, laid->at);
+        const TRtPosition to = ImPositionAt(par, laid->at + length);
+        t.DeleteRange(par, par, to.offset, from.offset, to.line, from.line);
+        t.Cursor = ImPositionAt(par, laid->at);
+        par->MarkChanged();
+        t.RelayoutAfterEdit(par, laid->at);
+    }
+    t.CurrentAttr = laid->insertAttr;
+    t.Header().Colors = laid->colors;
+}
+
+TRtEditorCore::TPreeditAside::TPreeditAside(TRtEditorCore& core) : core_(core), laid_(core.laidPreedit_ != nullptr) {
+    if (laid_) core_.TakeOutPreedit();
+}
+
+TRtEditorCore::TPreeditAside::~TPreeditAside() {
+    if (!laid_) return;
+    core_.LayInPreedit();
+    core_.text_->UpdateCaretPos();
+    if (core_.window_) core_.window_->ViewChanged();
+}
+
+int32_t TRtEditorCore::PreeditIndexAt(int32_t x, int32_t y) {
+    if (!laidPreedit_) return -1;
+    TParagraph* par = nullptr;
+    TLine* line = nullptr;
+    int32_t index = 0;
+    if (!HitChar(x, y, par, line, index) || !par || par->index != laidPreedit_->par) return -1;
+    const int32_t byte = TRtRTFText::OffsetInParagraph(par, line, index) - laidPreedit_->at;
+    if (byte < 0 || byte > int32_t(laidPreedit_->bytes.size())) return -1;
+    // The units that end at or before the place lie before it.
+    const std::vector<int32_t>& ends = laidPreedit_->unitEnds;
+    return int32_t(std::upper_bound(ends.begin(), ends.end(), byte) - ends.begin());
 }

@@ -34,8 +34,10 @@
 // that comes while a composition is open ends it first, as the input method
 // commits what it shows. After each edit, at the zoom of the moment:
 // - the window shows what a paint of the whole view shows, with the
-//   sizing frame of a selected picture around it and the composition at the
-//   caret, which shows whole where it is no higher than the view;
+//   sizing frame of a selected picture around it; an open composition is
+//   laid into its line, so that the whole layout and paint hold it too;
+// - a composition taken back leaves the text, its looks, its colour table,
+//   the cursor and the undo list as it found them;
 // - the view starts no lower than the text's end allows, with the bar's
 //   range of the text (as a fresh editor with the same text shows it), the
 //   caret where the cursor is, and the cursor and the caret in view after

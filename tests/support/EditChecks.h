@@ -9,9 +9,11 @@
 #include "support/WholeRepaint.h"
 
 #include "foundation/CharsetText.h"
+#include "richtext/model/RtUndoStack.h"
 #include "richtext/model/TextHeader.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +36,7 @@ public:
         // The cursor's key is compared from where the commit of the composition that it ends left the cursor.
         edits.EndCompositionAhead(step);
         const TCursorPlace place = CursorPlaceBefore(step);
+        const std::optional<TTrace> trace = TraceBefore(step);
         const bool told = edits.Apply(step);
         bool inView = edits.KeepsCursorInView(step, cursorShown, told);
         // A press on a table's column border takes the border along, not the cursor.
@@ -45,7 +48,7 @@ public:
         if (std::string screen = DifferenceFromAWholeRepaint(edit_); !screen.empty()) {
             return "the screen differs from a whole paint: " + screen;
         }
-        if (std::string shown = CompositionOutOfView(); !shown.empty()) return shown;
+        if (std::string left = TraceLeft(trace); !left.empty()) return left;
         // While a paragraph's lines below the window wait for their wrap, the
         // bar's range counts the lines they replaced: it holds once they are wrapped.
         edit_.Text().CompleteWrap();
@@ -228,17 +231,53 @@ private:
         return d;
     }
 
-    // What of a composition no higher than the view lies above or below it;
-    // empty when none shows or all of it is seen (a whole paint draws it
-    // alike, so the comparison of pixels cannot see this).
-    std::string CompositionOutOfView() const {
-        TRtEditorCore& core = edit_.Core();
-        if (!core.Preediting()) return {};
-        const gdi::Rect area = core.PreeditArea();
-        const int32_t height = edit_.viewport()->height();
-        if (area.bottom - area.top > height || (area.top >= 0 && area.bottom <= height)) return {};
-        return "the composition's rows from y " + std::to_string(area.top) + " to " + std::to_string(area.bottom) +
-               " reach out of the view of " + std::to_string(height) + " pixels";
+    // What a composition taken back must leave as it found it: the text's
+    // bytes with their looks, its colour table, the cursor and the undo list.
+    struct TTrace {
+        std::string text;
+        std::vector<uint32_t> colors;
+        int32_t cursor = 0;
+        size_t undo = 0;
+        friend bool operator==(const TTrace&, const TTrace&) = default;
+    };
+    TTrace TraceNow() const {
+        TRtEditText& t = edit_.Text();
+        TTrace trace;
+        for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+            for (const TLine* l = p->firstLine; l; l = l->next) {
+                for (uint32_t i = 0; i < l->Length(); ++i) {
+                    const TAttr a = l->HasAttrs() ? t.GetAttr(l, int32_t(i)) : TAttr{};
+                    trace.text += l->CharAt(i);
+                    trace.text += std::to_string(a.style) + ',' + std::to_string(a.font) + ',' +
+                                  std::to_string(a.textColor) + ',' + std::to_string(a.backColor) + ';';
+                }
+            }
+            trace.text += '\n';
+        }
+        for (const TRtColorEntry& c : t.Header().Colors) trace.colors.push_back(c.Rgb() | uint32_t(c.inUse) << 24);
+        trace.cursor = edit_.Core().CursorIndex();
+        trace.undo = t.GetUndoStack().UndoList().size();
+        return trace;
+    }
+    // Taken before a step that opens a composition and takes it back, where
+    // nothing else is open or selected that its first event would change.
+    std::optional<TTrace> TraceBefore(const TEditStep& step) const {
+        TRtEditText& t = edit_.Text();
+        const bool alone = !edit_.Core().Preediting() && !t.HasSelection() && !t.CellsMarked;
+        if (!TEditorEdits::TakesCompositionBack(step) || !alone) return std::nullopt;
+        return TraceNow();
+    }
+    std::string TraceLeft(const std::optional<TTrace>& before) const {
+        if (!before) return {};
+        const TTrace now = TraceNow();
+        if (now == *before) return {};
+        if (now.text != before->text) return "a composition taken back left the text changed";
+        if (now.colors != before->colors) return "a composition taken back left the colour table changed";
+        if (now.cursor != before->cursor) {
+            return "a composition taken back left the cursor at " + std::to_string(now.cursor) + " where it stood at " +
+                   std::to_string(before->cursor);
+        }
+        return "a composition taken back left " + std::to_string(now.undo - before->undo) + " undo records";
     }
 
     // Where the cursor stood before a key or click that moves it, with the

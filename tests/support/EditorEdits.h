@@ -436,6 +436,12 @@ public:
         return changed_;
     }
 
+    // Whether the step opens a composition and takes it back (its input
+    // method cancels it), which must leave no trace.
+    static bool TakesCompositionBack(const TEditStep& step) {
+        return step.kind == TEditStep::Compose && step.count / 8 % 4 == 2;
+    }
+
     // What Apply does first: the composition that the step's key ends is
     // committed, so that what the key alone does can be seen. Whether there was one.
     bool EndCompositionAhead(const TEditStep& step) {

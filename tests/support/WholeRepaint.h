@@ -129,10 +129,10 @@ inline const QImage* ShownPicture(QWidget& window) {
 
 // A whole paint of the view where the editor keeps it, read without a copy:
 // its paint buffer, painted whole after RepaintAll, when nothing shows over
-// it (no composition, no window in the view, no backdrop); null otherwise.
+// it (no window in the view, no backdrop); null otherwise.
 inline const QImage* WholePaintInPlace(TRtCustomRtfEdit& edit) {
     TRtEditorCore& core = edit.Core();
-    if (core.Transparent() || core.Preediting()) return nullptr;
+    if (core.Transparent()) return nullptr;
     for (QWidget* child : edit.viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->isVisible()) return nullptr;
     }

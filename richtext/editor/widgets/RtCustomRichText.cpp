@@ -106,6 +106,8 @@ void TRtCustomRichText::UpdateCommandStates() {
 }
 
 void TRtCustomRichText::keyPressEvent(QKeyEvent* event) {
+    // The row a Tab adds goes after the text as it is without a composition's letters.
+    Core().DropPreedit();
     if (InsertRowOnTab(*event)) {
         event->accept();
     } else {

@@ -179,14 +179,6 @@ void TRtCustomRtfEdit::PaintView(QPainter& painter, const QRegion& area) {
     UpdateBackdrop();
     const gdi::BitmapCanvas& buffer = core_.PaintBuffer();
     for (const QRect& r : area) painter.drawImage(r, buffer.bitmap().image(), r);
-    shownPreedit_ = PreeditShown();
-    if (const gdi::BitmapCanvas* preedit = core_.PreeditPicture()) {
-        for (const TRtEditorCore::TPreeditPiece& piece : core_.PreeditPieces()) {
-            const gdi::Rect& r = piece.source;
-            painter.drawImage(QPoint(piece.x, piece.y), preedit->bitmap().image(),
-                              QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-        }
-    }
     shownCaret_ = CaretShown();
     if (!shownCaret_.isEmpty()) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -206,11 +198,6 @@ void TRtCustomRtfEdit::paintEvent(QPaintEvent* event) {
     PaintView(painter, event->region());
 }
 
-QRect TRtCustomRtfEdit::PreeditShown() const {
-    const gdi::Rect area = core_.PreeditArea();
-    return QRect(area.left, area.top, area.right - area.left, area.bottom - area.top);
-}
-
 QImage TRtCustomRtfEdit::Grab() {
     QImage image(viewport()->size(), QImage::Format_RGB32);
     QPainter painter(&image);
@@ -227,7 +214,7 @@ void TRtCustomRtfEdit::ViewChanged() {
     if (core_.TakeWholeChange() || core_.Transparent()) {
         viewport()->update();
     } else {
-        viewport()->update(QRegion(shownCaret_) + CaretShown() + shownPreedit_ + PreeditShown());
+        viewport()->update(QRegion(shownCaret_) + CaretShown());
     }
     // Input methods follow the cursor (their candidate lists stand beside it).
     if (hasFocus()) updateMicroFocus();
@@ -238,16 +225,16 @@ void TRtCustomRtfEdit::AreaChanged(const gdi::Rect& area) {
 }
 
 // The shown pixels move as the picture's did, and only what came into view
-// is painted, as a scroll area scrolls. The caret and a composition, drawn
-// over the picture, are shown again where they stood and where their pixels
-// went. A backdrop or a window over the area shows the area again instead.
+// is painted, as a scroll area scrolls. The caret, drawn over the picture,
+// is shown again where it stood and where its pixels went. A backdrop or a
+// window over the area shows the area again instead.
 void TRtCustomRtfEdit::AreaMoved(const gdi::Rect& area, int32_t dy) {
     const QRect rect(area.left, area.top, area.right - area.left, area.bottom - area.top);
     if (core_.Transparent() || ChildOver(rect)) {
         viewport()->update(rect);
         return;
     }
-    const QRegion over = QRegion(shownCaret_) + shownPreedit_;
+    const QRegion over(shownCaret_);
     viewport()->scroll(0, dy, rect);
     viewport()->update(over + over.translated(0, dy));
 }
@@ -360,6 +347,9 @@ void TRtCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // A key that the input method lets through works on the text without the
+    // composition's letters: the composition ends first.
+    core_.DropPreedit();
     // A selected object stays selected while it is copied; a cut takes it away.
     const bool copyKey = event->matches(QKeySequence::Copy);
     if (core_.SelectedObject() && (copyKey || event->matches(QKeySequence::Cut))) {

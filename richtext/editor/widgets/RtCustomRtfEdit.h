@@ -202,8 +202,6 @@ private:
     QRect CaretShown() const;
     QRect shownCaret_;
     // The pre-edit's area, and where it was painted last.
-    QRect PreeditShown() const;
-    QRect shownPreedit_;
     bool PressEndsPreedit(QMouseEvent* event);
     bool barsLaidOut_ = false;  // while shown
     void ShowMouseShape();

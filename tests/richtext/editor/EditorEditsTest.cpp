@@ -637,6 +637,15 @@ std::vector<TEditsCase> EditsCases() {
           {S::TypeVietnamese, 0, 5}, {S::CursorTo, Percent(73.11)}, {S::Commit, 0, 2, 0, 0, 1},
           {S::Commit, 0, 2, 0, 0, 1}},
          false, {1400, 900}, rtUseHyphenation},
+        // A fifth into a paragraph of 30,000 bytes of Chinese letters and words, the view at the text's start:
+        // a composition laid into its line grows, gives way to a shorter one and is committed over letters
+        // before the cursor; the lines after it move on and wrap at every event.
+        {"a composition that grows, shrinks and commits over a range a fifth into a long double-byte paragraph, "
+         "lines wrapped at the window",
+         "a-long-double-byte-paragraph.rtf",
+         {{S::CursorTo, Percent(20)}, {S::ScrollTo, 0, 0}, {S::Compose, 0, 12, 0, 0, 1}, {S::Compose, 0, 12, 0, 0, 0},
+          {S::CommitAround, 0, 0, -2, 2, 1}, {S::Compose, 0, 28, 0, 0, 4}},
+         true},
         // The lines below move as pixels; a page number among them stands on its line's base line, which
         // rounds to another pixel row than its letters'.
         {"a Space in a long paragraph holding pictures and fields", "long-paragraph-pictures-fields.rtf",
@@ -673,3 +682,4 @@ TEST_P(EditorEditsTable, LayOutAndPaintAsTheWholeText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EditorEdits, EditorEditsTable, testing::ValuesIn(EditsCases()));
+

@@ -1,10 +1,9 @@
-// Input methods in the editor control: compositions (pre-edits) shown at
-// the caret and never stored, commits that replace text around the cursor,
+// Input methods in the editor control: compositions (pre-edits) laid into
+// their line and never stored, commits that replace text around the cursor,
 // and the answers about the text that input methods ask for; Qt's own text
 // editor, given the same events, is the reference for text, cursor and answers.
 #include "EditorFixture.h"
 
-#include "platform/gdi/BitmapCanvas.h"
 #include "support/EditChecks.h"
 #include "support/EditorEdits.h"
 #include "support/Files.h"
@@ -156,7 +155,10 @@ struct TEditorAndReference {
 
     // Letters as the text keeps them, a letter kept as a base and its tone
     // mark composed as an input method's commit brings it.
-    QString Text() { return TextLetters(editor->edit.Text(), QLatin1Char('\n')).normalized(QString::NormalizationForm_C); }
+    QString Text() {
+        const TRtEditorCore::TPreeditAside stored(editor->edit.Core());
+        return TextLetters(editor->edit.Text(), QLatin1Char('\n')).normalized(QString::NormalizationForm_C);
+    }
     QString Preedit() { return QString::fromStdU16String(editor->edit.Core().PreeditText()); }
     QString ReferencePreedit() { return reference.textCursor().block().layout()->preeditAreaText(); }
     int Cursor() { return editor->edit.inputMethodQuery(Qt::ImAbsolutePosition).toInt(); }
@@ -381,34 +383,23 @@ TEST(EditorInputMethod, ARangeInACellStaysInTheCell) {
 }
 
 namespace {
-// The texts the text paints, each with the place and advances of its letters.
-std::vector<std::u16string> PaintedTexts(TShownEditor& e) {
-    std::vector<std::u16string> texts;
-    for (const gdi::RecordedCall& call : e.RecordedPaint(4000)) {
-        if (call.op != gdi::RecordedCall::Op::Text) continue;
-        std::u16string text = call.text;
-        for (const gdi::Point& p : call.points) text += u' ' + QString::number(p.x).toStdU16String() + u',' + QString::number(p.y).toStdU16String();
-        for (const int32_t dx : call.dx) text += u' ' + QString::number(dx).toStdU16String();
-        texts.push_back(text);
-    }
-    return texts;
-}
 }  // namespace
 
-// The composition lives beside the text: the text, its layout and its undo
-// list stay as they were while it shows; a commit that replaces letters is
-// one undo step.
+// The composition is stored nowhere: the text written while it shows is the
+// text without it, and it leaves no undo step; a commit that replaces
+// letters is one undo step.
 TEST(EditorInputMethod, ACompositionIsNotStoredAndACommitIsOneUndoStep) {
     TShownEditor e;
     const auto send = [&](const ImStep& step) { SendEvent(e.edit, step); };
     for (const ImStep& step : Typed("Vie")) send(step);
     e.edit.Core().SetTextSaveFormat("RTF");
     const std::string rtf = e.edit.GetText();
-    const std::vector<std::u16string> painted = PaintedTexts(e);
+    const size_t records = e.edit.Text().GetUndoStack().UndoList().size();
     send(Preedit(QStringLiteral("ni hao"), {Underline(0, 6), CursorAt(3)}));
-    ASSERT_TRUE(e.edit.Core().Preediting());
+    ASSERT_TRUE(e.edit.Core().PreeditLaidIn());
     EXPECT_EQ(e.edit.GetText(), rtf);
-    EXPECT_EQ(PaintedTexts(e), painted) << "the text is laid out and painted as without the composition";
+    EXPECT_EQ(e.edit.Text().GetUndoStack().UndoList().size(), records);
+    EXPECT_TRUE(e.edit.Core().PreeditLaidIn()) << "laid in again after the text was written";
     EXPECT_EQ(e.edit.inputMethodQuery(Qt::ImSurroundingText).toString(), "Vie");
     EXPECT_EQ(e.edit.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
     send(Preedit(""));
@@ -430,159 +421,202 @@ TEST(EditorInputMethod, ACompositionIsNotStoredAndACommitIsOneUndoStep) {
 }
 
 namespace {
-QRect QRectOf(const gdi::Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-
-// Pixels that differ between two pictures of a view, outside an area.
-int DifferencesOutside(const QImage& a, const QImage& b, const QRegion& area) {
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (!area.contains(QPoint(x, y)) && a.pixel(x, y) != b.pixel(x, y)) ++count;
-        }
-    }
-    return count;
-}
-}  // namespace
-
-// The composition shows in the window's pixels at the caret, in the text's
-// size at the zoom of the view, over the text and nowhere else, with its
-// underline and its own cursor; it goes when cancelled and when the focus goes.
-TEST(EditorInputMethod, ACompositionShowsAtTheCaretWhileItLasts) {
-    int heights[2] = {};
-    const int zooms[2] = {100, 200};
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(zooms[i]);
-        TShownEditor e;
-        e.edit.SetZooming(zooms[i]);
-        const auto send = [&](const ImStep& step) { SendEvent(e.edit, step); };
-        for (const ImStep& step : Typed("Wort")) send(step);
-        const QImage before = e.edit.Grab();
-        const QRect caret = e.edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-e.edit.viewport()->pos());
-        send(Preedit(QStringLiteral("abc"), {Underline(0, 3), CursorAt(1)}));
-        const QRect area = QRectOf(e.edit.Core().PreeditArea());
-        ASSERT_FALSE(area.isEmpty());
-        EXPECT_NEAR(area.left(), caret.left(), 1) << "the composition starts at the caret";
-        const QImage during = e.edit.Grab();
-        EXPECT_EQ(DifferencesOutside(before, during, QRegion(area) + caret), 0);
-        EXPECT_GT(DifferencesOutside(before, during, QRegion()), 0) << "the composition shows";
-        // Its underline runs along the row under its base line, in the text's ink.
-        int inked = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            int row = 0;
-            // The last column is room for the composition's cursor at its end.
-            for (int x = area.left(); x < area.left() + area.width() - 1; ++x) row += qGray(during.pixel(x, y)) < 128;
-            inked = std::max(inked, row);
-        }
-        // (The cursor, drawn inverted, crosses it.)
-        EXPECT_GE(inked, area.width() - 2) << "an underline under all three letters";
-        const QRect own = e.edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-e.edit.viewport()->pos());
-        EXPECT_GT(own.left(), area.left()) << "its cursor stands after the first letter";
-        EXPECT_LT(own.left(), area.right());
-        heights[i] = area.height();
-
-        send(Preedit(""));
-        EXPECT_FALSE(e.edit.Core().Preediting());
-        EXPECT_EQ(e.edit.Grab(), before) << "cancelled, it leaves no trace";
-
-        send(Preedit(QStringLiteral("x")));
-        QLineEdit elsewhere;
-        elsewhere.show();
-        elsewhere.activateWindow();
-        elsewhere.setFocus();
-        QCoreApplication::processEvents();
-        ASSERT_FALSE(e.edit.hasFocus());
-        EXPECT_FALSE(e.edit.Core().Preediting()) << "the focus went elsewhere";
-        EXPECT_EQ(e.Plain(), "Wort");
-    }
-    EXPECT_NEAR(heights[1], 2 * heights[0], 2) << "twice as high at twice the zoom";
-}
-
-namespace {
 
 // The caret the editor shows input methods, in the view's pixels.
 QRect CaretInView(TShownEditor& e) {
     return e.edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-e.edit.viewport()->pos());
 }
 
-// Wraps lines at the window and commits `filler` until a composition of
-// `shown` no longer fits beside the caret; gives the composition's width.
-int FillUntilNoRoomFor(TShownEditor& e, const QString& shown, const QString& filler) {
-    e.edit.Core().SetWordWrap(true);
-    SendEvent(e.edit, Preedit(shown));
-    const int width = QRectOf(e.edit.Core().PreeditArea()).width();
-    SendEvent(e.edit, Preedit(""));
-    const int view = e.edit.viewport()->width();
-    while (CaretInView(e).left() + width < view) SendEvent(e.edit, Commit(filler));
-    return width;
+// A text and a place in it, as a user gets there: `commits` committed one
+// by one (each a line's letters), then `home` presses of Home or, with a
+// negative count, that many presses of Left.
+struct TCompositionPlace {
+    const char* name;
+    QStringList commits;
+    int home;
+    bool wrap;
+    int zoom;
+};
+
+void Reach(TShownEditor& e, const TCompositionPlace& place) {
+    e.edit.Core().SetWordWrap(place.wrap);
+    e.edit.SetZooming(place.zoom);
+    for (const QString& commit : place.commits) SendEvent(e.edit, Commit(commit));
+    for (int i = 0; i < std::abs(place.home); ++i) e.Key(place.home > 0 ? Qt::Key_Home : Qt::Key_Left);
+}
+
+// Pixels of the view that differ between two pictures, the places of the
+// carets aside (a caret is drawn only in the window that has the focus).
+std::string ViewDifference(const QImage& a, const QImage& b, const std::vector<QRect>& carets) {
+    return PixelDifference(a, QPoint(), b, carets);
 }
 
 }  // namespace
 
-// A composition longer than the room left in the caret's line (a line of
-// committed Chinese letters ending near the view's right edge, wrapped at
-// the window) is laid out as the line's letters are: from the caret to the
-// edge, and on in the row below from the left; it covers no letter committed
-// before the caret and shows whole.
-TEST(EditorInputMethod, ACompositionWrapsAtTheViewsRightEdge) {
-    TShownEditor e;
-    const auto caret = [&] { return CaretInView(e); };
-    const QString shown = QStringLiteral("zhongwen");
-    const int width = FillUntilNoRoomFor(e, shown, QStringLiteral("中文"));
-    const int view = e.edit.viewport()->width();
-    const QImage before = e.edit.Grab();
-    const QRect at = caret();
-    SendEvent(e.edit, Preedit(shown));
-    const QImage during = e.edit.Grab();
-    // Rows above the caret's line, and its row band left of the caret.
-    const QRegion typed = QRegion(0, 0, view, at.top()) + QRegion(0, at.top(), at.left(), at.height());
-    int covered = 0;
-    for (const QRect& r : typed) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            for (int x = r.left(); x <= r.right(); ++x) covered += during.pixel(x, y) != before.pixel(x, y);
+// A composition is laid into its line as Qt's own editor lays its pre-edit
+// area: the screen while it shows is the screen of the same text with its
+// letters committed and the cursor moved back to the input method's own,
+// so the letters after it move on and wrap and none is covered; the caret
+// stands at the input method's cursor, inside the view (also where the
+// letters run to the view's right edge), and the window shows what a whole
+// paint shows. Taken back, it leaves the window as it was.
+TEST(EditorInputMethod, ACompositionIsLaidIntoItsLine) {
+    const QString full = QStringLiteral("中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文");
+    const TCompositionPlace places[] = {
+        {"before the letters of a line", {QStringLiteral("line 5 abcdefghij")}, 1, false, 100},
+        {"in a cell's letters, at twice the zoom", {QStringLiteral("abcdef")}, -3, false, 200},
+        {"a line full to the view's right edge, wrapped at the window", {full, full, full}, 0, true, 100},
+        {"the same, lines running past the view", {full, full, full}, 0, false, 100},
+        {"before Chinese letters near the edge", {full}, -3, true, 100},
+    };
+    const struct {
+        QString shown;
+        int cursor;
+    } compositions[] = {{QStringLiteral("zhong wen"), 9}, {QStringLiteral("Vi\u1EC7t"), 2}, {QStringLiteral("\u4E2D\u6587"), 1}};
+    for (const TCompositionPlace& place : places) {
+        for (const auto& c : compositions) {
+            SCOPED_TRACE(std::string(place.name) + ", " + c.shown.toStdString());
+            TShownEditor composing;
+            Reach(composing, place);
+            const QImage before = composing.edit.Grab();
+            const QRect caretBefore = CaretInView(composing);
+            SendEvent(composing.edit, Preedit(c.shown, {CursorAt(c.cursor)}));
+            ASSERT_TRUE(composing.edit.Core().PreeditLaidIn());
+            const QImage during = composing.edit.Grab();
+            const QRect caret = CaretInView(composing);
+            EXPECT_EQ(DifferenceFromAWholeRepaint(composing.edit), "");
+            EXPECT_TRUE(QRect(QPoint(), composing.edit.viewport()->size()).contains(caret))
+                << "the caret at " << caret.x() << ", " << caret.y();
+
+            TShownEditor committed;
+            Reach(committed, place);
+            SendEvent(committed.edit, Commit(c.shown));
+            for (int i = c.cursor; i < int(c.shown.size()); ++i) committed.Key(Qt::Key_Left);
+            EXPECT_EQ(caret, CaretInView(committed)) << "the caret at the input method's cursor";
+            EXPECT_EQ(ViewDifference(during, committed.edit.Grab(), {caret}), "")
+                << "the screen is the text's with the letters in their place";
+
+            SendEvent(composing.edit, Preedit(QString()));
+            EXPECT_FALSE(composing.edit.Core().Preediting());
+            EXPECT_EQ(ViewDifference(before, composing.edit.Grab(), {caretBefore, caret}), "") << "taken back";
+            EXPECT_EQ(DifferenceFromAWholeRepaint(composing.edit), "");
         }
     }
-    EXPECT_EQ(covered, 0) << "pixels of letters before the caret";
-    const std::vector<TRtEditorCore::TPreeditPiece> pieces = e.edit.Core().PreeditPieces();
-    ASSERT_EQ(pieces.size(), 2u);
-    EXPECT_NEAR(pieces[0].x, at.left(), 1);
-    EXPECT_LT(pieces[1].x, at.left());
-    EXPECT_GT(pieces[1].y, pieces[0].y);
-    int drawn = 0;
-    for (const auto& piece : pieces) {
-        EXPECT_LE(piece.x + piece.source.right - piece.source.left, view);
-        drawn += piece.source.right - piece.source.left;
-    }
-    EXPECT_EQ(drawn, width) << "every letter shown once";
-    const QRect own = caret();
-    EXPECT_EQ(own.top(), pieces[1].y) << "the composition's cursor after its last letter, in the row below";
-    EXPECT_EQ(own.left(), pieces[1].x + pieces[1].source.right - pieces[1].source.left - 1);
 }
 
-// A caret so near the view's right edge that not even the composition's
-// first letter fits beside it: the letters all go in the row below, and
-// nothing is drawn in the caret's row (a row of no letters once drew the
-// whole composition there, past the area the view repaints for it).
-TEST(EditorInputMethod, ACompositionWhoseFirstLetterFindsNoRoomBesideTheCaret) {
+// Qt's own editor given the same events: where the letters after the caret
+// go and where the caret stands. "line 5 abcdefghij", Home and "zhongwen"
+// composed with the cursor after "zho": the letters after the composition
+// start where it ends, on its line, the caret stands inside it after its
+// third letter, and the letters before stay.
+TEST(EditorInputMethod, TheLettersAfterACompositionMoveOnAsInQtsOwnEditor) {
+    const QString text = QStringLiteral("line 5 abcdefghij");
+    const QString shown = QStringLiteral("zhongwen");
+    const ImStep step = Preedit(shown, {Underline(0, 8), CursorAt(3)});
+    // Where the composition starts and ends, the caret, and the first letter after it.
+    struct TPlaces {
+        int start, end, caret, after, afterLine, endLine;
+    };
+    QTextEdit reference;
+    reference.resize(500, 300);
+    reference.show();
+    reference.setPlainText(QStringLiteral("ab ") + text);
+    QTextCursor at = reference.textCursor();
+    at.setPosition(3);
+    reference.setTextCursor(at);
+    const auto referenceX = [&](int position) {
+        QTextLayout* layout = reference.textCursor().block().layout();
+        const QTextLine line = layout->lineForTextPosition(position);
+        return std::pair{int(line.cursorToX(position)), line.lineNumber()};
+    };
+    SendEvent(reference, step);
+    const TPlaces theirs{referenceX(3).first, referenceX(11).first, reference.cursorRect().x(), referenceX(11).first,
+                         referenceX(11).second, referenceX(10).second};
+
     TShownEditor e;
-    const auto caret = [&] { return CaretInView(e); };
-    const QString shown = QStringLiteral("W");
-    const int width = FillUntilNoRoomFor(e, shown, QStringLiteral("i"));
-    const int view = e.edit.viewport()->width();
+    for (const ImStep& s : Typed(QStringLiteral("ab ") + text)) SendEvent(e.edit, s);
+    e.Key(Qt::Key_Home);
+    for (int i = 0; i < 3; ++i) e.Key(Qt::Key_Right);
+    const int firstBefore = e.PointOfChar(3).x();
+    SendEvent(e.edit, step);
+    const TRtEditText& t = e.edit.Text();
+    const TLine* line = t.FirstPar()->firstLine;
+    const TPlaces ours{e.PointOfChar(3).x(), e.PointOfChar(11).x(), CaretInView(e).x(), e.PointOfChar(11).x(),
+                       line->next ? 1 : 0, 0};
+    // Qt's editor: the letters after start where the composition ends, on its line.
+    EXPECT_GT(theirs.after, theirs.start);
+    EXPECT_EQ(theirs.afterLine, theirs.endLine);
+    EXPECT_GT(theirs.caret, theirs.start);
+    EXPECT_LT(theirs.caret, theirs.end);
+    // Ours alike.
+    EXPECT_EQ(ours.start, firstBefore) << "the letters before stay";
+    EXPECT_GT(ours.after, ours.start) << "the first letter after the composition moved on";
+    EXPECT_EQ(ours.afterLine, theirs.afterLine);
+    EXPECT_GT(ours.caret, ours.start - 2);
+    EXPECT_LT(ours.caret, ours.end - 2);
+    // Both set the caret after "zho" at the same share of the composition's width.
+    const double theirShare = double(theirs.caret - theirs.start) / (theirs.end - theirs.start);
+    const double ourShare = double(ours.caret - (ours.start - 2)) / (ours.end - ours.start);
+    EXPECT_NEAR(ourShare, theirShare, 0.12);
+    EXPECT_EQ(reference.toPlainText(), QStringLiteral("ab ") + text);
+    const TRtEditorCore::TPreeditAside stored(e.edit.Core());
+    EXPECT_EQ(e.Letters(), QStringLiteral("ab ") + text) << "the composition is stored nowhere, as in Qt's editor";
+}
+
+// The input method's looks show as Qt's own editor shows them: an underline
+// under the letters it gives one, its background and ink on the letters it
+// gives them, nothing on the others; the caret is hidden where the input
+// method hides its cursor.
+TEST(EditorInputMethod, TheInputMethodsLooksShowOnItsLetters) {
+    TShownEditor e;
+    SendEvent(e.edit, Commit(QStringLiteral("ab")));
     const QImage before = e.edit.Grab();
-    const QRect at = caret();
-    SendEvent(e.edit, Preedit(shown));
+    QTextCharFormat chosen;
+    chosen.setBackground(QColor(255, 255, 0));
+    chosen.setForeground(QColor(0, 0, 255));
+    SendEvent(e.edit, Preedit(QStringLiteral("MMMM MMMM"), {Underline(0, 4), ImAttribute(QInputMethodEvent::TextFormat, 5, 4, chosen),
+                                                            CursorAt(9, false)}));
+    EXPECT_FALSE(e.edit.Core().CaretVisible()) << "the input method hid its cursor";
     const QImage during = e.edit.Grab();
-    const std::vector<TRtEditorCore::TPreeditPiece> pieces = e.edit.Core().PreeditPieces();
-    ASSERT_FALSE(pieces.empty());
-    const TRtEditorCore::TPreeditPiece& letters = pieces.back();
-    int changed = 0;
-    for (int y = std::max(0, at.top()); y <= at.bottom() && y < letters.y; ++y) {
-        for (int x = at.right() + 1; x < view; ++x) changed += during.pixel(x, y) != before.pixel(x, y);
+    const int wordStart = e.PointOfChar(2).x() - 2;
+    const int secondStart = e.PointOfChar(7).x() - 2;
+    const int end = e.PointOfChar(11).x() - 2;
+    int yellow = 0, blue = 0, underline = 0;
+    for (int y = 0; y < during.height(); ++y) {
+        int dark = 0;
+        for (int x = 0; x < during.width(); ++x) {
+            const QRgb p = during.pixel(x, y);
+            if (x >= secondStart && x < end) {
+                yellow += p == qRgb(255, 255, 0);
+                blue += qBlue(p) > 200 && qRed(p) < 100 && qGreen(p) < 100;
+            }
+            if (x >= wordStart && x < secondStart - 4) dark += qGray(p) < 128;
+        }
+        underline = std::max(underline, dark);
     }
-    EXPECT_EQ(changed, 0) << "pixels drawn right of the caret in its row";
-    EXPECT_EQ(pieces.size(), 1u);
-    EXPECT_GE(letters.y, at.bottom()) << "in the row below the caret's";
-    EXPECT_EQ(letters.source.right - letters.source.left, width);
+    EXPECT_GT(yellow, 20) << "the background under the chosen letters";
+    EXPECT_GT(blue, 10) << "their ink";
+    EXPECT_GE(underline, secondStart - 4 - wordStart - 2) << "a row of ink under the first word";
+    SendEvent(e.edit, Preedit(QString()));
+    EXPECT_EQ(e.edit.Grab(), before);
+}
+
+// A composition ends when the focus goes (the input method commits what it
+// takes as done first) and leaves the text as it was.
+TEST(EditorInputMethod, ACompositionEndsWithTheFocus) {
+    TShownEditor e;
+    for (const ImStep& step : Typed("Wort")) SendEvent(e.edit, step);
+    SendEvent(e.edit, Preedit(QStringLiteral("x")));
+    ASSERT_TRUE(e.edit.Core().PreeditLaidIn());
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    elsewhere.setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(e.edit.hasFocus());
+    EXPECT_FALSE(e.edit.Core().Preediting()) << "the focus went elsewhere";
+    EXPECT_EQ(e.Plain(), "Wort");
+    EXPECT_EQ(e.edit.Core().CursorIndex(), 4);
 }
 
 // The look an input method is told of is the one new text takes; the length
@@ -623,7 +657,7 @@ TEST(EditorInputMethod, TheLookTheLimitAndTextThatMayNotChange) {
 }
 
 // The core takes the events without a window (as the fuzz target of edits
-// drives it), and draws its composition all the same, in the input method's looks.
+// drives it), its composition laid in all the same and taken out for commits.
 TEST(EditorInputMethod, TheCoreTakesEventsWithoutAWindow) {
     TRtEditorCore core;
     const auto send = [&core](const ImStep& step) {
@@ -632,19 +666,10 @@ TEST(EditorInputMethod, TheCoreTakesEventsWithoutAWindow) {
         core.ApplyInputMethodEvent(event);
     };
     send(Preedit(QStringLiteral("ni"), {Underline(0, 2, QTextCharFormat::WaveUnderline, Qt::yellow), CursorAt(1)}));
-    ASSERT_TRUE(core.Preediting());
-    const gdi::BitmapCanvas* picture = core.PreeditPicture();
-    ASSERT_NE(picture, nullptr);
-    const QImage image = picture->bitmap().image();
-    int yellow = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) yellow += image.pixel(x, y) == qRgb(255, 255, 0);
-    }
-    EXPECT_GT(yellow, image.height()) << "the input method's background under its letters";
+    ASSERT_TRUE(core.PreeditLaidIn());
     send(Commit(QStringLiteral("你好e")));
     send(Commit(QStringLiteral("ê"), -1, 1));
     EXPECT_FALSE(core.Preediting());
-    EXPECT_EQ(core.PreeditPicture(), nullptr);
     EXPECT_EQ(TextLetters(core.Text()), QStringLiteral("你好ê"));
 }
 
@@ -701,8 +726,8 @@ TEST(EditorInputMethod, AnswersInALongParagraphCoverTheCursorsNeighbourhood) {
 }
 
 // A composition at the start of a line at the view's top, its letters
-// reaching higher than the line's: at every event it shows whole, its
-// cursor in view, and the window shows what a whole repaint shows.
+// reaching higher than the line's: at every event its cursor is in view,
+// and the window shows what a whole repaint shows.
 TEST(EditorInputMethod, ACompositionAtTheViewsTopShowsWhole) {
     TShownEditor e;
     e.edit.resize(QSize(600, 400) + QSize(16, 2));
@@ -725,7 +750,6 @@ TEST(EditorInputMethod, ACompositionAtTheViewsTopShowsWhole) {
         SCOPED_TRACE("composition " + std::to_string(step.count));
         EXPECT_EQ(checks.Step(edits, step, true), "");
         if (!e.edit.Core().Preediting()) continue;
-        EXPECT_TRUE(view.contains(QRectOf(e.edit.Core().PreeditArea())));
         const QRect caret = e.edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-e.edit.viewport()->pos());
         EXPECT_TRUE(view.contains(caret)) << caret.y();
     }
