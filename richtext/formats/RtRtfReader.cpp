@@ -4,6 +4,7 @@
 #include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/GdiTypes.h"
+#include "richtext/formats/RtRtfReaderCodePages.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/formats/RtRtfWriter.h"
 #include "richtext/formats/RtStandInLetters.h"
@@ -24,21 +25,6 @@
 #include <set>
 
 namespace {
-
-// The charset of a Windows code page; -1 for the ANSI one and those without.
-int32_t CharsetOfCodePage(int32_t codePage) {
-    switch (codePage) {
-    case 1250: return 238;
-    case 1251: return 204;
-    case 1253: return 161;
-    case 1254: return 162;
-    case 1255: return 177;
-    case 1256: return 178;
-    case 1257: return 186;
-    case 1258: return 163;
-    default: return -1;
-    }
-}
 
 // RTF alignment values (ql, qr, qc, qj) as paragraph alignments.
 constexpr uint8_t kRtfAlignments[] = {paralLeft, paralRight, paralCenter, paralBlock};
@@ -117,6 +103,8 @@ void TRtRtfReader::ResetRead() {
     fontHoldsText_.fill(false);
     for (size_t i = 0; i < unnamedBefore_.size(); ++i) unnamedBefore_[i] = !Header || i >= Header->Fonts.size() || Header->Fonts[i].name.empty();
     codePageCharset_ = -1;
+    foreignCodePage_ = 0;
+    fontCodePages_.fill(-1);
     lastDoubleByteCharset_ = 0;
     trailByteNext_ = false;
     colorMap_.fill(-1);
@@ -233,7 +221,7 @@ void TRtRtfReader::ProcessChar(char ch) {
         return;
     default:
         // Nothing before the document's first brace is text.
-        if (GroupSeen) OutputSymbol(ch);
+        if (GroupSeen) SourceByte(ch);
     }
 }
 
@@ -362,8 +350,9 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     if (FormFieldWord(word, value, hasValue)) return;
     if (ShapeWord(word, value)) return;
     if (NestedTableWord(word)) return;
-    if (word == "ansicpg") {
-        codePageCharset_ = CharsetOfCodePage(value);
+    if (const int32_t codePage = RtRtfHeaderCodePage(word, value); codePage != 0) {
+        codePageCharset_ = RtCharsetOfCodePage(codePage);
+        foreignCodePage_ = RtIsForeignCodePage(codePage) ? codePage : 0;
         return;
     }
     if (State.destination == TDestination::FontTable && ReadFontFamily(word)) return;
@@ -468,7 +457,22 @@ void TRtRtfReader::ReadHexEscape() {
         }
         return;
     }
-    OutputSymbol(ch);
+    SourceByte(ch);
+}
+
+void TRtRtfReader::SourceByte(char ch) {
+    const int32_t codePage = uint8_t(ch) >= 0x80 && FallbackToSkip == 0 ? ForeignCodePage(State.attr.font) : 0;
+    if (codePage == 0) {
+        OutputSymbol(ch);
+        return;
+    }
+    // A letter of a Macintosh or DOS code page is read as its code is.
+    if (!PutCharacter(RtForeignCodePageLetter(uint8_t(ch), codePage))) OutputSymbol('?');
+}
+
+int32_t TRtRtfReader::ForeignCodePage(uint8_t font) const {
+    if (FontCharset(font) == gdi::SYMBOL_CHARSET) return 0;
+    return fontCodePages_[font] >= 0 ? fontCodePages_[font] : foreignCodePage_;
 }
 
 uint8_t TRtRtfReader::FontCharset(uint8_t font) const {
@@ -868,6 +872,7 @@ void TRtRtfReader::EndFontEntry() {
     if (entry.charset < 0 && charset >= 0) entry.charset = charset;
     if (!existed) entry.familyPitch = fontFamily_;
     fontMap_[size_t(fontNumber_)] = int16_t(index);
+    fontCodePages_[size_t(index)] = fontCharset_ >= 0 ? 0 : -1;
     if (!existed) fontAddedUnused_[size_t(index)] = fontAdded_[size_t(index)] = true;
     fontNumber_ = -1;
 }

@@ -242,6 +242,15 @@ private:
     int32_t fontCharset_ = -1;
     // The charset of the text's code page ("\ansicpg"), for fonts that name none; -1 for the ANSI one.
     int32_t codePageCharset_ = -1;
+    // The Macintosh or DOS code page of the header (\mac, \pc, \pca), whose
+    // bytes are read as letters in fonts that name no charset; 0 for others.
+    int32_t foreignCodePage_ = 0;
+    // Per font of the text: 0 where it names a charset, whose bytes it keeps;
+    // -1 where it names none, and its bytes are in the header's code page.
+    std::array<int32_t, 256> fontCodePages_{};
+    int32_t ForeignCodePage(uint8_t font) const;
+    // A byte of text as the file gives it (raw or escaped).
+    void SourceByte(char ch);
     int32_t fontFamily_ = 0;
     std::string fontName_;
     // Colour table: RTF colour number (0 to 254) to document colour index.

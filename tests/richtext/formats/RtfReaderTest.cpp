@@ -122,7 +122,9 @@ TEST(RtfReader, TextGroupsAndEscapes) {
     }
 }
 
-// A font that names no charset is in the code page the text names.
+// A font that names no charset is in the code page the text names; a
+// Macintosh or DOS one (\\mac, \\pc, \\pca, and a font's \\fcharset77) gives
+// its letters, whatever code page keeps them (LibreOffice reads each case so).
 TEST(RtfReader, FontsWithoutACharsetAreInTheCodePageOfTheText) {
     struct Case {
         std::string rtf;
@@ -133,6 +135,18 @@ TEST(RtfReader, FontsWithoutACharsetAreInTheCodePageOfTheText) {
         {"{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Tahoma;}}\\f0 \\'b9\\'e6}", "ąć\n"},
         {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Tahoma;}}\\f0 \\'e4}", "ä\n"},
         {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Tahoma;}}\\f0 \\'e4}", "ä\n"},
+        {"{\\rtf1\\ansi\\ansicpg874{\\fonttbl{\\f0 Tahoma;}}\\f0 \\'e3\\'ba}", "ใบ\n"},
+        {"{\\rtf1\\mac\\deff0{\\fonttbl{\\f0\\fnil Times;}}\\pard\\f0 J\\'bfrgensen, H\\'9ahe, Gr\\'9a\\'a7e "
+         "\\'d2Zitat\\'d3\\par}",
+         "Jørgensen, Höhe, Größe “Zitat”\n\n"},
+        {"{\\rtf1\\pca\\deff0{\\fonttbl{\\f0\\fnil Courier;}}\\pard\\f0 H\\'94he Gr\\'94\\'e1e \\'9b\\par}", "Höhe Größe ø\n\n"},
+        {"{\\rtf1\\pc\\deff0{\\fonttbl{\\f0\\fnil Courier;}}\\pard\\f0 H\\'94he Gr\\'94\\'e1e \\'9b\\par}", "Höhe Größe ¢\n\n"},
+        {"{\\rtf1\\mac \\pard Gr\\'9a\\'a7e\\par}", "Größe\n\n"},
+        {"{\\rtf1\\mac \\pard Gr\x9a\xa7" "e\\par}", "Größe\n\n"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset77 Times;}{\\f1\\fcharset0 Arial;}}\\f0 H\\'9ahe \\f1 H\\'f6he}",
+         "Höhe Höhe\n"},
+        // A font of a Windows charset in a Macintosh text keeps its bytes.
+        {"{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset0 Times;}}\\f0 H\\'f6he}", "Höhe\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rtf);
