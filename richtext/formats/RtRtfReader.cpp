@@ -160,6 +160,8 @@ void TRtRtfReader::ResetRead() {
     namedCodesKnown_ = false;
     propertyName_.clear();
     propertyType_ = 0;
+    docVariableDepth_ = 0;
+    docVariablePart_ = -1;
     const TTextHeader& h = *Header;
     // Width and height of the upright page; a "\landscape" word turns it.
     Page = {h.PageWidth(), h.PageHeight(), h.LeftMargin(), h.RightMargin(), h.TopMargin(), h.BottomMargin(),
@@ -231,6 +233,7 @@ void TRtRtfReader::PushGroup() {
         StopReading = true;
         return;
     }
+    if (State.destination == TDestination::DocVariable && Groups.size() == docVariableDepth_) ++docVariablePart_;
     Groups.push_back(State);
     GroupSeen = true;
 }
@@ -252,6 +255,7 @@ void TRtRtfReader::PopGroup() {
     // A header's text ends with its own group, not with one of a shape's text in it.
     if (leaves && ending == TDestination::HeaderFooter && Groups.size() == headerDepth_) EndHeaderFooter();
     if (leaves && ending == TDestination::InfoValue) EndInfoValue();
+    if (leaves && ending == TDestination::DocVariable) EndDocVariable();
     if (leaves && ending == TDestination::BookmarkName) EndBookmarkName();
     if (leaves && ending == TDestination::Picture) EndPicture();
     // A file name outside a picture group is a picture of its own.
@@ -380,6 +384,10 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         State.language = value;
         return;
     }
+    if (word == "docvar" && ignorable) {
+        BeginDocVariable();
+        return;
+    }
     if (word == "nonshppict") {
         State.destination = TDestination::Skip;
         return;
@@ -393,7 +401,10 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
                              State.destination == TDestination::FieldResult ||
                              State.destination == TDestination::PageReferenceResult ||
                              State.destination == TDestination::Footnote;
-        if (word == "fldrslt" && inField) return;
+        if (word == "fldrslt" && inField) {
+            if (State.destination == TDestination::FieldObjectResult) resultMarked_ = ignorable;
+            return;
+        }
         if (ignorable && !BeginInfoWord(word)) State.destination = TDestination::Skip;
         return;
     }
@@ -538,8 +549,9 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
                       State.destination == TDestination::HeaderFooter;
     int32_t font = State.attr.font;
     uint8_t byte = 0;
-    const bool variants = text && !Header->HasLoadOption(loIgnoreFonts) && State.attr.font < kFontCount &&
-                          !Header->Fonts[State.attr.font].name.empty();
+    // A font without a name (a text without a font table) is Arial, which its variant names it.
+    const bool variants = text && !Header->HasLoadOption(loIgnoreFonts) && State.attr.font < kFontCount;
+    const bool baseUnnamed = variants && Header->Fonts[State.attr.font].name.empty();
     // A letter that a double-byte font holds stays in it, as its bytes there
     // (the writer writes a letter of such a font so, with those bytes after it).
     if (variants && code >= 0x80 && IsDoubleByteCharset(FontCharset(State.attr.font)) &&
@@ -549,7 +561,9 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
     const bool placed = variants
                             ? Header->PlaceCharacter(State.attr.font, code, font, byte)
                             : ByteOfCharacter(code, byte);
-    if (!placed) return variants && (PutSpeltLetter(code) || PutDoubleByteCharacter(code));  // else the fallback stands
+    const bool variantPlaced = placed || (variants && (PutSpeltLetter(code) || PutDoubleByteCharacter(code)));
+    if (baseUnnamed && !Header->Fonts[State.attr.font].name.empty()) variantBases_[State.attr.font] = true;
+    if (!placed) return variantPlaced;  // else the fallback stands
     const uint8_t own = State.attr.font;
     State.attr.font = uint8_t(font);
     OutputSymbol(char(byte));
@@ -663,6 +677,9 @@ std::string* TRtRtfReader::CollectedText(TDestination destination, size_t& limit
     case TDestination::PictureFile: limit = kMaxFileName; return &picture_.fileName;
     case TDestination::InfoValue: limit = kMaxInfoText; return &infoValue_;
     case TDestination::StyleSheet: limit = kMaxStyleName * 2; return &styleText_;
+    case TDestination::DocVariable:
+        limit = kMaxInfoText;
+        return docVariablePart_ == 0 || docVariablePart_ == 1 ? &docVariable_[docVariablePart_] : nullptr;
     default: return nullptr;
     }
 }
@@ -714,6 +731,7 @@ void TRtRtfReader::OutputSymbol(char ch) {
         ShapeValueChar(ch);
         break;
     case TDestination::Info:
+    case TDestination::DocVariable:
     case TDestination::Skip:
     case TDestination::ShapeInstruction:
     case TDestination::FormField:
@@ -1174,6 +1192,7 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         rowEndedLast_ = false;  // an empty paragraph after a table is meant
         State.inTable = false;
         State.listOverride = State.listLevel = 0;
+        State.listAfterNumbering = false;
         State.ownIndents = false;
         State.pageBreakBefore = false;
         mergeName_.clear();
@@ -1411,6 +1430,11 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     if (listStyle) {
         par.numberStyle = int16_t(listStyle);
         par.numberLevel = uint8_t(State.listLevel + 1);
+        par.numberStart = 0;
+    } else if (State.listOverride > 0 && State.listAfterNumbering && !Header->HasLoadOption(loOnlyListText)) {
+        // A list the file does not define, named after the numbering group, numbers nothing.
+        par.numberStyle = 0;
+        par.numberLevel = 0;
         par.numberStart = 0;
     }
     par.firstIndent = p.firstIndent;

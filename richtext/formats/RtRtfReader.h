@@ -89,6 +89,7 @@ public:
         ShapeValue,         // the value of a shape's property
         FormField,          // a form field's data in its instruction: its words
         FormFieldText,      // a text of a form field's data (its name, an entry of its list ...)
+        DocVariable,        // a document variable: its name and value, each in a group of its own
     };
 
     TRtRtfReader();
@@ -108,6 +109,8 @@ protected:
         bool inTable = false;     // \intbl: paragraphs end as cells, \par is a line break
         int32_t listOverride = 0;  // \ls: the list of that entry of the override table
         int32_t listLevel = 0;     // \ilvl
+    // \ls came after the paragraph's numbering group: of the two, the list holds.
+    bool listAfterNumbering = false;
         bool skipNumberText = false;  // after \wpnr, up to the next \plain
         bool ownIndents = false;      // \li or \fi given since \pard
         // The paragraph properties given since the paragraph began (kGiven...):
@@ -492,6 +495,8 @@ private:
     // the field keeps its result whatever its kind.
     bool fieldLocked_ = false;
     bool resultLocked_ = false;
+    // The result being read is marked ignorable ("{\*\fldrslt").
+    bool resultMarked_ = false;
     int32_t resultLanguage_ = 0;  // the language in force where the field began
     std::u32string fieldResult_;
     void AddFieldResultChar(char32_t code);
@@ -571,6 +576,12 @@ private:
     std::string propertyName_;
     int32_t propertyType_ = 0;
     void BeginInfoDestination(int32_t action, int32_t value);
+    // Document variables ("\docvar"), kept in the extra data as such.
+    size_t docVariableDepth_ = 0;
+    int32_t docVariablePart_ = -1;  // 0 the name, 1 the value
+    std::string docVariable_[2];
+    void BeginDocVariable();
+    void EndDocVariable();
     bool BeginInfoWord(const std::string& word);
     void EndInfoValue();
 

@@ -672,6 +672,60 @@ TEST(RtfReader, FieldsOfOtherKindsShowTheirResult) {
     EXPECT_EQ(read.FontAt(0, 11).charset, 238);
 }
 
+// A field shows the result the file gives it, also one that repeats its
+// name (as doxygen writes AUTHOR); only a result marked ignorable that
+// repeats the name or gives it in angle brackets, as older versions wrote
+// every field's, is none. An index's entries read as their paragraphs. A
+// comment in a title is none of it. (LibreOffice shows "Author: AUTHOR"
+// and the index entries in paragraphs of their own.)
+TEST(RtfReader, AFieldShowsTheResultTheFileGivesIt) {
+    TRtfRead read(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\info{\\title {\\comment Etiketten API }Etiketten API}"
+        "{\\comment Erzeugt von doxygen.}}"
+        "\\pard Title: {\\field\\fldedit {\\*\\fldinst TITLE \\\\*MERGEFORMAT}{\\fldrslt Etiketten API}}\\par "
+        "\\pard Author: {\\field\\fldedit {\\*\\fldinst AUTHOR \\\\*MERGEFORMAT}{\\fldrslt AUTHOR}} "
+        "{\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{Name}}}{\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{<Name>}}}\\par "
+        "\\pard\\tqr\\tx9638 {\\field{\\*\\fldinst { INDEX \\\\e \"\\tab \" }}{\\fldrslt {Barcode\\tab 1}\\par "
+        "\\pard\\tqr\\tx9638 {Drucker\\tab 1}}}\\par \\pard Ende.\\par}");
+    EXPECT_EQ(read.Paragraphs(),
+              std::vector<std::string>({"Title: \x01", "Author: \x01 \x01\x01", "Barcode\t1", "Drucker\t1", "Ende.", ""}));
+    EXPECT_EQ(FieldTexts(read.text), std::vector<std::u16string>({u"Etiketten API", u"AUTHOR", u"<Name>", u"<Name>"}));
+    const TRtRTFExtraDataItem* title = read.text.ExtraData().FindItem("Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->Text(), "Etiketten API");
+    const TRtRTFExtraDataItem* comment = read.text.ExtraData().FindItem("DocComm");
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(comment->Text(), "Erzeugt von doxygen.");
+}
+
+// A link to a place in the text ("\\l", as word processors, doxygen and
+// OpenJade write it) has that place as its target after a "#", behind the
+// address where it has one; a tip ("\\o") and a frame ("\\t") are none of it.
+TEST(RtfReader, ALinkToAPlaceInTheTextTargetsIt) {
+    TRtfRead read(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+        "\\pard {\\*\\bkmkstart AAAAAAAAAE}Target{\\*\\bkmkend AAAAAAAAAE}\\par "
+        "\\pard A {\\field {\\*\\fldinst { HYPERLINK  \\\\l \"AAAAAAAAAE\" }{}}{\\fldrslt {\\ul height}}}\\par "
+        "\\pard C {\\field {\\*\\fldinst HYPERLINK \\\\l \"AAAAAAAAAE\"}{\\fldrslt {\\ul height}}}\\par "
+        "\\pard {\\field{\\*\\fldinst HYPERLINK \"http://x.de/a\" \\\\l \"s2\" \\\\o \"Tipp\" \\\\t \"_top\"}{\\fldrslt Link}}\\par}");
+    EXPECT_EQ(read.Paragraphs(), std::vector<std::string>({"\x02Target\x03", "A height#AAAAAAAAAE",
+                                                           "C height#AAAAAAAAAE", "Linkhttp://x.de/a#s2", ""}));
+    EXPECT_TRUE(read.AttrAt(1, 2).Has(afsHyperLink));
+    EXPECT_TRUE(read.AttrAt(1, 8).Has(afsHidden));
+}
+
+// Of a paragraph's numbering group and a list it names ("\\ls") that the file
+// does not define, the later holds: LibreOffice shows "Item" unnumbered and
+// "1. Item".
+TEST(RtfReader, AListTheFileDoesNotDefineNumbersNothingAfterANumberingGroup) {
+    TRtfRead read(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+        "\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\ls5 Item\\par "
+        "\\pard\\ls5{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}Item\\par}");
+    EXPECT_EQ(read.Par(0).numberStyle, 0);
+    EXPECT_NE(read.Par(1).numberStyle, 0);
+}
+
 // A MACROBUTTON shows the display text its instruction gives after the
 // macro's name, whatever result the file gives it, as the word processors
 // show it.
