@@ -646,7 +646,9 @@ void TRtRtfReader::SymbolAreaCharacter(char32_t code) {
 }
 
 void TRtRtfReader::SkipBinary(int32_t count) {
-    if (count < 0 || count > BytesLeft()) {
+    // The count is that of the bytes that follow: a negative one names none.
+    count = std::max(count, 0);
+    if (count > BytesLeft()) {
         Result = 5;
         StopReading = true;
         return;

@@ -16,8 +16,8 @@
 //
 // Reading ends at the brace that closes the document; the stream is left
 // behind it. Input is bounded: groups nest at most kMaxGroupDepth deep, a
-// "\bin" count must lie within the stream; either failure ends the read with
-// Result 5 and keeps what was read. Names, texts and tables read are capped
+// "\bin" count must lie within the stream (a negative one names no bytes);
+// either failure ends the read with Result 5 and keeps what was read. Names, texts and tables read are capped
 // (cells per row, lists, styles, overrides, text lengths).
 
 #include "richtext/formats/RtFormDataReader.h"

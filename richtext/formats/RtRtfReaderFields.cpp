@@ -548,7 +548,14 @@ void TRtRtfReader::PlaceLinkTargets(TParagraph* first) {
                     const bool target = afterLink && IsLinkTargetChar(l->CharAt(i), a);
                     afterLink = a.Has(afsHyperLink) || target;
                     if (a.Has(afsHyperLink)) linkFont = a.font;
-                    if (!target || uint8_t(l->CharAt(i)) < ' ') continue;
+                    if (!target) continue;
+                    if (uint8_t(l->CharAt(i)) < ' ') {
+                        // A control character is no letter of the target, and the writer leaves it out:
+                        // it takes the link's font, whose place in the font table stays (its own may go).
+                        a.font = linkFont;
+                        Text->PutAttr(l, int32_t(i), a);
+                        continue;
+                    }
                     const uint8_t charset = FontCharset(a.font);
                     const char16_t letter = CharsetByteToUnicode(
                         uint8_t(l->CharAt(i)), charset == gdi::SYMBOL_CHARSET ? uint8_t(gdi::ANSI_CHARSET) : charset);

@@ -113,6 +113,10 @@ TEST(RtfReader, TextGroupsAndEscapes) {
         // Mends: a bad hex escape is skipped and reading goes on.
         {"{\\rtf1 a\\'zzb\\'4gc}", "azzbgc"},
         {"{\\rtf1 a\\bin3 {}\\b}", "ab"},
+        // "\\binN" gives the count of the bytes that follow: a negative one names none.
+        {"{\\rtf1 a\\bin-5 bc}", "abc"},
+        // An index entry is no text (LibreOffice: "Entry here.").
+        {"{\\rtf1 Entry{\\xe \\v a\\:b} here.}", "Entry here."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rtf);
@@ -162,7 +166,7 @@ TEST(RtfReader, StopsAtTheClosingBraceOfTheDocument) {
 
 TEST(RtfReader, HostileInputEndsWithResultFiveAndKeepsTheText) {
     const std::string deep = "{\\rtf1 kept" + std::string(5000, '{') + "x";
-    for (const std::string& rtf : {std::string("{\\rtf1 kept\\bin-1 x}"), std::string("{\\rtf1 kept\\bin99 x}"), deep,
+    for (const std::string& rtf : {std::string("{\\rtf1 kept\\bin99 x}"), deep,
                                    std::string("{\\rtf1 kept\\")}) {
         SCOPED_TRACE(rtf.substr(0, 24));
         TRtfRead r(rtf);
