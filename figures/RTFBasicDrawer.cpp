@@ -11,6 +11,7 @@
 #include "foundation/Rounding.h"
 #include "foundation/ScaleCanvas.h"
 #include "richtext/formats/RtFieldResult.h"
+#include "richtext/formats/RtRtfReaderCodePages.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/formats/RtStandInLetters.h"
 #include "richtext/model/RtLanguageIds.h"
@@ -159,6 +160,7 @@ void TRTFBasicDrawer::Clear() {
     Tokens.Clear();
     FontNames.clear();
     FontCharsets.clear();
+    fontCodePages_.clear();
     Colors.clear();
     fontIndex_.clear();
     fontLooks_.clear();
@@ -194,11 +196,18 @@ void TRTFBasicDrawer::StartReading() {
     field_ = {};
     language_ = 0;
     fieldLocked_ = false;
+    fieldStar_ = resultMarked_ = false;
     resultDepth_ = 0;
     bodyRun_.clear();
     unicodeSkip_ = 1;
     fallbackToSkip_ = 0;
     unseen_ = 0;
+    starDepth_ = 0;
+    foreignCodePage_ = 0;
+    headerCharset_ = -1;
+    codePage_ = 0;
+    decoding_ = false;
+    tableCharsetGiven_ = false;
     Red = Green = Blue = 0;
     TableFontNumber = 0;
     TableCharset = 0;
@@ -209,6 +218,8 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
     FlushBodyText();
     const int32_t depth = parser.Depth;
     fallbackToSkip_ = 0;
+    // A group right after "\*" is no word that the text is read on after.
+    if (starDepth_ > 0) TakeStar(false);
     if (depth < IgnoreDepth) {
         IgnoreDepth = 0;
         Ignoring = false;
@@ -233,10 +244,11 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
         instructionTaken_ = false;
     }
     if (depth > LastDepth) {
-        if (!fontStack_.empty() && fontStack_.back().Continues(CurrentFont, unicodeSkip_, unseen_, linkMark_, language_))
+        if (!fontStack_.empty() &&
+            fontStack_.back().Continues(CurrentFont, unicodeSkip_, unseen_, linkMark_, language_, codePage_))
             ++fontStack_.back().Count;
         else
-            fontStack_.push_back({CurrentFont, 1, unicodeSkip_, unseen_, linkMark_, language_});
+            fontStack_.push_back({CurrentFont, 1, unicodeSkip_, unseen_, linkMark_, language_, codePage_});
     } else if (!fontStack_.empty()) {
         TFontRun& top = fontStack_.back();
         CurrentFont = top.Save;
@@ -244,6 +256,7 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
         unseen_ = top.Unseen;
         linkMark_ = top.LinkMark;
         language_ = top.Language;
+        codePage_ = top.CodePage;
         if (--top.Count == 0) fontStack_.pop_back();
     }
     LastDepth = depth;
@@ -254,6 +267,9 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
     // A letter given by its code or name joins the text before it.
     const bool joins = name == "u" || name == "uc" || NamedStandIn(name);
     if (!joins) FlushBodyText();
+    // "\*" before a word the rich-text engine reads as a look (a character
+    // style "\*\cs5" as highlighters write it) leaves the group's text read.
+    if (starDepth_ > 0) TakeStar(KeepsGroupAfterStar(name));
     // A footnote in a group of its own, ignorable or not, goes with its mark.
     if (name == "footnote" && (!Ignoring || IgnoreDepth == parser.Depth)) {
         if (Destination == kDestBody || Destination == kDestField) DropNoteMark();
@@ -275,10 +291,11 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
             EndInstruction();
         }
         if (name == "*" && resultDepth_ > 0) {
-            IgnoreDepth = parser.Depth;
-            Ignoring = true;
+            starDepth_ = parser.Depth;
             return;
         }
+        // A result marked ignorable ("{\*\fldrslt"), as older versions wrote every field's.
+        const bool star = std::exchange(fieldStar_, name == "*" && resultDepth_ == 0);
         if (name == "field" && resultDepth_ > 0) nestedFieldDepth_ = parser.Depth;
         if (name == "fldinst") BeginInstruction(parser.Depth);
         if (name == "fldlock") fieldLocked_ = true;
@@ -287,6 +304,7 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
         if (name == "fldrslt" && resultDepth_ == 0) {
             TakeInstruction();
             resultDepth_ = parser.Depth;
+            resultMarked_ = star;
         }
         // A result that is shown keeps its look and its line breaks.
         const bool shown = resultDepth_ > 0 && (FieldShowsResult || field_.Open);
@@ -296,8 +314,14 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
     }
     if (Ignoring) return;
     if (Destination == kDestFontTable) {
-        if (name == "f") TableFontNumber = value;
-        if (name == "fcharset") TableCharset = value;
+        if (name == "f") {
+            TableFontNumber = value;
+            tableCharsetGiven_ = false;
+        }
+        if (name == "fcharset") {
+            TableCharset = value;
+            tableCharsetGiven_ = true;
+        }
         return;
     }
     if (Destination == kDestColorTable) {
@@ -336,6 +360,7 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
     } else if (word == "f"sv) {
         CurrentFont.FontName = FontNameOf(value);
         CurrentFont.Charset = CharsetOf(value);
+        codePage_ = ForeignCodePageOf(value);
     } else if (word == "fs"sv) {
         CurrentFont.FontSize = ClampFontSize(value / 2);
     } else if (word == "cf"sv) {
@@ -398,8 +423,11 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
     } else if (word == "deff"sv) {
         DefaultFont = value;
     } else if (word == "*"sv) {
-        IgnoreDepth = parser.Depth;
-        Ignoring = true;
+        starDepth_ = parser.Depth;
+    } else if (const int32_t codePage = RtRtfHeaderCodePage(word, value); codePage != 0) {
+        headerCharset_ = RtCharsetOfCodePage(codePage);
+        foreignCodePage_ = RtIsForeignCodePage(codePage) ? codePage : 0;
+        codePage_ = foreignCodePage_;
     } else if (word == "field"sv && unseen_ != 0) {
         // A hidden or deleted field goes whole, with its result.
         IgnoreDepth = parser.Depth;
@@ -414,14 +442,17 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
 void TRTFBasicDrawer::HandleUnicode(TRTFParser& parser, int32_t value) {
     // Values above 32767 are written as negative 16-bit numbers.
     const auto code = static_cast<char32_t>(value < 0 ? (value + 65536) & 0xFFFF : value);
+    if (PutCodedLetter(parser, code)) fallbackToSkip_ = unicodeSkip_;
+}
+
+bool TRTFBasicDrawer::PutCodedLetter(TRTFParser& parser, char32_t code) {
     uint8_t byte = 0;
     const uint8_t own = CurrentFont.Charset;
     uint8_t charset = own;
     // A letter that a double-byte font holds is drawn in it, as its bytes there.
     if (std::string bytes; code >= 0x80 && IsDoubleByteCharset(own) && UnicodeToDoubleByte(code, own, bytes)) {
         HandleText(parser, bytes);
-        fallbackToSkip_ = unicodeSkip_;
-        return;
+        return true;
     }
     if (own == gdi::SYMBOL_CHARSET && code >= kSymbolAreaFirst && code <= kSymbolAreaLast) {
         byte = static_cast<uint8_t>(code & 0xFF);  // a symbol font's glyph by its own code
@@ -430,16 +461,46 @@ void TRTFBasicDrawer::HandleUnicode(TRTFParser& parser, int32_t value) {
         // of two bytes; else the fallback stands for it.
         if (const TRtStandIn* standIn = RtStandInFor(code)) {
             PutStandIn(parser, standIn->nearest, standIn->plain);
-            fallbackToSkip_ = unicodeSkip_;
-        } else if (PutLetterOfTwoBytes(parser, code)) {
-            fallbackToSkip_ = unicodeSkip_;
+            return true;
         }
-        return;
+        return PutLetterOfTwoBytes(parser, code);
     }
     CurrentFont.Charset = charset;
     HandleText(parser, std::string(1, static_cast<char>(byte)));
     CurrentFont.Charset = own;
-    fallbackToSkip_ = unicodeSkip_;
+    return true;
+}
+
+void TRTFBasicDrawer::TakeStar(bool keep) {
+    if (!keep) {
+        IgnoreDepth = starDepth_;
+        Ignoring = true;
+    }
+    starDepth_ = 0;
+}
+
+bool TRTFBasicDrawer::KeepsGroupAfterStar(const std::string& name) {
+    // As the rich-text engine reads it: a word it knows that starts no
+    // destination; a footnote is told apart where it is read.
+    if (name == "footnote") return true;
+    const TRtfKeyword* keyword = FindRtfKeyword(name);
+    return keyword && keyword->kind != TRtfWordKind::Destination && keyword->kind != TRtfWordKind::Special;
+}
+
+void TRTFBasicDrawer::PutForeignText(TRTFParser& parser, const std::string& text) {
+    // Its letters beyond ASCII as their codes are read.
+    decoding_ = true;
+    size_t start = 0;
+    for (size_t at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && static_cast<uint8_t>(text[at]) < 0x80) continue;
+        if (at > start) HandleText(parser, text.substr(start, at - start));
+        if (at < text.size() &&
+            !PutCodedLetter(parser, RtForeignCodePageLetter(static_cast<uint8_t>(text[at]), codePage_))) {
+            HandleText(parser, "?");
+        }
+        start = at + 1;
+    }
+    decoding_ = false;
 }
 
 // A letter that no single-byte code page holds whole is drawn as the
@@ -479,7 +540,14 @@ void TRTFBasicDrawer::HandleText(TRTFParser& parser, const std::string& text) {
         HandleText(parser, text.substr(skipped));
         return;
     }
+    // Text right after "\*" belongs to the ignorable group.
+    if (starDepth_ > 0) TakeStar(false);
     if (Ignoring) return;
+    if (codePage_ != 0 && !decoding_ && !InFieldInstruction && (Destination == kDestBody || Destination == kDestField) &&
+        std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; })) {
+        PutForeignText(parser, text);
+        return;
+    }
     if (Destination == kDestField) {
         if (unseen_ == 0 || InFieldInstruction) HandleFieldText(text);
         return;
@@ -749,7 +817,7 @@ void TRTFBasicDrawer::FinishField() {
     TPendingField field = std::exchange(field_, {});
     const std::string result = RtCleanFieldResult(std::move(field.Result));
     const std::string name = RtFieldNameOf(field.Instruction);
-    if (RtFieldKeepsResult(name, result, fieldLocked_)) return;
+    if (RtFieldKeepsResult(name, result, fieldLocked_, std::exchange(resultMarked_, false))) return;
     while (Tokens.size() > field.ResultStart) Tokens.PopBack();
     // A label is one page.
     if (std::string page; RtOnePageFieldText(name, page)) {
@@ -781,7 +849,10 @@ void TRTFBasicDrawer::AddFontTableEntry(const std::string& text) {
     fontIndex_.try_emplace(TableFontNumber, FontNames.size());
     FontNames.push_back({text.substr(0, text.size() - 1), TableFontNumber});
     fontLooks_.push_back(kFontNotAsked);
-    FontCharsets.push_back({std::to_string(TableCharset & 0xFF), TableFontNumber});
+    // A font that names no charset is in the text's code page.
+    const int32_t charset = tableCharsetGiven_ ? TableCharset : std::max(headerCharset_, 0);
+    FontCharsets.push_back({std::to_string(charset & 0xFF), TableFontNumber});
+    fontCodePages_.push_back(tableCharsetGiven_ ? 0 : -1);
 }
 
 void TRTFBasicDrawer::AddColorTableEntry() {
@@ -807,6 +878,7 @@ bool TRTFBasicDrawer::PutClockText(const std::string& name, const std::string& m
 void TRTFBasicDrawer::SetPlainFont() {
     CurrentFont.FontName = FontNameOf(DefaultFont);
     CurrentFont.Charset = CharsetOf(DefaultFont);
+    codePage_ = ForeignCodePageOf(DefaultFont);
     CurrentFont.FontStyle = 0;
     CurrentFont.FontSize = TRTFBasicDrawer::kPlainSize;
     CurrentFont.FontColor = ColorOf(0);
@@ -826,6 +898,14 @@ uint8_t TRTFBasicDrawer::CharsetOf(int32_t number) const {
     if (FontCharsets.empty()) return gdi::DEFAULT_CHARSET;
     const auto it = fontIndex_.find(number);
     return static_cast<uint8_t>(std::stoi(FontCharsets[it != fontIndex_.end() ? it->second : 0].Text));
+}
+
+int32_t TRTFBasicDrawer::ForeignCodePageOf(int32_t number) const {
+    if (CharsetOf(number) == gdi::SYMBOL_CHARSET) return 0;
+    if (fontCodePages_.empty()) return foreignCodePage_;
+    const auto it = fontIndex_.find(number);
+    const int32_t own = fontCodePages_[it != fontIndex_.end() ? it->second : 0];
+    return own >= 0 ? own : foreignCodePage_;
 }
 
 gdi::Color TRTFBasicDrawer::ColorOf(int32_t index) const {

@@ -12,7 +12,10 @@
 // ("colortbl", "red", "green", "blue"), "cf", "plain", "pard", "par", "ql",
 // "qc", "qr", "qj", "tab" (one space), hidden text ("v") and text a tracked
 // revision deleted ("deleted"), neither drawn, the letters named by words
-// ("~", "_", "enspace" ...), ignorable groups ("*"), footnotes (neither the
+// ("~", "_", "enspace" ...), ignorable groups ("*", but for one of a word
+// the rich-text engine reads as a look, as a character style "\*\cs5" that
+// highlighters write: its text is drawn), the character set of the header
+// ("ansicpg", "mac", "pc", "pca"), footnotes (neither the
 // note nor the mark that the text gives it drawn) and fields ("field" with
 // "fldinst" and "fldrslt"); everything else is ignored. A field shows its name
 // in angle brackets (a data field, filled in a serial print), or what the text
@@ -206,6 +209,28 @@ private:
     // kept; its fallback text ("\uc" bytes) is then dropped.
     void HandleUnicode(TRTFParser& parser, int32_t value);
     bool PutLetterOfTwoBytes(TRTFParser& parser, char32_t code);
+    // The same without the fallback: false where no font draws the letter.
+    bool PutCodedLetter(TRTFParser& parser, char32_t code);
+    // "\*" makes its group ignorable unless the word after it is one the
+    // rich-text engine reads as a look; the depth of its group until that
+    // word (or text, or a group) comes.
+    int32_t starDepth_ = 0;
+    void TakeStar(bool keep);
+    static bool KeepsGroupAfterStar(const std::string& name);
+    // The Macintosh or DOS code page of the header ("mac", "pc", "pca",
+    // "ansicpg"), whose bytes are read as letters in fonts that name no
+    // charset, and the charset of a Windows one (-1 for none); the code
+    // page in force for the current font (0 for a charset's own), kept per
+    // group as the font is.
+    int32_t foreignCodePage_ = 0;
+    int32_t headerCharset_ = -1;
+    int32_t codePage_ = 0;
+    bool decoding_ = false;
+    bool tableCharsetGiven_ = false;
+    // Per entry of FontNames: -1 the header's code page (it names no charset), 0 its charset's.
+    std::vector<int32_t> fontCodePages_;
+    int32_t ForeignCodePageOf(int32_t number) const;
+    void PutForeignText(TRTFParser& parser, const std::string& text);
     int32_t unicodeSkip_ = 1;
     int32_t fallbackToSkip_ = 0;
     // Text that is not drawn: hidden ("\v"), or taken out by a tracked
@@ -255,10 +280,11 @@ private:
         uint8_t Unseen = 0;
         bool LinkMark = false;
         int32_t Language = 0;
-        bool Continues(const TRTFSave& font, int32_t unicodeSkip, uint8_t unseen, bool linkMark,
-                       int32_t language) const {
+        int32_t CodePage = 0;
+        bool Continues(const TRTFSave& font, int32_t unicodeSkip, uint8_t unseen, bool linkMark, int32_t language,
+                       int32_t codePage) const {
             return Save == font && UnicodeSkip == unicodeSkip && Unseen == unseen && LinkMark == linkMark &&
-                   Language == language;
+                   Language == language && CodePage == codePage;
         }
     };
     std::vector<TFontRun> fontStack_;
@@ -275,6 +301,8 @@ private:
     };
     TPendingField field_;
     bool fieldLocked_ = false;  // "\fldlock": the field keeps its result
+    bool fieldStar_ = false;     // "\*" was the field's last word
+    bool resultMarked_ = false;  // its result is marked ignorable ("{\*\fldrslt")
     int32_t resultDepth_ = 0;
     // The first table entry of each font number.
     std::unordered_map<int32_t, size_t> fontIndex_;

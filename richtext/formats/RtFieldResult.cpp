@@ -16,6 +16,9 @@ constexpr std::string_view kComputedFields[] = {"PAGE", "NEXTPAGE", "PRIORPAGE",
 // The fields whose result is text of their own.
 constexpr std::string_view kResultShowingFields[] = {"HYPERLINK", "TOC", "REF", "PRIVATE", "SHAPE", "FORMTEXT"};
 
+// The fields whose result lists paragraphs of the text (an index ...).
+constexpr std::string_view kParagraphListFields[] = {"INDEX", "TOA", "BIBLIOGRAPHY"};
+
 }  // namespace
 
 std::string RtFieldNameOf(std::string_view instruction) {
@@ -37,20 +40,27 @@ std::string RtFieldArgumentsOf(std::string_view instruction) {
     return at == std::string_view::npos ? std::string() : std::string(instruction.substr(at));
 }
 
-bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result, bool locked) {
+bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result, bool locked, bool marked) {
+    if (result.empty()) return false;
     // The name as a result is kept as a result is: without control characters.
     const std::string name = RtCleanFieldResult(std::string(fieldName));
-    if (result.empty() || result == fieldName || result == name) return false;
+    if (marked && (result == fieldName || result == name)) return false;
     // What a field without a result shows.
-    if (result == "<" + std::string(fieldName) + ">" || result == "<" + name + ">") return false;
+    if (marked && (result == "<" + std::string(fieldName) + ">" || result == "<" + name + ">")) return false;
     return locked || std::none_of(std::begin(kComputedFields), std::end(kComputedFields),
                         [&](std::string_view own) { return SameTextAscii(fieldName, own); });
 }
 
 bool RtFieldShowsItsResult(std::string_view instruction) {
     const std::string name = RtFieldNameOf(instruction);
-    return std::any_of(std::begin(kResultShowingFields), std::end(kResultShowingFields),
+    return RtFieldListsParagraphs(name) ||
+           std::any_of(std::begin(kResultShowingFields), std::end(kResultShowingFields),
                        [&](std::string_view kind) { return SameTextAscii(name, kind); });
+}
+
+bool RtFieldListsParagraphs(std::string_view fieldName) {
+    return std::any_of(std::begin(kParagraphListFields), std::end(kParagraphListFields),
+                       [&](std::string_view kind) { return SameTextAscii(fieldName, kind); });
 }
 
 bool RtOnePageFieldText(std::string_view fieldName, std::string& text) {

@@ -14,10 +14,12 @@ std::string RtFieldArgumentsOf(std::string_view instruction);
 
 // Whether a field keeps the result that was read for it: not for the kinds
 // whose text the engine computes unless the field is locked ("\fldlock"),
-// and not when the result is empty or only repeats the field's name (what
-// older versions wrote for every field) or is the name in angle brackets
-// (what a field without a result shows, and older versions wrote for it).
-bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result, bool locked = false);
+// and not when the result is empty. A result `marked` ignorable
+// ("{\*\fldrslt"), as older versions wrote every field's, is none either
+// where it only repeats the field's name (what they wrote for every field) or
+// is the name in angle brackets (what a field without a result shows); a
+// result another program gives plainly is kept whatever it says.
+bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result, bool locked = false, bool marked = true);
 
 // Whether a field of that instruction shows the result the file gives it as
 // text, whatever it is (a link, a table of contents, a reference, a shape's
@@ -25,6 +27,10 @@ bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result, boo
 // name when its result is empty. The rich-text reader reads these results as
 // text, but a text field's, which it keeps as the field's result.
 bool RtFieldShowsItsResult(std::string_view instruction);
+// Whether the field's result lists paragraphs of the text (an index, a table
+// of authorities, a bibliography): it is read as the text it is, as a table
+// of contents is, for a field keeps a result of one paragraph.
+bool RtFieldListsParagraphs(std::string_view fieldName);
 
 // A field's result as it is kept: tabs as blanks, other control characters
 // left out.

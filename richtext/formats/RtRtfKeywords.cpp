@@ -22,6 +22,8 @@ constexpr TRtfKeyword kRtfKeywords[] = {
     {"printim", 0, false, K::Destination, 2},
     {"rxe", 0, false, K::Destination, 2},
     {"tc", 0, false, K::Destination, 2},
+    {"xe", 0, false, K::Destination, 2},
+    {"txe", 0, false, K::Destination, 2},
     {"buptim", 0, false, K::Destination, 2},
     {"creatim", 0, false, K::Destination, 2},
     {"private1", 0, false, K::Destination, 2},

@@ -4,6 +4,7 @@
 #include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/GdiTypes.h"
+#include "richtext/formats/RtRtfReaderCodePages.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/formats/RtRtfWriter.h"
 #include "richtext/formats/RtStandInLetters.h"
@@ -24,21 +25,6 @@
 #include <set>
 
 namespace {
-
-// The charset of a Windows code page; -1 for the ANSI one and those without.
-int32_t CharsetOfCodePage(int32_t codePage) {
-    switch (codePage) {
-    case 1250: return 238;
-    case 1251: return 204;
-    case 1253: return 161;
-    case 1254: return 162;
-    case 1255: return 177;
-    case 1256: return 178;
-    case 1257: return 186;
-    case 1258: return 163;
-    default: return -1;
-    }
-}
 
 // RTF alignment values (ql, qr, qc, qj) as paragraph alignments.
 constexpr uint8_t kRtfAlignments[] = {paralLeft, paralRight, paralCenter, paralBlock};
@@ -117,6 +103,8 @@ void TRtRtfReader::ResetRead() {
     fontHoldsText_.fill(false);
     for (size_t i = 0; i < unnamedBefore_.size(); ++i) unnamedBefore_[i] = !Header || i >= Header->Fonts.size() || Header->Fonts[i].name.empty();
     codePageCharset_ = -1;
+    foreignCodePage_ = 0;
+    fontCodePages_.fill(-1);
     lastDoubleByteCharset_ = 0;
     trailByteNext_ = false;
     colorMap_.fill(-1);
@@ -172,6 +160,8 @@ void TRtRtfReader::ResetRead() {
     namedCodesKnown_ = false;
     propertyName_.clear();
     propertyType_ = 0;
+    docVariableDepth_ = 0;
+    docVariablePart_ = -1;
     const TTextHeader& h = *Header;
     // Width and height of the upright page; a "\landscape" word turns it.
     Page = {h.PageWidth(), h.PageHeight(), h.LeftMargin(), h.RightMargin(), h.TopMargin(), h.BottomMargin(),
@@ -233,7 +223,7 @@ void TRtRtfReader::ProcessChar(char ch) {
         return;
     default:
         // Nothing before the document's first brace is text.
-        if (GroupSeen) OutputSymbol(ch);
+        if (GroupSeen) SourceByte(ch);
     }
 }
 
@@ -243,6 +233,7 @@ void TRtRtfReader::PushGroup() {
         StopReading = true;
         return;
     }
+    if (State.destination == TDestination::DocVariable && Groups.size() == docVariableDepth_) ++docVariablePart_;
     Groups.push_back(State);
     GroupSeen = true;
 }
@@ -264,6 +255,7 @@ void TRtRtfReader::PopGroup() {
     // A header's text ends with its own group, not with one of a shape's text in it.
     if (leaves && ending == TDestination::HeaderFooter && Groups.size() == headerDepth_) EndHeaderFooter();
     if (leaves && ending == TDestination::InfoValue) EndInfoValue();
+    if (leaves && ending == TDestination::DocVariable) EndDocVariable();
     if (leaves && ending == TDestination::BookmarkName) EndBookmarkName();
     if (leaves && ending == TDestination::Picture) EndPicture();
     // A file name outside a picture group is a picture of its own.
@@ -362,8 +354,9 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     if (FormFieldWord(word, value, hasValue)) return;
     if (ShapeWord(word, value)) return;
     if (NestedTableWord(word)) return;
-    if (word == "ansicpg") {
-        codePageCharset_ = CharsetOfCodePage(value);
+    if (const int32_t codePage = RtRtfHeaderCodePage(word, value); codePage != 0) {
+        codePageCharset_ = RtCharsetOfCodePage(codePage);
+        foreignCodePage_ = RtIsForeignCodePage(codePage) ? codePage : 0;
         return;
     }
     if (State.destination == TDestination::FontTable && ReadFontFamily(word)) return;
@@ -391,6 +384,10 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         State.language = value;
         return;
     }
+    if (word == "docvar" && ignorable) {
+        BeginDocVariable();
+        return;
+    }
     if (word == "nonshppict") {
         State.destination = TDestination::Skip;
         return;
@@ -404,7 +401,10 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
                              State.destination == TDestination::FieldResult ||
                              State.destination == TDestination::PageReferenceResult ||
                              State.destination == TDestination::Footnote;
-        if (word == "fldrslt" && inField) return;
+        if (word == "fldrslt" && inField) {
+            if (State.destination == TDestination::FieldObjectResult) resultMarked_ = ignorable;
+            return;
+        }
         if (ignorable && !BeginInfoWord(word)) State.destination = TDestination::Skip;
         return;
     }
@@ -468,7 +468,22 @@ void TRtRtfReader::ReadHexEscape() {
         }
         return;
     }
-    OutputSymbol(ch);
+    SourceByte(ch);
+}
+
+void TRtRtfReader::SourceByte(char ch) {
+    const int32_t codePage = uint8_t(ch) >= 0x80 && FallbackToSkip == 0 ? ForeignCodePage(State.attr.font) : 0;
+    if (codePage == 0) {
+        OutputSymbol(ch);
+        return;
+    }
+    // A letter of a Macintosh or DOS code page is read as its code is.
+    if (!PutCharacter(RtForeignCodePageLetter(uint8_t(ch), codePage))) OutputSymbol('?');
+}
+
+int32_t TRtRtfReader::ForeignCodePage(uint8_t font) const {
+    if (FontCharset(font) == gdi::SYMBOL_CHARSET) return 0;
+    return fontCodePages_[font] >= 0 ? fontCodePages_[font] : foreignCodePage_;
 }
 
 uint8_t TRtRtfReader::FontCharset(uint8_t font) const {
@@ -534,8 +549,9 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
                       State.destination == TDestination::HeaderFooter;
     int32_t font = State.attr.font;
     uint8_t byte = 0;
-    const bool variants = text && !Header->HasLoadOption(loIgnoreFonts) && State.attr.font < kFontCount &&
-                          !Header->Fonts[State.attr.font].name.empty();
+    // A font without a name (a text without a font table) is Arial, which its variant names it.
+    const bool variants = text && !Header->HasLoadOption(loIgnoreFonts) && State.attr.font < kFontCount;
+    const bool baseUnnamed = variants && Header->Fonts[State.attr.font].name.empty();
     // A letter that a double-byte font holds stays in it, as its bytes there
     // (the writer writes a letter of such a font so, with those bytes after it).
     if (variants && code >= 0x80 && IsDoubleByteCharset(FontCharset(State.attr.font)) &&
@@ -545,7 +561,9 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
     const bool placed = variants
                             ? Header->PlaceCharacter(State.attr.font, code, font, byte)
                             : ByteOfCharacter(code, byte);
-    if (!placed) return variants && (PutSpeltLetter(code) || PutDoubleByteCharacter(code));  // else the fallback stands
+    const bool variantPlaced = placed || (variants && (PutSpeltLetter(code) || PutDoubleByteCharacter(code)));
+    if (baseUnnamed && !Header->Fonts[State.attr.font].name.empty()) variantBases_[State.attr.font] = true;
+    if (!placed) return variantPlaced;  // else the fallback stands
     const uint8_t own = State.attr.font;
     State.attr.font = uint8_t(font);
     OutputSymbol(char(byte));
@@ -628,7 +646,9 @@ void TRtRtfReader::SymbolAreaCharacter(char32_t code) {
 }
 
 void TRtRtfReader::SkipBinary(int32_t count) {
-    if (count < 0 || count > BytesLeft()) {
+    // The count is that of the bytes that follow: a negative one names none.
+    count = std::max(count, 0);
+    if (count > BytesLeft()) {
         Result = 5;
         StopReading = true;
         return;
@@ -659,6 +679,9 @@ std::string* TRtRtfReader::CollectedText(TDestination destination, size_t& limit
     case TDestination::PictureFile: limit = kMaxFileName; return &picture_.fileName;
     case TDestination::InfoValue: limit = kMaxInfoText; return &infoValue_;
     case TDestination::StyleSheet: limit = kMaxStyleName * 2; return &styleText_;
+    case TDestination::DocVariable:
+        limit = kMaxInfoText;
+        return docVariablePart_ == 0 || docVariablePart_ == 1 ? &docVariable_[docVariablePart_] : nullptr;
     default: return nullptr;
     }
 }
@@ -710,6 +733,7 @@ void TRtRtfReader::OutputSymbol(char ch) {
         ShapeValueChar(ch);
         break;
     case TDestination::Info:
+    case TDestination::DocVariable:
     case TDestination::Skip:
     case TDestination::ShapeInstruction:
     case TDestination::FormField:
@@ -868,6 +892,7 @@ void TRtRtfReader::EndFontEntry() {
     if (entry.charset < 0 && charset >= 0) entry.charset = charset;
     if (!existed) entry.familyPitch = fontFamily_;
     fontMap_[size_t(fontNumber_)] = int16_t(index);
+    fontCodePages_[size_t(index)] = fontCharset_ >= 0 ? 0 : -1;
     if (!existed) fontAddedUnused_[size_t(index)] = fontAdded_[size_t(index)] = true;
     fontNumber_ = -1;
 }
@@ -1169,6 +1194,7 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         rowEndedLast_ = false;  // an empty paragraph after a table is meant
         State.inTable = false;
         State.listOverride = State.listLevel = 0;
+        State.listAfterNumbering = false;
         State.ownIndents = false;
         State.pageBreakBefore = false;
         mergeName_.clear();
@@ -1406,6 +1432,11 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     if (listStyle) {
         par.numberStyle = int16_t(listStyle);
         par.numberLevel = uint8_t(State.listLevel + 1);
+        par.numberStart = 0;
+    } else if (State.listOverride > 0 && State.listAfterNumbering && !Header->HasLoadOption(loOnlyListText)) {
+        // A list the file does not define, named after the numbering group, numbers nothing.
+        par.numberStyle = 0;
+        par.numberLevel = 0;
         par.numberStart = 0;
     }
     par.firstIndent = p.firstIndent;

@@ -16,8 +16,8 @@
 //
 // Reading ends at the brace that closes the document; the stream is left
 // behind it. Input is bounded: groups nest at most kMaxGroupDepth deep, a
-// "\bin" count must lie within the stream; either failure ends the read with
-// Result 5 and keeps what was read. Names, texts and tables read are capped
+// "\bin" count must lie within the stream (a negative one names no bytes);
+// either failure ends the read with Result 5 and keeps what was read. Names, texts and tables read are capped
 // (cells per row, lists, styles, overrides, text lengths).
 
 #include "richtext/formats/RtFormDataReader.h"
@@ -89,6 +89,7 @@ public:
         ShapeValue,         // the value of a shape's property
         FormField,          // a form field's data in its instruction: its words
         FormFieldText,      // a text of a form field's data (its name, an entry of its list ...)
+        DocVariable,        // a document variable: its name and value, each in a group of its own
     };
 
     TRtRtfReader();
@@ -108,6 +109,8 @@ protected:
         bool inTable = false;     // \intbl: paragraphs end as cells, \par is a line break
         int32_t listOverride = 0;  // \ls: the list of that entry of the override table
         int32_t listLevel = 0;     // \ilvl
+    // \ls came after the paragraph's numbering group: of the two, the list holds.
+    bool listAfterNumbering = false;
         bool skipNumberText = false;  // after \wpnr, up to the next \plain
         bool ownIndents = false;      // \li or \fi given since \pard
         // The paragraph properties given since the paragraph began (kGiven...):
@@ -242,6 +245,15 @@ private:
     int32_t fontCharset_ = -1;
     // The charset of the text's code page ("\ansicpg"), for fonts that name none; -1 for the ANSI one.
     int32_t codePageCharset_ = -1;
+    // The Macintosh or DOS code page of the header (\mac, \pc, \pca), whose
+    // bytes are read as letters in fonts that name no charset; 0 for others.
+    int32_t foreignCodePage_ = 0;
+    // Per font of the text: 0 where it names a charset, whose bytes it keeps;
+    // -1 where it names none, and its bytes are in the header's code page.
+    std::array<int32_t, 256> fontCodePages_{};
+    int32_t ForeignCodePage(uint8_t font) const;
+    // A byte of text as the file gives it (raw or escaped).
+    void SourceByte(char ch);
     int32_t fontFamily_ = 0;
     std::string fontName_;
     // Colour table: RTF colour number (0 to 254) to document colour index.
@@ -483,6 +495,8 @@ private:
     // the field keeps its result whatever its kind.
     bool fieldLocked_ = false;
     bool resultLocked_ = false;
+    // The result being read is marked ignorable ("{\*\fldrslt").
+    bool resultMarked_ = false;
     int32_t resultLanguage_ = 0;  // the language in force where the field began
     std::u32string fieldResult_;
     void AddFieldResultChar(char32_t code);
@@ -562,6 +576,12 @@ private:
     std::string propertyName_;
     int32_t propertyType_ = 0;
     void BeginInfoDestination(int32_t action, int32_t value);
+    // Document variables ("\docvar"), kept in the extra data as such.
+    size_t docVariableDepth_ = 0;
+    int32_t docVariablePart_ = -1;  // 0 the name, 1 the value
+    std::string docVariable_[2];
+    void BeginDocVariable();
+    void EndDocVariable();
     bool BeginInfoWord(const std::string& word);
     void EndInfoValue();
 

@@ -75,6 +75,28 @@ void SplitInstruction(const Text& instruction, Text& name, Text& mask) {
                                                             : TrimmedField(instruction.substr(at));
 }
 
+// A link's target from its instruction's arguments: the address, with the
+// place in it that "\l" names after a "#" (a bookmark of the text alone where
+// no address is given); the tip and frame that "\o" and "\t" name are none
+// of it, nor are the switches without an argument ("\m", "\n", "\h").
+std::u16string LinkTarget(const std::u16string& arguments) {
+    std::u16string address, place;
+    for (size_t at = 0; at < arguments.size();) {
+        const std::u16string word = NextFieldWord(arguments, at);
+        if (word.size() == 2 && word[0] == u'\\') {
+            const char16_t which = char16_t(std::tolower(word[1] < 0x80 ? int(word[1]) : 0));
+            if (which == u'l') {
+                place = NextFieldWord(arguments, at);
+            } else if (which == u'o' || which == u't') {
+                NextFieldWord(arguments, at);
+            }
+        } else if (address.empty() && !word.empty()) {
+            address = word;
+        }
+    }
+    return place.empty() ? address : address + u'#' + place;
+}
+
 // Instructions whose result is read as text.
 constexpr std::string_view kResultAsText[] = {"TOC ", "REF ", "PRIVATE"};
 // The instructions read apart from fields of a name (ReadFieldInstruction).
@@ -197,6 +219,7 @@ void TRtRtfReader::ReadFieldInstruction() {
     for (const std::string_view prefix : kResultAsText) {
         if (StartsWithWord(instruction, prefix)) return;
     }
+    if (RtFieldListsParagraphs(RtFieldNameOf(instruction))) return;
     // A shape's field: its result holds the shape (a picture, a text box).
     if (SameTextAscii(RtFieldNameOf(instruction), "SHAPE")) return;
     for (const std::string_view word : {std::string_view("INCLUDEPICTURE "), std::string_view("IMPORT ")}) {
@@ -224,8 +247,7 @@ void TRtRtfReader::ReadFieldInstruction() {
         return;
     }
     if (StartsWithWord(instruction, "HYPERLINK ")) {
-        size_t at = 10;
-        hyperlinkTarget_ = NextFieldWord(letters, at);
+        hyperlinkTarget_ = LinkTarget(letters.substr(std::min<size_t>(10, letters.size())));
         State.attr.style |= afsHyperLink;
         return;
     }
@@ -267,6 +289,7 @@ void TRtRtfReader::ReadFieldInstruction() {
     // An equation shows the letters of its arguments where the file gives it no result.
     if (resultField_ && SameTextAscii(name, "EQ")) SetShownLetters(*resultField_, RtEquationText(letters));
     resultLanguage_ = State.language;
+    resultMarked_ = false;
     resultAt_ = {Line, LineChars - 1};
     fieldResult_.clear();
     State.destination = resultField_ ? TDestination::FieldObjectResult : TDestination::Skip;
@@ -281,6 +304,7 @@ void TRtRtfReader::EndFieldObjectResult() {
     std::u32string result = std::exchange(fieldResult_, {});
     const TCharPlace at = std::exchange(resultAt_, {});
     const bool locked = std::exchange(resultLocked_, false);
+    const bool marked = std::exchange(resultMarked_, false);
     if (!field || !at.line) return;
     CleanResultLetters(result);
     TAttr attr = Text->GetAttr(at.line, at.index);
@@ -291,7 +315,7 @@ void TRtRtfReader::EndFieldObjectResult() {
     // byte without a letter in its code page as itself).
     std::u32string name = TRtRTFWriter::CharsetTextAsRead(field->FieldName, FontCharset(attr.font));
     CleanResultLetters(name);
-    if (result == name || result == U"<" + name + U">") return;
+    if (marked && (result == name || result == U"<" + name + U">")) return;
     const uint8_t charset = ResultCharset(result, FontCharset(attr.font));
     std::string text;
     uint8_t byte = 0;
@@ -302,7 +326,7 @@ void TRtRtfReader::EndFieldObjectResult() {
         whole = whole && held;
     }
     text = RtCleanFieldResult(std::move(text));
-    if (!RtFieldKeepsResult(field->FieldName, text, locked)) return;
+    if (!RtFieldKeepsResult(field->FieldName, text, locked, marked)) return;
     field->ResultText = text;
     field->Locked = locked;
     if (locked) field->Language = resultLanguage_;
@@ -524,7 +548,14 @@ void TRtRtfReader::PlaceLinkTargets(TParagraph* first) {
                     const bool target = afterLink && IsLinkTargetChar(l->CharAt(i), a);
                     afterLink = a.Has(afsHyperLink) || target;
                     if (a.Has(afsHyperLink)) linkFont = a.font;
-                    if (!target || uint8_t(l->CharAt(i)) < ' ') continue;
+                    if (!target) continue;
+                    if (uint8_t(l->CharAt(i)) < ' ') {
+                        // A control character is no letter of the target, and the writer leaves it out:
+                        // it takes the link's font, whose place in the font table stays (its own may go).
+                        a.font = linkFont;
+                        Text->PutAttr(l, int32_t(i), a);
+                        continue;
+                    }
                     const uint8_t charset = FontCharset(a.font);
                     const char16_t letter = CharsetByteToUnicode(
                         uint8_t(l->CharAt(i)), charset == gdi::SYMBOL_CHARSET ? uint8_t(gdi::ANSI_CHARSET) : charset);
@@ -776,6 +807,11 @@ void TRtRtfReader::BeginInfoDestination(int32_t action, int32_t value) {
         State.destination = TDestination::Info;
         break;
     case 7:  // title ... doccomm, staticval
+        // A value inside another (a comment in a title, as doxygen writes it) is none of its text.
+        if (State.destination == TDestination::InfoValue) {
+            State.destination = TDestination::Skip;
+            break;
+        }
         if (value >= 0 && value < 6) {
             infoName_ = kDocInfoKeys[size_t(value)];
             propertyType_ = 0;
@@ -805,6 +841,29 @@ bool TRtRtfReader::BeginInfoWord(const std::string& word) {
     propertyType_ = 0;
     State.destination = TDestination::InfoValue;
     return true;
+}
+
+void TRtRtfReader::BeginDocVariable() {
+    State.destination = TDestination::DocVariable;
+    docVariableDepth_ = Groups.size();
+    docVariablePart_ = -1;
+    docVariable_[0].clear();
+    docVariable_[1].clear();
+}
+
+void TRtRtfReader::EndDocVariable() {
+    const std::string name = std::exchange(docVariable_[0], {});
+    const std::string value = std::exchange(docVariable_[1], {});
+    if (name.empty()) return;
+    TRtRTFExtraDataCollection& data = Text->ExtraData();
+    TRtRTFExtraDataItem* item = data.FindItem(name, 0);
+    if (item ? !(item->Options & rtxLoadFromRTF) : Header->HasLoadOption(loDontAddRTFVariables)) return;
+    if (!item) {
+        item = &data.Add();
+        item->Name = name;
+    }
+    item->SetText(value);
+    item->SubType = rtxDocVariable;
 }
 
 void TRtRtfReader::EndInfoValue() {

@@ -163,6 +163,7 @@ bool TRtRtfReader::NumberingAction(int32_t action, int32_t value) {
     default:
         if (action == 154) {
             State.listOverride = std::clamp(value, 0, int32_t(kMaxOverrides));
+            State.listAfterNumbering = true;
             numberingGivenInPar_ = true;
         } else if (action == 158) {
             State.listLevel = std::clamp(value, 0, kMaxLevels - 1);
@@ -224,6 +225,7 @@ void TRtRtfReader::EndNumberingGroup() {
     }
     TakeEngineBullet(numbering_);
     numberingGivenInPar_ = true;
+    State.listAfterNumbering = false;
     TParagraph& p = State.props;
     p.numberStyle = int16_t(outline ? OutlineStyleOf(numbering_) : NumberingStyleOf(numbering_));
     p.numberLevel = uint8_t(numbering_.level);

@@ -242,8 +242,10 @@ bool TRtRTFWriter::OpenLinkField(std::string& out, const TAttr& attr) {
     // A target with a quotation mark cannot stand between the instruction's
     // quotation marks: the link stays "\uldb" text with its hidden target.
     if (target.empty() || target.find(u'"') != std::u16string::npos) return false;
-    out += "{\\field{\\*\\fldinst { HYPERLINK \"";
-    AppendCodedLetters(out, target);
+    // A place in the text (a bookmark) is named by "\\l", as word processors write it.
+    const bool place = target.front() == u'#' && target.size() > 1;
+    out += place ? "{\\field{\\*\\fldinst { HYPERLINK \\\\l \"" : "{\\field{\\*\\fldinst { HYPERLINK \"";
+    AppendCodedLetters(out, place ? std::u16string_view(target).substr(1) : std::u16string_view(target));
     out += "\"}}{\\fldrslt{";
     linkOpen_ = true;
     return true;
@@ -357,9 +359,10 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     }
     AppendFormData(out, field->Form);
     // The result is what the field shows there (a result read from another
-    // program, a date, a page number), for readers that do not compute it;
-    // a field without a result has none (others would show its stand-in as text).
-    out += "}}{\\*\\fldrslt{";
+    // program, a date, a page number), for readers that do not compute it
+    // (not marked ignorable: they would compute it, or show nothing); a
+    // field without a result has none (others would show its stand-in as text).
+    out += "}}{\\fldrslt{";
     const std::string shown = FieldShownText(*field);
     // Other readers draw a check box of their own and show a ruby's base from its instruction: a result
     // would show beside it.
@@ -572,10 +575,17 @@ void TRtRTFWriter::AppendInfo(std::string& out) const {
     const TRtRTFExtraDataCollection& data = Text->ExtraData();
     std::string info;
     std::string properties;
+    std::string variables;
     for (int32_t i = 0; i < data.Count(); ++i) {
         const TRtRTFExtraDataItem& item = *data.GetItem(i);
         if (!(item.Options & rtxSaveToRTF) || item.Mode != 0 || item.Name.empty()) continue;
-        if (item.IsReservedName()) {
+        if (item.SubType == rtxDocVariable) {
+            variables += "{\\*\\docvar {";
+            AppendEscapedName(variables, item.Name);
+            variables += "}{";
+            AppendEscapedName(variables, item.Text());
+            variables += "}}\r\n";
+        } else if (item.IsReservedName()) {
             if (item.SubType != rtxDefault || item.Text().empty()) continue;
             info += IsInfoWord(item.Name) ? "{\\" : "{\\*\\";
             info += LowerAscii(item.Name);
@@ -594,4 +604,5 @@ void TRtRTFWriter::AppendInfo(std::string& out) const {
     }
     if (!info.empty()) out += "{\\info" + info + "}";
     if (!properties.empty()) out += "{\\*\\userprops " + properties + "}";
+    out += variables;
 }

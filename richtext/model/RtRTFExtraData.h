@@ -11,7 +11,8 @@
 
 class TRtRTFText;
 
-enum TRtRTFExtraSubType : uint8_t { rtxDefault, rtxString, rtxNumber, rtxBoolean, rtxDate };
+// rtxDocVariable: a document variable (RTF's "\docvar"), not a user property.
+enum TRtRTFExtraSubType : uint8_t { rtxDefault, rtxString, rtxNumber, rtxBoolean, rtxDate, rtxDocVariable };
 // Options, as bit masks.
 constexpr uint8_t rtxSaveToRTF = 0x01;
 constexpr uint8_t rtxLoadFromRTF = 0x02;

@@ -96,13 +96,25 @@ TEST(RTFDrawerTokens, FromRtf) {
         {"{x-}", {"w:x-", "s:", "w:"}},
         {"{a  b\\tab c}", {"w:a", "s: ", "s: ", "w:b", "s: ", "w:c"}},
         {"{\\pard\\qc a\\qj b\\qr\\ql}", {"a0", "a1", "w:a", "a3", "w:b", "a2", "a0"}},
-        {"{\\field{\\*\\fldinst{Name}}{\\fldrslt{Name}}} x", {"f:<Name>"}},
-        {"{{\\field{\\*\\fldinst{Name}}{\\fldrslt{Name}}}x}", {"f:<Name>", "w:x"}},
+        {"{\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{Name}}} x", {"f:<Name>"}},
+        {"{{\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{Name}}}x}", {"f:<Name>", "w:x"}},
         // A hyperlink field shows its text.
         {"{a {\\field{\\*\\fldinst { HYPERLINK \"https://x\"}}{\\fldrslt{\\plain\\ul Zorbit}}}.}",
          {"w:a", "s: ", "w:Zorbit", "w:."}},
         // Ignorable groups, tables and the document information leave nothing.
         {"{a{\\*\\foo hidden}b{\\info{\\title T}}{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1;}}", {"w:a", "w:b"}},
+        {"{a{\\* hidden}{\\*{\\b hidden}}b}", {"w:a", "w:b"}},
+        // An ignorable group of a word that the rich-text engine reads as a look (a character style, as
+        // highlighters write one around each coloured word) is text in that look.
+        {"{\\rtf1\\ansi\\deff1{\\fonttbl{\\f1\\fmodern Courier New;}}{\\colortbl;\\red0\\green0\\blue0;}"
+         "{\\stylesheet{\\*\\cs5\\additive\\cf1 HL SL Comment;}}\\pard {{\\*\\cs5\\cf1{Hello label}}}\\par}",
+         {"a0", "w:Hello", "s: ", "w:label"}},
+        {"{a{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt{\\*\\cs5 b}}}c}", {"w:a", "w:b", "w:c"}},
+        // A link to a place in the text shows its text.
+        {"{A {\\field{\\*\\fldinst { HYPERLINK  \\\\l \"AAAAAAAAAE\" }{}}{\\fldrslt {\\ul height}}}}",
+         {"w:A", "s: ", "w:height"}},
+        // "\\binN" gives the count of the bytes that follow: a negative one names none.
+        {"{a\\bin-5 bc}", {"w:abc"}},
         {"{\\ldblquote x\\rdblquote\\'80}", {"w:\x93x\x94\x80"}},
         // A picture's data given as bytes: a brace among them is no group's end.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Before {\\pict\\pngblip\\picw1\\pich1\\bin1 }} after.\\par}",
@@ -345,6 +357,29 @@ TEST(RTFDrawerTokens, WhatTheRichTextEngineWritesIsDrawnAsItsText) {
         const std::string rtf(out.Bytes().begin(), out.Bytes().end());
         FixedDrawer d(rtf);
         EXPECT_EQ(LettersOf(d.drawer), LettersOf(text)) << rtf;
+    }
+}
+
+// A text without a font table (as LibreOffice Calc puts cells on the
+// clipboard) prints the letters beyond its code page, read as it is and as
+// the text dialog stores it.
+TEST(RTFDrawerTokens, LettersBeyondTheCodePageOfATextWithoutAFontTablePrint) {
+    const std::string source = "{\\rtf\\ansi\r\n\\pard\\plain Hebrew: \\u1513\\'3f\\u1500\\'3f\\u1493\\'3f\\u1501\\'3f, "
+                               "Greek: \\u917\\'3f\\u955\\'3f\\u955\\'3f\\par\r\n}";
+    RegisterRtFormatClasses();
+    TRtRTFTextIo text;
+    text.Header().RichMode = true;
+    text.FreeAllParagraphs(true);
+    text.TextLoadFormat = text.TextSaveFormat = "RTF";
+    TMemoryStream in(std::vector<uint8_t>(source.begin(), source.end()));
+    ASSERT_TRUE(text.LoadFromStream(in));
+    TMemoryStream out;
+    ASSERT_TRUE(text.SaveToStream(out));
+    for (const std::string& rtf : {source, std::string(out.Bytes().begin(), out.Bytes().end())}) {
+        FixedDrawer d(rtf);
+        std::u16string printed;
+        for (const LetterLook& look : LettersOf(d.drawer)) printed += look.letter;
+        EXPECT_EQ(printed, u"Hebrew: \u05e9\u05dc\u05d5\u05dd, Greek: \u0395\u03bb\u03bb") << rtf;
     }
 }
 
@@ -796,6 +831,25 @@ TEST(RTFDrawerDraw, TextOfAFontsCharsetIsDecodedByItsCodePage) {
 
 // ---- table cells and extents
 
+// The character set the header names (a Macintosh or DOS one) gives the
+// letters of the bytes in fonts that name no charset, as LibreOffice reads
+// them; a font of a Windows charset keeps its own.
+TEST(RTFDrawerTokens, TheHeadersCharacterSetGivesTheLettersOfTheBytes) {
+    const TokenCase cases[] = {
+        {"{\\rtf1\\mac\\deff0{\\fonttbl{\\f0\\fnil Times;}}\\pard\\f0 J\\'bfrgensen, Gr\\'9a\\'a7e \\'d2Zitat\\'d3\\par}",
+         {"a0", "w:J\xf8rgensen,", "s: ", "w:Gr\xf6\xdf" "e", "s: ", "w:\x93Zitat\x94"}},
+        {"{\\rtf1\\pca\\deff0{\\fonttbl{\\f0\\fnil Courier;}}\\pard\\f0 H\\'94he Gr\\'94\\'e1e \\'9b\\par}",
+         {"a0", "w:H\xf6he", "s: ", "w:Gr\xf6\xdf" "e", "s: ", "w:\xf8"}},
+        {"{\\rtf1\\pc \\pard\\'9b\\par}", {"a0", "w:\xa2"}},
+        {"{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset0 Times;}}\\f0 H\\'f6he}", {"w:H\xf6he"}},
+    };
+    ExpectTokens(cases);
+    // A font that names no charset is in the Windows code page the header names.
+    FixedDrawer greek("{\\rtf1\\ansi\\ansicpg1253{\\fonttbl{\\f0 Arial;}}\\f0 \\'e1}");
+    ASSERT_EQ(greek.drawer.Tokens.size(), 1u);
+    EXPECT_EQ(CharsetToWide(greek.drawer.Tokens[0].Text, greek.drawer.Tokens[0].Charset), u"\u03b1");
+}
+
 TEST(RTFDrawerCell, EmptyBoxDrawsNothingAndLinesFollowTheirOwnAlignment) {
     FixedDrawer d("{\\qr ab\\par\\qc cd\\par\\ql ef}");
     FixedScreen screen;
@@ -874,7 +928,7 @@ public:
 
 TEST(RTFDrawerFields, ShowTheirNamesUntilFilledFromAnOpenDataSet) {
     const std::string rtf =
-        "{Name: {\\b\\field{\\*\\fldinst{Name}}{\\fldrslt{Name}}} {\\field{\\*\\fldinst{Preis}}} "
+        "{Name: {\\b\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{Name}}} {\\field{\\*\\fldinst{Preis}}} "
         "{\\field{\\*\\fldinst{Fehlt}}}.}";
     FixedDrawer d(rtf);
     EXPECT_EQ(TokenSummary(d.drawer), (Strings{"w:Name:", "s: ", "f:<Name>", "s: ", "f:<Preis>", "s: ", "f:<Fehlt>",
@@ -951,7 +1005,13 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
         // A locked field keeps its result, whatever its kind.
         {"{{\\field\\fldlock{\\*\\fldinst{DATE \\\\@ \"dd.MM.yyyy\"}}{\\*\\fldrslt{29.02.2024}}}}", {"w:29.02.2024"}},
         {"{{\\field{\\*\\fldinst Name}{\\fldrslt }}x}", {"f:<Name>", "w:x"}},
-        {"{{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\fldrslt{Vor Name}}}}", {"f:<Vor Name>"}},
+        {"{{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\*\\fldrslt{Vor Name}}}}", {"f:<Vor Name>"}},
+        // A result another program gives plainly is shown, also where it repeats the field's name.
+        {"{{\\field\\fldedit {\\*\\fldinst AUTHOR \\\\*MERGEFORMAT}{\\fldrslt AUTHOR}}}", {"w:AUTHOR"}},
+        // An index shows its entries, each in its paragraph.
+        {"{\\pard\\tqr\\tx9638 {\\field{\\*\\fldinst { INDEX \\\\e \"\\tab \" }}{\\fldrslt {Barcode\\tab 1}\\par "
+         "\\pard\\tqr\\tx9638 {Drucker\\tab 1}}}\\par \\pard Ende.\\par}",
+         {"a0", "w:Barcode", "s: ", "w:1", "p", "w:Drucker", "s: ", "w:1", "p", "a0", "w:Ende."}},
         // A data field shows its name, never the rest of its instruction: not its switches, not its data
         // in an ignorable group; a merge field without a result the name it names.
         {"{{\\field{\\*\\fldinst { Kunde \\\\* MERGEFORMAT }{\\*\\datafield 0001}}}}", {"f:<Kunde>"}},
@@ -987,7 +1047,7 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
         {"{{\\field{\\*\\fldinst TOC \\\\o \"1-3\"}{\\fldrslt }}x}", {"w:x"}},
         // A field the text leaves open.
         {"{a {\\field{\\*\\fldinst{SEQ x}}{\\fldrslt{7}", {"w:a", "s: ", "w:7"}},
-        {"{a {\\field{\\*\\fldinst{Name}}{\\fldrslt{Name}", {"w:a", "s: ", "f:<Name>"}},
+        {"{a {\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{Name}", {"w:a", "s: ", "f:<Name>"}},
     };
     ExpectTokens(cases);
     // The date word shows the date in the program language's short form, as the text dialog reads it.

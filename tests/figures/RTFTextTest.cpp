@@ -355,7 +355,7 @@ TEST(RTFText, ASerialPrintShowsTheRecordsValuesInPlaceOfTheFields) {
     FakeChild child(view);
     TRTFText text(&child);
     SetGeometry(text, 50, 35, 90, 20);
-    text.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs28 {\\field{\\*\\fldinst{Name}}{\\fldrslt{Name}}}\\par}");
+    text.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs28 {\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{Name}}}\\par}");
     text.Paint();
     const uint64_t stored = ImageChecksum(view);
     RTFTextRecordSet records;

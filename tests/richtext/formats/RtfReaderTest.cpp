@@ -113,6 +113,10 @@ TEST(RtfReader, TextGroupsAndEscapes) {
         // Mends: a bad hex escape is skipped and reading goes on.
         {"{\\rtf1 a\\'zzb\\'4gc}", "azzbgc"},
         {"{\\rtf1 a\\bin3 {}\\b}", "ab"},
+        // "\\binN" gives the count of the bytes that follow: a negative one names none.
+        {"{\\rtf1 a\\bin-5 bc}", "abc"},
+        // An index entry is no text (LibreOffice: "Entry here.").
+        {"{\\rtf1 Entry{\\xe \\v a\\:b} here.}", "Entry here."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rtf);
@@ -122,7 +126,9 @@ TEST(RtfReader, TextGroupsAndEscapes) {
     }
 }
 
-// A font that names no charset is in the code page the text names.
+// A font that names no charset is in the code page the text names; a
+// Macintosh or DOS one (\\mac, \\pc, \\pca, and a font's \\fcharset77) gives
+// its letters, whatever code page keeps them (LibreOffice reads each case so).
 TEST(RtfReader, FontsWithoutACharsetAreInTheCodePageOfTheText) {
     struct Case {
         std::string rtf;
@@ -133,6 +139,18 @@ TEST(RtfReader, FontsWithoutACharsetAreInTheCodePageOfTheText) {
         {"{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Tahoma;}}\\f0 \\'b9\\'e6}", "ąć\n"},
         {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Tahoma;}}\\f0 \\'e4}", "ä\n"},
         {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Tahoma;}}\\f0 \\'e4}", "ä\n"},
+        {"{\\rtf1\\ansi\\ansicpg874{\\fonttbl{\\f0 Tahoma;}}\\f0 \\'e3\\'ba}", "ใบ\n"},
+        {"{\\rtf1\\mac\\deff0{\\fonttbl{\\f0\\fnil Times;}}\\pard\\f0 J\\'bfrgensen, H\\'9ahe, Gr\\'9a\\'a7e "
+         "\\'d2Zitat\\'d3\\par}",
+         "Jørgensen, Höhe, Größe “Zitat”\n\n"},
+        {"{\\rtf1\\pca\\deff0{\\fonttbl{\\f0\\fnil Courier;}}\\pard\\f0 H\\'94he Gr\\'94\\'e1e \\'9b\\par}", "Höhe Größe ø\n\n"},
+        {"{\\rtf1\\pc\\deff0{\\fonttbl{\\f0\\fnil Courier;}}\\pard\\f0 H\\'94he Gr\\'94\\'e1e \\'9b\\par}", "Höhe Größe ¢\n\n"},
+        {"{\\rtf1\\mac \\pard Gr\\'9a\\'a7e\\par}", "Größe\n\n"},
+        {"{\\rtf1\\mac \\pard Gr\x9a\xa7" "e\\par}", "Größe\n\n"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset77 Times;}{\\f1\\fcharset0 Arial;}}\\f0 H\\'9ahe \\f1 H\\'f6he}",
+         "Höhe Höhe\n"},
+        // A font of a Windows charset in a Macintosh text keeps its bytes.
+        {"{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset0 Times;}}\\f0 H\\'f6he}", "Höhe\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rtf);
@@ -148,7 +166,7 @@ TEST(RtfReader, StopsAtTheClosingBraceOfTheDocument) {
 
 TEST(RtfReader, HostileInputEndsWithResultFiveAndKeepsTheText) {
     const std::string deep = "{\\rtf1 kept" + std::string(5000, '{') + "x";
-    for (const std::string& rtf : {std::string("{\\rtf1 kept\\bin-1 x}"), std::string("{\\rtf1 kept\\bin99 x}"), deep,
+    for (const std::string& rtf : {std::string("{\\rtf1 kept\\bin99 x}"), deep,
                                    std::string("{\\rtf1 kept\\")}) {
         SCOPED_TRACE(rtf.substr(0, 24));
         TRtfRead r(rtf);
@@ -656,6 +674,60 @@ TEST(RtfReader, FieldsOfOtherKindsShowTheirResult) {
                                                                    u"\u0391\u03B8\u03AE\u03BD\u03B1 \u20AC"}));
     EXPECT_EQ(read.FontAt(0, 11).name, "Times New Roman");
     EXPECT_EQ(read.FontAt(0, 11).charset, 238);
+}
+
+// A field shows the result the file gives it, also one that repeats its
+// name (as doxygen writes AUTHOR); only a result marked ignorable that
+// repeats the name or gives it in angle brackets, as older versions wrote
+// every field's, is none. An index's entries read as their paragraphs. A
+// comment in a title is none of it. (LibreOffice shows "Author: AUTHOR"
+// and the index entries in paragraphs of their own.)
+TEST(RtfReader, AFieldShowsTheResultTheFileGivesIt) {
+    TRtfRead read(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\info{\\title {\\comment Etiketten API }Etiketten API}"
+        "{\\comment Erzeugt von doxygen.}}"
+        "\\pard Title: {\\field\\fldedit {\\*\\fldinst TITLE \\\\*MERGEFORMAT}{\\fldrslt Etiketten API}}\\par "
+        "\\pard Author: {\\field\\fldedit {\\*\\fldinst AUTHOR \\\\*MERGEFORMAT}{\\fldrslt AUTHOR}} "
+        "{\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{Name}}}{\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{<Name>}}}\\par "
+        "\\pard\\tqr\\tx9638 {\\field{\\*\\fldinst { INDEX \\\\e \"\\tab \" }}{\\fldrslt {Barcode\\tab 1}\\par "
+        "\\pard\\tqr\\tx9638 {Drucker\\tab 1}}}\\par \\pard Ende.\\par}");
+    EXPECT_EQ(read.Paragraphs(),
+              std::vector<std::string>({"Title: \x01", "Author: \x01 \x01\x01", "Barcode\t1", "Drucker\t1", "Ende.", ""}));
+    EXPECT_EQ(FieldTexts(read.text), std::vector<std::u16string>({u"Etiketten API", u"AUTHOR", u"<Name>", u"<Name>"}));
+    const TRtRTFExtraDataItem* title = read.text.ExtraData().FindItem("Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->Text(), "Etiketten API");
+    const TRtRTFExtraDataItem* comment = read.text.ExtraData().FindItem("DocComm");
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(comment->Text(), "Erzeugt von doxygen.");
+}
+
+// A link to a place in the text ("\\l", as word processors, doxygen and
+// OpenJade write it) has that place as its target after a "#", behind the
+// address where it has one; a tip ("\\o") and a frame ("\\t") are none of it.
+TEST(RtfReader, ALinkToAPlaceInTheTextTargetsIt) {
+    TRtfRead read(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+        "\\pard {\\*\\bkmkstart AAAAAAAAAE}Target{\\*\\bkmkend AAAAAAAAAE}\\par "
+        "\\pard A {\\field {\\*\\fldinst { HYPERLINK  \\\\l \"AAAAAAAAAE\" }{}}{\\fldrslt {\\ul height}}}\\par "
+        "\\pard C {\\field {\\*\\fldinst HYPERLINK \\\\l \"AAAAAAAAAE\"}{\\fldrslt {\\ul height}}}\\par "
+        "\\pard {\\field{\\*\\fldinst HYPERLINK \"http://x.de/a\" \\\\l \"s2\" \\\\o \"Tipp\" \\\\t \"_top\"}{\\fldrslt Link}}\\par}");
+    EXPECT_EQ(read.Paragraphs(), std::vector<std::string>({"\x02Target\x03", "A height#AAAAAAAAAE",
+                                                           "C height#AAAAAAAAAE", "Linkhttp://x.de/a#s2", ""}));
+    EXPECT_TRUE(read.AttrAt(1, 2).Has(afsHyperLink));
+    EXPECT_TRUE(read.AttrAt(1, 8).Has(afsHidden));
+}
+
+// Of a paragraph's numbering group and a list it names ("\\ls") that the file
+// does not define, the later holds: LibreOffice shows "Item" unnumbered and
+// "1. Item".
+TEST(RtfReader, AListTheFileDoesNotDefineNumbersNothingAfterANumberingGroup) {
+    TRtfRead read(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+        "\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\ls5 Item\\par "
+        "\\pard\\ls5{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}Item\\par}");
+    EXPECT_EQ(read.Par(0).numberStyle, 0);
+    EXPECT_NE(read.Par(1).numberStyle, 0);
 }
 
 // A MACROBUTTON shows the display text its instruction gives after the

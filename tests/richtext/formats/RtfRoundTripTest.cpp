@@ -1071,13 +1071,13 @@ TEST(RtfWriter, OtherProgramsTextsWriteBackStably) {
         // engine computes, written as it shows it there.
         {"{\\rtf1\\ansi Nr. {\\field{\\*\\fldinst { SEQ Bild \\\\* ARABIC }}{\\fldrslt {2}}}, "
          "{\\field{\\*\\fldinst {=2*3}}{\\fldrslt 6}}, {\\field{\\*\\fldinst {PAGE}}{\\fldrslt 4}}\\par}",
-         {"{\\field{\\*\\fldinst{SEQ Bild \\\\* ARABIC}}{\\*\\fldrslt{2}}}", "{\\*\\fldrslt{6}}",
-          "{\\field{\\*\\fldinst{PAGE}}{\\*\\fldrslt{1}}}"}},
+         {"{\\field{\\*\\fldinst{SEQ Bild \\\\* ARABIC}}{\\fldrslt{2}}}", "{\\fldrslt{6}}",
+          "{\\field{\\*\\fldinst{PAGE}}{\\fldrslt{1}}}"}},
         // A result in letters of another code page goes out in the font's variant with that code page.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0 Kunde {\\field{\\*\\fldinst { FORMTEXT }}"
          "{\\fldrslt \\u321?\\u243?d\\u378?}}\\par}",
          {"\\fcharset238 Arial;",
-          "\\plain\\f1\\fs24 {\\field{\\*\\fldinst{FORMTEXT}}{\\*\\fldrslt{\\u321\\'a3\\'f3d\\u378\\'9f}}}"}},
+          "\\plain\\f1\\fs24 {\\field{\\*\\fldinst{FORMTEXT}}{\\fldrslt{\\u321\\'a3\\'f3d\\u378\\'9f}}}"}},
         // Hidden text at a paragraph's end leaves the paragraph mark visible.
         {"{\\rtf1\\ansi Preis {\\v intern}\\par Ende\\par}", {"\\v intern\\v0\\par"}},
         // Places where words may be hyphenated.
@@ -1159,6 +1159,57 @@ TEST(RtfWriter, ParagraphValuesAreWrittenWhereTheStyleGivesTheSame) {
         {"{\\rtf1\\ansi\\pard\\li-200\\ri90\\sa10 a\\par}", "\\pard\\ql\\ri90\\sa10 "},
     };
     for (const TCase& c : cases) ExpectWrittenStably(c.rtf, c.paragraph);
+}
+
+// Written as other word processors read them: a link to a place in the
+// text with "\\l" (LibreOffice reads the target "#AAAAAAAAAE"), one to a
+// place in an address with its "#", a field's result not marked ignorable
+// (LibreOffice shows it; it shows nothing of a title marked so), a document
+// variable as it was read.
+TEST(RtfWriter, LinksToPlacesFieldResultsAndDocumentVariablesAreWrittenAsOthersReadThem) {
+    const std::string start = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}";
+    struct TCase {
+        std::string rtf;
+        const char* written;
+    };
+    const TCase cases[] = {
+        {start + "\\pard A {\\field{\\*\\fldinst { HYPERLINK  \\\\l \"AAAAAAAAAE\" }{}}{\\fldrslt {\\ul height}}}\\par}",
+         "{\\field{\\*\\fldinst { HYPERLINK \\\\l \"AAAAAAAAAE\"}}{\\fldrslt{"},
+        {start + "\\pard {\\field{\\*\\fldinst HYPERLINK \"http://x.de/a\" \\\\l \"s2\" \\\\o \"Tipp\"}{\\fldrslt Link}}\\par}",
+         "{\\field{\\*\\fldinst { HYPERLINK \"http://x.de/a#s2\"}}{\\fldrslt{"},
+        {start + "\\pard Author: {\\field\\fldedit {\\*\\fldinst AUTHOR \\\\*MERGEFORMAT}{\\fldrslt AUTHOR}}\\par}",
+         "}}{\\fldrslt{AUTHOR}}}"},
+        {start + "{\\info{\\title {\\comment Etiketten API }Etiketten API}}\\pard "
+                 "{\\field\\fldedit {\\*\\fldinst TITLE \\\\*MERGEFORMAT}{\\fldrslt Etiketten API}}\\par}",
+         "}}{\\fldrslt{Etiketten API}}}"},
+        {start + "{\\*\\docvar {Kunde}{Meier \\{M\\}}}\\pard Text\\par}", "{\\*\\docvar {Kunde}{Meier \\{M\\}}}"},
+    };
+    for (const TCase& c : cases) ExpectWrittenStably(c.rtf, c.written);
+}
+
+// A text without a font table (as LibreOffice Calc puts cells on the
+// clipboard) keeps the letters beyond its code page, in Arial, written and
+// read again alike.
+TEST(RtfWriter, LettersBeyondTheCodePageOfATextWithoutAFontTableAreKept) {
+    const auto letters = [](TRtRTFText& text) {
+        std::u16string shown;
+        for (const TLine* l = text.FirstPar()->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const int32_t charset = std::max(0, text.Header().Fonts[text.GetAttr(l, int32_t(i)).font].charset);
+                shown += CharsetByteToUnicode(uint8_t(l->CharAt(i)), uint8_t(charset));
+            }
+        }
+        return shown;
+    };
+    TRtfText read;
+    read.Load("{\\rtf\\ansi\r\n\\pard\\plain Hebrew: \\u1513\\'3f\\u1500\\'3f\\u1493\\'3f\\u1501\\'3f, "
+              "Greek: \\u917\\'3f\\u955\\'3f\\u955\\'3f\\par\r\n}");
+    EXPECT_EQ(letters(read.text), u"Hebrew: \u05e9\u05dc\u05d5\u05dd, Greek: \u0395\u03bb\u03bb");
+    EXPECT_EQ(read.text.Header().Fonts[read.At(0, 0).font].name, "Arial");
+    EXPECT_EQ(read.text.Header().Fonts[read.At(0, 8).font].name, "Arial");
+    TRtfText again;
+    again.Load(ExpectStableRoundTrip(read));
+    EXPECT_EQ(letters(again.text), letters(read.text));
 }
 
 // A numbering of its own is written with the words by which other readers
@@ -1324,7 +1375,7 @@ TEST(RtfWriter, LettersOfSeveralScriptsInFieldResultsAndFootnotesRoundTrip) {
     }
     EXPECT_EQ(result, u"Łódź Ωμ Жук") << rtf;
     EXPECT_EQ(note, u"Zażółć Жук") << rtf;
-    EXPECT_NE(rtf.find("{\\*\\fldrslt{\\u321\\'a3\\'f3d\\u378\\'9f \\u937?\\u956? \\u1046?\\u1091?\\u1082?}}"), rtf.npos)
+    EXPECT_NE(rtf.find("{\\fldrslt{\\u321\\'a3\\'f3d\\u378\\'9f \\u937?\\u956? \\u1046?\\u1091?\\u1082?}}"), rtf.npos)
         << "the result in the code page of its font where that holds the letters";
 }
 
@@ -1677,14 +1728,15 @@ TEST(RtfWriter, AFieldIsWrittenWithTheResultItShows) {
         {FixtureBytes("date-field-with-a-four-digit-year.rtf"), today},
         {"{\\rtf1\\ansi x{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}\\par}", "1"},
         {"{\\rtf1\\ansi x{\\field{\\*\\fldinst Kunde}{\\fldrslt }}\\par}", ""},
-        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\fldrslt{Vor Name}}}\\par}", ""},
+        // A data field as older versions wrote it: its name as a result marked ignorable.
+        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\*\\fldrslt{Vor Name}}}\\par}", ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
         TRtfText read;
         read.Load(c.rtf);
         const std::string rtf = ExpectStableRoundTrip(read);
-        EXPECT_NE(rtf.find("{\\*\\fldrslt{" + c.result + "}}}"), rtf.npos) << rtf;
+        EXPECT_NE(rtf.find("{\\fldrslt{" + c.result + "}}}"), rtf.npos) << rtf;
         TRtfText again;
         again.Load(rtf);
         for (const TLine* l = again.text.FirstPar()->firstLine; l; l = l->next) {
@@ -2163,7 +2215,7 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
          "{\\field\\fldlock{\\*\\fldinst{DATE "},
         {FixtureBytes("locked-date-field-with-a-weekday.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"DATE=Thursday, 29 February 2024"}); },
-         "{\\*\\fldrslt{Thursday, 29 February 2024}}}"},
+         "{\\fldrslt{Thursday, 29 February 2024}}}"},
         // ... and the language of its paragraph, in which other readers read its result again as a date.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\lang1031 Hamburg, {\\field\\fldlock{\\*\\fldinst DATE "
          "\\\\@\"M.d.yy\"}{\\fldrslt 15.03.24}}\\par}",
@@ -2172,7 +2224,7 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         // A field whose result is empty is written with an empty result.
         {FixtureBytes("field-with-an-empty-result.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "By \x01 and Introduction.|"); },
-         "{\\*\\fldinst{AUTHOR}}{\\*\\fldrslt{}}}"},
+         "{\\*\\fldinst{AUTHOR}}{\\fldrslt{}}}"},
         // A picture in a shape, also in a field that holds the shape, is a picture.
         {FixtureBytes("picture-in-a-shape-field.rtf"),
          [](TRtRTFText& t) {
@@ -2435,20 +2487,20 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
                                                                     u"gro\u00df", u"\u0141\u00f3d\u017a"}));
          },
          "{\\field{\\*\\fldinst{FORMDROPDOWN {\\*\\formfield{\\fftype2\\ffres25\\ffdefres1{\\*\\ffname Dropdown2}"
-         "{\\*\\ffl Krak\\u243?w}{\\*\\ffl \\u321?\\u243?d\\u378?}}}}}{\\*\\fldrslt{\\u321?\\'f3d\\u378?}}}"},
+         "{\\*\\ffl Krak\\u243?w}{\\*\\ffl \\u321?\\u243?d\\u378?}}}}}{\\fldrslt{\\u321?\\'f3d\\u378?}}}"},
         {FixtureBytes("form-fields-of-three-kinds.rtf"), [](TRtRTFText&) {},
          "{\\field{\\*\\fldinst{FORMCHECKBOX {\\*\\formfield{\\fftype1\\ffres1\\fftypetxt0\\ffhps20\\ffdefres0"
-         "{\\*\\ffname Check1}}}}}{\\*\\fldrslt{}}}"},
+         "{\\*\\ffname Check1}}}}}{\\fldrslt{}}}"},
         // An equation without a result shows the letters of its arguments, one with a result that.
         {FixtureBytes("equation-fields-without-a-result.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(FieldsShow(t), (std::vector<std::u16string>{u"1/3", u"a/b", u"x2", u"1,41"})); },
-         "{\\field{\\*\\fldinst{EQ \\\\F(1,3)}}{\\*\\fldrslt{1/3}}}"},
+         "{\\field{\\*\\fldinst{EQ \\\\F(1,3)}}{\\fldrslt{1/3}}}"},
         // A ruby (a phonetic guide over Japanese letters) shows its base; the letters of its
         // instruction, beyond the font's code page too, are written by their codes, and no result,
         // which other readers would show beside the base they show.
         {FixtureBytes("ruby-text.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(FieldsShow(t), (std::vector<std::u16string>{u"\u6771\u4eac"})); },
-         "(\\u12392?\\u12358?),\\u26481?\\u20140?)}}{\\*\\fldrslt{}}}"},
+         "(\\u12392?\\u12358?),\\u26481?\\u20140?)}}{\\fldrslt{}}}"},
         // The text of a drawn shape and of WordArt stands in a paragraph of its own where the shape
         // stands; a header that holds only a watermark keeps its word.
         {FixtureBytes("shape-text-and-a-watermark.rtf"),
