@@ -2,12 +2,17 @@
 // a key for each letter it types makes them (auto-typing tools, remote
 // desktops, on-screen keyboards: one change per letter), delivered to a
 // shown window: the text dialog with the focus in its text, and a plain
-// field in a bare Qt dialog for comparison. Each change is what Qt passes
-// on of one: the input method's new locale (QInputMethod::localeChanged),
-// its query of the focus widget, and a keyboard layout change event to the
-// focus widget and its window; then the events they posted. Time per change in processor time (target:
-// what the bare dialog takes, a fraction of a millisecond).
-#include "ShownEditorSteps.h"
+// field in a bare Qt dialog for comparison. Per change, in processor time
+// (target: what the bare dialog takes; an X keyboard map change itself
+// reaches no widget, Qt takes it in its platform layer):
+//  0  what an input method passes on of a change: its new locale
+//     (QInputMethod::localeChanged, which the text's editor follows), its
+//     query of the focus widget, a keyboard layout change event to the
+//     focus widget and its window;
+//  1  the language and locale change events every widget of the window
+//     gets where the application's language or locale changes;
+//  2  a theme change and a change of the font database, as a desktop
+//     session may announce after a change of keyboard.
 #include "figures/widgets/DlgRTFText.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
@@ -22,7 +27,24 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include <ctime>
+#include <functional>
+
 namespace {
+
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// A step and the events it posted, in processor time of the process.
+double Seconds(const std::function<void()>& step) {
+    const double start = CpuSeconds();
+    step();
+    QCoreApplication::processEvents();
+    return CpuSeconds() - start;
+}
 
 constexpr int kChanges = 50;
 
