@@ -450,6 +450,7 @@ struct Store::Data {
     int lockDepth = 0;
     bool lockStuck = false;  // the last wait for the lock ran out
     QPointer<QTimer> retry;  // tries the unwritten changes again
+    bool ending = false;     // the store ends: no timer any more
 
     std::string_view View(Span s) const { return ViewOf(bytes, s); }
 
@@ -735,7 +736,7 @@ struct Store::Data {
 
     void ScheduleRetry() {
         QCoreApplication* application = QCoreApplication::instance();
-        if (!application || QThread::currentThread() != application->thread()) return;
+        if (ending || !application || QThread::currentThread() != application->thread()) return;
         if (!retry) {
             retry = new QTimer(application);  // goes with the application where the store outlives it
             retry->setInterval(kWriteRetry);
@@ -756,6 +757,7 @@ struct Store::Data {
     // At the end, a holder that hangs still is waited for once more, then
     // the changes are written without the lock rather than lost.
     void WriteUnwrittenAtEnd() {
+        ending = true;
         delete retry.data();
         try {
             updateDepth = 0;

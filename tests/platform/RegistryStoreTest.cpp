@@ -8,6 +8,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 
 using registry::Store;
 using registry::ValueType;
@@ -302,9 +303,12 @@ TEST_F(RegistryStoreTest, ChangesThatFindTheLockHeldAreWrittenWhenItIsFree) {
 }
 
 // A store that ends while another process still holds the lock writes its
-// changes without it rather than lose them.
+// changes without it rather than lose them, and leaves no timer behind to
+// try again.
 TEST_F(RegistryStoreTest, AStoreEndingWhileTheLockIsHeldStillWritesItsChanges) {
     const ShortLockPatience patience;
+    const auto timers = [] { return QCoreApplication::instance()->findChildren<QTimer*>().size(); };
+    const qsizetype timersBefore = timers();
     Store holder(Path());
     ASSERT_TRUE(holder.Lock());
     {
@@ -312,6 +316,7 @@ TEST_F(RegistryStoreTest, AStoreEndingWhileTheLockIsHeldStillWritesItsChanges) {
         ending.WriteString(QStringLiteral("K"), QStringLiteral("last"), QStringLiteral("1"));
         EXPECT_TRUE(ending.HasUnwrittenChanges());
     }
+    EXPECT_EQ(timers(), timersBefore);
     EXPECT_TRUE(Store(Path()).ValueExists(QStringLiteral("K"), QStringLiteral("last")));
     holder.Unlock();
 }
