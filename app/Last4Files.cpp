@@ -20,12 +20,14 @@ TLast4Files::TLast4Files() { Load(); }
 
 TLast4Files::~TLast4Files() {
     for (const QMetaObject::Connection& click : clicks_) QObject::disconnect(click);
-    TrySave();
+    // At the end the paths are written even where another program holds the
+    // settings file: the store writes them once it is free, or at its end.
+    TrySave(true);
 }
 
-void TLast4Files::TrySave() {
+void TLast4Files::TrySave(bool evenWhileHeld) {
     try {
-        Save();
+        if (!Save(evenWhileHeld)) Debug().Log(QStringLiteral("Recent files kept to store later: another program holds the settings"));
     } catch (const std::exception& e) {
         Debug().Log(QStringLiteral("Recent files not saved: ") + QString::fromUtf8(e.what()));
     }
@@ -68,13 +70,18 @@ void TLast4Files::Load() {
     for (const QString& path : unstored_) PutFirst(files_, path);
 }
 
-void TLast4Files::Save() {
+bool TLast4Files::Save(bool evenWhileHeld) {
     // Another running program may have stored its list since this one read
     // it: the paths saved here and not yet stored go on top of that list, in
     // the order they were saved, while the settings file is held, so that a
     // program ending or saving at the same time waits and then does the same.
+    // A list read while another program holds the file may be older than
+    // the one that program writes: the paths wait for the next Save then.
     registry::Store& store = Settings().Store();
-    store.Lock();
+    if (!store.Lock() && !evenWhileHeld) {
+        store.Unlock();
+        return false;
+    }
     QStringList files;
     try {
         files = StoredFiles();
@@ -89,6 +96,7 @@ void TLast4Files::Save() {
     store.Unlock();
     unstored_.clear();
     files_ = files;
+    return true;
 }
 
 void TLast4Files::Insert(const QString& path) {
@@ -106,6 +114,7 @@ void TLast4Files::AddFile(const QString& path) {
 }
 
 void TLast4Files::Reload() {
+    if (!unstored_.isEmpty()) TrySave();
     Load();
     Refresh();
 }

@@ -11,7 +11,9 @@
 // created and again before the File menu shows (Reload), and a saved path
 // is put first in it at once, with the settings file held (Save), so that
 // the list is in the order the documents were saved, whichever program
-// saved them. A path that could not be stored then is stored at the end.
+// saved them. A path that could not be stored then (another program held
+// the settings file) is stored at the next save, the next opening of the
+// File menu or the end.
 // Opening a document does not add it; saving does (AddFile).
 
 #include <QtCore/QMetaObject>
@@ -51,14 +53,17 @@ public:
     void Load();
     // Puts the paths not stored yet first in the stored list, in the order
     // they were saved, and takes that list; raises when the settings file
-    // cannot be written (the paths stay to be stored).
-    void Save();
+    // cannot be written (the paths stay to be stored). False, and nothing
+    // stored, while another program holds the settings file past the wait,
+    // unless evenWhileHeld (the end).
+    bool Save(bool evenWhileHeld = false);
     // Puts the path first: a new one pushes out the fifth entry, a known
     // one moves up from its place. Not stored until Save.
     void Insert(const QString& path);
     // Insert, Save (a failure is traced: the path is stored later), Refresh.
     void AddFile(const QString& path);
-    // Load, then Refresh: the menu shows what other programs saved meanwhile.
+    // Stores the paths not stored yet, Load, then Refresh: the menu shows
+    // what other programs saved meanwhile.
     void Reload();
     // Shows the list in the menu.
     void Refresh() { UpdateMenu(); }
@@ -69,7 +74,7 @@ public:
     void MenuItemClick(QAction* item);
 
 private:
-    void TrySave();
+    void TrySave(bool evenWhileHeld = false);
 
     QStringList files_;
     // The paths put first in this run and not stored yet, the latest last.

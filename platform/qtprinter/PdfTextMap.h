@@ -2,10 +2,11 @@
 // The letters a PDF print tells its readers (copying, searching, pdftotext).
 // Qt's PDF writer names for each glyph the lowest code that the face maps to
 // it. The common faces of Chinese, Japanese and Korean letters draw a
-// radical (U+2E80 to U+2FDF) and the ideograph it stands for with one glyph:
-// the print would name 文 as the radical ⽂. The text maps of a written PDF
-// name the ideograph instead (a radical drawn as such reads so too, a
-// difference no reader sees).
+// radical (U+2E80 to U+2FDF) or a stroke (U+31C0 to U+31EF) and the
+// ideograph it looks like with one glyph: the print would name 马 as the
+// radical ⻢ and 一 as ⼀. The text maps of a written PDF name the ideograph
+// instead, wherever the face draws both with one glyph (a radical drawn so
+// reads as the ideograph too: one glyph can name one letter only).
 
 #include <QtCore/QString>
 
@@ -13,10 +14,16 @@
 
 namespace gdi {
 
-// The PDF with each radical in its text maps (ToUnicode CMaps, as Qt writes
-// them, uncompressed) replaced by its ideograph: a code of a single glyph in
-// "bfchar", in a "bfrange" of one glyph or in a "bfrange" list. The entries
-// keep their length, so the file's offsets stay right.
+// The unified ideograph that a CJK radical, stroke or kanbun mark looks the
+// same as; 0 for other codes and those without one.
+char32_t EquivalentIdeograph(char32_t code);
+
+// The PDF with the glyphs that a radical shares with its ideograph named by
+// the ideograph in its text maps (ToUnicode CMaps, as Qt writes them,
+// uncompressed), in "bfchar" pairs and "bfrange" ranges and lists of any
+// length. A map that changes is written as "bfchar" pairs; the stream's
+// length, the cross-reference table and its place follow the bytes. A PDF
+// not written as Qt writes one is left as it is.
 std::string PdfWithIdeographsForRadicals(std::string pdf);
 // The same for the PDF file; false when it cannot be read or written again.
 bool MendPdfTextMaps(const QString& fileName);

@@ -5,7 +5,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -51,10 +55,18 @@ constexpr size_t kIndexedFrom = 8;
 // Unreferenced bytes are dropped when there are more of them than this and
 // than referenced ones.
 constexpr qint64 kGarbageSlack = qint64{1} << 20;
-// How long a change waits for another process that holds the lock file: one
-// that hangs holding it must not stop every other for good.
-constexpr auto kLockPatience = std::chrono::seconds(5);
+// How long a write waits for another process that holds the lock file: one
+// that hangs holding it must not stop every other for good. Once a wait ran
+// out, later writes only try, until the lock is had again.
+constexpr auto kDefaultLockPatience = std::chrono::milliseconds(5000);
 constexpr auto kLockRetry = std::chrono::milliseconds(5);
+// How often changes that waited in vain are tried again.
+constexpr auto kWriteRetry = std::chrono::milliseconds(1000);
+
+std::chrono::milliseconds& LockPatience() {
+    static std::chrono::milliseconds patience = kDefaultLockPatience;
+    return patience;
+}
 
 uint32_t Crc32(const char* data, qint64 size) {
     static const auto table = [] {
@@ -410,6 +422,17 @@ QString UniqueAsideName(const QString& fileName) {
     return candidate;
 }
 
+// One change of this process to the tree, kept until it is written: a
+// write reads the file afresh and makes the changes again on what it read,
+// so that the values another process wrote meanwhile stay. Making them
+// again on a tree that has them already changes nothing.
+struct Change {
+    enum class Kind : uint8_t { CreateKey, DeleteKey, WriteValue, DeleteValue } kind;
+    QString path;
+    QString name;
+    Value value;
+};
+
 }  // namespace
 
 struct Store::Data {
@@ -421,10 +444,13 @@ struct Store::Data {
     std::optional<LoadProblem> problem;
     bool persistent = true;
     int updateDepth = 0;
-    bool pendingSave = false;
-    FileState known;  // the file as last read or written
+    std::vector<Change> unwritten;  // this process's changes not in the file yet
+    FileState known;                // the file as last read or written
     int lockFd = -1;
     int lockDepth = 0;
+    bool lockStuck = false;  // the last wait for the lock ran out
+    QPointer<QTimer> retry;  // tries the unwritten changes again
+    bool ending = false;     // the store ends: no timer any more
 
     std::string_view View(Span s) const { return ViewOf(bytes, s); }
 
@@ -556,24 +582,29 @@ struct Store::Data {
 
     // ---- the lock file beside the store (hidden: ".<name>.lock")
 
-    // Another process's read, change and write waits for this one's to end.
-    // Counted; where the lock cannot be had the change goes on without it.
-    void TakeFileLock() {
-        if (lockDepth++ > 0 || !persistent) return;
+    // Counted; true when this process holds the lock file now (or where no
+    // lock file can be made: the change goes on without it). Waits for
+    // another holder only while the last wait did not run out.
+    bool TakeFileLock() {
+        ++lockDepth;
+        if (lockFd >= 0 || !persistent) return true;
         const QFileInfo info(filePath);
         QDir().mkpath(info.absolutePath());
         const QByteArray lockPath = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock"));
-        lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (lockFd < 0) return;
-        const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
-        while (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return true;
+        const auto giveUp = std::chrono::steady_clock::now() + (lockStuck ? std::chrono::milliseconds(0) : LockPatience());
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
-                ::close(lockFd);
-                lockFd = -1;
-                return;
+                ::close(fd);
+                lockStuck = errno == EWOULDBLOCK || errno == EINTR;
+                return !lockStuck;
             }
             std::this_thread::sleep_for(kLockRetry);
         }
+        lockFd = fd;
+        lockStuck = false;
+        return true;
     }
 
     void ReleaseFileLock() {
@@ -582,20 +613,22 @@ struct Store::Data {
         lockFd = -1;
     }
 
-    // The lock file held from a change's reading of the file to its writing.
+    // The lock file taken for one write of the file.
     class FileLockScope {
     public:
-        explicit FileLockScope(Data& data) : data_(data) { data_.TakeFileLock(); }
+        explicit FileLockScope(Data& data) : data_(data), held_(data.TakeFileLock()) {}
         ~FileLockScope() { data_.ReleaseFileLock(); }
         FileLockScope(const FileLockScope&) = delete;
         FileLockScope& operator=(const FileLockScope&) = delete;
+        bool Held() const { return held_; }
 
     private:
         Data& data_;
+        bool held_;
     };
 
     void RefreshIfChangedOutside() {
-        if (!persistent || pendingSave) return;  // unsaved changes of ours win
+        if (!persistent) return;
         const FileState now = StateOf(encodedPath);
         if (now == known) return;
         if (!now.exists) {  // deleted outside: keep what we have, it is written again
@@ -603,6 +636,139 @@ struct Store::Data {
             return;
         }
         Load(true);
+        for (const Change& change : unwritten) Apply(change);  // ours win
+    }
+
+    // ---- changes
+
+    bool Apply(const Change& change) {
+        switch (change.kind) {
+        case Change::Kind::CreateKey: return CreateKey(change.path);
+        case Change::Kind::DeleteKey: return DeleteKey(change.path);
+        case Change::Kind::WriteValue: WriteValue(change.path, change.name, change.value); return true;
+        case Change::Kind::DeleteValue: return DeleteValue(change.path, change.name);
+        }
+        return false;
+    }
+
+    bool CreateKey(const QString& path) {
+        if (Find(path)) return false;
+        FindOrCreate(path);
+        return true;
+    }
+
+    bool DeleteKey(const QString& path) {
+        QStringList parts = SplitPath(path);
+        if (parts.isEmpty()) return false;  // the root itself is never deleted
+        const QString last = parts.takeLast();
+        Key* parent = Find(parts.join(QLatin1Char('\\')));
+        if (!parent) return false;
+        const QByteArray utf8 = last.toUtf8();
+        const std::optional<size_t> i =
+            LookUp(parent->keySlots, parent->subKeys.size(), ViewOf(utf8), KeyNameAt(bytes, *parent));
+        if (!i) return false;
+        garbage += BytesOf(parent->subKeys[*i]);
+        parent->subKeys.erase(parent->subKeys.begin() + static_cast<std::ptrdiff_t>(*i));  // the sub-tree goes with it
+        RebuildIndex(parent->keySlots, parent->subKeys.size(), KeyNameAt(bytes, *parent));
+        return true;
+    }
+
+    void WriteValue(const QString& path, const QString& name, const Value& value) {
+        Key* key = FindOrCreate(path);
+        Entry entry;
+        entry.type = value.type;
+        if (value.type == ValueType::Integer) {
+            entry.integer = value.integer;
+        } else {
+            entry.data = Append(value.type == ValueType::String ? value.text.toUtf8() : value.binary);
+        }
+        if (const std::optional<size_t> i = FindValue(*key, name)) {
+            Entry& existing = key->values[*i];
+            garbage += existing.data.length;
+            entry.name = existing.name;  // overwriting keeps the name and the place
+            existing = entry;
+        } else {
+            entry.name = Append(name.toUtf8());
+            key->values.push_back(entry);
+            IndexAdded(key->valueSlots, key->values.size(), ValueNameAt(bytes, *key));
+        }
+    }
+
+    bool DeleteValue(const QString& path, const QString& name) {
+        Key* key = Find(path);
+        if (!key) return false;
+        const std::optional<size_t> i = FindValue(*key, name);
+        if (!i) return false;
+        garbage += qint64{key->values[*i].name.length} + key->values[*i].data.length;
+        key->values.erase(key->values.begin() + static_cast<std::ptrdiff_t>(*i));
+        RebuildIndex(key->valueSlots, key->values.size(), ValueNameAt(bytes, *key));
+        return true;
+    }
+
+    // Makes the change on what the file holds now and writes it, or keeps
+    // it for the end of the update; false when it changed nothing.
+    bool Make(Change change) {
+        RefreshIfChangedOutside();
+        if (!Apply(change)) return false;
+        if (persistent) unwritten.push_back(std::move(change));
+        if (garbage > kGarbageSlack && 2 * garbage > bytes.size()) Compact();
+        if (updateDepth == 0) WriteUnwritten();
+        return true;
+    }
+
+    // Writes this process's unwritten changes over a fresh read of the file,
+    // with the lock file held. Where another process holds it (past the one
+    // wait), they are kept, seen by this process's reads, and tried again
+    // (by a timer, at the next write, at the end); false then.
+    bool WriteUnwritten() {
+        if (unwritten.empty()) return true;
+        const FileLockScope lock(*this);
+        if (!lock.Held()) {
+            ScheduleRetry();
+            return false;
+        }
+        RefreshIfChangedOutside();
+        Save();
+        unwritten.clear();
+        if (retry) retry->stop();
+        return true;
+    }
+
+    void ScheduleRetry() {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (ending || !application || QThread::currentThread() != application->thread()) return;
+        if (!retry) {
+            retry = new QTimer(application);  // goes with the application where the store outlives it
+            retry->setInterval(kWriteRetry);
+            QObject::connect(retry, &QTimer::timeout, [this] { RetryWrite(); });
+        }
+        retry->start();
+    }
+
+    void RetryWrite() {
+        if (updateDepth > 0 || lockDepth > 0) return;  // written at its end
+        try {
+            WriteUnwritten();
+        } catch (const StoreError&) {
+            // The file cannot be written now: the changes stay and are tried again.
+        }
+    }
+
+    // At the end, a holder that hangs still is waited for once more, then
+    // the changes are written without the lock rather than lost.
+    void WriteUnwrittenAtEnd() {
+        ending = true;
+        delete retry.data();
+        try {
+            updateDepth = 0;
+            lockStuck = false;
+            if (WriteUnwritten()) return;
+            RefreshIfChangedOutside();
+            Save();
+        } catch (...) {
+            // Nothing to tell anyone any more.
+        }
+        if (lockFd >= 0) ::close(lockFd);
     }
 
     QByteArray Serialize() const {
@@ -617,17 +783,7 @@ struct Store::Data {
         return file.out;
     }
 
-    void Changed() {
-        if (garbage > kGarbageSlack && 2 * garbage > bytes.size()) Compact();
-        if (updateDepth > 0) {
-            pendingSave = true;
-            return;
-        }
-        Save();
-    }
-
     void Save() {
-        pendingSave = false;
         if (!persistent) return;
         const QFileInfo info(filePath);
         if (!QDir().mkpath(info.absolutePath()))
@@ -647,7 +803,7 @@ Store::Store(QString filePath) : data_(std::make_unique<Data>()) {
     data_->Load(false);
 }
 
-Store::~Store() = default;
+Store::~Store() { data_->WriteUnwrittenAtEnd(); }
 
 QString Store::DefaultFilePath() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -655,9 +811,12 @@ QString Store::DefaultFilePath() {
     return base + QStringLiteral("/zorbit/registry.dat");
 }
 
+void Store::SetLockPatience(std::chrono::milliseconds patience) { LockPatience() = patience; }
+
 const QString& Store::FilePath() const { return data_->filePath; }
 const std::optional<LoadProblem>& Store::Problem() const { return data_->problem; }
 bool Store::Persistent() const { return data_->persistent; }
+bool Store::HasUnwrittenChanges() const { return !data_->unwritten.empty(); }
 
 QByteArray Store::Serialize() const { return data_->Serialize(); }
 
@@ -668,33 +827,9 @@ bool Store::KeyExists(const QString& path) const {
     return data_->Find(path) != nullptr;
 }
 
-void Store::CreateKey(const QString& path) {
-    const Data::FileLockScope lock(*data_);
-    data_->RefreshIfChangedOutside();
-    if (data_->Find(path)) return;
-    data_->FindOrCreate(path);
-    data_->Changed();
-}
+void Store::CreateKey(const QString& path) { data_->Make({Change::Kind::CreateKey, path, {}, {}}); }
 
-bool Store::DeleteKey(const QString& path) {
-    Data& d = *data_;
-    const Data::FileLockScope lock(d);
-    d.RefreshIfChangedOutside();
-    QStringList parts = SplitPath(path);
-    if (parts.isEmpty()) return false;  // the root itself is never deleted
-    const QString last = parts.takeLast();
-    Key* parent = d.Find(parts.join(QLatin1Char('\\')));
-    if (!parent) return false;
-    const QByteArray utf8 = last.toUtf8();
-    const std::optional<size_t> i =
-        LookUp(parent->keySlots, parent->subKeys.size(), ViewOf(utf8), KeyNameAt(d.bytes, *parent));
-    if (!i) return false;
-    d.garbage += Data::BytesOf(parent->subKeys[*i]);
-    parent->subKeys.erase(parent->subKeys.begin() + static_cast<std::ptrdiff_t>(*i));  // the sub-tree goes with it
-    RebuildIndex(parent->keySlots, parent->subKeys.size(), KeyNameAt(d.bytes, *parent));
-    d.Changed();
-    return true;
-}
+bool Store::DeleteKey(const QString& path) { return data_->Make({Change::Kind::DeleteKey, path, {}, {}}); }
 
 std::optional<Value> Store::ReadValue(const QString& path, const QString& name) const {
     Data& d = *data_;
@@ -722,28 +857,7 @@ bool Store::ValueExists(const QString& path, const QString& name) const {
 }
 
 void Store::WriteValue(const QString& path, const QString& name, const Value& value) {
-    Data& d = *data_;
-    const Data::FileLockScope lock(d);
-    d.RefreshIfChangedOutside();
-    Key* key = d.FindOrCreate(path);
-    Entry entry;
-    entry.type = value.type;
-    if (value.type == ValueType::Integer) {
-        entry.integer = value.integer;
-    } else {
-        entry.data = d.Append(value.type == ValueType::String ? value.text.toUtf8() : value.binary);
-    }
-    if (const std::optional<size_t> i = d.FindValue(*key, name)) {
-        Entry& existing = key->values[*i];
-        d.garbage += existing.data.length;
-        entry.name = existing.name;  // overwriting keeps the name and the place
-        existing = entry;
-    } else {
-        entry.name = d.Append(name.toUtf8());
-        key->values.push_back(entry);
-        IndexAdded(key->valueSlots, key->values.size(), ValueNameAt(d.bytes, *key));
-    }
-    d.Changed();
+    data_->Make({Change::Kind::WriteValue, path, name, value});
 }
 
 void Store::WriteString(const QString& path, const QString& name, const QString& text) {
@@ -768,18 +882,7 @@ void Store::WriteBinary(const QString& path, const QString& name, const QByteArr
 }
 
 bool Store::DeleteValue(const QString& path, const QString& name) {
-    Data& d = *data_;
-    const Data::FileLockScope lock(d);
-    d.RefreshIfChangedOutside();
-    Key* key = d.Find(path);
-    if (!key) return false;
-    const std::optional<size_t> i = d.FindValue(*key, name);
-    if (!i) return false;
-    d.garbage += qint64{key->values[*i].name.length} + key->values[*i].data.length;
-    key->values.erase(key->values.begin() + static_cast<std::ptrdiff_t>(*i));
-    RebuildIndex(key->valueSlots, key->values.size(), ValueNameAt(d.bytes, *key));
-    d.Changed();
-    return true;
+    return data_->Make({Change::Kind::DeleteValue, path, name, {}});
 }
 
 QStringList Store::ValueNames(const QString& path) const {
@@ -812,17 +915,15 @@ void Store::BeginUpdate() { ++data_->updateDepth; }
 
 void Store::EndUpdate() {
     Data& d = *data_;
-    if (d.updateDepth > 0 && --d.updateDepth == 0 && d.pendingSave) {
-        const Data::FileLockScope lock(d);
-        d.Save();
-    }
+    if (d.updateDepth > 0 && --d.updateDepth == 0) d.WriteUnwritten();
 }
 
-void Store::Lock() {
+bool Store::Lock() {
     Data& d = *data_;
-    d.TakeFileLock();
+    const bool held = d.TakeFileLock();
     d.RefreshIfChangedOutside();
     BeginUpdate();
+    return held;
 }
 
 void Store::Unlock() {

@@ -16,13 +16,22 @@
 //   store starts empty; LoadProblem() tells what happened. It is never
 //   overwritten silently. If it cannot be moved aside the store keeps its
 //   changes in memory only.
-// - A change reads, changes and writes the file under a lock (Lock), so that
-//   two processes changing it at once lose neither's values.
+// - Two processes share the file. A write takes a lock (a hidden lock file
+//   beside the store), reads the file again where another process changed
+//   it, makes this process's changes not yet written on what it read (from
+//   one change, or all of an update's) and writes the file: the values the
+//   other process wrote meanwhile stay, and only the values this one changed
+//   are written over them.
 // - When another process changed the file since this one read or wrote it
 //   (its size, time or identity differ), the file is read again before the
 //   next read or change: every read sees the latest value another running
-//   instance wrote, and the two do not lose each other's values. Changes of
-//   this process not yet written (inside BeginUpdate) win.
+//   instance wrote, with this process's changes not yet written on top.
+// - A process that hangs holding the lock costs one wait (LockPatience, 5 s).
+//   The changes that waited in vain are kept: this process reads them, later
+//   writes only try the lock (no wait) until it is had again, and a timer
+//   (while the application's event loop runs), the next write or the end of
+//   the store writes them once the lock is free. At the end a holder that
+//   still hangs is waited for once more, then they are written without it.
 // - Names are found through an index (per key, for values and sub-keys);
 //   names and data are kept in one block of bytes (at first the file's own),
 //   so the memory a store takes stays near the size of its file.
@@ -31,6 +40,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -77,6 +87,12 @@ public:
     const std::optional<LoadProblem>& Problem() const;
     // False when a damaged file could not be moved aside: changes stay in memory.
     bool Persistent() const;
+    // Changes not in the file yet: inside an update, or kept while another
+    // process holds the lock.
+    bool HasUnwrittenChanges() const;
+    // How long a write waits for the lock that another process holds (5 s;
+    // tests shorten it). For every store of the process.
+    static void SetLockPatience(std::chrono::milliseconds patience);
 
     bool KeyExists(const QString& path) const;
     // Creates the key with all missing parents.
@@ -105,11 +121,11 @@ public:
     // From Lock to Unlock (counted) the store file is this process's: it is
     // read again where another process changed it, the changes made
     // meanwhile are written once, at the last Unlock, and another process's
-    // changes wait until then. Every change takes the same lock for itself
-    // alone (a hidden lock file beside the store), so that two processes
-    // changing the store at once lose neither's values; a lock held by a
-    // process that hangs is waited for a few seconds, then gone without.
-    void Lock();
+    // writes wait until then. False when another process held the lock past
+    // the wait: what is read may then be older than what that process
+    // writes, and the changes are written later (see above); the Unlock is
+    // due all the same.
+    bool Lock();
     void Unlock();
 
     // The bytes of the file format, for tests and the fuzzer. Validate

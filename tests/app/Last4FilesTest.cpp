@@ -101,15 +101,18 @@ TEST_F(RecentFilesTest, TwoListsOnOneSettingsFileKeepTheOrderOfSaving) {
 namespace {
 
 // A run of the recent-files list in a process of its own (RecentFilesRun),
-// on the settings of a given config folder.
+// on the settings of a given config folder; lockPatience is how many
+// milliseconds its writes wait for the other program's lock (its own when 0).
 class RecentFilesProcess {
 public:
-    explicit RecentFilesProcess(const QString& configFolder) {
+    explicit RecentFilesProcess(const QString& configFolder, int lockPatience = 0) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QString::fromUtf8(ZORBIT_RECENT_FILES_RUN), {});
+        QStringList arguments;
+        if (lockPatience > 0) arguments << QString::number(lockPatience);
+        process_.start(QString::fromUtf8(ZORBIT_RECENT_FILES_RUN), arguments);
         EXPECT_TRUE(process_.waitForStarted(10000)) << process_.errorString().toStdString();
     }
     ~RecentFilesProcess() {
@@ -175,6 +178,51 @@ TEST_F(RecentFilesTest, ASaveWaitsForTheProgramThatHoldsTheSettings) {
     EXPECT_EQ(b.Answer(), QStringLiteral("saved"));
     EXPECT_EQ(a.Ask(QStringLiteral("list")), QStringLiteral("/b1.qem|/a1.qem"));
     EXPECT_EQ(b.Ask(QStringLiteral("list")), QStringLiteral("/b1.qem|/a1.qem"));
+}
+
+// A dialog of one program closes (its place written in one batch) while
+// the other saves a document: the end of the batch keeps that document in
+// the recent list.
+TEST_F(RecentFilesTest, ABatchOfSettingsKeepsWhatTheOtherProgramSavedMeanwhile) {
+    QTemporaryDir config;
+    RecentFilesProcess a(config.path());
+    RecentFilesProcess b(config.path());
+    EXPECT_EQ(b.Ask(QStringLiteral("save /b0.qem")), QStringLiteral("saved"));
+    EXPECT_EQ(a.Ask(QStringLiteral("begin")), QStringLiteral("begun"));
+    EXPECT_EQ(a.Ask(QStringLiteral("write DlgSelGrafik Left 120")), QStringLiteral("written"));
+    EXPECT_EQ(b.Ask(QStringLiteral("save /b1.qem")), QStringLiteral("saved"));
+    EXPECT_EQ(a.Ask(QStringLiteral("write DlgSelGrafik Top 80")), QStringLiteral("written"));
+    EXPECT_EQ(a.Ask(QStringLiteral("commit")), QStringLiteral("committed"));
+    RecentFilesProcess later(config.path());
+    EXPECT_EQ(later.Ask(QStringLiteral("list")), QStringLiteral("/b1.qem|/b0.qem"));
+    EXPECT_EQ(later.Ask(QStringLiteral("read DlgSelGrafik Left")), QStringLiteral("120"));
+    EXPECT_EQ(later.Ask(QStringLiteral("read DlgSelGrafik Top")), QStringLiteral("80"));
+}
+
+// One program hangs holding the settings file (and writes when it wakes):
+// the other's save and batch go on after a short wait, keep their values and
+// write them once the file is free; neither loses what the other wrote.
+TEST_F(RecentFilesTest, AProgramThatHangsHoldingTheSettingsLosesNoneOfTheOthers) {
+    QTemporaryDir config;
+    RecentFilesProcess a(config.path());
+    RecentFilesProcess b(config.path(), 200);
+    EXPECT_EQ(a.Ask(QStringLiteral("hold")), QStringLiteral("held"));
+    EXPECT_EQ(a.Ask(QStringLiteral("save /a1.qem")), QStringLiteral("saved"));
+    EXPECT_EQ(b.Ask(QStringLiteral("save /b1.qem")), QStringLiteral("saved"));
+    EXPECT_EQ(b.Ask(QStringLiteral("begin")), QStringLiteral("begun"));
+    EXPECT_EQ(b.Ask(QStringLiteral("write CharMap Left 7")), QStringLiteral("written"));
+    EXPECT_EQ(b.Ask(QStringLiteral("write CharMap Top 9")), QStringLiteral("written"));
+    EXPECT_EQ(b.Ask(QStringLiteral("commit")), QStringLiteral("committed"));
+    EXPECT_EQ(b.Ask(QStringLiteral("read CharMap Left")), QStringLiteral("7")) << "its own values read as written";
+    EXPECT_EQ(a.Ask(QStringLiteral("write CharMap Font Arial")), QStringLiteral("written"));
+    EXPECT_EQ(a.Ask(QStringLiteral("release")), QStringLiteral("released"));
+    EXPECT_EQ(b.Ask(QStringLiteral("idle")), QStringLiteral("idle"));
+    EXPECT_EQ(b.Ask(QStringLiteral("list")), QStringLiteral("/b1.qem|/a1.qem"));
+    RecentFilesProcess later(config.path());
+    EXPECT_EQ(later.Ask(QStringLiteral("list")), QStringLiteral("/b1.qem|/a1.qem"));
+    EXPECT_EQ(later.Ask(QStringLiteral("read CharMap Left")), QStringLiteral("7"));
+    EXPECT_EQ(later.Ask(QStringLiteral("read CharMap Top")), QStringLiteral("9"));
+    EXPECT_EQ(later.Ask(QStringLiteral("read CharMap Font")), QStringLiteral("Arial"));
 }
 
 TEST_F(RecentFilesTest, FileMenuShowsSavedPathsAndOpensThem) {

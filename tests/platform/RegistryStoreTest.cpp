@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
 
 using registry::Store;
 using registry::ValueType;
@@ -68,6 +71,18 @@ QByteArray KeyPayload(const char* name, std::initializer_list<const char*> value
     for (const char* sub : subKeys) bytes += KeyPayload(sub, {}, {});
     return bytes;
 }
+
+// A string value's text; "<none>" where there is none.
+QString Text(const Store& store, const QString& path, const QString& name) {
+    const std::optional<registry::Value> value = store.ReadValue(path, name);
+    return value ? value->text : QStringLiteral("<none>");
+}
+
+// Writes wait a twentieth of a second for a lock another store holds.
+struct ShortLockPatience {
+    ShortLockPatience() { Store::SetLockPatience(std::chrono::milliseconds(50)); }
+    ~ShortLockPatience() { Store::SetLockPatience(std::chrono::milliseconds(5000)); }
+};
 
 }  // namespace
 
@@ -216,13 +231,94 @@ TEST_F(RegistryStoreTest, ReadsSeeTheLatestValuesOfAnotherInstance) {
     EXPECT_EQ(second.SubKeyNames(k), QStringList{QStringLiteral("Sub")});
     first.DeleteKey(k);
     EXPECT_FALSE(second.KeyExists(k));
-    // Changes of the second, not yet written, win over the first's file.
+    // Changes of the second, not yet written, lie on top of the first's file.
     second.BeginUpdate();
     second.WriteString(k, QStringLiteral("mine"), QStringLiteral("1"));
+    second.WriteString(k, QStringLiteral("both"), QStringLiteral("second"));
     first.WriteString(k, QStringLiteral("theirs"), QStringLiteral("1"));
-    EXPECT_FALSE(second.ValueExists(k, QStringLiteral("theirs")));
+    first.WriteString(k, QStringLiteral("both"), QStringLiteral("first"));
+    EXPECT_TRUE(second.ValueExists(k, QStringLiteral("theirs")));
+    EXPECT_EQ(Text(second, k, QStringLiteral("both")), QStringLiteral("second"));
+    EXPECT_FALSE(first.ValueExists(k, QStringLiteral("mine")));
     second.EndUpdate();
     EXPECT_TRUE(first.ValueExists(k, QStringLiteral("mine")));
+}
+
+// A batch (a dialog's place, the field list rewritten after erasing its
+// section) ends with a write of its own changes over what the file holds
+// then: values another process wrote meanwhile stay, each change of the
+// batch (deletions too) is made on them, and the file is written once.
+TEST_F(RegistryStoreTest, AnUpdateKeepsWhatAnotherProcessWroteMeanwhile) {
+    Store first(Path());
+    Store second(Path());
+    first.WriteString(QStringLiteral("Felder"), QStringLiteral("0"), QStringLiteral("Alt"));
+    first.WriteString(QStringLiteral("Felder"), QStringLiteral("1"), QStringLiteral("Alt"));
+    first.WriteString(QStringLiteral("Form"), QStringLiteral("Left"), QStringLiteral("1"));
+    second.BeginUpdate();
+    second.DeleteKey(QStringLiteral("Felder"));
+    second.WriteString(QStringLiteral("Felder"), QStringLiteral("0"), QStringLiteral("Neu"));
+    second.WriteString(QStringLiteral("Form"), QStringLiteral("Left"), QStringLiteral("2"));
+    second.DeleteValue(QStringLiteral("Form"), QStringLiteral("Left"));
+    second.WriteString(QStringLiteral("Form"), QStringLiteral("Top"), QStringLiteral("3"));
+    first.WriteString(QStringLiteral("RecentFiles"), QStringLiteral("File0"), QStringLiteral("/saved.qem"));
+    first.WriteString(QStringLiteral("Form"), QStringLiteral("Width"), QStringLiteral("4"));
+    const QByteArray before = FileBytes();
+    second.EndUpdate();
+    EXPECT_FALSE(second.HasUnwrittenChanges());
+    EXPECT_NE(FileBytes(), before);
+    const Store fresh(Path());
+    EXPECT_EQ(Text(fresh, QStringLiteral("RecentFiles"), QStringLiteral("File0")), QStringLiteral("/saved.qem"));
+    EXPECT_EQ(fresh.ValueNames(QStringLiteral("Felder")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(Text(fresh, QStringLiteral("Felder"), QStringLiteral("0")), QStringLiteral("Neu"));
+    EXPECT_EQ(fresh.ValueNames(QStringLiteral("Form")), (QStringList{QStringLiteral("Width"), QStringLiteral("Top")}));
+}
+
+// Another process hangs holding the lock: a batch waits once, keeps its
+// values (this process reads them), and writes them over what the holder
+// wrote once it lets go, by the timer alone.
+TEST_F(RegistryStoreTest, ChangesThatFindTheLockHeldAreWrittenWhenItIsFree) {
+    const ShortLockPatience patience;
+    Store holder(Path());
+    Store waiting(Path());
+    ASSERT_TRUE(holder.Lock());
+    holder.WriteString(QStringLiteral("K"), QStringLiteral("holder"), QStringLiteral("1"));
+    EXPECT_FALSE(waiting.Lock()) << "the lock of a process that holds it";
+    waiting.Unlock();
+    waiting.BeginUpdate();
+    for (int i = 0; i < 5; ++i) waiting.WriteInteger(QStringLiteral("K"), QStringLiteral("v%1").arg(i), i);
+    waiting.EndUpdate();
+    waiting.DeleteValue(QStringLiteral("K"), QStringLiteral("v0"));
+    EXPECT_TRUE(waiting.HasUnwrittenChanges());
+    EXPECT_TRUE(waiting.ValueExists(QStringLiteral("K"), QStringLiteral("v4")));
+    EXPECT_FALSE(Store(Path()).KeyExists(QStringLiteral("K")));
+    holder.Unlock();
+    for (int turn = 0; turn < 500 && waiting.HasUnwrittenChanges(); ++turn) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    EXPECT_FALSE(waiting.HasUnwrittenChanges());
+    EXPECT_EQ(Store(Path()).ValueNames(QStringLiteral("K")),
+              (QStringList{QStringLiteral("holder"), QStringLiteral("v1"), QStringLiteral("v2"), QStringLiteral("v3"),
+                           QStringLiteral("v4")}));
+}
+
+// A store that ends while another process still holds the lock writes its
+// changes without it rather than lose them, and leaves no timer behind to
+// try again.
+TEST_F(RegistryStoreTest, AStoreEndingWhileTheLockIsHeldStillWritesItsChanges) {
+    const ShortLockPatience patience;
+    const auto timers = [] { return QCoreApplication::instance()->findChildren<QTimer*>().size(); };
+    const qsizetype timersBefore = timers();
+    Store holder(Path());
+    ASSERT_TRUE(holder.Lock());
+    {
+        Store ending(Path());
+        ending.WriteString(QStringLiteral("K"), QStringLiteral("last"), QStringLiteral("1"));
+        EXPECT_TRUE(ending.HasUnwrittenChanges());
+    }
+    EXPECT_EQ(timers(), timersBefore);
+    EXPECT_TRUE(Store(Path()).ValueExists(QStringLiteral("K"), QStringLiteral("last")));
+    holder.Unlock();
 }
 
 TEST_F(RegistryStoreTest, ManyNamesAreFoundWithoutRegardToCase) {

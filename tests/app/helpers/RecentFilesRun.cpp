@@ -1,10 +1,18 @@
-// One run of the program's recent-files list, driven line by line from
-// standard input, for the tests of two programs on one settings file (the
-// settings file of $XDG_CONFIG_HOME). Each command answers one line:
+// One run of the program's recent-files list and settings, driven line by
+// line from standard input, for the tests of two programs on one settings
+// file (the settings file of $XDG_CONFIG_HOME). An argument, when given, is
+// how many milliseconds a write waits for the settings file that the other
+// program holds. Each command answers one line:
 //   save <path>  a document saved there        -> "saved"
 //   list         the File menu about to show   -> the paths, joined by "|"
 //   hold         the settings file held        -> "held"
 //   release      and let go                    -> "released"
+//   begin        a batch of settings writes begins (a window closing) -> "begun"
+//   write <section> <name> <text>  one value   -> "written"
+//   commit       the batch ends                -> "committed"
+//   read <section> <name>  a value             -> its text
+//   idle         the event loop runs until no setting waits to be written
+//                (10 s at most)                -> "idle" or "still waiting"
 //   end          the program ends              -> "ended", and the run ends
 
 #include "app/Last4Files.h"
@@ -12,13 +20,18 @@
 #include "platform/registry/RegistryStore.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QThread>
 
+#include <chrono>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    if (argc > 1) registry::Store::SetLockPatience(std::chrono::milliseconds(std::stoi(argv[1])));
     auto recent = std::make_unique<TLast4Files>();
     std::string line;
     while (std::getline(std::cin, line)) {
@@ -35,6 +48,30 @@ int main(int argc, char** argv) {
         } else if (command == "release") {
             Settings().Store().Unlock();
             std::cout << "released" << std::endl;
+        } else if (command == "begin") {
+            Settings().BeginUpdate();
+            std::cout << "begun" << std::endl;
+        } else if (command == "write") {
+            std::istringstream words(line.substr(6));
+            std::string section, name, text;
+            words >> section >> name >> text;
+            Settings().WriteString(section, name, text);
+            std::cout << "written" << std::endl;
+        } else if (command == "commit") {
+            Settings().EndUpdate();
+            std::cout << "committed" << std::endl;
+        } else if (command == "read") {
+            std::istringstream words(line.substr(5));
+            std::string section, name;
+            words >> section >> name;
+            std::cout << Settings().ReadString(section, name, "<none>") << std::endl;
+        } else if (command == "idle") {
+            const QDeadlineTimer deadline(10000);
+            while (Settings().Store().HasUnwrittenChanges() && !deadline.hasExpired()) {
+                QCoreApplication::processEvents();
+                QThread::msleep(20);
+            }
+            std::cout << (Settings().Store().HasUnwrittenChanges() ? "still waiting" : "idle") << std::endl;
         } else if (command == "end") {
             recent.reset();
             std::cout << "ended" << std::endl;
