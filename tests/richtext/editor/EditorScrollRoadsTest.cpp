@@ -7,14 +7,15 @@
 
 #include "EditorFixture.h"
 
+#include "support/EditorEdits.h"
+#include "support/PaintedPixels.h"
 #include "support/WholeRepaint.h"
 
-#include <QtGui/QPaintEvent>
-#include <QtGui/QWheelEvent>
 #include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 
@@ -79,109 +80,35 @@ std::string EveryKindRtf(std::mt19937& random) {
     return rtf + "}";
 }
 
-// The scroll roads.
-enum TRoad : uint32_t { kNotches, kWheelParts, kTouchPad, kArrow, kDrag, kGroove, kHomeEnd, kPageKey, kSideways, kRoads };
-
-class TScroller {
-public:
-    explicit TScroller(TShownEditor& e) : e_(e) {}
-
-    // One scroll of the road, its amounts drawn from `random`; what it did, for the trace.
-    std::string Scroll(TRoad road, std::mt19937& random) {
-        const bool down = random() % 2 == 0;
-        const int sign = down ? -1 : 1;
-        QScrollBar& bar = *e_.edit.verticalScrollBar();
-        switch (road) {
-        case kNotches: {
-            const int notches = 1 + int(random() % 3);
-            Wheel(QPoint(), sign * 120 * notches);
-            return std::to_string(notches) + " notches " + (down ? "down" : "up");
-        }
-        case kWheelParts: {
-            const int parts = 1 + int(random() % 6);
-            const int part = 15 * (1 + int(random() % 7));
-            for (int i = 0; i < parts; ++i) Wheel(QPoint(), sign * part);
-            return std::to_string(parts) + " wheel parts of " + std::to_string(part);
-        }
-        case kTouchPad: {
-            const int pixels = 1 + int(random() % 40);
-            Wheel(QPoint(0, sign * pixels), sign * pixels * 2);
-            return "a touch pad's " + std::to_string(pixels) + " pixels";
-        }
-        case kArrow:
-            bar.triggerAction(down ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
-            return "the arrow";
-        case kDrag: {
-            bar.setSliderDown(true);
-            for (uint32_t moves = 1 + random() % 4; moves > 0; --moves) {
-                bar.setSliderPosition(bar.sliderPosition() + int(random() % 301) - 150);
-            }
-            bar.setSliderDown(false);
-            return "a drag to " + std::to_string(bar.value());
-        }
-        case kGroove:
-            bar.triggerAction(down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
-            return "the groove";
-        case kHomeEnd:
-            e_.Key(down ? Qt::Key_End : Qt::Key_Home, Qt::ControlModifier);
-            return down ? "Ctrl+End" : "Ctrl+Home";
-        case kPageKey:
-            e_.Key(down ? Qt::Key_PageDown : Qt::Key_PageUp, Qt::ControlModifier);
-            return down ? "Ctrl+Page Down" : "Ctrl+Page Up";
-        case kSideways: {
-            QScrollBar& side = *e_.edit.horizontalScrollBar();
-            switch (random() % 5) {
-            case 0:
-            case 1:
-                side.triggerAction(down ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
-                return "the horizontal arrow";
-            case 2:
-                side.triggerAction(down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
-                return "the horizontal groove";
-            default:
-                side.setSliderDown(true);
-                side.setSliderPosition(side.sliderPosition() + int(random() % 201) - 100);
-                side.setSliderDown(false);
-                return "a horizontal drag to " + std::to_string(side.value());
-            }
-        }
-        case kRoads: break;
-        }
-        return {};
+// A random scroll: a road of TScrollRoad down or up (right or left) by a
+// random amount, Ctrl+Home or Ctrl+End, Ctrl+Page Down or Up; the
+// horizontal bar as often as the vertical bar's arrow and handle together.
+TEditStep RandomScroll(std::mt19937& random) {
+    const int32_t direction = int32_t(random() % 2) * kScrollRoads;
+    const int32_t value = int32_t(random() % 256);
+    switch (const uint32_t road = random() % (kScrollRoads + 4); road) {
+    case kScrollRoads: return {TEditStep::DocumentEdge, 0, int32_t(random() % 2)};
+    case kScrollRoads + 1: return {TEditStep::ScrollKey, 0, int32_t(random() % 2)};
+    case kScrollRoads + 2: return {TEditStep::ScrollRoad, 0, kRoadSideways + direction, 0, 0, value};
+    case kScrollRoads + 3: return {TEditStep::ScrollRoad, 0, kRoadSidewaysDrag + direction, 0, 0, value};
+    default: return {TEditStep::ScrollRoad, 0, int32_t(road) + direction, 0, 0, value};
     }
-
-private:
-    // A turn as the window system sends it: its pixels (a touch pad's) and
-    // its angle in eighths of a degree (120 a notch).
-    void Wheel(QPoint pixels, int angle) {
-        const QPointF at(e_.edit.viewport()->width() / 2.0, e_.edit.viewport()->height() / 2.0);
-        QWheelEvent event(at, e_.edit.viewport()->mapToGlobal(at), pixels, QPoint(0, angle), Qt::NoButton,
-                          Qt::NoModifier, pixels.isNull() ? Qt::NoScrollPhase : Qt::ScrollUpdate, false);
-        QApplication::sendEvent(e_.edit.viewport(), &event);
-    }
-    TShownEditor& e_;
-};
+}
 
 // Before a scroll now and then: a letter typed (its line waits to be painted
-// when the scroll comes), a selection, or a composition left open.
-void SomethingBefore(TShownEditor& e, std::mt19937& random) {
+// when the scroll comes), a line selected, or a composition left open.
+TEditStep RandomStepBefore(std::mt19937& random) {
     switch (random() % 8) {
-    case 0: e.Type(QStringLiteral("x")); break;
-    case 1: e.Key(Qt::Key_Down, Qt::ShiftModifier); break;
-    case 2: {
-        QInputMethodEvent event(QStringLiteral("zhong"),
-                                {{QInputMethodEvent::Cursor, 5, 1, QVariant()}});
-        QApplication::sendEvent(&e.edit, &event);
-        break;
+    case 0: return {TEditStep::Type, 0, 1};
+    case 1: return MoveStep(Qt::Key_Down);
+    case 2: return {TEditStep::Compose, 0, 8 + int32_t(random() % 4), 0, 0, int32_t(random() % 6)};
+    default: return {TEditStep::Kinds};
     }
-    case 3: {
-        QInputMethodEvent event(QString(), {});
-        QApplication::sendEvent(&e.edit, &event);
-        e.Key(Qt::Key_Escape);
-        break;
-    }
-    default: break;
-    }
+}
+
+std::string Described(const TEditStep& step) {
+    return "step of kind " + std::to_string(int(step.kind)) + ", count " + std::to_string(step.count) + ", value " +
+           std::to_string(step.value);
 }
 
 }  // namespace
@@ -206,32 +133,15 @@ TEST(EditorScrollRoads, EveryRoadShowsWhatAWholePaintShows) {
         e.edit.Text().SetCursorToIndex(int32_t(random() % uint32_t(TextLength(e.edit.Text()))));
         e.edit.Text().ScrollToCursor();
         QCoreApplication::processEvents();
-        TScroller scroller(e);
+        TEditorEdits edits(e.edit);
         for (int32_t step = 0; step < 24; ++step) {
-            SomethingBefore(e, random);
-            // The horizontal bar as often as the vertical bar's arrow and handle together.
-            const uint32_t pick = random() % (kRoads + 1);
-            const std::string road = scroller.Scroll(pick == kRoads ? kSideways : TRoad(pick), random);
-            ASSERT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << "step " << step << ": " << road;
+            if (const TEditStep before = RandomStepBefore(random); before.kind != TEditStep::Kinds) edits.Apply(before);
+            const TEditStep scroll = RandomScroll(random);
+            edits.Apply(scroll);
+            ASSERT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << "step " << step << ": " << Described(scroll);
         }
     }
 }
-
-namespace {
-
-// Counts the pixels of the view's paint events.
-class TPaintedPixels : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) pixels += int64_t(r.width()) * r.height();
-        }
-        return false;
-    }
-    int64_t pixels = 0;
-};
-
-}  // namespace
 
 // A notch of the wheel, a click on a bar's arrow and a short drag of its
 // handle paint the strip that comes into view, not the window.
@@ -256,27 +166,26 @@ TEST(EditorScrollRoads, ShortScrollsPaintOnlyWhatComesIntoView) {
         e.edit.viewport()->removeEventFilter(&painted);
         return double(painted.pixels) / (double(view.width()) * view.height());
     };
-    const auto wheel = [&](int angle) {
-        const QPointF at(100, 100);
-        QWheelEvent event(at, e.edit.viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(e.edit.viewport(), &event);
+    TEditorEdits edits(e.edit);
+    const auto road = [](TScrollRoad kind, bool back, int32_t value) {
+        return TEditStep{TEditStep::ScrollRoad, 0, kind + (back ? kScrollRoads : 0), 0, 0, value};
     };
     const struct {
-        const char* road;
-        std::function<void()> scroll;
+        const char* name;
+        TEditStep scroll;
     } roads[] = {
-        {"a notch down", [&] { wheel(-120); }},
-        {"a notch up", [&] { wheel(120); }},
-        {"the arrow down", [&] { bar.triggerAction(QAbstractSlider::SliderSingleStepAdd); }},
-        {"a drag up", [&] { bar.setValue(bar.value() - 30); }},
-        {"the horizontal arrow", [&] { side.triggerAction(QAbstractSlider::SliderSingleStepAdd); }},
-        {"the horizontal arrow back", [&] { side.triggerAction(QAbstractSlider::SliderSingleStepSub); }},
+        {"a notch down", road(kRoadNotches, false, 0)},
+        {"a notch up", road(kRoadNotches, true, 0)},
+        {"the arrow down", road(kRoadArrow, false, 0)},
+        {"a drag up", road(kRoadDrag, true, 30)},
+        {"the horizontal arrow", road(kRoadSideways, false, 0)},
+        {"the horizontal arrow back", road(kRoadSideways, true, 0)},
     };
-    for (const auto& [road, scroll] : roads) {
+    for (const auto& [name, scroll] : roads) {
         const int before = bar.value() + side.value();
-        EXPECT_LE(share(scroll), 0.15) << road;
-        EXPECT_NE(bar.value() + side.value(), before) << road;
-        EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << road;
+        const TEditStep& step = scroll;
+        EXPECT_LE(share([&] { edits.Apply(step); }), 0.15) << name;
+        EXPECT_NE(bar.value() + side.value(), before) << name;
+        EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << name;
     }
 }
