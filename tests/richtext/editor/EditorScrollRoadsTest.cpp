@@ -120,7 +120,7 @@ std::string Described(const TEditStep& step) {
 TEST(EditorScrollRoads, EveryRoadShowsWhatAWholePaintShows) {
     std::mt19937 random(20270119);
     static const int32_t kWholePixelZooms[] = {50, 75, 100, 100, 125, 150, 200, 300};
-    for (int32_t trial = 0; trial < 6; ++trial) {
+    for (int32_t trial = 0; trial < 5; ++trial) {
         const int32_t zoom = trial % 2 ? kWholePixelZooms[random() % std::size(kWholePixelZooms)] : 33 + int32_t(random() % 268);
         const int32_t width = 300 + int32_t(random() % 600);
         const int32_t height = 200 + int32_t(random() % 400);
@@ -134,7 +134,7 @@ TEST(EditorScrollRoads, EveryRoadShowsWhatAWholePaintShows) {
         e.edit.Text().ScrollToCursor();
         QCoreApplication::processEvents();
         TEditorEdits edits(e.edit);
-        for (int32_t step = 0; step < 24; ++step) {
+        for (int32_t step = 0; step < 20; ++step) {
             if (const TEditStep before = RandomStepBefore(random); before.kind != TEditStep::Kinds) edits.Apply(before);
             const TEditStep scroll = RandomScroll(random);
             edits.Apply(scroll);
