@@ -24,7 +24,13 @@
 //    less selected, with the window's repaint), alone and at the end of a
 //    selection from the text's start;
 //  - deleting a 1 MB selection at the text's start, middle and end, and
-//    inside one paragraph that does not wrap (target: under 50 ms at 2,500 pages).
+//    inside one paragraph that does not wrap (target: under 50 ms at 2,500 pages);
+//  - scrolling with the view at the text's top, middle and end (place 0, 1,
+//    2): a notch of the wheel, the same notch in four parts of a fine wheel,
+//    a click on the vertical bar's arrow, and the bar's handle dragged by a
+//    tenth of the view's height; each followed by an untimed one back (up
+//    at the end). Target for the notch: under 2 ms with its repaint and at
+//    most a tenth of the window painted, at every size.
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/layout/RtRTFTextInput.h"
@@ -36,7 +42,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QPaintEvent>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
 
 #include <algorithm>
 #include <chrono>
@@ -459,5 +467,76 @@ void BM_DeleteAMegabyteInsideALine(benchmark::State& state) {
     DeleteSelected(state, t, 5 + 100, TRtRTFText::ParagraphLength(line) - 200);
 }
 BENCHMARK(BM_DeleteAMegabyteInsideALine)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- scrolling
+
+// The view at the text's top (0), its middle (1) or its end (2).
+void ViewAt(TShownText& t, int64_t place) {
+    TRtEditText& text = t.Text();
+    t.CursorTo(0);
+    const int32_t lowest = text.LowestViewTop();
+    text.VertScrollRequest(4, int32_t(int64_t(lowest) * place / 2));
+    text.RepaintAll();
+    t.Settle();
+}
+
+// A turn of the wheel over the view as the window system sends it: `angle`
+// in eighths of a degree (120 a notch), down when negative.
+void Wheel(TShownText& t, int angle) {
+    const QPointF at(t.edit.viewport()->width() / 2.0, t.edit.viewport()->height() / 2.0);
+    QWheelEvent event(at, t.edit.viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(t.edit.viewport(), &event);
+}
+
+// A scroll timed with its repaint, and the same scroll back (untimed); at
+// the text's end the timed one goes up.
+void TimedScroll(benchmark::State& state, const std::function<void(TShownText&, bool down)>& scroll) {
+    TShownText& t = Shown(int32_t(state.range(0)));
+    ViewAt(t, state.range(1));
+    const bool down = state.range(1) != 2;
+    const int32_t start = t.edit.verticalScrollBar()->value();
+    TimedKey(state, t, [&] { scroll(t, down); }, [&] { scroll(t, !down); });
+    if (t.edit.verticalScrollBar()->value() != start) state.SkipWithError("the view did not come back");
+}
+
+void BM_WheelNotch(benchmark::State& state) {
+    TimedScroll(state, [](TShownText& t, bool down) { Wheel(t, down ? -120 : 120); });
+}
+
+void BM_FineWheelNotch(benchmark::State& state) {
+    TimedScroll(state, [](TShownText& t, bool down) {
+        for (int part = 0; part < 4; ++part) Wheel(t, down ? -30 : 30);
+    });
+}
+
+void BM_BarArrowClick(benchmark::State& state) {
+    TimedScroll(state, [](TShownText& t, bool down) {
+        t.edit.verticalScrollBar()->triggerAction(down ? QAbstractSlider::SliderSingleStepAdd
+                                                       : QAbstractSlider::SliderSingleStepSub);
+    });
+}
+
+// The handle held and moved as a drag moves it, let go at its new place.
+void BM_BarDragATenthOfTheView(benchmark::State& state) {
+    TimedScroll(state, [](TShownText& t, bool down) {
+        QScrollBar& bar = *t.edit.verticalScrollBar();
+        bar.setSliderDown(true);
+        bar.setSliderPosition(bar.sliderPosition() + (down ? 1 : -1) * kViewHeight / 10);
+        bar.setSliderDown(false);
+    });
+}
+
+#define ZORBIT_SCROLL_BENCHMARK(name)                    \
+    BENCHMARK(name)                                      \
+        ->ArgsProduct({{25, 250, 2500}, {0, 1, 2}})      \
+        ->ArgNames({"pages", "place"})                   \
+        ->UseManualTime()                                \
+        ->Unit(benchmark::kMicrosecond)
+ZORBIT_SCROLL_BENCHMARK(BM_WheelNotch);
+ZORBIT_SCROLL_BENCHMARK(BM_FineWheelNotch);
+ZORBIT_SCROLL_BENCHMARK(BM_BarArrowClick);
+ZORBIT_SCROLL_BENCHMARK(BM_BarDragATenthOfTheView);
+#undef ZORBIT_SCROLL_BENCHMARK
 
 }  // namespace

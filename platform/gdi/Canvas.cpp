@@ -470,6 +470,7 @@ std::string Canvas::DoTextFace() { return {}; }
 Bitmap Canvas::CopyPixels(const Rect&) { return {}; }
 
 bool Canvas::MovePixels(const Rect&, int32_t) { return false; }
+bool Canvas::MovePixelsSideways(const Rect&, int32_t) { return false; }
 
 // ---- text
 

@@ -312,6 +312,8 @@ public:
     // the rows it uncovers keep what they had; clipping plays no part. False
     // (and nothing moved) for canvases without pixels of their own.
     virtual bool MovePixels(const Rect& deviceRect, int32_t dy);
+    // The same for columns: the pixels move dx columns right (left when negative).
+    virtual bool MovePixelsSideways(const Rect& deviceRect, int32_t dx);
 
     // The device rows that text output covers: while a span is kept, every
     // text output widens it by the rows of its glyphs' ink, of its opaque

@@ -903,4 +903,19 @@ bool PainterCanvas::MovePixels(const Rect& deviceRect, int32_t dy) {
     return true;
 }
 
+bool PainterCanvas::MovePixelsSideways(const Rect& deviceRect, int32_t dx) {
+    QImage* image = TargetImage();
+    if (!image || image->depth() != 32) return false;
+    const QRect area = ToQRect(deviceRect.Normalized()).translated(ImageOffset()) & image->rect();
+    const int columns = area.width() - std::abs(dx);
+    if (area.isEmpty() || dx == 0 || columns <= 0) return true;
+    const size_t bytes = size_t(columns) * 4;
+    const int from = dx > 0 ? area.left() : area.left() - dx;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image->scanLine(y));
+        std::memmove(row + from + dx, row + from, bytes);
+    }
+    return true;
+}
+
 }  // namespace gdi

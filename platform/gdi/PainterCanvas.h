@@ -46,6 +46,7 @@ public:
     DeviceKind Kind() const override { return kind_; }
     Bitmap CopyPixels(const Rect& deviceRect) override;
     bool MovePixels(const Rect& deviceRect, int32_t dy) override;
+    bool MovePixelsSideways(const Rect& deviceRect, int32_t dx) override;
     using Canvas::FillRects;
     QPainter* painter() const { return painter_; }
 

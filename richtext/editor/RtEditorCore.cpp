@@ -253,19 +253,21 @@ void TRtEditorCore::AreaPainted(const gdi::Rect& area) {
 void TRtEditorCore::AreaMoved(const gdi::Rect& area, int32_t dy) {
     if (!window_ || paintingBuffer_) return;
     if (text_->Canvas() == buffer_.get()) {
-        window_->AreaMoved(area, dy);
+        window_->AreaMoved(area, 0, dy);
     } else {
         window_->AreaChanged(area);
     }
 }
 
-// The picture's rows move up and down as the view does; the text paints the
-// strip that comes into view. A picture that waits for its whole paint
-// anyway, or one the text does not paint into, is painted whole.
+// The picture's pixels move up and down, or sideways, as the view does; the
+// text paints the strip that comes into view. A picture that waits for its
+// whole paint anyway, or one the text does not paint into, is painted whole.
 bool TRtEditorCore::ScrollWindow(int32_t dx, int32_t dy, const gdi::Rect& area) {
-    if (dx != 0 || !window_ || fullPaint_ || paintingBuffer_ || text_->Canvas() != buffer_.get()) return false;
-    if (!buffer_->MovePixels(area, dy)) return false;
-    window_->AreaMoved(area, dy);
+    if ((dx != 0 && dy != 0) || !window_ || fullPaint_ || paintingBuffer_ || text_->Canvas() != buffer_.get()) {
+        return false;
+    }
+    if (!(dx != 0 ? buffer_->MovePixelsSideways(area, dx) : buffer_->MovePixels(area, dy))) return false;
+    window_->AreaMoved(area, dx, dy);
     return true;
 }
 
@@ -542,25 +544,23 @@ int32_t TRtEditorCore::ContentWidth() const {
 int32_t TRtEditorCore::VertPosition() const { return text_->ScaleByZoom(text_->VertScroll); }
 int32_t TRtEditorCore::HorzPosition() const { return text_->ScaleByZoom(-text_->HorzScroll); }
 
+// The scrolls move the picture's pixels and paint what comes into view
+// (everything where they move further than the view reaches).
 void TRtEditorCore::ScrollVertTo(int32_t position) {
     text_->VertScrollRequest(4, text_->UnscaleByZoom(std::max(0, position)));
-    Invalidate();
 }
 
 void TRtEditorCore::ScrollHorzTo(int32_t position) {
     text_->HorzScrollRequest(4, text_->UnscaleByZoom(std::max(0, position)));
-    Invalidate();
 }
 
 void TRtEditorCore::VertScroll(int32_t code) {
     text_->VertScrollRequest(code, 0);
-    Invalidate();
     if (window_) window_->ScrollBarsChanged();
 }
 
 void TRtEditorCore::WheelSteps(int32_t steps) {
-    for (int32_t i = 0; i < std::abs(steps); ++i) text_->VertScrollRequest(steps > 0 ? 1 : 0, 0);
-    Invalidate();
+    text_->ScrollLineSteps(steps);
     if (window_) window_->ScrollBarsChanged();
 }
 

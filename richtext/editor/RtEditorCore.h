@@ -51,8 +51,9 @@ public:
     virtual void ViewChanged() {}
     // The text painted this area of the picture (window pixels).
     virtual void AreaChanged(const gdi::Rect& area) {}
-    // The rows of this area of the picture moved by dy, as the window's pixels may.
-    virtual void AreaMoved(const gdi::Rect& area, int32_t dy) { AreaChanged(area); }
+    // The pixels of this area of the picture moved by dx columns and dy rows,
+    // as the window's pixels may.
+    virtual void AreaMoved(const gdi::Rect& area, int32_t dx, int32_t dy) { AreaChanged(area); }
     // The scroll range or position changed.
     virtual void ScrollBarsChanged() {}
     virtual void ZoomChanged() {}

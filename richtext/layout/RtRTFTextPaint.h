@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -628,6 +629,9 @@ public:
     // The line and page steps down stop where the text's end fills the view.
     void VertScrollRequest(int32_t code, int32_t position);
     void HorzScrollRequest(int32_t code, int32_t position);
+    // `steps` line steps down (up when negative) in one move of the view, to
+    // where as many requests of code 1 (0) one after another take it.
+    void ScrollLineSteps(int32_t steps);
     // Brings the cursor's line into view, the view no lower than the text's
     // end allows (a text that got shorter below the view brings it up).
     void ScrollToCursor() override;
@@ -804,6 +808,9 @@ private:
     // all of it where a paint may draw beyond the band.
     void ReportPainted(int32_t top, int32_t bottom, bool beyond = false);
     bool reportingArea_ = false;
+    // The device columns a paint keeps to (PaintColumns): what it reports keeps to them too.
+    int32_t reportedLeft_ = INT32_MIN;
+    int32_t reportedRight_ = INT32_MAX;
     // A window layout y in the canvas's pixels.
     int32_t DeviceY(int32_t y);  // an area paint reports itself, not its lines
     // The first window layout y in the canvas's pixel row `row` or below it.
@@ -828,6 +835,7 @@ private:
     int32_t RowRestBelow(TParagraph* par, const TLine* line);
     void PaintBand(int32_t top, int32_t bottom, int32_t width);
     void PaintRows(int32_t top, int32_t bottom);
+    void PaintColumns(int32_t left, int32_t right);
     // The part of a band (window layout y) that the window shows.
     void PaintWindowBand(int32_t top, int32_t bottom);
     // A line shown below an edit that only moved: its window layout y and
@@ -898,6 +906,7 @@ private:
     bool FillsMoveAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift);
     bool ObjectsMoveAlike(const TLine* line, int32_t y, int32_t by, int32_t shift);
     bool MovesByWholePixels(int32_t by, int32_t shift);
+    std::optional<int32_t> WholePixelsSideways(int32_t by);
     bool MarksMoveAlike(const TLine* line, int32_t by, int32_t shift);
     // Whether the attribute of any of a line's characters passes `test`
     // (asked once for each run of characters of one attribute).

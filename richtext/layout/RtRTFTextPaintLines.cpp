@@ -106,16 +106,18 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
 
 void TRtRTFTextPaint::ReportPainted(int32_t top, int32_t bottom, bool beyond) {
     if (!Host || OnPrinter() || NoCanvas()) return;
-    const int32_t width = Host->ClientWidth();
+    const int32_t left = std::max(0, reportedLeft_);
+    const int32_t right = std::min(Host->ClientWidth(), reportedRight_);
     const int32_t height = Host->ClientHeight();
+    if (right <= left) return;
     if (beyond || PaintsBeyondLines()) {
-        Host->AreaPainted({0, 0, width, height});
+        Host->AreaPainted({left, 0, right, height});
         return;
     }
     // A pixel more on each side for the rounding of the mapping.
     const int32_t from = std::max(0, DeviceY(top - FullPageGap) - 1);
     const int32_t to = std::min(height, DeviceY(bottom + FullPageGap) + 1);
-    if (to > from) Host->AreaPainted({0, from, width, to});
+    if (to > from) Host->AreaPainted({left, from, right, to});
 }
 
 int32_t TRtRTFTextPaint::DeviceY(int32_t y) {

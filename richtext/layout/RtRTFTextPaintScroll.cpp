@@ -11,7 +11,10 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,15 +58,24 @@ gdi::Rect TRtRTFTextPaint::ScrollArea() const {
 // pixels move by the count most of the lines shown moved, and the lines that
 // moved by the other are painted where a paint puts them. Lines changed and
 // not yet painted again are painted first, where the view stood, and move
-// with the pixels. Rows of tables in view are painted whole.
+// with the pixels. Rows of tables in view are painted whole unless every
+// place moves by the same whole pixels. Sideways every run's place rounds
+// to the pixel on its own: the pixels move only by a distance that is a
+// whole number of pixels at every place.
 void TRtRTFTextPaint::ScrollView(int32_t dx, int32_t dy) {
-    const int32_t sx = ScaleByZoom(dx);
     const int32_t sy = ScaleByZoom(dy);
     const gdi::Rect area = ScrollArea();
     const int32_t areaWidth = area.right - area.left;
     const int32_t areaHeight = area.bottom - area.top;
     const int32_t height = UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight);
-    bool full = std::abs(sy) >= std::min(VisibleHeight, areaHeight) ||
+    const std::optional<int32_t> sideways = dx == 0     ? std::optional<int32_t>(0)
+                                            : NoCanvas() ? std::nullopt
+                                                         : WholePixelsSideways(-dx);
+    const int32_t sx = sideways ? -*sideways : ScaleByZoom(dx);
+    // Lines changed and not yet painted again stand where the view stood
+    // only up and down: sideways (the view following the caret while a key
+    // changes lines) the whole view is painted.
+    bool full = !sideways || (sx != 0 && changedFrom_ != INT32_MAX) || std::abs(sy) >= std::min(VisibleHeight, areaHeight) ||
                 std::abs(sx) >= std::min(VisibleWidth, areaWidth) || FixedBackground() || PaintLocked || formatting_ ||
                 (sy != 0 && LinesWaitAbove(VertScroll + height + FullPageGap + PageGapHalf));
     std::vector<TMovedLine> lines;
@@ -78,8 +90,10 @@ void TRtRTFTextPaint::ScrollView(int32_t dx, int32_t dy) {
         lines = MovedLinesShown(-height, -dy, height);
         std::erase_if(lines, [](const TMovedLine& m) { return m.y + m.line->height + m.line->spaceBelow < 0; });
         shift = CommonShift(lines, -sy);
-        // A row's borders and cells stand on the row's edges, not on its lines' rows.
-        full = std::any_of(lines.begin(), lines.end(), [](const TMovedLine& m) { return m.par->IsCell(); });
+        // A row's borders and cells stand on the row's edges, not on its
+        // lines' rows: they move with them only where every place does.
+        full = !MovesByWholePixels(-dy, shift) &&
+               std::any_of(lines.begin(), lines.end(), [](const TMovedLine& m) { return m.par->IsCell(); });
     }
     full = full || !HostOrNone().ScrollWindow(-sx, shift, area);
     if (full) {
@@ -96,16 +110,50 @@ void TRtRTFTextPaint::ScrollView(int32_t dx, int32_t dy) {
     // meets that reaches past them is there already, moved with the pixels.
     if (shift < 0) PaintRows(area.bottom + shift - 1, area.bottom);
     if (shift > 0) PaintRows(area.top, area.top + shift + 1);
-    if (sx > 0) PaintScreenRect(area.right - sx, area.top, areaHeight, sx);
-    if (sx < 0) PaintScreenRect(area.left, area.top, areaHeight, -sx);
+    // Sideways the pixels move exactly, and the strip keeps to its columns.
+    if (sx > 0) PaintColumns(area.right - sx, area.right);
+    if (sx < 0) PaintColumns(area.left, area.left - sx);
     if (!askew.empty()) PaintBands(std::move(askew), WindowLayoutWidth());
     EndInsetClip(saved);
     PartialScrollDone = true;
 }
 
+// The whole pixels that a move of the layout x by `by` moves every place by;
+// none where it moves some by a pixel more than others.
+std::optional<int32_t> TRtRTFTextPaint::WholePixelsSideways(int32_t by) {
+    PrepareCanvasMapping(false);
+    const double pixels = double(by) * canvas_->LogicalToDevice().eM11;
+    if (std::abs(pixels - std::round(pixels)) >= 1e-6) return std::nullopt;
+    return int32_t(std::lround(pixels));
+}
+
 // Paints the window's rows from `top` to `bottom` (device rows), nothing beside them.
 void TRtRTFTextPaint::PaintRows(int32_t top, int32_t bottom) {
     PaintBand(LayoutYAtRow(top), LayoutYAtRow(bottom), UnscaleByZoom(VisibleWidth));
+}
+
+// Paints the window's columns from `left` to `right` (device columns) from
+// its top to its bottom, nothing beside them.
+void TRtRTFTextPaint::PaintColumns(int32_t left, int32_t right) {
+    if (right <= left) return;
+    PrepareCanvasMapping(false);
+    const int32_t height = UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight) + 1;
+    const int32_t width = WindowLayoutWidth();
+    const gdi::Rect columns{canvas_->DPtoLP({left, 0}).x, 0, canvas_->DPtoLP({right, 0}).x, height};
+    const gdi::Rect wasRect = clipRect_;
+    const bool wasActive = std::exchange(clipActive_, true);
+    clipRect_ = wasActive ? gdi::Rect{std::max(columns.left, wasRect.left), std::max(columns.top, wasRect.top),
+                                      std::min(columns.right, wasRect.right), std::min(columns.bottom, wasRect.bottom)}
+                          : columns;
+    // What the paint reports keeps to the columns the clip lets through.
+    TRestore<int32_t> reportedLeft(reportedLeft_, canvas_->LPtoDP({columns.left, 0}).x - 1);
+    TRestore<int32_t> reportedRight(reportedRight_, canvas_->LPtoDP({columns.right, 0}).x + 1);
+    const int32_t saved = Canvas()->SaveDC();
+    Canvas()->IntersectClipRect(columns.left, columns.top, columns.right, columns.bottom);
+    PaintArea(0, 0, height, width);
+    Canvas()->RestoreDC(saved);
+    clipActive_ = wasActive;
+    clipRect_ = wasRect;
 }
 
 // After an edit the lines below it move on the screen as they moved in the text.
@@ -291,6 +339,17 @@ void TRtRTFTextPaint::VertScrollRequest(int32_t code, int32_t position) {
         case 7: ScrollDown(kScrollToEnd); break;
         default: break;
     }
+}
+
+void TRtRTFTextPaint::ScrollLineSteps(int32_t steps) {
+    if (Printing || steps == 0 || VerticalScrollBlocked()) return;
+    const int64_t distance = int64_t(steps) * UnscaleByZoom(kScrollStep);
+    if (steps < 0) {
+        if (VertScroll > 0) MoveViewTo(int32_t(std::max<int64_t>(0, VertScroll + distance)));
+        return;
+    }
+    const int32_t lowest = LowestViewTop();
+    if (VertScroll < lowest) MoveViewTo(int32_t(std::min<int64_t>(lowest, VertScroll + distance)));
 }
 
 void TRtRTFTextPaint::HorzScrollRequest(int32_t code, int32_t position) {

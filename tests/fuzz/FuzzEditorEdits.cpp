@@ -24,7 +24,9 @@
 // content of every kind or added content, bits 6 and 7 both set make bits
 // 0-4 a kind of TOtherKind: a zoom step, a zoom set, the window resized, a
 // field inserted, RTF of another program pasted, letters of other scripts
-// typed, Ctrl+Page Down and Up, Tab, Shift+Tab and Ctrl+Tab, an input
+// typed, Ctrl+Page Down and Up (with Shift: the view scrolled by a road of
+// TScrollRoad, the wheel, a touch pad, the bars' arrows, grooves and
+// handles, or Ctrl+Home and Ctrl+End), Tab, Shift+Tab and Ctrl+Tab, an input
 // method's compositions and its commits, over letters around the cursor too,
 // plain text pasted, the Space key, Ctrl+minus) and the bytes its kind takes:
 // a place (two bytes, a fraction of the text's length or of the scroll
@@ -448,7 +450,22 @@ TEditStep OtherStep(TOtherKind kind, bool shift, Next& next) {
     case kInsertField: step = {TEditStep::InsertField, 0, int32_t(next()), 0, 0, int32_t(next() % 10)}; break;
     case kPasteRtf: step = {TEditStep::PasteRtf, 0, int32_t(next()), 0, 0, shift ? 1 : 0}; break;
     case kTypeText: step = {TEditStep::TypeText, 0, int32_t(next() % 64 + 1), 0, 0, int32_t(next())}; break;
-    case kScrollKey: step = {TEditStep::ScrollKey, 0, int32_t(next() % 8)}; break;
+    case kScrollKey: {
+        if (!shift) {
+            step = {TEditStep::ScrollKey, 0, int32_t(next() % 8)};
+            break;
+        }
+        // Ten roads: eight of TScrollRoad, down or up (right or left), Ctrl+End and Ctrl+Home.
+        const uint32_t road = next();
+        const int32_t value = int32_t(next());
+        const int32_t up = int32_t(road / 10 % 2);
+        if (road % 10 < kScrollRoads) {
+            step = {TEditStep::ScrollRoad, 0, int32_t(road % 10) + kScrollRoads * up, 0, 0, value};
+        } else {
+            step = {TEditStep::DocumentEdge, 0, int32_t(road % 10) - kScrollRoads};
+        }
+        break;
+    }
     case kTab: step = {TEditStep::Tab, 0, int32_t(next() % 3)}; break;
     case kCommit: step = {TEditStep::Commit, 0, int32_t(next() % 64 + 1), 0, 0, int32_t(next())}; break;
     // Up to some 4,000 letters, in steps that grow.

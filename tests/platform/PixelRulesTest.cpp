@@ -602,6 +602,31 @@ TEST(PixelRules, MovePixelsShiftsRowsInsideARectangle) {
     EXPECT_FALSE(RecordingCanvas().MovePixels({0, 0, 4, 4}, 1));
 }
 
+// Columns move inside a rectangle alike: right and left, those moved out of
+// it dropped, those it uncovers and the rows above and below it kept.
+TEST(PixelRules, MovePixelsSidewaysShiftsColumnsInsideARectangle) {
+    const auto columns = [](const BitmapCanvas& canvas, int32_t y) {
+        std::vector<Color> row;
+        for (int32_t x = 0; x < canvas.bitmap().Width(); ++x) row.push_back(canvas.bitmap().Pixel(x, y));
+        return row;
+    };
+    const std::vector<Color> colours{kRed, kBlack, 0x00FF00, 0xFF0000, 0x808080, 0x00FFFF};
+    for (const int32_t dx : {2, -2, -1, 6, 0}) {
+        BitmapCanvas canvas(6, 4);
+        for (int32_t x = 0; x < 6; ++x) canvas.FillRect({x, 0, x + 1, 4}, SolidBrush(colours[size_t(x)]));
+        EXPECT_TRUE(canvas.MovePixelsSideways({1, 1, 6, 3}, dx)) << dx;
+        std::vector<Color> moved = colours;
+        for (int32_t x = 1; x < 6; ++x) {
+            const int32_t from = x - dx;
+            if (from >= 1 && from < 6) moved[size_t(x)] = colours[size_t(from)];
+        }
+        EXPECT_EQ(columns(canvas, 1), moved) << dx;
+        EXPECT_EQ(columns(canvas, 2), moved) << dx;
+        EXPECT_EQ(columns(canvas, 3), colours) << dx;
+    }
+    EXPECT_FALSE(RecordingCanvas().MovePixelsSideways({0, 0, 4, 4}, 1));
+}
+
 // A view's buffer: its memory grows in steps and stays when it shrinks;
 // drawing works at every size, and a copy taken of its picture stays as
 // it was when the buffer is drawn on again.

@@ -8,8 +8,10 @@
 // indents and spacing, numbering and bullets and their levels, replace all,
 // tables inserted, the selection dragged and dropped inside the editor,
 // words longer than a line, the scroll bar moved by pages, Ctrl+Page Up
-// and Ctrl+Page Down, Tab, Shift+Tab and Ctrl+Tab, Ctrl+minus, the editor's
-// own commands and value commands, Vietnamese letters with their tone marks,
+// and Ctrl+Page Down, the view scrolled by the wheel and the bars' arrows,
+// grooves and handles, Ctrl+Home and Ctrl+End, Tab, Shift+Tab and Ctrl+Tab,
+// Ctrl+minus, the editor's own commands and value commands, Vietnamese
+// letters with their tone marks,
 // an input method's compositions and commits (over letters around the
 // cursor too) and plain text pasted from another program.
 // Places are fractions of the text's length in characters (each paragraph
@@ -30,6 +32,7 @@
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QTextCharFormat>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
@@ -101,6 +104,9 @@ struct TEditStep {
                       // from `x` letters after the cursor (before it where `x` is negative), as input methods that
                       // spell the letters before the cursor anew send it
         SoftHyphen,   // Ctrl+minus: the letter at the cursor a place to hyphenate the word, or no more
+        ScrollRoad,   // the view scrolled by the road `count` % 8 of TScrollRoad, down or right (even
+                      // `count` / 8) or up or left, by an amount that the road reads from `value`
+        DocumentEdge, // Ctrl+End (even `count`) or Ctrl+Home
         Kinds
     };
     // The paragraph values that the attribute object sets: indents and spacing.
@@ -113,6 +119,17 @@ struct TEditStep {
     int32_t x = 0;  // pixels of the view
     int32_t y = 0;
     int32_t value = 0;
+};
+
+// The roads of ScrollRoad and what each reads from its value: the wheel's
+// notches (1 to 3), a fine wheel's parts of a notch (1 to 6 parts of 15 to
+// 105), a touch pad's pixels (1 to 40, with an angle of twice as much), the
+// vertical bar's arrow (1 to 4 clicks), its handle dragged (by up to 255
+// pixels in one to four moves), its groove (a click), the horizontal bar's
+// arrow or groove (1 or 2 clicks) or its handle (by up to 255 pixels).
+enum TScrollRoad : uint8_t {
+    kRoadNotches, kRoadWheelParts, kRoadTouchPad, kRoadArrow, kRoadDrag, kRoadGroove, kRoadSideways, kRoadSidewaysDrag,
+    kScrollRoads
 };
 
 // The keys of Extend and Move.
@@ -226,7 +243,9 @@ public:
         case TEditStep::Press:
         case TEditStep::Zoom:
         case TEditStep::ZoomTo:
-        case TEditStep::Resize: return false;
+        case TEditStep::Resize:
+        case TEditStep::ScrollRoad:
+        case TEditStep::DocumentEdge: return false;
         case TEditStep::Command: {
             const auto [group, index] = kEditCommands[size_t(step.count) % kEditCommands.size()];
             const bool selects = (group == kRtGroupEdit && index == 4) || (group == kRtGroupTable && (index == 7 || index == 12));
@@ -258,6 +277,7 @@ public:
         case TEditStep::Zoom:
         case TEditStep::ZoomTo:
         case TEditStep::Tab:
+        case TEditStep::DocumentEdge:
         // Every event of a composition brings the cursor, and the composition at it, into view.
         case TEditStep::Compose: return true;
         default: return false;
@@ -430,6 +450,10 @@ public:
             break;
         }
         case TEditStep::SoftHyphen: Key(Qt::Key_Minus, Qt::ControlModifier, QStringLiteral("-")); break;
+        case TEditStep::ScrollRoad:
+            ScrollBy(TScrollRoad(step.count % kScrollRoads), step.count / kScrollRoads % 2 == 0, step.value);
+            break;
+        case TEditStep::DocumentEdge: Key(step.count % 2 ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier); break;
         case TEditStep::Kinds: break;
         }
         QCoreApplication::processEvents();
@@ -591,9 +615,54 @@ private:
         case TEditStep::Tab:
         case TEditStep::PasteText:
         case TEditStep::Space:
-        case TEditStep::SoftHyphen: return true;
+        case TEditStep::SoftHyphen:
+        case TEditStep::DocumentEdge: return true;
         default: return false;
         }
+    }
+
+    // The view scrolled by a road, down (right) or up (left), by an amount read from `value`.
+    void ScrollBy(TScrollRoad road, bool down, int32_t value) {
+        const int sign = down ? -1 : 1;
+        QScrollBar& bar = *edit_.verticalScrollBar();
+        const auto drag = [](QScrollBar& handle, int32_t by, int32_t moves) {
+            handle.setSliderDown(true);
+            for (int32_t i = 1; i <= moves; ++i) {
+                handle.setSliderPosition(handle.sliderPosition() + by * i / moves - by * (i - 1) / moves);
+            }
+            handle.setSliderDown(false);
+        };
+        switch (road) {
+        case kRoadNotches: Wheel({}, sign * 120 * (value % 3 + 1)); break;
+        case kRoadWheelParts: Repeat(value % 6 + 1, [&] { Wheel({}, sign * 15 * (value / 6 % 7 + 1)); }); break;
+        case kRoadTouchPad: Wheel({0, sign * (value % 40 + 1)}, sign * 2 * (value % 40 + 1)); break;
+        case kRoadArrow:
+            Repeat(value % 4 + 1, [&] {
+                bar.triggerAction(down ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+            });
+            break;
+        case kRoadDrag: drag(bar, -sign * value, value % 4 + 1); break;
+        case kRoadGroove:
+            bar.triggerAction(down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+            break;
+        case kRoadSideways: {
+            const bool arrow = value % 2 == 0;
+            const auto action = down ? (arrow ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderPageStepAdd)
+                                     : (arrow ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderPageStepSub);
+            Repeat(value / 2 % 2 + 1, [&] { edit_.horizontalScrollBar()->triggerAction(action); });
+            break;
+        }
+        case kRoadSidewaysDrag: drag(*edit_.horizontalScrollBar(), -sign * value, 1); break;
+        case kScrollRoads: break;
+        }
+    }
+    // A turn of the wheel over the view as the window system sends it: a
+    // touch pad's pixels, and the angle in eighths of a degree (120 a notch).
+    void Wheel(QPoint pixels, int angle) {
+        const QPointF at(edit_.viewport()->width() / 2.0, edit_.viewport()->height() / 2.0);
+        QWheelEvent event(at, edit_.viewport()->mapToGlobal(at), pixels, QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                          pixels.isNull() ? Qt::NoScrollPhase : Qt::ScrollUpdate, false);
+        QApplication::sendEvent(edit_.viewport(), &event);
     }
 
     template <typename F>

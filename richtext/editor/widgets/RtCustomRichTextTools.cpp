@@ -147,13 +147,13 @@ void TRtCustomRichText::LinkScrollBar(QPointer<QScrollBar>& link, QScrollBar* ba
     if (!bar) return;
     connect(bar, &QScrollBar::valueChanged, this, [this, vertical](int position) {
         if (syncingExternBars_) return;
+        // The view moves its pixels and paints what comes into view.
         if (vertical) {
             Core().ScrollVertTo(position);
             UpdateVertRuler();
         } else {
             Core().ScrollHorzTo(position);
         }
-        viewport()->update();
     });
     FollowExternScrollBars();
 }

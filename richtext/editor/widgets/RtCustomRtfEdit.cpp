@@ -68,21 +68,30 @@ protected:
 
 private:
     // A handle that only moved is painted where it stood and where it
-    // stands (a tall bar paints slowly); other changes paint the bar whole.
+    // stands (a tall bar paints slowly), with the arrow at an end it came
+    // to or left (which looks pressable or not); other changes paint the
+    // bar whole.
     void ShowNewLook() {
         lookPending_ = false;
         const TLook look = Look();
         if (look == shown_) return;
-        const bool handleOnly = look.enabled == shown_.enabled && look.atStart == shown_.atStart &&
-                                look.atEnd == shown_.atEnd && shown_.handle.isValid() &&
+        const bool handleOnly = look.enabled == shown_.enabled && shown_.handle.isValid() &&
                                 !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this);
         if (!handleOnly) {
             QScrollBar::sliderChange(SliderValueChange);
             return;
         }
         constexpr int kEdge = 2;  // the handle's frame and shading
-        update(QRegion(shown_.handle.adjusted(-kEdge, -kEdge, kEdge, kEdge)) +
-               look.handle.adjusted(-kEdge, -kEdge, kEdge, kEdge));
+        QRegion changed = QRegion(shown_.handle.adjusted(-kEdge, -kEdge, kEdge, kEdge)) +
+                          look.handle.adjusted(-kEdge, -kEdge, kEdge, kEdge);
+        if (look.atStart != shown_.atStart) changed += Part(QStyle::SC_ScrollBarSubLine);
+        if (look.atEnd != shown_.atEnd) changed += Part(QStyle::SC_ScrollBarAddLine);
+        update(changed);
+    }
+    QRect Part(QStyle::SubControl part) const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, part, this);
     }
     // What the bar's paint shows of its range and value.
     // (The arrows look pressable or not at the range's ends.)
@@ -228,15 +237,15 @@ void TRtCustomRtfEdit::AreaChanged(const gdi::Rect& area) {
 // is painted, as a scroll area scrolls. The caret, drawn over the picture,
 // is shown again where it stood and where its pixels went. A backdrop or a
 // window over the area shows the area again instead.
-void TRtCustomRtfEdit::AreaMoved(const gdi::Rect& area, int32_t dy) {
+void TRtCustomRtfEdit::AreaMoved(const gdi::Rect& area, int32_t dx, int32_t dy) {
     const QRect rect(area.left, area.top, area.right - area.left, area.bottom - area.top);
     if (core_.Transparent() || ChildOver(rect)) {
         viewport()->update(rect);
         return;
     }
     const QRegion over(shownCaret_);
-    viewport()->scroll(0, dy, rect);
-    viewport()->update(over + over.translated(0, dy));
+    viewport()->scroll(dx, dy, rect);
+    viewport()->update(over + over.translated(dx, dy));
 }
 
 bool TRtCustomRtfEdit::ChildOver(const QRect& rect) const {
@@ -318,7 +327,6 @@ void TRtCustomRtfEdit::scrollContentsBy(int, int) {
     syncingBars_ = false;
     // A long jump lands on a line's top: the bar shows where the view landed.
     if (verticalScrollBar()->value() != core_.VertPosition()) ScrollBarsChanged();
-    viewport()->update();
     ScrollBarsUpdated();
 }
 

@@ -179,7 +179,7 @@ private:
     void TakeFocus() override;
     void ViewChanged() override;
     void AreaChanged(const gdi::Rect& area) override;
-    void AreaMoved(const gdi::Rect& area, int32_t dy) override;
+    void AreaMoved(const gdi::Rect& area, int32_t dx, int32_t dy) override;
     void ScrollBarsChanged() override;
     void ZoomChanged() override;
     void PutOnClipboard(QMimeData* data) override;

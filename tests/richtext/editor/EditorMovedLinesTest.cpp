@@ -7,10 +7,10 @@
 #include "EditorFixture.h"
 
 #include "support/Files.h"
+#include "support/PaintedPixels.h"
 #include "support/WholeRepaint.h"
 
 #include <QtCore/QFile>
-#include <QtGui/QPaintEvent>
 
 #include <gtest/gtest.h>
 
@@ -18,18 +18,6 @@
 #include <string>
 
 namespace {
-
-// Counts the pixels of the view's paint events.
-class TPaintedPixels : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) pixels += int64_t(r.width()) * r.height();
-        }
-        return false;
-    }
-    int64_t pixels = 0;
-};
 
 // Paragraphs of words of 2 to 9 letters in a few sizes, some bold, some with
 // letters whose marks stand high above them (Å, Ầ) or hang low (ç); with

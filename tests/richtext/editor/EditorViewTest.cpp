@@ -8,6 +8,7 @@
 #include "richtext/model/TextHeader.h"
 #include "support/WholeRepaint.h"
 
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QScrollBar>
 
 #include <functional>
@@ -234,8 +235,9 @@ TEST(EditorView, TheVerticalBarIsPaintedAgainOnlyWhereItsLookChanges) {
     }
 }
 
-// A handle moved by a page or by a drag is painted where it stands, and
-// where it stood shows the groove again.
+// A handle moved by a page, a drag or the wheel is painted where it
+// stands, and where it stood shows the groove again; the arrow at an end
+// the handle comes to or leaves shows whether it can be pressed.
 TEST(EditorView, TheVerticalBarShowsItsHandleWhereverItMoved) {
     TShownEditor e;
     ShowLongText(e);
@@ -244,6 +246,12 @@ TEST(EditorView, TheVerticalBarShowsItsHandleWhereverItMoved) {
     TBarPaints paints;
     QScrollBar* bar = e.edit.verticalScrollBar();
     bar->installEventFilter(&paints);
+    const auto wheel = [&](int angle) {
+        const QPointF at(100, 100);
+        QWheelEvent event(at, e.edit.viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(e.edit.viewport(), &event);
+    };
     const std::vector<std::function<void()>> moves = {
         [&] { e.Key(Qt::Key_PageDown); },
         [&] { e.Key(Qt::Key_Down); },
@@ -251,6 +259,12 @@ TEST(EditorView, TheVerticalBarShowsItsHandleWhereverItMoved) {
         [&] { bar->setValue(bar->value() + bar->pageStep() / 3); },
         [&] { bar->setValue(bar->maximum() / 2); },
         [&] { bar->setValue(bar->maximum() / 2 + 1); },
+        [&] { bar->setValue(0); },
+        [&] { wheel(-120); },
+        [&] { wheel(120); },
+        [&] { bar->setValue(bar->maximum()); },
+        [&] { wheel(120); },
+        [&] { wheel(-120); },
     };
     for (size_t i = 0; i < moves.size(); ++i) {
         moves[i]();
