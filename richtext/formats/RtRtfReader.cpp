@@ -610,12 +610,9 @@ bool TRtRtfReader::PutDoubleByteCharacter(char32_t code, bool ownOnly) {
 void TRtRtfReader::PutNamedLetter(int32_t name) {
     if (name < 1 || name >= int32_t(std::size(kNamedLetters))) return;
     const TNamedLetter& named = kNamedLetters[name];
-    const uint8_t charset = FontCharset(State.attr.font);
-    uint8_t byte = 0;
-    std::string bytes;
-    const bool held = IsDoubleByteCharset(charset) ? UnicodeToDoubleByte(named.letter, charset, bytes)
-                                                   : ByteOfCharacter(named.letter, byte);
-    PutCharacter(held ? named.letter : char32_t(uint8_t(named.nearest)));
+    // A named letter reads as the letter its code gives (\~ as \u160): in the font, or in the same font with a
+    // code page that holds it; where none does, as the nearest.
+    if (!PutCharacter(named.letter)) PutCharacter(char32_t(uint8_t(named.nearest)));
 }
 
 void TRtRtfReader::SymbolAreaCharacter(char32_t code) {

@@ -126,6 +126,26 @@ TEST(RtfReader, TextGroupsAndEscapes) {
     }
 }
 
+// A letter named by a control word reads as the letter of its code does: in a
+// font whose code page lacks it, in the same font with a code page that holds
+// it (calibre writes every font as Japanese); where none does, as the nearest.
+TEST(RtfReader, NamedLettersBeyondTheFontsCodePageReadAsTheirCodes) {
+    struct Case {
+        std::string rtf;
+        std::string unicode;
+    };
+    const Case cases[] = {
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset128 Times New Roman;}}\\f0 e.\\~V. 17\\u160?Uhr}", "e.\u00a0V. 17\u00a0Uhr\n"},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 a\\~b}", "a\u00a0b\n"},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 a\\emspace b\\_c}", "a b-c\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfRead r(c.rtf);
+        EXPECT_EQ(r.Unicode(), c.unicode);
+    }
+}
+
 // A font that names no charset is in the code page the text names; a
 // Macintosh or DOS one (\\mac, \\pc, \\pca, and a font's \\fcharset77) gives
 // its letters, whatever code page keeps them (LibreOffice reads each case so).
