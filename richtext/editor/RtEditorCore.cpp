@@ -621,8 +621,17 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         }
         case Qt::Key_Left:
         case Qt::Key_Right: {
-            if (!shift) CancelSelection();
             const bool right = key == Qt::Key_Right;
+            if (!shift && !ctrl && t.SelStart.IsSet() && t.SelEnd.IsSet() && !(t.SelStart == t.SelEnd)) {
+                // A selection gives way to the cursor at its edge on the key's side, and the cursor goes no further.
+                t.MoveCursor(right ? 14 : 15, false);
+                CancelSelection();
+                t.StartSelectionAtCursor(false);
+                AfterMove();
+                ScrollAndRepaint();
+                return true;
+            }
+            if (!shift) CancelSelection();
             if (ctrl) {
                 right ? t.WordRight(1, shift, true) : t.WordLeft(1, shift, true);
             } else {
@@ -1000,6 +1009,8 @@ void TRtEditorCore::Redo() { ApplyNewestGroup(true); }
 // back its last change.
 void TRtEditorCore::ApplyNewestGroup(bool redo) {
     if (RtEngine().EditLock || text_->ReadOnly) return;
+    // Nothing to take back leaves the text, the cursor and the selection as they are.
+    if (!text_->UndoSwitch || !(redo ? text_->GetUndoStack().CanRedo() : text_->GetUndoStack().CanUndo())) return;
     EndNewestStep();
     const bool selected = text_->SelStart.IsSet() || text_->SelEnd.IsSet() || text_->CellsMarked;
     {

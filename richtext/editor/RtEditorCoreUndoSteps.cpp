@@ -44,7 +44,8 @@ TRtEditorCore::TEditStep::TEditStep(TRtEditorCore& core, TEditKind kind)
     // Inside another command's undo step (a drop) the edit is part of that step.
     active_ = t.Cursor.par && t.UndoSwitch && !t.GetUndoStack().GroupOpen();
     if (!active_) return;
-    selected_ = t.HasSelection();
+    // (An anchor where the cursor stands selects nothing.)
+    selected_ = t.HasSelection() && !(t.SelStart.IsSet() && t.SelStart == t.SelEnd);
     cursor_ = core_.PlaceOf(t.Cursor);
     if (selected_) {
         TRtPosition first, last;

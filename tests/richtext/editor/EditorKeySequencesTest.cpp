@@ -14,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -123,6 +127,9 @@ public:
         for (QWidget* w : {static_cast<QWidget*>(&reference), static_cast<QWidget*>(&editor.edit)}) w->resize(1600, 300);
         reference.setAttribute(Qt::WA_ShowWithoutActivating);
         reference.show();
+        // A word pasted right before another word gets a blank after it in
+        // the editor (its own rule, which Qt's editor does not have).
+        editor.edit.Core().ClipboardOptions |= rtcoDontAutoAppendSpace;
         editor.edit.activateWindow();
         editor.edit.setFocus();
     }
@@ -162,6 +169,14 @@ public:
         case TDo::Key: SendKey(reference, d.key, d.modifiers); break;
         case TDo::Commit: SendCommit(reference, d); break;
         case TDo::Paste:
+            // Pasted at the text's very start, Qt's editor also gives the first
+            // paragraph the look of what it pastes, and its undo leaves the
+            // cursor at that paragraph's end; there it takes the same letters in
+            // as plain text without a look.
+            if (reference.textCursor().selectionStart() == 0) {
+                reference.insertPlainText(d.text);
+                break;
+            }
             SetClipboard(d.text);
             SendKey(reference, Qt::Key_V, Qt::ControlModifier);
             break;
@@ -449,6 +464,19 @@ TDo RandomStep(std::mt19937& random) {
     return keys[below(int(std::size(keys)))];
 }
 
+// A commit's range as the editor cuts it at the text's start and end: Qt's
+// editor takes a range that reaches past them otherwise (it neither moves
+// its start nor selects past the end).
+TDo RangeCutAtTheTextsEnds(const QTextEdit& reference, const TDo& d) {
+    if (d.kind != TDo::Commit || (d.from == 0 && d.length == 0)) return d;
+    const QTextCursor c = reference.textCursor();
+    const int at = c.selectionStart();
+    const int end = int(ReferenceLetters(reference).size()) - (c.selectionEnd() - c.selectionStart());
+    const int first = std::clamp(at + d.from, 0, end);
+    const int last = std::clamp(at + d.from + d.length, first, end);
+    return Commit(d.text, first - at, last - first);
+}
+
 bool MovesOnly(const TDo& d) {
     if (d.kind != TDo::Key) return false;
     switch (d.key) {
@@ -484,9 +512,10 @@ std::string Difference(const std::vector<TDo>& steps) {
         const TDo& d = steps[i];
         const TState before = both.Ours();
         const bool couldUndo = both.OurUndo().CanUndo();
+        const bool couldRedo = both.OurUndo().CanRedo();
         const int referenceSteps = both.ReferenceSteps();
         const bool selected = before.cursor != before.anchor;
-        both.DoTheirs(d);
+        both.DoTheirs(RangeCutAtTheTextsEnds(both.reference, d));
         if (d.kind == TDo::Undo || d.kind == TDo::Redo) {
             // Steps that change only a paragraph's look go by.
             for (int guard = 0; guard < 4 && both.Theirs() == before; ++guard) both.DoTheirs(d);
@@ -494,9 +523,19 @@ std::string Difference(const std::vector<TDo>& steps) {
         const bool pieceEnd = deleting && PlainDeletion(d) && !selected && both.ReferenceSteps() > referenceSteps;
         if (pieceEnd) both.editor.edit.Text().ForceNewUndoGroup();
         both.DoOurs(d);
-        if (MovesOnly(d) || d.kind == TDo::Undo || d.kind == TDo::Redo) both.reference.document()->setModified(false);
+        // Backspace after a Vietnamese letter with a tone mark takes the mark
+        // (the editor's rule, as word processors do), Qt's editor the letter.
+        const QString taken = selected || !PlainDeletion(d) || d.key != Qt::Key_Backspace || before.cursor == 0
+                                  ? QString()
+                                  : before.text.mid(before.cursor - 1, 1).normalized(QString::NormalizationForm_D);
+        for (int marks = int(taken.size()) - 1; marks > 0 && both.Ours().text != both.Theirs().text; --marks) {
+            both.DoOurs(d);
+        }
+        const bool undone = (d.kind == TDo::Undo && couldUndo) || (d.kind == TDo::Redo && couldRedo);
+        if (MovesOnly(d) || undone) both.reference.document()->setModified(false);
         const TState ours = both.Ours();
         const TState theirs = both.Theirs();
+        if (getenv("KEYSEQ_TRACE")) fprintf(stderr, "%zu %s: %s | %s\n", i + 1, d.Name().c_str(), ours.Show().c_str(), theirs.Show().c_str());
         const std::string at = "after step " + std::to_string(i + 1) + ", " + d.Name() + ": ";
         if (ours != theirs) return at + "ours " + ours.Show() + ", Qt's " + theirs.Show();
         if (d.kind == TDo::Undo && couldUndo && ours.text == before.text) return at + "the undo changed no letter";
@@ -505,7 +544,13 @@ std::string Difference(const std::vector<TDo>& steps) {
     }
     const std::vector<TState> ours = UndoAll(both, true);
     const std::vector<TState> theirs = UndoAll(both, false);
-    if (ours != theirs) return "undone to the start, ours:" + Shown(ours) + "\nQt's:" + Shown(theirs);
+    if (ours != theirs) {
+        size_t same = 0;
+        while (same < ours.size() && same < theirs.size() && ours[same] == theirs[same]) ++same;
+        return "undone to the start, the same for " + std::to_string(same) + " undos, then ours:" +
+               Shown({ours.begin() + ptrdiff_t(same), ours.end()}) + "\nQt's:" +
+               Shown({theirs.begin() + ptrdiff_t(same), theirs.end()});
+    }
     return {};
 }
 
@@ -527,8 +572,11 @@ namespace editor_key_sequences {
 void RandomKeys() {
     constexpr int kSteps = 40;
     // Fixed seeds, among them those that found faults.
-    const uint32_t seeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
-    for (const uint32_t seed : seeds) {
+    const uint32_t seeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    std::vector<uint32_t> only;
+    if (getenv("KEYSEQ_SEED")) only.push_back(uint32_t(atoi(getenv("KEYSEQ_SEED"))));
+    if (getenv("KEYSEQ_FROM")) for (int k = atoi(getenv("KEYSEQ_FROM")); k < atoi(getenv("KEYSEQ_TO")); ++k) only.push_back(uint32_t(k));
+    for (const uint32_t seed : only.empty() ? std::vector<uint32_t>(std::begin(seeds), std::end(seeds)) : only) {
         std::mt19937 random(seed);
         std::vector<TDo> steps;
         for (int i = 0; i < kSteps; ++i) steps.push_back(RandomStep(random));
