@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QInputMethodEvent;
@@ -847,6 +848,7 @@ private:
         std::optional<TTextPlace> undoCursor;
         std::optional<TTextPlace> insertedEnd;
         int32_t insertedEndIndex = -1;
+        bool inCursorParagraph = false;  // the edit changed the cursor's paragraph alone
 
     private:
         TRtEditorCore& core_;
@@ -858,7 +860,9 @@ private:
         TTextPlace cursor_, selectionEnd_;
         int32_t paragraphs_ = 0, parLength_ = 0;
         const void* newest_ = nullptr;
+        int32_t newestGroup_ = 0;
         size_t records_ = 0;
+        std::vector<std::pair<char, uint32_t>> characters_;  // the cursor paragraph's before a commit
 
         bool JoinsNewest() const;
         void PutPlacesOnStep(const TRtUndoStack& stack, const TTextPlace& after) const;
@@ -869,6 +873,9 @@ private:
     // For the edit under way: where undo puts the cursor, where the letters it put in end.
     void NoteStepUndoCursor(const TRtPosition& place);
     void NoteStepInsertedEnd(const TRtPosition& place);
+    void NoteStepInCursorParagraph(bool alone) {
+        if (editStep_) editStep_->inCursorParagraph = alone;
+    }
     TTextPlace PlaceOf(const TRtPosition& place) const;
     // New text takes the look at the cursor, and OnSelectionChange tells of
     // the move with that look in place (tool bars show it).

@@ -19,6 +19,15 @@ namespace {
 
 int32_t ParagraphCount(const TRtEditText& t) { return t.GetLastParagraph() ? t.GetLastParagraph()->index + 1 : 0; }
 
+// A paragraph's characters with their looks.
+std::vector<std::pair<char, uint32_t>> CharactersOf(const TParagraph* par) {
+    std::vector<std::pair<char, uint32_t>> all;
+    for (const TLine* l = par->firstLine; l; l = l->next) {
+        for (uint32_t i = 0; i < l->Length(); ++i) all.emplace_back(l->CharAt(i), l->FormatAt(i));
+    }
+    return all;
+}
+
 }  // namespace
 
 TRtEditorCore::TTextPlace TRtEditorCore::PlaceOf(const TRtPosition& place) const {
@@ -56,8 +65,11 @@ TRtEditorCore::TEditStep::TEditStep(TRtEditorCore& core, TEditKind kind)
     parLength_ = TRtRTFText::ParagraphLength(t.Cursor.par);
     const TRtUndoStack& stack = t.GetUndoStack();
     newest_ = stack.UndoList().empty() ? nullptr : stack.UndoList().back().get();
+    newestGroup_ = stack.UndoList().empty() ? 0 : stack.UndoList().back()->Group;
     records_ = stack.UndoList().size();
     joins_ = JoinsNewest();
+    // An input method may commit over letters the same letters again.
+    if (kind_ == TEditKind::Commit && !selected_) characters_ = CharactersOf(t.Cursor.par);
     if (joins_) {
         t.JoinNewestUndoGroup();
     } else {
@@ -96,7 +108,16 @@ TRtEditorCore::TEditStep::~TEditStep() {
     const int32_t parLength = TRtRTFText::ParagraphLength(t.Cursor.par);
     if (list.empty() || !(added || (joins_ && (paragraphs != paragraphs_ || parLength != parLength_)))) return;
     TNewestStep& step = core_.newestStep_;
-    if (!joins_) step.undoCursor = undoCursor ? *undoCursor : selected_ ? selectionEnd_ : cursor_;
+    if (added && !joins_ && kind_ == TEditKind::Commit && !selected_ && inCursorParagraph && paragraphs == paragraphs_ &&
+        CharactersOf(t.Cursor.par) == characters_) {
+        t.GetUndoStack().DropNewestGroup();  // no undo step that would change nothing
+        step.ending = TNewestStep::Closed;
+        return;
+    }
+    // The edit went on the step when its records went into the step's group (or none were made).
+    const int32_t group = list.back()->Group;
+    const bool joined = joins_ && (!added || (group != 0 && group == newestGroup_));
+    if (!joined) step.undoCursor = undoCursor ? *undoCursor : selected_ ? selectionEnd_ : cursor_;
     const bool plainDeletion = (kind_ == TEditKind::Backspace || kind_ == TEditKind::Delete) && !selected_;
     if (kind_ == TEditKind::Delete && !selected_) {
         // Undo puts the cursor after the letters it puts back.

@@ -183,6 +183,17 @@ void TRtUndoStack::ForceNewGroup() {
 
 void TRtUndoStack::JoinNewestGroup(bool join) { joinNewest_ = join; }
 
+void TRtUndoStack::DropNewestGroup() {
+    if (undo_.empty()) return;
+    const int32_t group = undo_.back()->Group;
+    do {
+        TRecord record = std::move(undo_.back());
+        undo_.pop_back();
+        FreeRecord(std::move(record));
+    } while (group != 0 && !undo_.empty() && undo_.back()->Group == group);
+    DoChange();
+}
+
 bool TRtUndoStack::CanUndo() const {
     return std::any_of(undo_.begin(), undo_.end(), [](const TRecord& r) { return !IsCheckpoint(*r); });
 }

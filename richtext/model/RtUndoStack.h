@@ -60,6 +60,8 @@ public:
     // that its records undo together with the step before; false takes
     // that back.
     void JoinNewestGroup(bool join = true);
+    // The newest group of the undo list goes unapplied (a change that changed nothing).
+    void DropNewestGroup();
     bool CanUndo() const;
     bool CanRedo() const { return !redo_.empty(); }
     int32_t UndoGroupCount() const;

@@ -15,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -127,9 +125,11 @@ public:
         for (QWidget* w : {static_cast<QWidget*>(&reference), static_cast<QWidget*>(&editor.edit)}) w->resize(1600, 300);
         reference.setAttribute(Qt::WA_ShowWithoutActivating);
         reference.show();
-        // A word pasted right before another word gets a blank after it in
-        // the editor (its own rule, which Qt's editor does not have).
+        // Rules of the editor's own that Qt's editor does not have: a word
+        // pasted right before another word gets a blank after it; a blank
+        // after a selection deleted by a key goes with it.
         editor.edit.Core().ClipboardOptions |= rtcoDontAutoAppendSpace;
+        editor.edit.Core().SetEditOptions(editor.edit.Core().EditOptions() | rtDontDeleteExtraSpace);
         editor.edit.activateWindow();
         editor.edit.setFocus();
     }
@@ -169,14 +169,6 @@ public:
         case TDo::Key: SendKey(reference, d.key, d.modifiers); break;
         case TDo::Commit: SendCommit(reference, d); break;
         case TDo::Paste:
-            // Pasted at the text's very start, Qt's editor also gives the first
-            // paragraph the look of what it pastes, and its undo leaves the
-            // cursor at that paragraph's end; there it takes the same letters in
-            // as plain text without a look.
-            if (reference.textCursor().selectionStart() == 0) {
-                reference.insertPlainText(d.text);
-                break;
-            }
             SetClipboard(d.text);
             SendKey(reference, Qt::Key_V, Qt::ControlModifier);
             break;
@@ -300,6 +292,7 @@ std::vector<TState> UndoAll(TBoth& both, bool ours) {
             const TState before = both.Ours();
             both.DoOurs(Undo());
             const TState after = both.Ours();
+            if (getenv("KEYSEQ_TRACE")) fprintf(stderr, "undo: %s [%d]\n", after.Show().c_str(), both.OurUndo().UndoGroupCount());
             states.push_back(after.text == before.text ? TState{QStringLiteral("(an undo that changed nothing)")} : after);
         } else {
             if (!both.reference.document()->isUndoAvailable()) break;
@@ -510,6 +503,10 @@ std::string Difference(const std::vector<TDo>& steps) {
     bool deleting = false;  // the last step was a plain deletion that took a letter
     for (size_t i = 0; i < steps.size(); ++i) {
         const TDo& d = steps[i];
+        // Pasted at the text's very start, Qt's editor also gives the first
+        // paragraph the look of what it pastes, in steps of their own, and its
+        // undo leaves the cursor at that paragraph's end: no paste goes there.
+        if (d.kind == TDo::Paste && both.reference.textCursor().selectionStart() == 0) continue;
         const TState before = both.Ours();
         const bool couldUndo = both.OurUndo().CanUndo();
         const bool couldRedo = both.OurUndo().CanRedo();
@@ -535,7 +532,7 @@ std::string Difference(const std::vector<TDo>& steps) {
         if (MovesOnly(d) || undone) both.reference.document()->setModified(false);
         const TState ours = both.Ours();
         const TState theirs = both.Theirs();
-        if (getenv("KEYSEQ_TRACE")) fprintf(stderr, "%zu %s: %s | %s\n", i + 1, d.Name().c_str(), ours.Show().c_str(), theirs.Show().c_str());
+        if (getenv("KEYSEQ_TRACE")) fprintf(stderr, "%zu %s: %s | %s  [%d %d]\n", i + 1, d.Name().c_str(), ours.Show().c_str(), theirs.Show().c_str(), both.OurUndo().UndoGroupCount(), both.ReferenceSteps());
         const std::string at = "after step " + std::to_string(i + 1) + ", " + d.Name() + ": ";
         if (ours != theirs) return at + "ours " + ours.Show() + ", Qt's " + theirs.Show();
         if (d.kind == TDo::Undo && couldUndo && ours.text == before.text) return at + "the undo changed no letter";
@@ -572,7 +569,7 @@ namespace editor_key_sequences {
 void RandomKeys() {
     constexpr int kSteps = 40;
     // Fixed seeds, among them those that found faults.
-    const uint32_t seeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    const uint32_t seeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 24, 89, 226, 246, 267};
     std::vector<uint32_t> only;
     if (getenv("KEYSEQ_SEED")) only.push_back(uint32_t(atoi(getenv("KEYSEQ_SEED"))));
     if (getenv("KEYSEQ_FROM")) for (int k = atoi(getenv("KEYSEQ_FROM")); k < atoi(getenv("KEYSEQ_TO")); ++k) only.push_back(uint32_t(k));
