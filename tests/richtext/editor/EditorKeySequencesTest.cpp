@@ -260,16 +260,19 @@ void TypingAfterUndoAndRedoAndOverASelection() {
           Type("#"), Undo(), Undo()},
          QStringLiteral("abc xyz ")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // A case stops at its first difference; the next goes on.
+    const auto run = [](const Case& c) {
         TBoth both;
         for (size_t i = 0; i < c.steps.size(); ++i) {
             both.DoOurs(c.steps[i]);
             both.DoTheirs(c.steps[i]);
-            ASSERT_EQ(both.Ours(), both.Theirs()) << "after step " << i + 1 << ", " << c.steps[i].Name() << ": ours "
-                                                  << both.Ours().Show() << ", Qt's " << both.Theirs().Show();
+            ASSERT_EQ(both.Ours(), both.Theirs()) << "after step " << i + 1 << ", " << c.steps[i].Name();
         }
         EXPECT_EQ(both.Ours().text, c.text);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c);
     }
 }
 }  // namespace editor_key_sequences
@@ -292,7 +295,6 @@ std::vector<TState> UndoAll(TBoth& both, bool ours) {
             const TState before = both.Ours();
             both.DoOurs(Undo());
             const TState after = both.Ours();
-            if (getenv("KEYSEQ_TRACE")) fprintf(stderr, "undo: %s [%d]\n", after.Show().c_str(), both.OurUndo().UndoGroupCount());
             states.push_back(after.text == before.text ? TState{QStringLiteral("(an undo that changed nothing)")} : after);
         } else {
             if (!both.reference.document()->isUndoAvailable()) break;
@@ -532,7 +534,6 @@ std::string Difference(const std::vector<TDo>& steps) {
         if (MovesOnly(d) || undone) both.reference.document()->setModified(false);
         const TState ours = both.Ours();
         const TState theirs = both.Theirs();
-        if (getenv("KEYSEQ_TRACE")) fprintf(stderr, "%zu %s: %s | %s  [%d %d]\n", i + 1, d.Name().c_str(), ours.Show().c_str(), theirs.Show().c_str(), both.OurUndo().UndoGroupCount(), both.ReferenceSteps());
         const std::string at = "after step " + std::to_string(i + 1) + ", " + d.Name() + ": ";
         if (ours != theirs) return at + "ours " + ours.Show() + ", Qt's " + theirs.Show();
         if (d.kind == TDo::Undo && couldUndo && ours.text == before.text) return at + "the undo changed no letter";
@@ -570,10 +571,7 @@ void RandomKeys() {
     constexpr int kSteps = 40;
     // Fixed seeds, among them those that found faults.
     const uint32_t seeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 24, 89, 226, 246, 267};
-    std::vector<uint32_t> only;
-    if (getenv("KEYSEQ_SEED")) only.push_back(uint32_t(atoi(getenv("KEYSEQ_SEED"))));
-    if (getenv("KEYSEQ_FROM")) for (int k = atoi(getenv("KEYSEQ_FROM")); k < atoi(getenv("KEYSEQ_TO")); ++k) only.push_back(uint32_t(k));
-    for (const uint32_t seed : only.empty() ? std::vector<uint32_t>(std::begin(seeds), std::end(seeds)) : only) {
+    for (const uint32_t seed : seeds) {
         std::mt19937 random(seed);
         std::vector<TDo> steps;
         for (int i = 0; i < kSteps; ++i) steps.push_back(RandomStep(random));
