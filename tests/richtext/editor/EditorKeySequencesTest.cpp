@@ -384,6 +384,8 @@ void StepsOfKeysBreaksCommitsAndDeletions() {
          {Type("abc def"), Shift(Qt::Key_Left), Shift(Qt::Key_Left), Shift(Qt::Key_Left),
           Press(Qt::Key_X, Qt::ControlModifier), Type("Q")},
          {"abc ", "abc def", ""}},
+        {"Delete and Backspace where they take nothing make no step",
+         {Press(Qt::Key_Delete), Press(Qt::Key_Backspace), Type("ab"), Press(Qt::Key_Delete)}, {""}},
         {"a letter typed after a redo",
          {Type("abcdef"), Press(Qt::Key_Home), Type("X"), Press(Qt::Key_End), Type("Y"), Undo(), Undo(), Redo(), Type("Z")},
          {"Xabcdef", "abcdef", ""}},
