@@ -568,6 +568,7 @@ void TRtEditorCore::WheelSteps(int32_t steps) {
 
 void TRtEditorCore::AfterMove() {
     text_->NewUndoGroup();
+    EndNewestStep();
     TellLookAtCursor();
     if (window_) window_->ScrollBarsChanged();
 }
@@ -620,8 +621,17 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         }
         case Qt::Key_Left:
         case Qt::Key_Right: {
-            if (!shift) CancelSelection();
             const bool right = key == Qt::Key_Right;
+            if (!shift && !ctrl && t.SelStart.IsSet() && t.SelEnd.IsSet() && !(t.SelStart == t.SelEnd)) {
+                // A selection gives way to the cursor at its edge on the key's side, and the cursor goes no further.
+                t.MoveCursor(right ? 14 : 15, false);
+                CancelSelection();
+                t.StartSelectionAtCursor(false);
+                AfterMove();
+                ScrollAndRepaint();
+                return true;
+            }
+            if (!shift) CancelSelection();
             if (ctrl) {
                 right ? t.WordRight(1, shift, true) : t.WordLeft(1, shift, true);
             } else {
@@ -772,8 +782,11 @@ void TRtEditorCore::DeleteWord(bool right) {
         ScrollAndRepaint();
         return;
     }
-    t.NewUndoGroup();
-    if (t.DeleteSelection()) Changed();
+    {
+        TEditStep step(*this, TEditKind::Removal);
+        t.NewUndoGroup();
+        if (t.DeleteSelection()) Changed();
+    }
     t.UpdateSelection(nullptr, nullptr, true, 0, 0);
     ScrollAndRepaint();
 }
@@ -969,6 +982,11 @@ void TRtEditorCore::TypeBytes(const std::string& bytes) {
     const char ch = bytes.front();
     if (t.HasEditOption(rtNoEditOutsideTable) && t.Cursor.par && !t.Cursor.par->IsCell()) return;
     if (!t.CheckMaxLength(ch, int32_t(bytes.size())) || !CanEdit()) return;
+    const TEditKind kind = ch == '\r' || ch == '\f' ? TEditKind::Break
+                           : ch == '\b'             ? TEditKind::Backspace
+                           : ch == '\x7f'           ? TEditKind::Delete
+                                                    : TEditKind::Letter;
+    TEditStep step(*this, kind);
     if (bytes.size() == 1 && IsWordDelimiter(ch) && OnAfterCompleteWord) OnAfterCompleteWord(ch);
     if (ch == '\r') t.NewUndoGroup();
     t.CurrentAttr.style &= ~afsHidden;
@@ -991,6 +1009,9 @@ void TRtEditorCore::Redo() { ApplyNewestGroup(true); }
 // back its last change.
 void TRtEditorCore::ApplyNewestGroup(bool redo) {
     if (RtEngine().EditLock || text_->ReadOnly) return;
+    // Nothing to take back leaves the text, the cursor and the selection as they are.
+    if (!text_->UndoSwitch || !(redo ? text_->GetUndoStack().CanRedo() : text_->GetUndoStack().CanUndo())) return;
+    EndNewestStep();
     const bool selected = text_->SelStart.IsSet() || text_->SelEnd.IsSet() || text_->CellsMarked;
     {
         TRestore<bool> later(text_->WholeLayoutFollows, true);
@@ -1858,6 +1879,7 @@ bool TRtEditorCore::TellingLettersLeftOut(const std::function<bool()>& read) {
 }
 
 bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
+    TEditStep step(*this, TEditKind::Paste);
     return TellingLettersLeftOut([&] { return PasteMimeData(data); });
 }
 
@@ -1996,6 +2018,7 @@ void TRtEditorCore::CutToClipboard() {
         PutSelectionOnClipboard();
     }
     if (t.ReadOnly || !CanEdit() || (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell())) return;
+    TEditStep step(*this, TEditKind::Removal);
     text_->NewUndoGroup();
     if (object && t.ObjectEnv) {
         t.ObjectEnv->DeleteObjectRef(object);

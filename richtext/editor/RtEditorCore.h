@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QInputMethodEvent;
@@ -807,6 +808,76 @@ private:
     void PostChangeNotification(int32_t) override { OnChangesPosted ? OnChangesPosted() : void(text_->TakePendingChanges()); }
     // After the cursor or the selection moved: a new undo group, the look at the cursor for new text.
     void AfterMove();
+
+    // ---- undo steps of keys, input methods and the clipboard (RtEditorCoreUndoSteps.cpp)
+    // What an edit is, for the undo step it makes.
+    enum class TEditKind : uint8_t {
+        Letter,     // a letter, tab or line break typed
+        Break,      // a paragraph or page break typed
+        Backspace,
+        Delete,
+        Commit,     // an input method's commit
+        Paste,
+        Removal,    // a cut, a word deleted, a selection taken for a composition
+    };
+    // A place in the text as undo records keep it: paragraph index and offset in the paragraph.
+    struct TTextPlace {
+        int32_t par = -1;
+        int32_t offset = 0;
+    };
+    // The newest step that the editor's edits made: whether the next edit
+    // joins it (letters typed where its letters end, deletions where its
+    // deletions went on), and where undo puts the cursor.
+    struct TNewestStep {
+        enum Ending : uint8_t { Closed, Inserting, Deleting } ending = Closed;
+        int32_t joinAt = -1;  // the cursor index at which the next edit joins the step
+        const void* newest = nullptr;  // the step's newest undo record, and the undo list's length then
+        size_t records = 0;
+        TTextPlace undoCursor;
+    };
+    TNewestStep newestStep_;
+    // The undo step of one edit of the keys, input methods or clipboard, from
+    // its start to its end; edits inside it belong to it.
+    class TEditStep {
+    public:
+        TEditStep(TRtEditorCore& core, TEditKind kind);
+        ~TEditStep();
+        TEditStep(const TEditStep&) = delete;
+        TEditStep& operator=(const TEditStep&) = delete;
+
+        // Given by the edit: where undo puts the cursor, where the letters it put in end.
+        std::optional<TTextPlace> undoCursor;
+        std::optional<TTextPlace> insertedEnd;
+        int32_t insertedEndIndex = -1;
+        bool inCursorParagraph = false;  // the edit changed the cursor's paragraph alone
+
+    private:
+        TRtEditorCore& core_;
+        TEditKind kind_;
+        TEditStep* outer_;
+        bool active_ = false;
+        bool joins_ = false;
+        bool selected_ = false;
+        TTextPlace cursor_, selectionEnd_;
+        int32_t paragraphs_ = 0, parLength_ = 0;
+        const void* newest_ = nullptr;
+        int32_t newestGroup_ = 0;
+        size_t records_ = 0;
+        std::vector<std::pair<char, uint32_t>> characters_;  // the cursor paragraph's before a commit
+
+        bool JoinsNewest() const;
+        void PutPlacesOnStep(const TRtUndoStack& stack, const TTextPlace& after) const;
+    };
+    TEditStep* editStep_ = nullptr;  // the outermost edit under way
+    // The next edit starts a new undo step (after a cursor move, an undo or a redo).
+    void EndNewestStep() { newestStep_.ending = TNewestStep::Closed; }
+    // For the edit under way: where undo puts the cursor, where the letters it put in end.
+    void NoteStepUndoCursor(const TRtPosition& place);
+    void NoteStepInsertedEnd(const TRtPosition& place);
+    void NoteStepInCursorParagraph(bool alone) {
+        if (editStep_) editStep_->inCursorParagraph = alone;
+    }
+    TTextPlace PlaceOf(const TRtPosition& place) const;
     // New text takes the look at the cursor, and OnSelectionChange tells of
     // the move with that look in place (tool bars show it).
     void TellLookAtCursor();

@@ -528,8 +528,10 @@ void TRtEditorCore::ApplyInputMethodEvent(const QInputMethodEvent& event) {
     if (!event.commitString().isEmpty() || event.replacementLength() > 0) {
         // The selection goes in the commit's undo step.
         const std::u16string commit = ImCommitChars(event.commitString());
+        TEditStep step(*this, TEditKind::Commit);
         changed = ReplaceAroundCursor(event.replacementStart(), event.replacementLength(), commit);
     } else if (gettingInput && t.HasSelection()) {
+        TEditStep step(*this, TEditKind::Removal);
         changed = DeleteSelectionForInput();
     }
     for (const QInputMethodEvent::Attribute& a : event.attributes()) {
@@ -627,6 +629,9 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
         const int32_t bOffset = ImOffsetOf(b);
         const bool cursorBefore = from > 0 && !(ImEndingLine(a) == ImEndingLine(cursor));
         const bool rangeEndsInCursorParagraph = b.par == cursorPar;
+        // Undone, a range taken from the cursor on leaves the cursor after the letters put back.
+        if (!deleted && ImEndingLine(a) == ImEndingLine(cursor) && !(ImEndingLine(b) == ImEndingLine(a))) NoteStepUndoCursor(b);
+        NoteStepInCursorParagraph(a.par == cursorPar && b.par == cursorPar);
         if (!(ImEndingLine(a) == ImEndingLine(b))) {
             t.Cursor = a;
             t.UpdateSelection(a.par, a.line, false, 0, a.offset);
@@ -643,6 +648,7 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
             t.Cursor = a;
         }
         TypeText(commit);
+        if (!commit.empty()) NoteStepInsertedEnd(t.Cursor);
         if (cursorBefore) {
             t.Cursor = ImPositionAt(cursorPar, cursorOffset);
         } else if (int64_t(from) + length < 0) {

@@ -239,6 +239,7 @@ void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick
             resizing_ = true;
             resizeX_ = ToLayout(x) - t.LeftInset;
             t.NewUndoGroup();
+            EndNewestStep();
             t.BeginUndoGroup();
             return;
         }
@@ -258,6 +259,7 @@ void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick
     selecting_ = true;
     PlacePoint(x, y, extendSelection_);
     t.NewUndoGroup();
+    EndNewestStep();
     TellLookAtCursor();
     ScrollAndRepaint();
 }
@@ -477,6 +479,7 @@ void TRtEditorCore::EndColumnResize() {
     borderCell_ = nullptr;
     t.EndUndoGroup();
     t.NewUndoGroup();
+    EndNewestStep();
     t.UpdateCaretPos();
     Changed();
 }

@@ -157,6 +157,8 @@ public:
     // closing one (in edit-field mode codes 0 and 1 go there too).
     void MoveCursor(int32_t code, bool extend);
     void StartSelectionAtCursor(bool extend);
+    // Shift+keys extend the selection from its anchor (set by the first of them).
+    bool ExtendingSelection() const { return extending_; }
     // Mode 0 drops the selection and sets the anchor at the place; mode 1 moves the end there.
     void UpdateSelection(TParagraph* par, TLine* line, bool repaint, int32_t mode, int32_t offset);
     int32_t GoalColumn = 0;  // layout x that vertical moves keep to

@@ -39,7 +39,9 @@ void TRtRTFTextInput::StartSelectionAtCursor(bool extend) {
         extending_ = false;
         return;
     }
-    if (!extending_ && !(SelEnd.IsSet() && SelEnd == Cursor)) UpdateSelection(Cursor.par, Cursor.line, true, 0, Cursor.offset);
+    // An anchor that went with the text it held (typed over, deleted, undone) is set anew at the cursor.
+    const bool anchored = extending_ && SelStart.IsSet();
+    if (!anchored && !(SelEnd.IsSet() && SelEnd == Cursor)) UpdateSelection(Cursor.par, Cursor.line, true, 0, Cursor.offset);
     extending_ = true;
 }
 

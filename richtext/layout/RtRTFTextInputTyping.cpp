@@ -98,6 +98,7 @@ uint8_t TRtRTFTextInput::TypeString(std::string_view text) {
     // The word being typed is checked once the cursor leaves it.
     HoldBackCursorWord = true;
     ClearCursorWordChecked();
+    extending_ = false;  // the next Shift+key selects from where typing leaves the cursor
     BeginUndoGroup();
     if (!InsertingObject) CurrentAttr.style &= ~(afsIsInsertpoint | afsIsObject);
     typingStopped_ = false;
@@ -430,6 +431,11 @@ bool TRtRTFTextInput::DeleteChars(int32_t count) {
 }
 
 void TRtRTFTextInput::ResetEmptyLastParagraph(TParagraph* par) {
+    // A paragraph with nothing to reset makes no undo step that would change nothing.
+    const bool plain = !par->extra && par->border.flags == 0 && par->shadingColor == 0 && par->shadingPercent == 0 &&
+                       (par->flags & ~pfChanged) == 0 && par->numberStyle == 0 && par->numberStart == 0 &&
+                       par->numberLevel == 0 && par->tabs == 0;
+    if (plain) return;
     SaveUndo(par, uakProperties, kUndoKindDeleteText);
     FreeParExtras(*par);
     par->border.flags = 0;

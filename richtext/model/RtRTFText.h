@@ -508,6 +508,8 @@ public:
     bool EndUndoGroup();
     void NewUndoGroup();
     void ForceNewUndoGroup();
+    // The next group opened at the outer level goes on the newest undo step (false: no more).
+    void JoinNewestUndoGroup(bool join = true);
     void ClearUndo();
     void NotifyUndoChange();
     bool UndoSwitch = true;       // the text's own undo switch
@@ -693,6 +695,12 @@ protected:
     // changes the chain in several steps renumbers the rest once at its end.
     const TParagraph* renumberStop_ = nullptr;
     int32_t applying_ = 0;  // 1 while an undo record, 2 while a redo record is applied
+    // While a record that knows the cursor after its change is applied: the
+    // places its reverse records take (the cursor then, and after).
+    struct TReverseCursor {
+        int32_t par = -1, offset = 0;
+        int32_t afterPar = -1, afterOffset = 0;
+    } reverseCursor_;
     bool recordApplied_ = false;
 
     // The paragraphs that the records applied since the last layout changed,

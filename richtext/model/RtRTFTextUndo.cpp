@@ -148,6 +148,13 @@ std::unique_ptr<TScribenUndoObject> TRtRTFText::NewRecord(TParagraph* par, uint8
         record->CursorOffset = OffsetInParagraph(Cursor.par, Cursor.line, Cursor.offset);
         record->ViewValue = ViewValue;
     }
+    // The reverse of a change that knows where the cursor stood after it puts the cursor there.
+    if (applying_ != 0 && reverseCursor_.par >= 0) {
+        record->CursorParIndex = reverseCursor_.par;
+        record->CursorOffset = reverseCursor_.offset;
+        record->AfterParIndex = reverseCursor_.afterPar;
+        record->AfterOffset = reverseCursor_.afterOffset;
+    }
     return record;
 }
 
@@ -238,6 +245,11 @@ void TRtRTFText::NewUndoGroup() {
 void TRtRTFText::ForceNewUndoGroup() {
     if (!UndoSwitch || UndoDisabledForEditor()) return;
     GetUndoStack().ForceNewGroup();
+}
+
+void TRtRTFText::JoinNewestUndoGroup(bool join) {
+    if (!UndoSwitch || UndoDisabledForEditor()) return;
+    GetUndoStack().JoinNewestGroup(join);
 }
 
 void TRtRTFText::ClearUndo() {

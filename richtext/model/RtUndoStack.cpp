@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -77,7 +78,7 @@ bool TRtUndoStack::Add(TRecord record, bool toRedo) {
     if (IsCheckpoint(*record)) ++checkpointCount_;
     record->Owner = this;
     record->IsRedo = toRedo;
-    record->Group = (undoing_ || redoing_ || (groupOpen_ && !toRedo)) ? groupCounter_ : 0;
+    record->Group = (undoing_ || redoing_ || (groupOpen_ && !toRedo)) ? openGroup_ : 0;
     const std::shared_ptr<TRtUndoPayload> shared = record->StackObject();
     if (toRedo) {
         redo_.push_back(std::move(record));
@@ -154,7 +155,9 @@ int32_t TRtUndoStack::UndoGroupCount() const {
 
 void TRtUndoStack::BeginGroup() {
     if (depth_++ == 0) {
-        ++groupCounter_;
+        const bool join = std::exchange(joinNewest_, false) && !undo_.empty() && undo_.back()->Group != 0;
+        openGroup_ = join ? undo_.back()->Group : ++groupCounter_;
+        if (join) newGroupPending_ = false;
         DoChange();
     }
     groupOpen_ = true;
@@ -173,7 +176,23 @@ void TRtUndoStack::NewGroup() {
     if (!groupOpen_) newGroupPending_ = true;
 }
 
-void TRtUndoStack::ForceNewGroup() { newGroupPending_ = true; }
+void TRtUndoStack::ForceNewGroup() {
+    newGroupPending_ = true;
+    joinNewest_ = false;
+}
+
+void TRtUndoStack::JoinNewestGroup(bool join) { joinNewest_ = join; }
+
+void TRtUndoStack::DropNewestGroup() {
+    if (undo_.empty()) return;
+    const int32_t group = undo_.back()->Group;
+    do {
+        TRecord record = std::move(undo_.back());
+        undo_.pop_back();
+        FreeRecord(std::move(record));
+    } while (group != 0 && !undo_.empty() && undo_.back()->Group == group);
+    DoChange();
+}
 
 bool TRtUndoStack::CanUndo() const {
     return std::any_of(undo_.begin(), undo_.end(), [](const TRecord& r) { return !IsCheckpoint(*r); });
@@ -211,8 +230,9 @@ bool TRtUndoStack::Undo() {
     const bool wasUndoing = undoing_;
     if (!wasUndoing) {
         for (auto& link : links_) link->Applied = false;
-        ++groupCounter_;
+        openGroup_ = ++groupCounter_;
         groupOpen_ = false;
+        joinNewest_ = false;
     }
     undoing_ = true;
     ApplyNewestGroup(undo_, wasUndoing);
@@ -229,8 +249,9 @@ bool TRtUndoStack::Redo() {
     const bool wasRedoing = redoing_;
     if (!wasRedoing) {
         for (auto& link : links_) link->Applied = false;
-        ++groupCounter_;
+        openGroup_ = ++groupCounter_;
         groupOpen_ = false;
+        joinNewest_ = false;
     }
     redoing_ = true;
     ApplyNewestGroup(redo_, wasRedoing);
@@ -252,6 +273,8 @@ void TRtUndoStack::ClearAll() {
     DisabledEditors.clear();
     DisableCount = 0;
     groupCounter_ = 1;
+    openGroup_ = 1;
+    joinNewest_ = false;
     checkpointCount_ = 0;
     resetValue_ = 0;
     newGroupPending_ = false;

@@ -55,6 +55,13 @@ public:
     bool EndGroup();
     void NewGroup();
     void ForceNewGroup();
+    // The next group begun at the outer level takes the newest undo
+    // record's group number (a record of a group of its own stays one), so
+    // that its records undo together with the step before; false takes
+    // that back.
+    void JoinNewestGroup(bool join = true);
+    // The newest group of the undo list goes unapplied (a change that changed nothing).
+    void DropNewestGroup();
     bool CanUndo() const;
     bool CanRedo() const { return !redo_.empty(); }
     int32_t UndoGroupCount() const;
@@ -91,7 +98,9 @@ private:
     std::vector<std::unique_ptr<TRtUndoManagerLink>> links_;
     std::vector<std::shared_ptr<TRtUndoPayload>> stackObjects_;
     bool newGroupPending_ = false;
+    bool joinNewest_ = false;
     int32_t groupCounter_ = 1;
+    int32_t openGroup_ = 1;  // the number records added in the open group take
     bool groupOpen_ = false;
     int32_t resetValue_ = 0;
     int32_t checkpointCount_ = 0;

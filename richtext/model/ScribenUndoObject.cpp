@@ -136,15 +136,19 @@ void TScribenUndoObject::Apply() {
         }
     }
     const int32_t before = text_.applying_;
+    const TRtRTFText::TReverseCursor reverseBefore = text_.reverseCursor_;
     text_.applying_ = IsRedo ? 2 : 1;
+    text_.reverseCursor_ = {AfterParIndex, AfterOffset, CursorParIndex, CursorOffset};
     bool applied = false;
     try {
         applied = Restore();
     } catch (...) {
         text_.applying_ = before;
+        text_.reverseCursor_ = reverseBefore;
         throw;
     }
     text_.applying_ = before;
+    text_.reverseCursor_ = reverseBefore;
     if (!applied) return;
     // The next record, and the cursor, are most often near what this one changed.
     if (text_.undoReach_.top) text_.RememberFound(text_.undoReach_.top);

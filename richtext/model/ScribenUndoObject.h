@@ -89,6 +89,11 @@ public:
     int32_t CursorParIndex = -1;
     int32_t CursorOffset = 0;
     int32_t ViewValue = 0;
+    // Where the cursor stood after the change (-1: not known): the record
+    // that applying this one makes puts the cursor back there, and takes
+    // this record's cursor as its own place after.
+    int32_t AfterParIndex = -1;
+    int32_t AfterOffset = 0;
 
     // Records the values of the action kind from a paragraph; with
     // `takePieces`, a snapshot without the pieces, which TakePiecesOf gives it.

@@ -10,6 +10,7 @@
 
 #include "foundation/CharsetText.h"
 #include "richtext/model/RtUndoStack.h"
+#include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextHeader.h"
 
 #include <cstdio>
@@ -33,6 +34,8 @@ public:
         const int32_t cursor = edit_.Core().CursorIndex();
         const int32_t zoom = edit_.Core().Zooming();
         const TKeyDeletion deletion = KeyDeletionBefore(step.kind);
+        const bool replacing = edit_.Text().HasSelection() && Replacing(step.kind);
+        const std::string undoable = SingleUndo(step) ? Written() : std::string();
         // The cursor's key is compared from where the commit of the composition that it ends left the cursor.
         edits.EndCompositionAhead(step);
         const TCursorPlace place = CursorPlaceBefore(step);
@@ -44,6 +47,10 @@ public:
         // The zoom the editor has already (or a step past the last) changes nothing.
         if (Zooming(step.kind) && edit_.Core().Zooming() == zoom) inView = cursorShown;
         if (std::string key = deletion.Difference(edit_.Text()); !key.empty()) return key;
+        if (replacing && edit_.Text().ExtendingSelection()) {
+            return "the selection replaced left its anchor behind: the next Shift+key extends from it";
+        }
+        if (!undoable.empty() && Written() == undoable) return "an undo changed nothing";
         if (std::string pair = PlaceInsideALetter(); !pair.empty()) return pair;
         if (std::string screen = DifferenceFromAWholeRepaint(edit_); !screen.empty()) {
             return "the screen differs from a whole paint: " + screen;
@@ -331,6 +338,40 @@ private:
         return at < letters.Size() && !letters.starts[size_t(at)] && !letters.marks[size_t(at)];
     }
 
+    // Edits that put something in the selection's place or take it away.
+    static bool Replacing(TEditStep::Kind kind) {
+        switch (kind) {
+        case TEditStep::Type: case TEditStep::Enter: case TEditStep::PageBreak: case TEditStep::LineBreak:
+        case TEditStep::Backspace: case TEditStep::Delete: case TEditStep::Cut: case TEditStep::Paste:
+        case TEditStep::TypeWord: case TEditStep::TypeText: case TEditStep::TypeVietnamese: case TEditStep::Commit:
+        case TEditStep::PasteText: case TEditStep::PasteRtf: case TEditStep::Space: case TEditStep::Compose:
+            return true;
+        default: return false;
+        }
+    }
+    // One undo of a step of paragraphs' text (typing, deleting, pasting,
+    // input methods): it must change the text or its looks.
+    bool SingleUndo(const TEditStep& step) const {
+        if (step.kind != TEditStep::Undo || step.count > 1 || edit_.Core().Preediting()) return false;
+        const auto& list = edit_.Text().GetUndoStack().UndoList();
+        if (list.empty()) return false;
+        const int32_t group = list.back()->Group;
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            if (it != list.rbegin() && (group == 0 || (*it)->Group != group)) break;
+            const auto* record = dynamic_cast<const TScribenUndoObject*>(it->get());
+            const uint8_t kind = record ? record->ActionKind : 0;
+            if (kind != uakParagraph && kind != uakText && kind != uakCreated && kind != uakDeleted) return false;
+        }
+        return true;
+    }
+    // The text and its looks as RTF.
+    std::string Written() const {
+        const std::string format = edit_.Text().TextSaveFormat;
+        edit_.Core().SetTextSaveFormat("RTF");
+        std::string rtf = edit_.GetText();
+        edit_.Core().SetTextSaveFormat(format);
+        return rtf;
+    }
     static bool Zooming(TEditStep::Kind kind) { return kind == TEditStep::Zoom || kind == TEditStep::ZoomTo; }
     static bool Pointing(TEditStep::Kind kind) {
         return kind == TEditStep::Click || kind == TEditStep::Press || kind == TEditStep::DragTo;

@@ -1,0 +1,588 @@
+// The editor against Qt's own text editor given the same keys, input
+// method commits and pastes: the text, the cursor and the anchor after
+// every key, the undo steps they make and where undo and redo leave the
+// cursor.
+#include "EditorFixture.h"
+
+#include "richtext/model/RtUndoStack.h"
+
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace editor_key_sequences {
+
+// One thing a user does: letters typed as keys, a key, an input method's
+// commit (over `length` units from `from` units after the cursor), a paste
+// of plain text from another program, undo or redo.
+struct TDo {
+    enum Kind { Letters, Key, Commit, Paste, Undo, Redo } kind = Letters;
+    QString text;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    int from = 0;
+    int length = 0;
+
+    std::string Name() const {
+        switch (kind) {
+        case Letters: return "\"" + text.toStdString() + "\"";
+        case Key: return QKeySequence(int(modifiers) | key).toString().toStdString();
+        case Commit:
+            return "commit \"" + text.toStdString() + "\"" +
+                   (from || length ? " over " + std::to_string(from) + "," + std::to_string(length) : "");
+        case Paste: return "paste \"" + QString(text).replace('\n', '|').toStdString() + "\"";
+        case Undo: return "undo";
+        case Redo: return "redo";
+        }
+        return {};
+    }
+};
+
+TDo Type(const QString& letters) { return {TDo::Letters, letters}; }
+TDo Press(int key, Qt::KeyboardModifiers modifiers = {}) { return {TDo::Key, {}, key, modifiers}; }
+TDo Shift(int key) { return Press(key, Qt::ShiftModifier); }
+TDo Commit(const QString& text, int from = 0, int length = 0) { return {TDo::Commit, text, 0, {}, from, length}; }
+TDo Paste(const QString& text) { return {TDo::Paste, text}; }
+TDo Undo() { return {TDo::Undo}; }
+TDo Redo() { return {TDo::Redo}; }
+
+const TDo kReturn = Press(Qt::Key_Return);
+
+// The letters as Qt's editor keeps them: paragraphs joined by the
+// paragraph separator, a line break as a line feed.
+QString ReferenceLetters(const QTextEdit& reference) {
+    QString raw = reference.document()->toRawText();
+    raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return raw;
+}
+
+// A paragraph's letters up to `bytes` bytes, each run of one charset read in
+// it, composed as input methods and Qt's editor keep them (a Vietnamese base
+// and its tone mark one letter).
+QString LettersOf(const TRtRTFText& text, const TParagraph* par, int32_t bytes) {
+    QString all;
+    std::string run;
+    uint8_t runCharset = 0;
+    const auto flush = [&] {
+        all += QString::fromStdU16String(CharsetToWide(run, runCharset));
+        run.clear();
+    };
+    int32_t taken = 0;
+    for (const TLine* l = par->firstLine; l && taken < bytes; l = l->next) {
+        for (uint32_t i = 0; i < l->Length() && taken < bytes; ++i, ++taken) {
+            const int32_t charset = text.Header().Fonts[text.GetAttr(l, int32_t(i)).font].charset;
+            const uint8_t own = uint8_t(charset < 0 ? 0 : charset);
+            if (own != runCharset) flush();
+            runCharset = own;
+            run += l->CharAt(i);
+        }
+    }
+    flush();
+    return all.normalized(QString::NormalizationForm_C);
+}
+
+// The place as a number of UTF-16 units from the text's start, each paragraph end one.
+int UnitsBefore(const TRtRTFText& text, const TRtPosition& place) {
+    int units = 0;
+    for (const TParagraph* p = text.FirstPar(); p && p != place.par; p = p->next) {
+        units += int(LettersOf(text, p, INT32_MAX).size()) + 1;
+    }
+    return units + int(LettersOf(text, place.par, TRtRTFText::OffsetInParagraph(place.par, place.line, place.offset)).size());
+}
+
+struct TState {
+    QString text;
+    int cursor = 0;
+    int anchor = 0;
+    bool operator==(const TState&) const = default;
+    std::string Show() const {
+        QString shown = text;
+        shown.replace(QChar::ParagraphSeparator, QChar(0xB6));
+        return "\"" + shown.toStdString() + "\" cursor " + std::to_string(cursor) + " anchor " + std::to_string(anchor);
+    }
+};
+
+void PrintTo(const TState& state, std::ostream* out) { *out << state.Show(); }
+
+// The editor and Qt's text editor side by side, each given every step.
+class TBoth {
+public:
+    QTextEdit reference;
+    TShownEditor editor;
+
+    TBoth() {
+        for (QWidget* w : {static_cast<QWidget*>(&reference), static_cast<QWidget*>(&editor.edit)}) w->resize(1600, 300);
+        reference.setAttribute(Qt::WA_ShowWithoutActivating);
+        reference.show();
+        // Rules of the editor's own that Qt's editor does not have: a word
+        // pasted right before another word gets a blank after it; a blank
+        // after a selection deleted by a key goes with it.
+        editor.edit.Core().ClipboardOptions |= rtcoDontAutoAppendSpace;
+        editor.edit.Core().SetEditOptions(editor.edit.Core().EditOptions() | rtDontDeleteExtraSpace);
+        editor.edit.activateWindow();
+        editor.edit.setFocus();
+    }
+
+    TState Ours() {
+        TRtEditText& t = editor.edit.Text();
+        const QString text = TextLetters(t, QChar::ParagraphSeparator).normalized(QString::NormalizationForm_C);
+        const int cursor = UnitsBefore(t, t.Cursor);
+        const bool selected = t.SelStart.IsSet() && t.SelEnd.IsSet() && !(t.SelStart == t.SelEnd);
+        return {text, cursor, selected ? UnitsBefore(t, t.SelStart) : cursor};
+    }
+    TState Theirs() const {
+        const QTextCursor c = reference.textCursor();
+        return {ReferenceLetters(reference), c.position(), c.anchor()};
+    }
+
+    // The step given to the editor alone.
+    void DoOurs(const TDo& d) {
+        switch (d.kind) {
+        case TDo::Letters: editor.Type(d.text); break;
+        case TDo::Key: editor.Key(d.key, d.modifiers); break;
+        case TDo::Commit: SendCommit(editor.edit, d); break;
+        case TDo::Paste:
+            SetClipboard(d.text);
+            editor.Key(Qt::Key_V, Qt::ControlModifier);
+            break;
+        case TDo::Undo: editor.Key(Qt::Key_Z, Qt::ControlModifier); break;
+        case TDo::Redo: editor.Key(Qt::Key_Y, Qt::ControlModifier); break;
+        }
+    }
+    // The step given to Qt's editor alone.
+    void DoTheirs(const TDo& d) {
+        switch (d.kind) {
+        case TDo::Letters:
+            for (const QChar c : d.text) SendKey(reference, 0, {}, QString(c));
+            break;
+        case TDo::Key: SendKey(reference, d.key, d.modifiers); break;
+        case TDo::Commit: SendCommit(reference, d); break;
+        case TDo::Paste:
+            SetClipboard(d.text);
+            SendKey(reference, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case TDo::Undo: reference.undo(); break;
+        case TDo::Redo: reference.redo(); break;
+        }
+    }
+
+    int ReferenceSteps() const { return reference.document()->availableUndoSteps(); }
+    TRtUndoStack& OurUndo() { return editor.edit.Text().GetUndoStack(); }
+
+private:
+    static void SendCommit(QWidget& target, const TDo& d) {
+        QInputMethodEvent event(QString(), {});
+        event.setCommitString(d.text, d.from, d.length);
+        QApplication::sendEvent(&target, &event);
+    }
+    static void SetClipboard(const QString& text) {
+        auto* data = new QMimeData;
+        data->setText(text);
+        QApplication::clipboard()->setMimeData(data);
+    }
+};
+
+}  // namespace editor_key_sequences
+
+// Typing after an undo and a redo goes where Qt's editor puts it, and a
+// selection typed over, pasted over, committed over or deleted leaves no
+// anchor behind: the next Shift+key selects from where the cursor stands.
+// Both editors take every step; the text, cursor and anchor agree after
+// each, and the text ends as written.
+namespace editor_key_sequences {
+void TypingAfterUndoAndRedoAndOverASelection() {
+    const auto times = [](int n, const TDo& d) { return std::vector<TDo>(size_t(n), d); };
+    const auto steps = [](std::initializer_list<std::vector<TDo>> parts) {
+        std::vector<TDo> all;
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const struct Case {
+        const char* name;
+        std::vector<TDo> steps;
+        QString text;
+    } cases[] = {
+        {"after an undo, an undo and a redo, the letter follows the letter redone",
+         steps({{Type("abcdef"), Press(Qt::Key_Home)}, times(3, Press(Qt::Key_Right)), {Type("X")},
+                times(2, Press(Qt::Key_Right)), {Type("Y"), Undo(), Undo(), Redo(), Type("Z")}}),
+         QStringLiteral("abcXZdef")},
+        {"the same around Vietnamese letters",
+         steps({{Type(QStringLiteral("Nguyễn")), Press(Qt::Key_Home)}, times(5, Press(Qt::Key_Right)), {Type("X")},
+                times(2, Press(Qt::Key_Left)), {Type("Y"), Undo(), Undo(), Redo(), Type("Z")}}),
+         QStringLiteral("NguyễXZn")},
+        {"undone and redone to the start and back",
+         steps({{Type("abc"), Press(Qt::Key_Left), Type("X"), Press(Qt::Key_End), Press(Qt::Key_Backspace)},
+                times(3, Undo()), times(3, Redo()), {Type("Y")}}),
+         QStringLiteral("abXY")},
+        {"Ctrl+Shift+Home after typing over a selection selects the text typed",
+         {Type("abc xyz "), Shift(Qt::Key_Home), Type("Viet "), Press(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier),
+          Type("#")},
+         QStringLiteral("#")},
+        {"three Shift+Left after typing over a selection select three letters",
+         steps({{Type("abc xyz "), Shift(Qt::Key_Home), Type("Viet ")}, times(3, Shift(Qt::Key_Left)), {Type("#")}}),
+         QStringLiteral("Vi#")},
+        {"one Shift+Left after typing over a selection selects a letter",
+         {Type("abc xyz "), Shift(Qt::Key_Home), Type("Viet "), Shift(Qt::Key_Left), Type("#")}, QStringLiteral("Viet#")},
+        {"after a paste over a selection",
+         steps({{Type("abc"), Shift(Qt::Key_Home), Paste(QStringLiteral("Việt "))}, times(2, Shift(Qt::Key_Left)),
+                {Type("#")}}),
+         QStringLiteral("Việ#")},
+        {"after a commit over a selection",
+         steps({{Type("abc"), Shift(Qt::Key_Home), Commit(QStringLiteral("中文字"))}, times(2, Shift(Qt::Key_Left)),
+                {Type("#")}}),
+         QStringLiteral("中#")},
+        {"after a selection deleted",
+         steps({{Type("abcdef")}, times(2, Shift(Qt::Key_Left)), {Press(Qt::Key_Delete), Shift(Qt::Key_Left), Type("#")}}),
+         QStringLiteral("abc#")},
+        {"after a selection cut",
+         steps({{Type(QStringLiteral("αβγδ"))}, times(2, Shift(Qt::Key_Left)),
+                {Press(Qt::Key_X, Qt::ControlModifier), Shift(Qt::Key_Left), Type("#")}}),
+         QStringLiteral("α#")},
+        {"after a selection typed over with Return",
+         steps({{Type(QStringLiteral("жук")), Shift(Qt::Key_Home), kReturn}, {Shift(Qt::Key_Left), Type("#")}}),
+         QStringLiteral("#")},
+        {"after an undo that took the selection away",
+         {Type("ab"), Press(Qt::Key_Left), Type("c"), Shift(Qt::Key_Left), Undo(), Shift(Qt::Key_Right), Type("#")},
+         QStringLiteral("a#")},
+        {"undo goes straight back to the text typed over",
+         {Type("abc xyz "), Shift(Qt::Key_Home), Type("Viet "), Press(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier),
+          Type("#"), Undo(), Undo()},
+         QStringLiteral("abc xyz ")},
+    };
+    // A case stops at its first difference; the next goes on.
+    const auto run = [](const Case& c) {
+        TBoth both;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            both.DoOurs(c.steps[i]);
+            both.DoTheirs(c.steps[i]);
+            ASSERT_EQ(both.Ours(), both.Theirs()) << "after step " << i + 1 << ", " << c.steps[i].Name();
+        }
+        EXPECT_EQ(both.Ours().text, c.text);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c);
+    }
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, TypingAfterUndoAndRedoAndOverASelectionEndsAsInQtsEditor) {
+    editor_key_sequences::TypingAfterUndoAndRedoAndOverASelection();
+}
+
+namespace editor_key_sequences {
+
+// Undo until nothing is left: the states after each undo that changed the
+// text. An undo that changes no letter in Qt's editor (it keeps steps that
+// change only a paragraph's look, as a Return in an empty text makes) is
+// passed over; in the editor it is a fault, reported as a state of its own.
+std::vector<TState> UndoAll(TBoth& both, bool ours) {
+    std::vector<TState> states;
+    for (int guard = 0; guard < 200; ++guard) {
+        if (ours) {
+            if (!both.OurUndo().CanUndo()) break;
+            const TState before = both.Ours();
+            both.DoOurs(Undo());
+            const TState after = both.Ours();
+            states.push_back(after.text == before.text ? TState{QStringLiteral("(an undo that changed nothing)")} : after);
+        } else {
+            if (!both.reference.document()->isUndoAvailable()) break;
+            const QString before = both.Theirs().text;
+            both.DoTheirs(Undo());
+            if (both.Theirs().text != before) states.push_back(both.Theirs());
+        }
+    }
+    return states;
+}
+
+std::string Shown(const std::vector<TState>& states) {
+    std::string shown;
+    for (const TState& s : states) shown += "\n  " + s.Show();
+    return shown;
+}
+
+}  // namespace editor_key_sequences
+
+// The undo steps that keys, paragraph breaks, input method commits,
+// deletions, pastes and typing over a selection make, as Qt's editor makes
+// them: letters typed one after the other are one step, and so are the
+// letters typed right after a commit, a paste or a selection typed over
+// with that edit; a paragraph break, a commit and a deletion of a
+// selection start a step of their own; a run of Backspace and Delete is a
+// step, ended by a letter typed and by a paragraph end deleted. Undo puts
+// the cursor where Qt's editor puts it. Written out are the letters after
+// each undo; where the editor keeps its own rule (`asQt` false: a cursor
+// key starts a new step; after an undo the next edit starts one), Qt's
+// editor joins the steps.
+namespace editor_key_sequences {
+void StepsOfKeysBreaksCommitsAndDeletions() {
+    const struct Case {
+        const char* name;
+        std::vector<TDo> steps;
+        std::vector<QString> undone;  // the letters after each undo, paragraphs joined by "|"
+        bool asQt = true;
+    } cases[] = {
+        {"two paragraph breaks, then two words of pinyin committed",
+         {kReturn, kReturn, Commit(QStringLiteral("你好")), Commit(QStringLiteral("中文"))},
+         {QStringLiteral("||你好"), "||", "|", ""}},
+        {"Vietnamese of an input method that shows its letters: \"abc\", Return, \"ệt \" committed",
+         {Commit("abc"), kReturn, Commit(QStringLiteral("ệt "))}, {"abc|", "abc", ""}},
+        {"Vietnamese of an input method that respells the letters before the cursor",
+         {Type("abc"), kReturn, Type("e"), Commit(QStringLiteral("ê"), -1, 1), Type("t"), Commit(QStringLiteral("ệt"), -2, 2),
+          Type(" ")},
+         {QStringLiteral("abc|êt"), "abc|e", "abc|", "abc", ""}},
+        {"Hangul: two syllables committed, a blank typed, one more syllable and a blank",
+         {Commit(QStringLiteral("한")), Commit(QStringLiteral("글")), Type(" "), Commit(QStringLiteral("학")), Type(" ")},
+         {QStringLiteral("한글 "), QStringLiteral("한"), ""}},
+        {"letters typed after a commit join it, a commit after letters does not",
+         {Type("ab"), Commit("X"), Type("cd"), Commit("Y"), Commit("Z")}, {"abXcdY", "abXcd", "ab", ""}},
+        {"Backspace after letters, letters after Backspace",
+         {Type("abcdef"), Press(Qt::Key_Backspace), Press(Qt::Key_Backspace), Type("XY"), Press(Qt::Key_Backspace)},
+         {"abcdXY", "abcd", "abcdef", ""}},
+        {"Delete, Backspace and Delete at one place",
+         {Type("abcdef"), Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Delete),
+          Press(Qt::Key_Backspace), Press(Qt::Key_Delete)},
+         {"abcdef", ""}},
+        {"Backspace over a paragraph end",
+         {Type("ab"), kReturn, Type("cd"), Press(Qt::Key_Backspace), Press(Qt::Key_Backspace), Press(Qt::Key_Backspace),
+          Press(Qt::Key_Backspace)},
+         {"ab", "ab|", "ab|cd", "ab|", "ab", ""}},
+        {"Delete over a paragraph end",
+         {Type(QStringLiteral("ab")), kReturn, Type(QStringLiteral("cd")), Press(Qt::Key_Home, Qt::ControlModifier),
+          Press(Qt::Key_Delete), Press(Qt::Key_Delete), Press(Qt::Key_Delete), Press(Qt::Key_Delete)},
+         {"cd", "|cd", "ab|cd", "ab|", "ab", ""}},
+        {"letters typed over a selection and after it",
+         {Type("abcdef"), Shift(Qt::Key_Left), Shift(Qt::Key_Left), Type("XY"), Press(Qt::Key_Left), Type("Z")},
+         {"abcdXY", "abcdef", ""}},
+        {"a letter committed over a selection and one typed after it",
+         {Type("abcdef"), Shift(Qt::Key_Left), Shift(Qt::Key_Left), Commit("XY"), Type("Z")}, {"abcdef", ""}},
+        {"Return over a selection, a letter after it",
+         {Type("abcdef"), Shift(Qt::Key_Left), Shift(Qt::Key_Left), kReturn, Type("x")}, {"abcd|", "abcdef", ""}},
+        {"a selection deleted, then a letter deleted",
+         {Type("abcdef"), Shift(Qt::Key_Left), Shift(Qt::Key_Left), Press(Qt::Key_Delete), Press(Qt::Key_Home),
+          Press(Qt::Key_Delete)},
+         {"abcd", "abcdef", ""}},
+        {"a selection taken by Backspace, then a letter typed",
+         {Type("abcdef"), Shift(Qt::Key_Left), Shift(Qt::Key_Left), Press(Qt::Key_Backspace), Type("Q")},
+         {"abcd", "abcdef", ""}},
+        {"pastes, a letter typed after the first",
+         {Type("abc"), Paste("xyz"), Type("Q"), Paste("uv")}, {"abcxyzQ", "abc", ""}},
+        {"a paste over a selection",
+         {Type("abc def"), Shift(Qt::Key_Home), Paste("def")}, {"abc def", ""}},
+        {"a cut, a letter typed",
+         {Type("abc def"), Shift(Qt::Key_Left), Shift(Qt::Key_Left), Shift(Qt::Key_Left),
+          Press(Qt::Key_X, Qt::ControlModifier), Type("Q")},
+         {"abc ", "abc def", ""}},
+        {"Delete and Backspace where they take nothing make no step",
+         {Press(Qt::Key_Delete), Press(Qt::Key_Backspace), Type("ab"), Press(Qt::Key_Delete)}, {""}},
+        {"a letter typed after a redo",
+         {Type("abcdef"), Press(Qt::Key_Home), Type("X"), Press(Qt::Key_End), Type("Y"), Undo(), Undo(), Redo(), Type("Z")},
+         {"Xabcdef", "abcdef", ""}},
+        {"a run of Backspace over letters typed at different times (Qt's editor parts it where they meet)",
+         {Type("abcdef"), Press(Qt::Key_Backspace), Press(Qt::Key_Backspace), Type("X"), Press(Qt::Key_Backspace),
+          Press(Qt::Key_Backspace)},
+         {"abcdX", "abcd", "abcdef", ""}, false},
+        {"a cursor key between letters at one place", {Type("abc"), Press(Qt::Key_Left), Press(Qt::Key_Right), Type("d")},
+         {"abc", ""}, false},
+        {"a letter typed where an undo left the cursor", {Type("abc"), Press(Qt::Key_Backspace), Undo(), Type("d")},
+         {"abc", ""}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBoth both;
+        for (const TDo& d : c.steps) {
+            both.DoOurs(d);
+            both.DoTheirs(d);
+        }
+        std::vector<TState> expected;
+        for (const QString& text : c.undone) expected.push_back({QString(text).replace('|', QChar::ParagraphSeparator)});
+        std::vector<TState> ours = UndoAll(both, true);
+        std::vector<TState> theirs = UndoAll(both, false);
+        // The letters as written; the cursor and anchor as Qt's editor leaves them.
+        std::vector<TState> oursLetters = ours;
+        for (TState& s : oursLetters) s.cursor = s.anchor = 0;
+        EXPECT_EQ(oursLetters, expected) << "the editor's undo steps:" << Shown(ours);
+        if (c.asQt) EXPECT_EQ(ours, theirs) << "ours:" << Shown(ours) << "\nQt's:" << Shown(theirs);
+    }
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorUndoSteps, KeysBreaksCommitsAndDeletionsMakeTheStepsOfQtsEditor) {
+    editor_key_sequences::StepsOfKeysBreaksCommitsAndDeletions();
+}
+
+namespace editor_key_sequences {
+
+// Letters of several scripts: Latin, Vietnamese, Greek, Cyrillic, Chinese.
+const QString kLetters = QStringLiteral("abc xyzệốưạ αβγ жук 中文你好");
+// Words an input method commits.
+const QString kWords[] = {QStringLiteral("你好"), QStringLiteral("Việt"), QStringLiteral("한"), QStringLiteral("ωφ"), "x"};
+
+// A random step: letters, the keys that move and select, Return, Backspace,
+// Delete, cut, a paste, an input method's commit (over letters around the
+// cursor too), undo and redo.
+TDo RandomStep(std::mt19937& random) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    static const TDo keys[] = {
+        kReturn, Press(Qt::Key_Backspace), Press(Qt::Key_Delete), Press(Qt::Key_Left), Press(Qt::Key_Right),
+        Press(Qt::Key_Home), Press(Qt::Key_End), Press(Qt::Key_Home, Qt::ControlModifier),
+        Press(Qt::Key_End, Qt::ControlModifier), Shift(Qt::Key_Left), Shift(Qt::Key_Right), Shift(Qt::Key_Home),
+        Shift(Qt::Key_End), Press(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier),
+        Press(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier), Press(Qt::Key_X, Qt::ControlModifier),
+        Press(Qt::Key_A, Qt::ControlModifier)};
+    const int kind = below(20);
+    if (kind < 6) {
+        QString letters;
+        for (int i = 1 + below(3); i > 0; --i) letters += kLetters[below(int(kLetters.size()))];
+        return Type(letters);
+    }
+    if (kind < 8) return below(3) == 0 ? Redo() : Undo();
+    if (kind == 8) {
+        QString text;
+        for (int i = 1 + below(4); i > 0; --i) text += below(6) == 0 ? QChar('\n') : kLetters[below(int(kLetters.size()))];
+        return Paste(text);
+    }
+    if (kind == 9) {
+        const QString& word = kWords[below(int(std::size(kWords)))];
+        if (below(2)) return Commit(word);
+        return Commit(word, below(4) - 3, below(3));
+    }
+    return keys[below(int(std::size(keys)))];
+}
+
+// A commit's range as the editor cuts it at the text's start and end: Qt's
+// editor takes a range that reaches past them otherwise (it neither moves
+// its start nor selects past the end).
+TDo RangeCutAtTheTextsEnds(const QTextEdit& reference, const TDo& d) {
+    if (d.kind != TDo::Commit || (d.from == 0 && d.length == 0)) return d;
+    const QTextCursor c = reference.textCursor();
+    const int at = c.selectionStart();
+    const int end = int(ReferenceLetters(reference).size()) - (c.selectionEnd() - c.selectionStart());
+    const int first = std::clamp(at + d.from, 0, end);
+    const int last = std::clamp(at + d.from + d.length, first, end);
+    return Commit(d.text, first - at, last - first);
+}
+
+bool MovesOnly(const TDo& d) {
+    if (d.kind != TDo::Key) return false;
+    switch (d.key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    case Qt::Key_A: return true;  // Ctrl+A
+    default: return false;
+    }
+}
+
+bool PlainDeletion(const TDo& d) {
+    return d.kind == TDo::Key && !d.modifiers && (d.key == Qt::Key_Backspace || d.key == Qt::Key_Delete);
+}
+
+// Runs the steps in both editors: the first difference in the text, the
+// cursor or the anchor after a step, an undo of the editor that changed no
+// letter, or, at the end, undo taking the text back in other steps than
+// Qt's editor does. Empty when all agree.
+//
+// Where the editor keeps rules of its own, Qt's editor is told to follow
+// them: after a cursor key, an undo and a redo the editor starts a new undo
+// step, which Qt's joins to the step before where its letters happen to
+// continue (the reference's document is marked unmodified, which ends its
+// step); and Qt's editor ends a run of Backspace and Delete where the
+// letters it takes were not typed in one go (its pieces of text), where the
+// editor's run goes on (the editor is given a new step there too).
+std::string Difference(const std::vector<TDo>& steps) {
+    TBoth both;
+    bool deleting = false;  // the last step was a plain deletion that took a letter
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const TDo& d = steps[i];
+        // Pasted at the text's very start, Qt's editor also gives the first
+        // paragraph the look of what it pastes, in steps of their own, and its
+        // undo leaves the cursor at that paragraph's end: no paste goes there.
+        if (d.kind == TDo::Paste && both.reference.textCursor().selectionStart() == 0) continue;
+        const TState before = both.Ours();
+        const bool couldUndo = both.OurUndo().CanUndo();
+        const bool couldRedo = both.OurUndo().CanRedo();
+        const int referenceSteps = both.ReferenceSteps();
+        const bool selected = before.cursor != before.anchor;
+        both.DoTheirs(RangeCutAtTheTextsEnds(both.reference, d));
+        if (d.kind == TDo::Undo || d.kind == TDo::Redo) {
+            // Steps that change only a paragraph's look go by.
+            for (int guard = 0; guard < 4 && both.Theirs() == before; ++guard) both.DoTheirs(d);
+        }
+        const bool pieceEnd = deleting && PlainDeletion(d) && !selected && both.ReferenceSteps() > referenceSteps;
+        if (pieceEnd) both.editor.edit.Text().ForceNewUndoGroup();
+        both.DoOurs(d);
+        // Backspace after a Vietnamese letter with a tone mark takes the mark
+        // (the editor's rule, as word processors do), Qt's editor the letter.
+        const QString taken = selected || !PlainDeletion(d) || d.key != Qt::Key_Backspace || before.cursor == 0
+                                  ? QString()
+                                  : before.text.mid(before.cursor - 1, 1).normalized(QString::NormalizationForm_D);
+        for (int marks = int(taken.size()) - 1; marks > 0 && both.Ours().text != both.Theirs().text; --marks) {
+            both.DoOurs(d);
+        }
+        const bool undone = (d.kind == TDo::Undo && couldUndo) || (d.kind == TDo::Redo && couldRedo);
+        if (MovesOnly(d) || undone) both.reference.document()->setModified(false);
+        const TState ours = both.Ours();
+        const TState theirs = both.Theirs();
+        const std::string at = "after step " + std::to_string(i + 1) + ", " + d.Name() + ": ";
+        if (ours != theirs) return at + "ours " + ours.Show() + ", Qt's " + theirs.Show();
+        if (d.kind == TDo::Undo && couldUndo && ours.text == before.text) return at + "the undo changed no letter";
+        deleting = PlainDeletion(d) && !selected && ours.text != before.text &&
+                   ours.text.count(QChar::ParagraphSeparator) == before.text.count(QChar::ParagraphSeparator);
+    }
+    const std::vector<TState> ours = UndoAll(both, true);
+    const std::vector<TState> theirs = UndoAll(both, false);
+    if (ours != theirs) {
+        size_t same = 0;
+        while (same < ours.size() && same < theirs.size() && ours[same] == theirs[same]) ++same;
+        return "undone to the start, the same for " + std::to_string(same) + " undos, then ours:" +
+               Shown({ours.begin() + ptrdiff_t(same), ours.end()}) + "\nQt's:" +
+               Shown({theirs.begin() + ptrdiff_t(same), theirs.end()});
+    }
+    return {};
+}
+
+std::string Listed(const std::vector<TDo>& steps) {
+    std::string all;
+    for (const TDo& d : steps) all += (all.empty() ? "" : ", ") + d.Name();
+    return all;
+}
+
+}  // namespace editor_key_sequences
+
+// Random sequences of letters of several scripts, cursor keys, selections
+// made with Shift in every direction and with Ctrl+Shift+Home and End,
+// typing over them, Return, Backspace, Delete, cut, pastes, input method
+// commits and chains of undo and redo: after every step the editor's text,
+// cursor and anchor are Qt's editor's, and undo takes the text back in
+// Qt's editor's steps.
+namespace editor_key_sequences {
+void RandomKeys() {
+    constexpr int kSteps = 40;
+    // Fixed seeds, among them those that found faults.
+    const uint32_t seeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 24, 89, 226, 246, 267};
+    for (const uint32_t seed : seeds) {
+        std::mt19937 random(seed);
+        std::vector<TDo> steps;
+        for (int i = 0; i < kSteps; ++i) steps.push_back(RandomStep(random));
+        const std::string difference = Difference(steps);
+        EXPECT_EQ(difference, "") << "seed " << seed << ": " << Listed(steps);
+    }
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, RandomKeysEndAsInQtsEditor) {
+    editor_key_sequences::RandomKeys();
+}
