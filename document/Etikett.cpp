@@ -5,6 +5,7 @@
 #include "document/EtikettFiler.h"
 #include "document/Stationery.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/FormatText.h"
 #include "foundation/Debug.h"
 #include "foundation/ExportCanvas.h"
 #include "foundation/GeneralHelpers.h"
@@ -80,28 +81,22 @@ bool ParseInteger(const std::string& text, int32_t& value) {
     return ok;
 }
 
-QLocale NumberLocale() {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
-
 // At most two decimals, none trailing ("0.##").
 std::string TwoDecimalsText(float value) {
     double v = RoundToDecimals(value, 2);
     if (v == 0) v = 0;  // no "-0"
-    QString text = NumberLocale().toString(v, 'f', 2);
-    const QString separator = NumberLocale().decimalPoint();
+    QString text = FloatToLocaleText(v, 'f', 2);
+    const QChar separator = LocaleDecimalSeparator();
     if (text.contains(separator)) {
         while (text.endsWith(QLatin1Char('0'))) text.chop(1);
-        if (text.endsWith(separator)) text.chop(separator.size());
+        if (text.endsWith(separator)) text.chop(1);
     }
     return UnicodeToAnsi(text);
 }
 
 // Up to 15 significant digits of the value, no trailing zeros ("0" for zero).
 std::string GeneralFloatText(float value) {
-    return UnicodeToAnsi(NumberLocale().toString(static_cast<double>(value), 'g', 15));
+    return UnicodeToAnsi(FloatToLocaleText(static_cast<double>(value), 'g', 15));
 }
 
 // A corner radius that a label can have: finite, not negative, within the

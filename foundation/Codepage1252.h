@@ -36,6 +36,9 @@ char UnicodeToCp1252(char32_t code, bool* ok = nullptr);
 bool SameTextAscii(std::string_view a, std::string_view b);
 // The text with A to Z as a to z, as such names are kept as keys.
 std::string LowerAscii(std::string_view text);
+// The text with a to z as A to Z, whatever the locale's letter cases (a
+// Turkish one uppercases i to a dotted capital, which no such name holds).
+std::string UpperAscii(std::string_view text);
 
 // True when every character of text has a Windows-1252 byte.
 bool IsAnsiRepresentable(QStringView text);

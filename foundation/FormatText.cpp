@@ -186,7 +186,31 @@ std::string FormatAnsi(std::string_view format, std::initializer_list<FormatArg>
     return UnicodeToAnsi(FormatText(AnsiToUnicode(format), args));
 }
 
-QString FloatToLocaleText(double value) { return FloatToLocaleText(value, QLocale()); }
+QChar LocaleDecimalSeparator() {
+    const QString separator = QLocale().decimalPoint();
+    bool inCodePage = false;
+    const bool held = separator.size() == 1 && !separator[0].isDigit() && !separator[0].isSpace() &&
+                      uint8_t(UnicodeToCp1252(separator[0].unicode(), &inCodePage)) >= 0x20 && inCodePage;
+    return held ? separator[0] : QLatin1Char('.');
+}
+
+namespace {
+
+QString WithLocaleSeparator(QString text) {
+    const QChar separator = LocaleDecimalSeparator();
+    if (separator != QLatin1Char('.')) text.replace(QLatin1Char('.'), separator);
+    return text;
+}
+
+}  // namespace
+
+QString FloatToLocaleText(double value) {
+    return WithLocaleSeparator(QString::number(value, 'g', QLocale::FloatingPointShortest));
+}
+
+QString FloatToLocaleText(double value, char format, int precision) {
+    return WithLocaleSeparator(QString::number(value, format, precision));
+}
 
 QString FloatToLocaleText(double value, const QLocale& locale) {
     QLocale ungrouped = locale;
@@ -195,10 +219,17 @@ QString FloatToLocaleText(double value, const QLocale& locale) {
 }
 
 bool LocaleTextToFloat(QStringView text, double& value) {
-    QLocale locale;
+    const QChar separator = LocaleDecimalSeparator();
+    QString plain = text.trimmed().toString();
+    // A point where the locale writes another separator is grouping, refused.
+    if (separator != QLatin1Char('.')) {
+        if (plain.contains(QLatin1Char('.'))) return false;
+        plain.replace(separator, QLatin1Char('.'));
+    }
+    QLocale locale = QLocale::c();
     locale.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double result = locale.toDouble(text.trimmed(), &ok);
+    const double result = locale.toDouble(plain, &ok);
     // "nan", "inf" and values beyond the double's range are no numbers here.
     if (!ok || !std::isfinite(result)) return false;
     value = result;

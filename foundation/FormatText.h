@@ -63,12 +63,21 @@ QString FormatText(QStringView format, std::initializer_list<FormatArg> args);
 // The same for 8-bit model strings: format and result in Windows-1252.
 std::string FormatAnsi(std::string_view format, std::initializer_list<FormatArg> args);
 
+// The decimal separator of the current locale as settings, INI files and
+// the sheet's texts write it: the locale's own where the Western code page
+// holds it, else the point (an Arabic locale's separator, say, which those
+// byte texts could not keep).
+QChar LocaleDecimalSeparator();
 // A float as the shortest text that reads back to the same value, with the
-// decimal separator of the current locale and no grouping ("0,5" under a
-// German locale): how settings and INI files store floats.
+// decimal separator of the current locale, digits 0 to 9 whatever digits
+// the locale writes, and no grouping ("0,5" under a German locale): how
+// settings and INI files store floats.
 QString FloatToLocaleText(double value);
 // The same in the given locale (numbers shown in the language of the program).
 QString FloatToLocaleText(double value, const QLocale& locale);
 // Reads such a text (blanks around it are ignored, grouping is refused);
 // false when the text is no finite number ("nan", "inf", "1e999").
 bool LocaleTextToFloat(QStringView text, double& value);
+// A float as text in the C form (`format` and `precision` as QString::number
+// takes them) with the current locale's decimal separator.
+QString FloatToLocaleText(double value, char format, int precision);

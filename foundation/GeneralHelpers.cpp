@@ -173,9 +173,11 @@ void RoundDigits(std::string& digits, int keep, int& exponent) {
 double RoundToDecimals(double x, int32_t decimals) {
     if (!std::isfinite(x)) return x;
     decimals = std::clamp(decimals, 0, 18);
-    // The first 15 significant digits and the decimal exponent of the first.
+    // The first 15 significant digits and the decimal exponent of the first,
+    // in the C form whatever the locale's decimal point.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(x));
+    const auto written = std::to_chars(std::begin(buffer), std::end(buffer), std::fabs(x), std::chars_format::scientific, 14);
+    *written.ptr = '\0';
     std::string digits(1, buffer[0]);
     digits.append(buffer + 2, 14);
     int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
@@ -185,7 +187,8 @@ double RoundToDecimals(double x, int32_t decimals) {
     if (keep < static_cast<int>(digits.size())) RoundDigits(digits, keep, exponent);
     if (digits.empty()) return 0;
     const std::string text = "0." + digits + "e" + std::to_string(exponent + 1);
-    const double value = std::strtod(text.c_str(), nullptr);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
     return x < 0 ? -value : value;
 }
 

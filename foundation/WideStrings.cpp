@@ -173,7 +173,9 @@ int TWideStrings::CompareStrings(const std::u16string& a, const std::u16string& 
         collatorLocale_ = locale_;
         collatorReady_ = true;
     }
-    return collator_.compare(WideToQString(a), WideToQString(b));
+    // Letters fold to one case as Unicode folds them, whatever the locale: a
+    // Turkish collation would keep i apart from I.
+    return collator_.compare(WideToQString(a).toCaseFolded(), WideToQString(b).toCaseFolded());
 }
 
 // ---- TWideStringList

@@ -62,10 +62,7 @@ int32_t StatusOf(const std::string& answer) {
     return status;
 }
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
+std::string Upper(const std::string& text) { return UpperAscii(text); }
 
 std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');

@@ -2,6 +2,7 @@
 // reads is taken once, its linked data requested or loaded from a file.
 #include "richtext/editor/RtEditorCore.h"
 
+#include "foundation/Codepage1252.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Stream.h"
 #include "richtext/layout/RtObjectEnv.h"
@@ -71,7 +72,7 @@ bool TRtEditorCore::LoadRequestedBitmap(TRtObject& object) {
     if (!QImageReader(&buffer).canRead()) return false;  // bytes that are no picture
     std::string extension = graphic.extension;
     if (!extension.empty() && extension[0] != '.') extension.insert(0, ".");
-    for (char& c : extension) c = char(std::toupper(uint8_t(c)));
+    extension = UpperAscii(extension);
     try {
         image->FileExt = extension;
         image->DataType = extension.substr(std::min<size_t>(1, extension.size()), 3);

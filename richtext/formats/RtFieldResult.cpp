@@ -155,7 +155,7 @@ private:
 
     std::string Word() {
         std::string word;
-        while (at_ < text_.size() && IsLetter(text_[at_])) word += char(std::tolower(int(text_[at_++])));
+        while (at_ < text_.size() && IsLetter(text_[at_])) word += LowerAscii(std::string(1, char(text_[at_++])));
         return word;
     }
 

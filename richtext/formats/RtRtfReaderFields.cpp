@@ -28,7 +28,7 @@ namespace {
 bool StartsWithWord(const std::string& text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
-        if (std::toupper(uint8_t(text[i])) != uint8_t(prefix[i])) return false;
+        if (UpperAscii(std::string_view(&text[i], 1))[0] != prefix[i]) return false;
     }
     return true;
 }

@@ -73,8 +73,7 @@ void TRtRtfReader::LinkPicture(const std::string& fileName, int32_t width, int32
     if (!Text->IsAttrMode() || State.destination == TDestination::Skip) return;
     const size_t dot = fileName.rfind('.');
     if (dot == std::string::npos || fileName.find_first_of("/\\", dot) != std::string::npos) return;
-    std::string extension = fileName.substr(dot);
-    for (char& c : extension) c = char(std::toupper(uint8_t(c)));
+    std::string extension = UpperAscii(fileName.substr(dot));
     if (extension == ".JPEG") extension = ".JPG";
     std::unique_ptr<TRtObject> object = CreateObjectForExtension(extension);
     if (!object) return;

@@ -30,9 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string UpperExtension(const std::string& fileName) {
-    std::string ext = fs::path(fileName).extension().string();
-    for (char& c : ext) c = char(std::toupper(uint8_t(c)));
-    return ext;
+    return UpperAscii(fs::path(fileName).extension().string());
 }
 
 std::string EngineMessageWith(TRtGuiString message, const std::string& name) {

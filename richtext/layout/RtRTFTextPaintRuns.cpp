@@ -7,6 +7,7 @@
 // double borders and the lines of a ruled paragraph.
 #include "richtext/layout/RtRTFTextPaint.h"
 
+#include "foundation/Codepage1252.h"
 #include "richtext/layout/RtMarkerPicture.h"
 
 #include "foundation/CharsetText.h"
@@ -404,10 +405,7 @@ char16_t BulletInTextFont(char symbol) {
     }
 }
 
-bool SameFaceName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y)); });
-}
+bool SameFaceName(std::string_view a, std::string_view b) { return SameTextAscii(a, b); }
 
 }  // namespace
 

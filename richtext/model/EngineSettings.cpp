@@ -1,10 +1,10 @@
 #include "richtext/model/EngineSettings.h"
 
 #include "foundation/Codepage1252.h"
+#include "foundation/FormatText.h"
 #include "platform/printer/Printer.h"
 #include "richtext/model/TextHeader.h"
 
-#include <QtCore/QLocale>
 
 namespace {
 
@@ -21,8 +21,7 @@ TRtEngineSettings MakeSettings() {
         s.HexValue[c] = static_cast<uint8_t>(value);
         s.HexValue16[c] = static_cast<uint8_t>(value * 16);
     }
-    const QString separator = QLocale().decimalPoint();
-    s.LocaleDecimalSeparator = separator.isEmpty() ? '.' : UnicodeToCp1252(separator.at(0).unicode());
+    s.LocaleDecimalSeparator = UnicodeToCp1252(LocaleDecimalSeparator().unicode());
     s.PaperSizeMatcher = &PaperSizeFromTwips;
     return s;
 }

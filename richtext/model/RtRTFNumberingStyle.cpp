@@ -29,8 +29,7 @@ std::string Roman(int32_t n, bool upper) {
     s.append(size_t(n / 50), 'l');
     s.append(size_t(n % 50 / 10), 'x');
     s += kUnits[n % 10];
-    if (upper) std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
+    return upper ? UpperAscii(s) : s;
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ bool IsSinglePageNumberFormat(const std::string& format) {
             while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) ++i;
         }
         if (i >= format.size()) return false;
-        const char type = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i])));
+        const char type = LowerAscii(std::string_view(&format[i], 1))[0];
         if (type != 'd' && type != 'u' && type != 'x') return false;
         ++conversions;
     }

@@ -66,6 +66,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         UseSettingsFile(dir_.filePath(QStringLiteral("registry.dat")));
+        // The program was last used in German, whatever the language of the desktop the tests run on (a first
+        // start takes the desktop's).
+        Settings().WriteInteger("", "Sprache", 0);
         SetMessageBoxHook([this](TMessageKind kind, const QString& text) { messages.push_back({kind, text}); });
         Localizer().SetLanguage(0);
     }

@@ -3,6 +3,7 @@
 #include "document/Stationery.h"
 #include "foundation/ZRRegIniFile.h"
 #include "SheetTesting.h"
+#include "support/SystemLocale.h"
 
 #include <QtCore/QTemporaryDir>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <sstream>
 
 using namespace sheettest;
@@ -249,6 +251,33 @@ TEST(Etikett, SetCapabilitiesClearsWhatTheValueForbids) {
     EXPECT_EQ(inlay.SheetTurned, 0);
     EXPECT_EQ(inlay.Capabilities, 5);
     EXPECT_EQ(inlay.BackSide, 1);
+}
+
+// On a desktop in another locale the sheet's texts keep their numbers: the
+// locale's decimal separator where the Western code page holds it (a German
+// comma, which makes the item quoted), the point where it does not (Arabic),
+// and digits 0 to 9 always; and they read back.
+TEST(Etikett, SheetTextsKeepTheirNumbersInEveryLocale) {
+    const std::map<std::string, std::string> expected = {
+        {"de_DE.UTF-8", "210,297,70,36,0,\"4,5\",0,0,3,8,0,0,\"Meine Etiketten\",3475"},
+        {"tr_TR.UTF-8", "210,297,70,36,0,\"4,5\",0,0,3,8,0,0,\"Meine Etiketten\",3475"},
+        {"ar_EG.UTF-8", "210,297,70,36,0,4.5,0,0,3,8,0,0,\"Meine Etiketten\",3475"},
+    };
+    for (const char* name : kOtherSystemLocales) {
+        ScopedSystemLocale locale(name);
+        if (!locale.Set()) continue;
+        TEtikett sheet;
+        MakeAddressSheet(sheet);
+        sheet.SetName("Meine Etiketten");
+        sheet.SetArtikel("3475");
+        sheet.CornerRadius = 2.5f;
+        EXPECT_EQ(sheet.SettingsText(), expected.at(name));
+        TEtikett read;
+        ASSERT_TRUE(read.ApplySettingsText(sheet.SettingsText())) << name;
+        EXPECT_TRUE(read.IsSameGeometry(sheet)) << name;
+        const std::string extra = sheet.GetExtraText();
+        EXPECT_EQ(extra, std::string(name) == "ar_EG.UTF-8" ? "@@@Eckradius=2.5" : "@@@\"Eckradius=2,5\"") << name;
+    }
 }
 
 TEST(Etikett, SettingsTextHoldsFourteenItems) {

@@ -339,7 +339,9 @@ TEST(RTFDrawerTokens, WhatTheRichTextEngineWritesIsDrawnAsItsText) {
         "Za\\u380?\\u243?\\u322?\\u263? {\\b g\\u281?\\u347?l\\u261?} Gr\\u246?\\u223?e\\par "
         "\\u937?\\u956?\\u941?\\u947?\\u945? \\u8211? \\u1057?\\u1098?\\u1077?\\u1096?\\u1100? \\u8470? 7\\par "
         "\\u26631?\\u31614?\\u35774?\\u35745? \\u12477?\\u34920? \\u183? Z\\u252?rich \\u8364?\\par}",
-        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}}{\\colortbl;\\red200\\green0\\blue0;}"
+        // A face the test machine has for the Chinese letters' charset: whether a face it lacks counts as one
+        // that is there depends on the machine's font aliases (and, through them, on its locale).
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 Liberation Serif;}}{\\colortbl;\\red200\\green0\\blue0;}"
         "\\f0 m{\\super 2}; rest {\\sub x}\\b y {\\cf1 red}\\par"
         "\\f1 \\'b1\\'ea{\\super \\'c7\\'a9}\\'c8\\'d5 \\'a1\\'a4 \\'a7\\'a8\\par next\\par}",
     };

@@ -4,6 +4,7 @@
 #include "foundation/ZRRegIniFile.h"
 #include "foundation/widgets/FormPlacement.h"
 #include "platform/registry/RegistryStore.h"
+#include "support/SystemLocale.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -85,6 +86,12 @@ TEST(GeneralHelpers, Rounding) {
         {0.6, 0, 1.0},    {0.4, 0, 0.0},    {1e-20, 2, 0.0},  {1234.5678, 3, 1234.568}, {9.9996, 3, 10.0},
     };
     for (const auto& [x, decimals, rounded] : cases) EXPECT_DOUBLE_EQ(RoundToDecimals(x, decimals), rounded) << x;
+    // The same on a desktop in any locale (German writes 0,125, which a C-library reading of "0.125" would take for 0).
+    for (const char* name : kOtherSystemLocales) {
+        ScopedSystemLocale locale(name);
+        if (!locale.Set()) continue;
+        for (const auto& [x, decimals, rounded] : cases) EXPECT_DOUBLE_EQ(RoundToDecimals(x, decimals), rounded) << name << " " << x;
+    }
     // A float becomes the double of its shortest decimal text.
     EXPECT_EQ(ShortestDouble(63.99f), 63.99);
     EXPECT_EQ(ShortestDouble(52.3f), 52.3);

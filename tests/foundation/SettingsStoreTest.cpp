@@ -87,6 +87,16 @@ TEST_F(SettingsStoreTest, WritesUseTheStringEncoding) {
         LocaleScope english(QLocale::English);
         EXPECT_DOUBLE_EQ(Ini().ReadFloat("Raster", "Gitterweite2", 9), 9);  // "0,5" is no English number
     }
+    {
+        // Arabic writes its own digits and a separator that no code page of the settings holds: the float is
+        // written with 0 to 9 and the point, and read back so.
+        LocaleScope arabic(QLocale::Arabic);
+        Ini().WriteFloat("Raster", "Gitterweite2", 0.25);
+        Ini().WriteFloat("Raster", "Gross", -12345.5);
+        EXPECT_EQ(Ini().ReadString("Raster", "Gitterweite2", ""), "0.25");
+        EXPECT_EQ(Ini().ReadString("Raster", "Gross", ""), "-12345.5");
+        EXPECT_DOUBLE_EQ(Ini().ReadFloat("Raster", "Gitterweite2", 9), 0.25);
+    }
 }
 
 TEST_F(SettingsStoreTest, SectionsAndNestedKeys) {

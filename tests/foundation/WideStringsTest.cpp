@@ -1,6 +1,7 @@
 #include "foundation/WideStrings.h"
 
 #include "foundation/Stream.h"
+#include "support/SystemLocale.h"
 #include "support/Utf16Bytes.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,26 @@ TEST(WideStrings, SortedListsFindIgnoringCase) {
     list.SetDuplicates(TDuplicates::Accept);
     list.Add(u"bravo");
     EXPECT_EQ(list.Count(), 5);
+}
+
+// A Turkish desktop keeps i and I apart in its own letter cases (i is the
+// small letter of a dotted capital): the names of a list still find each
+// other whatever their case.
+TEST(WideStrings, SortedListsFindIgnoringCaseInEveryLocale) {
+    for (const char* name : kOtherSystemLocales) {
+        ScopedSystemLocale locale(name);
+        if (!locale.Set()) continue;
+        TWideStringList list;
+        list.SetLocale(QLocale());
+        for (const char16_t* s : {u"Liberation Sans", u"Arial", u"DejaVu Sans", u"Noto Sans"}) list.Add(s);
+        list.SetSorted(true);
+        int index = -1;
+        EXPECT_TRUE(list.Find(u"ARIAL", index)) << name;
+        EXPECT_EQ(list.Get(index), u"Arial") << name;
+        EXPECT_TRUE(list.Find(u"liberation sans", index)) << name;
+        EXPECT_EQ(list.Add(u"NOTO SANS"), index = 3) << name;  // an ignored duplicate
+        EXPECT_EQ(list.Count(), 4) << name;
+    }
 }
 
 TEST(WideStrings, ListOperationsAndErrors) {

@@ -107,13 +107,16 @@ TEST(McTreeEdit, EditorsByCellType) {
 
     asked = TFieldTypes::sftDate;
     alpha->SetColumnTextAt(0, "not a date");
+    const QDate today = QDate::currentDate();
     w.tree->StartEdit(alpha, 1);
     auto* picker = qobject_cast<QDateTimeEdit*>(w.View().Editor());
     ASSERT_NE(picker, nullptr) << "OnTryEdit made the text cell a date cell";
-    EXPECT_EQ(picker->date(), QDate::currentDate()) << "a text that is no date opens on today";
+    EXPECT_TRUE(picker->date() == today || picker->date() == QDate::currentDate())  // midnight may come between
+        << "a text that is no date opens on today";
     picker->setDate(QDate(2024, 2, 29));
     w.EditorKey(Qt::Key_Return);
-    EXPECT_EQ(alpha->ColumnText()[0], UnicodeToAnsi(QLocale().toString(QDate(2024, 2, 29), QLocale::ShortFormat)));
+    // In the locale's form, in its own letters where the code page lacks them (Arabic digits, say).
+    EXPECT_EQ(alpha->ColumnText()[0], UnicodeToMarkedAnsi(QLocale().toString(QDate(2024, 2, 29), QLocale::ShortFormat)));
 
     asked = TFieldTypes::sftBool;
     w.tree->StartEdit(alpha, 2);

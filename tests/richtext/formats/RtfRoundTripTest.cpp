@@ -2,6 +2,7 @@
 #include "tests/richtext/formats/RtfTestText.h"
 #include "tests/richtext/layout/LayoutFixtures.h"
 #include "tests/support/ObjectFileTypeScope.h"
+#include "tests/support/SystemLocale.h"
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
@@ -2610,4 +2611,37 @@ TEST(RtfReader, TextThatNamesNoSizeIsInRtfsDefaultSize) {
     sizeless.Format(0, 0, 1, RunAttr(0, 0));
     const std::string rtf = sizeless.Save();
     EXPECT_NE(rtf.find("\\plain\\f0\\fs20 a"), rtf.npos) << rtf;
+}
+
+// A text reads and writes alike on a desktop in any locale: field words in
+// small letters (a Turkish locale's capital of i is a dotted one), upper
+// Roman list numbers, and what the C library would write with the locale's
+// decimal comma.
+TEST(RtfReader, TextsReadAndWriteAlikeInEveryLocale) {
+    const struct {
+        const char* rtf;
+        const char* written;  // a part of the writing that shows the point
+    } samples[] = {
+        {"{\\rtf1{\\field{\\*\\fldinst hyperlink \"http://example.org/index\"}{\\fldrslt Seite}}\\par}",
+         "HYPERLINK \"http://example.org/index\""},
+        {"{\\rtf1{\\field{\\*\\fldinst {index \\\\e \"\\tab\"}}{\\fldrslt Eintrag\\tab 1\\par}}\\par}", "Eintrag"},
+        {"{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart4{\\pntxta .}}Vier\\par Neun\\par}", "IV"},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs21\\sl-357\\slmult0\\li283\\tqdec\\tx1134 a\\tab 12,5\\par}", "\\tqdec"},
+    };
+    std::vector<std::string> inC;
+    for (const auto& sample : samples) {
+        TRtfText text;
+        text.Load(sample.rtf);
+        inC.push_back(text.Save());
+        EXPECT_NE(inC.back().find(sample.written), std::string::npos) << sample.rtf << "\n" << inC.back();
+    }
+    for (const char* name : kOtherSystemLocales) {
+        ScopedSystemLocale locale(name);
+        if (!locale.Set()) continue;
+        for (size_t i = 0; i < std::size(samples); ++i) {
+            TRtfText text;
+            text.Load(samples[i].rtf);
+            EXPECT_EQ(text.Save(), inC[i]) << name << ": " << samples[i].rtf;
+        }
+    }
 }

@@ -2,6 +2,8 @@
 // when the events fire, and a hot paragraph that the text lost.
 #include "LayoutFixtures.h"
 
+#include "foundation/Codepage1252.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,7 +48,7 @@ struct THotText : TEditedText {
             if (l != Par(par)->firstLine) s += '/';
             for (uint32_t i = 0; i < l->Length(); ++i) {
                 const char c = l->CharAt(i);
-                s += (text.GetAttr(l, int32_t(i)).style & afsHotStyle) ? char(std::toupper(c)) : c;
+                s += (text.GetAttr(l, int32_t(i)).style & afsHotStyle) ? UpperAscii(std::string(1, c)) : std::string(1, c);
             }
         }
         return s;

@@ -30,6 +30,7 @@ TEST(LineMetrics, TabStops) {
         std::string text;
         int32_t x;
         int32_t stop;
+        char decimal = '.';  // the text's decimal character (not the locale's, which differs from machine to machine)
     };
     const Case cases[] = {
         {"left", 0, "\tabc", 100, 3000},
@@ -37,12 +38,14 @@ TEST(LineMetrics, TabStops) {
         {"right: text wider than the room gives 2", 1, "\t" + std::string(500, 'a'), 0, 2},
         {"centre: half the text before the stop", 2, "\t" + std::string(40, 'a'), 0, 2800},
         {"decimal: measured up to the decimal point", 3, "\t123.45", 0, 2970},
+        {"decimal: a comma where the text names it", 3, "\t123,45.6", 0, 2970, ','},
         {"decimal: a closing bracket ends the measuring", 3, "\t12)345", 0, 2980},
         {"a stop behind x is passed over for the default stop", 0, "\tabc", 3100, 3240},
     };
     for (const Case& c : cases) {
         TTabFixture t(c.kind, 3000, c.text);
         t.text.Header().SetDefaultTabstop(720);  // 360 px
+        t.text.Header().DecimalTabChar = c.decimal;
         t.text.Header().UpdateTabPixels();
         EXPECT_EQ(t.Stop(c.x), c.stop) << c.name;
     }
