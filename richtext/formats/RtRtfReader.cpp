@@ -1073,7 +1073,11 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
     switch (action) {
     case 1: SetStyleBit(a, afsBold, on); break;
     case 2: SetStyleBit(a, afsItalic, on); break;
-    case 3: SetStyleBit(a, afsUnderline, on); break;
+    case 3:
+        // "\ul0" and "\ulnone" end an underline of every kind, the double one ("\uldb") too.
+        SetStyleBit(a, afsUnderline, on);
+        if (!on) a.style &= ~afsHyperLink;
+        break;
     case 30: SetStyleBit(a, afsHyperLink, on); break;
     case 31: SetStyleBit(a, afsProtected, on); break;
     case 44: SetStyleBit(a, afsStrikeOut, on); break;
@@ -1093,10 +1097,15 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         if (on) a.style &= ~afsIsInsertpoint;
         break;
     case 53: a.style &= ~(afsSuper | afsSub); break;
-    case 54: SetStyleBit(a, afsSuper, on); break;
-    case 55: SetStyleBit(a, afsSub, on); break;
+    // Raised and lowered are one position: the one given last holds.
+    case 54:
+    case 55:
+        if (on) a.style &= ~(afsSuper | afsSub);
+        SetStyleBit(a, action == 54 ? afsSuper : afsSub, on);
+        break;
     case 159:  // up, dn: raised or lowered in the size of the character stored last
     case 160:
+        if (on) a.style &= ~(afsSuper | afsSub);
         SetStyleBit(a, action == 159 ? afsSuper : afsSub, on);
         if (LineChars > 0) a.size = Text->GetAttr(Line, LineChars - 1).size;
         break;

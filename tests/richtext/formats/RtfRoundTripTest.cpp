@@ -2209,6 +2209,17 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(Runs(t, 0, line),
                        "a smallcaps allcaps double u{dotted} u{words only} s{dstrike} spaced outline shadow hidden raised z");
          }},
+        // "\\ulnone" ends an underline of every kind, the double one (a link here) too, as WordPad
+        // writes it; lowered after raised is lowered alone.
+        {FixtureBytes("double-underline-ended-by-ulnone.rtf"),
+         [](TRtRTFText& t) {
+             const auto look = [](const TAttr& a) {
+                 return a.Has(afsHyperLink) ? "L" : a.Has(afsUnderline) ? "u" : a.Has(afsSuper) ? "^" : a.Has(afsSub) ? "_" : "";
+             };
+             EXPECT_EQ(Runs(t, 0, look), "L{double} plain u{dotted} plain u{wave} plain u{single} plain");
+             EXPECT_EQ(Runs(t, 1, look), "m^{2 and H}_{2O} normal");
+         },
+         "{\\plain\\f0\\fs24\\sub 2O}"},
         // A locked field keeps the result it has, and is written locked with it.
         {FixtureBytes("locked-date-field.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"DATE=2024-02-29"}); },
