@@ -1290,8 +1290,8 @@ void TRtRtfReader::MarkStyleAttrGiven(int32_t action) {
     switch (action) {
     case 1: given.styleBits |= afsBold; break;
     case 2: given.styleBits |= afsItalic; break;
-    case 3: given.styleBits |= afsUnderline; break;
-    case 30: given.styleBits |= afsHyperLink; break;
+    // An underline's kind is one property: the double one ("\uldb") is the link bit.
+    case 3: case 30: given.styleBits |= afsUnderline | afsHyperLink; break;
     case 31: given.styleBits |= afsProtected; break;
     case 44: given.styleBits |= afsStrikeOut; break;
     case 52: given.styleBits |= afsHidden; break;

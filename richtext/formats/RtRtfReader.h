@@ -766,6 +766,7 @@ private:
     // based on none, which reads back as the properties it was read with.
     bool StyleBasedOnItself(int32_t number) const;
     void InheritStyle(TStyleDef& def, size_t depth);
+    void TakeStyleLook(const TStyleDef& style);
     bool StyleAction(int32_t action, int32_t value);
 
     // What differs from a paragraph's style, and the style sheet handed to

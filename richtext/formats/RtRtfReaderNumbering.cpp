@@ -464,6 +464,14 @@ void TRtRtfReader::InheritStyle(TStyleDef& def, size_t depth) {
     if (p.shadingColor == none.shadingColor) p.shadingColor = q.shadingColor;
     if (p.shadingPercent == none.shadingPercent) p.shadingPercent = q.shadingPercent;
     p.flags |= q.flags & pfKeepTogether;
+    // What the style gives is now also what its base gives.
+    TStyleGiven& all = def.given;
+    all.styleBits |= from.given.styleBits;
+    all.font |= from.given.font;
+    all.size |= from.given.size;
+    all.textColor |= from.given.textColor;
+    all.backColor |= from.given.backColor;
+    all.props |= from.given.props;
 }
 
 void TRtRtfReader::EndStyleSheet() {
@@ -559,6 +567,18 @@ void TRtRtfReader::KeepStyleSheet() {
     BreakBasedOnLoops(Text->StyleSheet());
 }
 
+// A style gives the look it defines (itself or through the styles it is
+// based on); the rest of the look in force stays, as "\pard" leaves it.
+void TRtRtfReader::TakeStyleLook(const TStyleDef& style) {
+    const TStyleGiven& given = style.given;
+    TAttr& a = State.attr;
+    a.style = (a.style & ~given.styleBits) | (style.attr.style & given.styleBits);
+    if (given.font) a.font = style.attr.font;
+    if (given.size) a.size = style.attr.size;
+    if (given.textColor) a.textColor = style.attr.textColor;
+    if (given.backColor) a.backColor = style.attr.backColor;
+}
+
 bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
     const bool inSheet = State.destination == TDestination::StyleSheet;
     switch (action) {
@@ -568,7 +588,7 @@ bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
             return true;
         }
         if (const auto found = styles_.find(value); found != styles_.end()) {
-            State.attr = found->second.attr;
+            TakeStyleLook(found->second);
             const TParagraph& style = found->second.props;
             TParagraph& p = State.props;
             p.style = value == 0 ? 0 : found->second.nameIndex;

@@ -2458,6 +2458,27 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
                        (std::vector<std::string>{"box/10", "box/10", "none", "none", "none"}));
          },
          "\\brdrnone\\sbasedon1 plain;}"},
+        // A style gives the look it defines and leaves the rest of the look in force, which "\\pard" keeps
+        // (a heading of OpenJade's after its bold title).
+        {FixtureBytes("heading-style-after-a-bold-title.rtf"),
+         [](TRtRTFText& t) {
+             const auto look = [&t](const TAttr& a) {
+                 return t.Header().Fonts[a.font].name + "/" + std::to_string(a.size) + (a.Has(afsBold) ? "b" : "");
+             };
+             EXPECT_EQ(Runs(t, 1, look), "Arial/17b{1. Heading}");
+             EXPECT_EQ(t.FirstPar()->next->spaceBefore, 259);
+         },
+         "\\fs34\\b 1. Heading\\par"},
+        // ... what a style gives, also through the style it is based on, holds over the look in force.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}{\\stylesheet{\\s1\\i\\fs28 Base;}{\\s2\\b0\\sbasedon1 Code;}}"
+         "\\pard\\b\\ul\\fs34\\f1 A\\par\\pard\\s2 B\\par}",
+         [](TRtRTFText& t) {
+             const auto look = [&t](const TAttr& a) {
+                 return t.Header().Fonts[a.font].name + "/" + std::to_string(a.size) + (a.Has(afsBold) ? "b" : "") +
+                        (a.Has(afsItalic) ? "i" : "") + (a.Has(afsUnderline) ? "u" : "");
+             };
+             EXPECT_EQ(Runs(t, 1, look), "Arial/14iu{B}");
+         }},
         // A style named in a group around the paragraph's end (as AbiWord ends every paragraph) leaves the
         // border and shading the paragraph gave itself before.
         {FixtureBytes("border-with-style-in-paragraph-end-group.rtf"),
