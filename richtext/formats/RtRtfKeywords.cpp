@@ -79,6 +79,7 @@ constexpr TRtfKeyword kRtfKeywords[] = {
     {"list", 0, false, K::Destination, 37},
     {"listlevel", 0, false, K::Destination, 38},
     {"listoverridetable", 0, false, K::Destination, 39},
+    {"listoverride", 0, false, K::Destination, 46},
     {"leveltext", 0, false, K::Destination, 40},
     {"levelnumbers", 0, false, K::Destination, 41},
     {"shpinst", 0, false, K::Destination, 42},

@@ -703,7 +703,16 @@ private:
     // Each level of a list gets one start number, where its counting starts
     // in each text, as the list table of the writing says it.
     void TakeOneStartPerLevel();
-    std::vector<int32_t> overrides_;
+    // The entries of the list override table: the list each names and the
+    // number ("\ls") by which paragraphs name it (0 where it gives none:
+    // its place in the table then).
+    struct TListOverride {
+        int32_t listId = 0;
+        int32_t number = 0;
+        bool listGiven = false;
+    };
+    std::vector<TListOverride> overrides_;
+    const TListOverride* FindOverride(int32_t number) const;
     std::unordered_map<int64_t, int32_t> listStyles_;  // override and level to numbering style
     bool BeginNumberingDestination(int32_t action, int32_t value);
     bool NumberingAction(int32_t action, int32_t value);

@@ -86,6 +86,11 @@ bool TRtRtfReader::BeginNumberingDestination(int32_t action, int32_t value) {
         }
         break;
     case 39: next = TDestination::ListOverrideTable; break;
+    case 46:  // listoverride, also marked ignorable (as Apache FOP writes it)
+        if (now != TDestination::ListOverrideTable) break;
+        if (overrides_.size() < kMaxOverrides) overrides_.emplace_back();
+        next = now;
+        break;
     case 40:  // leveltext
         if (now == TDestination::ListLevel) {
             numbering_.levelText.clear();
@@ -158,7 +163,13 @@ bool TRtRtfReader::NumberingAction(int32_t action, int32_t value) {
         if (action == 153 && !lists_.empty()) lists_.back().id = value;
         return action == 153;
     case TDestination::ListOverrideTable:
-        if (action == 153 && overrides_.size() < kMaxOverrides) overrides_.push_back(value);
+        // An entry without its own group word starts at its list's id.
+        if (action == 153 && (overrides_.empty() || overrides_.back().listGiven) && overrides_.size() < kMaxOverrides) {
+            overrides_.emplace_back();
+        }
+        if (overrides_.empty()) return action == 153 || action == 154;
+        if (action == 153 && !overrides_.back().listGiven) overrides_.back() = {value, overrides_.back().number, true};
+        if (action == 154 && overrides_.back().number == 0) overrides_.back().number = value;
         return action == 153 || action == 154;
     default:
         if (action == 154) {
@@ -280,8 +291,8 @@ int32_t TRtRtfReader::ListStyle(int32_t override, int32_t level) {
     const int64_t key = int64_t(override) * 16 + level;
     if (const auto found = listStyles_.find(key); found != listStyles_.end()) return found->second;
     int32_t style = 0;
-    if (override >= 1 && size_t(override) <= overrides_.size()) {
-        const int32_t id = overrides_[size_t(override - 1)];
+    if (const TListOverride* entry = FindOverride(override); entry && entry->listGiven) {
+        const int32_t id = entry->listId;
         const auto list = std::find_if(lists_.begin(), lists_.end(), [id](const TListRead& l) { return l.id == id; });
         if (list != lists_.end() && !list->levels.empty()) {
             TNumberingLevel chosen = list->levels[std::min(size_t(level), list->levels.size() - 1)];
@@ -293,6 +304,15 @@ int32_t TRtRtfReader::ListStyle(int32_t override, int32_t level) {
     }
     listStyles_.emplace(key, style);
     return style;
+}
+
+const TRtRtfReader::TListOverride* TRtRtfReader::FindOverride(int32_t number) const {
+    const auto named = std::find_if(overrides_.begin(), overrides_.end(),
+                                    [number](const TListOverride& entry) { return entry.number == number; });
+    if (named != overrides_.end()) return &*named;
+    // An entry that gives no number is named by its place.
+    if (number < 1 || size_t(number) > overrides_.size() || overrides_[size_t(number - 1)].number != 0) return nullptr;
+    return &overrides_[size_t(number - 1)];
 }
 
 int32_t TRtRtfReader::GroupOfList(TListRead& list) {

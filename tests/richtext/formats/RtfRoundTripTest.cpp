@@ -2293,6 +2293,16 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         {FixtureBytes("list-levels-with-the-numbers-above.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"1./1", "1.1./2", "", ""})); },
          "{\\leveltext\\'04\\'00.\\'01.;}{\\levelnumbers\\'01\\'03;}"},
+        // A list override marked ignorable (as Apache FOP writes it) names its list all the same.
+        {FixtureBytes("list-override-marked-ignorable.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"1. /1", ""})); },
+         "{\\listtext\\f0 1. \\tab}\\ls1\\ilvl0"},
+        // A paragraph names a list override by the number the override gives itself, not by its place.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+         "{\\levelnumbers\\'01;}}\\listid1}{\\list{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'00);}{\\levelnumbers\\'01;}}"
+         "\\listid2}}{\\*\\listoverridetable{\\listoverride\\listid2\\listoverridecount0\\ls7}{\\listoverride\\listid1"
+         "\\listoverridecount0\\ls3}}\\pard\\ls3 a\\par\\pard\\ls7 b\\par\\pard\\ls3 c\\par}",
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"1./1", "a)/1", "2./1", ""})); }},
         {"{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc4\\levelstartat5{\\leveltext \\'02\\'00);}}"
          "{\\listlevel\\levelstartat3{\\leveltext \\'04(\\'00)\\'01;}}\\listid7}}"
          "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
