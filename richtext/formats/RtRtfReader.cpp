@@ -144,6 +144,7 @@ void TRtRtfReader::ResetRead() {
     numbering_ = {};
     lists_.clear();
     overrides_.clear();
+    outlineKindsGiven_ = 0;
     listStyles_.clear();
     styles_.clear();
     nameOwners_.clear();

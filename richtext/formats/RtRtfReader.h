@@ -139,6 +139,9 @@ public:
     struct TNumberingLevel {
         int32_t level = 0;
         uint8_t kind = 6;  // decimal
+        // The kind was named: a list level always names one (decimal where it
+        // names none), a numbering group by its words.
+        bool kindGiven = false;
         int32_t start = 0;
         int32_t indent = -1;      // twips; below 0 when the group gives none
         int32_t indentLeft = 0;   // a list level's \li and \fi
@@ -728,6 +731,7 @@ private:
     // Levels 1 to 9 of a numbering group number in the outline group 1; the
     // level's style there takes what was read unless it is locked.
     int32_t OutlineStyleOf(const TNumberingLevel& level);
+    uint32_t outlineKindsGiven_ = 0;  // the outline levels this read named a kind for (bit n: level n)
     // A list of the list table numbers its paragraphs as a numbering group of its own.
     int32_t GroupOfList(TListRead& list);
     int32_t ListStyle(int32_t override, int32_t level);

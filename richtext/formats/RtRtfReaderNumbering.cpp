@@ -81,6 +81,7 @@ bool TRtRtfReader::BeginNumberingDestination(int32_t action, int32_t value) {
     case 38:  // listlevel
         if (now == TDestination::List) {
             numbering_ = {};
+            numbering_.kindGiven = true;
             numbering_.level = int32_t(lists_.back().levels.size()) + 1;
             next = TDestination::ListLevel;
         }
@@ -135,7 +136,10 @@ bool TRtRtfReader::NumberingAction(int32_t action, int32_t value) {
     case TDestination::Numbering:
         switch (action) {
         case 103: n.level = std::clamp(value, 0, kMaxLevels); return true;
-        case 104: n.kind = kRtfNumberingKinds[std::clamp(value, 0, 6)]; return true;
+        case 104:
+            n.kind = kRtfNumberingKinds[std::clamp(value, 0, 6)];
+            n.kindGiven = true;
+            return true;
         case 107: n.indent = std::clamp(value, 0, kMaxNumberingTwips); return true;
         case 108:
             NumberingFont(value);
@@ -211,7 +215,11 @@ int32_t TRtRtfReader::NumberingStyleOf(const TNumberingLevel& level, int32_t gro
 int32_t TRtRtfReader::OutlineStyleOf(const TNumberingLevel& level) {
     TRtRTFNumberingStyle& style = *Text->NumberStyles().GetGroupStyle(1, level.level);
     if (!(style.Locked & rtLoadDoesNotOverride)) {
-        style.Style = TRtNumberStyle(level.kind);
+        // A paragraph's numbering group that names no kind leaves the level's.
+        if (level.kindGiven) {
+            style.Style = TRtNumberStyle(level.kind);
+            outlineKindsGiven_ |= 1u << style.LevelInGroup;
+        }
         style.TextB = level.textBefore;
         style.TextA = level.textAfter;
         style.Font = level.font;
@@ -237,6 +245,10 @@ void TRtRtfReader::EndNumberingGroup() {
     TakeEngineBullet(numbering_);
     numberingGivenInPar_ = true;
     State.listAfterNumbering = false;
+    // An outline level takes its kind from the outline table or from the
+    // paragraph's group; RTF gives none to a level that neither names, and
+    // its paragraph is not numbered (text put in takes the text's own level).
+    if (outline && !numbering_.kindGiven && IntoEmptyText && !(outlineKindsGiven_ & (1u << numbering_.level))) return;
     TParagraph& p = State.props;
     p.numberStyle = int16_t(outline ? OutlineStyleOf(numbering_) : NumberingStyleOf(numbering_));
     p.numberLevel = uint8_t(numbering_.level);

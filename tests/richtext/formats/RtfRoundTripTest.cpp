@@ -2311,6 +2311,19 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(Numbers(t), (std::vector<std::string>{"e)/1", "e)3/2", "e)4/2", "f)/1", "f)3/2", ""}));
          },
          "\\levelstartat5"},
+        // An outline level that neither the outline table nor its paragraph's numbering group gives a
+        // kind has none in RTF: its paragraphs are not numbered. A bullet after them keeps its bullet.
+        {FixtureBytes("outline-levels-without-a-kind-then-a-bullet.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"", "", "\x95/0", "", ""})); }},
+        // ... levels that name one are numbered; the lists of ours are named by numbers that other readers
+        // do not give the lists they make of numbering groups alone (1 and 2 in LibreOffice).
+        {"{\\rtf\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}"
+         "\\pard{\\*\\pn\\pnlvl1\\pndec{\\pntxta .}\\pnindent360}\\li360 Level one\\par"
+         "\\pard{\\*\\pn\\pnlvl2\\pnlcltr{\\pntxta )}\\pnindent360}\\li720 Level two\\par"
+         "\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb \\'95}}\\fi-360\\li720 Bullet item\\par"
+         "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}Body\\par\\pard Plain.\\par}",
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"1./1", "a)/2", "\x95/0", "1./0", "", ""})); },
+         "\\listoverridecount0\\ls3}"},
         // Hebrew letters take the bold given for right-to-left letters, and other readers are told it.
         {FixtureBytes("hebrew-bold-by-its-own-word.rtf"),
          [](TRtRTFText& t) {
