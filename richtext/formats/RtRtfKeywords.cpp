@@ -168,6 +168,7 @@ constexpr TRtfKeyword kRtfKeywords[] = {
     {"brdrl", 2, true, K::Property, 34},
     {"brdrb", 3, true, K::Property, 34},
     {"brdrr", 4, true, K::Property, 34},
+    {"brdrs", 12, true, K::Property, 34},
     {"brdrdb", 5, true, K::Property, 34},
     {"brdrdot", 6, true, K::Property, 34},
     {"brdrtablin", 9, true, K::Property, 34},

@@ -1196,7 +1196,7 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         tabSeenInPar_ = false;
         shadingGiven_ = false;
         borderBetween_ = false;
-        borderSide_ = 0;
+        ResetBorderSides();
         rowDefOpen_ = false;
         rowEndedLast_ = false;  // an empty paragraph after a table is meant
         State.inTable = false;
@@ -1468,6 +1468,7 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     par.shadingColor = p.shadingColor;
     par.shadingPercent = p.shadingPercent;
     par.border = p.border;
+    par.border.Normalize();
     constexpr uint32_t kOwnFlags = pfPageBreak | pfChanged;
     par.flags = (par.flags & kOwnFlags) | (p.flags & ~kOwnFlags);
     const bool merged = par.Has(pfHeaderBand | pfFooterBand) && !mergeName_.empty();

@@ -349,6 +349,17 @@ private:
     // Borders and shading (RtRtfReaderTables.cpp): the words go to the cell
     // definition while a row is being defined, else to the paragraph.
     int32_t borderSide_ = 0;  // the side a \brdrcf colours: 0 all, 1 top, 2 left, 3 bottom, 4 right
+    // A border's width, spacing and dotted, hairline or table line belong to
+    // the side named last once a side before it had its own; until then
+    // (as the program's own earlier writings give them after the last side)
+    // they hold for every side.
+    bool borderPerSide_ = false;
+    bool sideGotOwn_ = false;
+    void ResetBorderSides() {
+        borderSide_ = 0;
+        borderPerSide_ = sideGotOwn_ = false;
+    }
+    void BorderLineKind(TBorderBlock& b, uint16_t kind, bool whole);
     bool borderBetween_ = false;
     bool shadingGiven_ = false;
     TBorderBlock& BorderTarget();

@@ -442,6 +442,7 @@ void TRtRtfReader::EndStyleEntry() {
         def.props = State.props;
         // A border that shows no line is none: the writing has no words for it.
         if (!(def.props.border.flags & bfOn)) def.props.border = {};
+        def.props.border.Normalize();
         def.name = StyleEntryName(styleText_, kMaxStyleName);
         def.basedOn = styleBasedOn_ == styleNumber_ ? -1 : styleBasedOn_;
         def.basedOnNumber = def.basedOn;
@@ -449,6 +450,7 @@ void TRtRtfReader::EndStyleEntry() {
         def.given = styleGiven_;
     }
     styleGiven_ = {};
+    ResetBorderSides();
     styleNumber_ = 0;
     styleIsParagraph_ = true;
     styleText_.clear();

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -2051,6 +2052,27 @@ std::vector<Value> EachParagraph(const TRtRTFText& t, const std::function<Value(
     return values;
 }
 
+// The sides of a paragraph's border: left, top, right and bottom, each as
+// its kind of line (s single, d double, . dotted), width in twips, spacing
+// in points and colour, "-" for a side without a line.
+std::vector<std::string> BorderSides(const TRtRTFText& t, const TParagraph& p) {
+    std::vector<std::string> sides;
+    for (int side = 0; side < 4; ++side) {
+        const TBorderBlock& b = p.border;
+        if (!b.Shows(side)) {
+            sides.push_back("-");
+            continue;
+        }
+        const uint16_t kind = b.Kind(side);
+        const std::string line = kind & bfDouble ? "d" : kind & bfDotted ? "." : "s";
+        char color[8];
+        std::snprintf(color, sizeof color, "%06x", unsigned(t.Header().Colors[b.colors[side]].Rgb()));
+        sides.push_back(line + "/" + std::to_string(b.Width(side)) + "/" + std::to_string(b.Spacing(side)) + "/" +
+                        (b.colors[side] ? color : "auto"));
+    }
+    return sides;
+}
+
 // Per object of the body: a field's name and what it shows, or an object's size in twips.
 std::vector<std::string> Objects(TRtRTFText& t) {
     std::vector<std::string> objects;
@@ -2502,6 +2524,35 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              };
              EXPECT_EQ(Runs(t, 1, look), "Arial/14iu{B}");
          }},
+        // Each side of a border has its own kind of line, width, colour and spacing, given after it (as
+        // AbiWord writes every border), and is written so; Rgb() gives the colour as 0xBBGGRR.
+        {FixtureBytes("box-of-four-sides-each-with-its-width.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(BorderSides(t, *t.FirstPar()), std::vector<std::string>(4, "s/10/2/0000ff"));
+         },
+         "\\brdrt\\brdrs\\brdrcf1\\brdrw10\\brsp40\\brdrl\\brdrs\\brdrcf1\\brdrw10\\brsp40\\brdrb"},
+        {"{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red0\\green0\\blue255;}"
+         "\\pard\\brdrb\\brdrs\\brdrcf1\\brdrw20\\brsp40 \\brdrl\\brdrs\\brdrcf2\\brdrw20\\brsp28 "
+         "\\brdrr\\brdrdot\\brdrcf1\\brdrw20\\brsp28 \\brdrt\\brdrdb\\brdrcf3\\brdrw40\\brsp80 Box\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(BorderSides(t, *t.FirstPar()),
+                       (std::vector<std::string>{"s/20/1/00ff00", "d/40/4/ff0000", "./20/1/0000ff", "s/20/2/0000ff"}));
+         }},
+        // ... where words after the last side are all a border gives, as the program's earlier writings give
+        // them, they are every side's.
+        {"{\\rtf1\\ansi\\pard\\brdrt\\brdrs\\brdrl\\brdrs\\brdrb\\brdrs\\brdrr\\brdrs\\brdrdot\\brdrw10\\brsp40 A\\par"
+         "\\pard\\brdrt\\brdrdb\\brdrb\\brdrdb\\brdrw30 B\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(BorderSides(t, *t.FirstPar()), std::vector<std::string>(4, "./10/2/auto"));
+             EXPECT_EQ(BorderSides(t, *t.FirstPar()->next), (std::vector<std::string>{"-", "d/30/0/auto", "-", "d/30/0/auto"}));
+         }},
+        // A paragraph's own single border beside its style's double one: the style's border is not the
+        // paragraph's, and our writing says which sides the paragraph has not.
+        {FixtureBytes("style-double-border-beside-own-single-border.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(BorderSides(t, *t.FirstPar()), (std::vector<std::string>{"-", "s/0/0/auto", "-", "-"}));
+         },
+         "\\brdrb\\brdrnone\\brdrt\\brdrs "},
         // A style named in a group around the paragraph's end (as AbiWord ends every paragraph) leaves the
         // border and shading the paragraph gave itself before.
         {FixtureBytes("border-with-style-in-paragraph-end-group.rtf"),
