@@ -125,6 +125,8 @@ void TRtRtfReader::ResetRead() {
     fieldLocked_ = resultLocked_ = false;
     resultAt_ = {};
     fieldResult_.clear();
+    resultLeadByte_.clear();
+    equationLetters_.clear();
     pageReference_ = 0;
     pageReferenceResult_.clear();
     mergePoint_ = 0;
@@ -691,7 +693,7 @@ void TRtRtfReader::OutputSymbol(char ch) {
         return;
     }
     if (State.destination == TDestination::FieldObjectResult) {
-        AddFieldResultChar(CharsetByteToUnicode(uint8_t(ch), FontCharset(State.attr.font)));
+        AddFieldResultByte(ch);
         return;
     }
     if (State.destination == TDestination::Footnote) {

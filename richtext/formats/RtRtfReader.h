@@ -513,7 +513,12 @@ private:
     bool resultMarked_ = false;
     int32_t resultLanguage_ = 0;  // the language in force where the field began
     std::u32string fieldResult_;
+    // The letters an equation shows where the file gives it no result, kept
+    // as a result is, as our writing gives them.
+    std::u32string equationLetters_;
     void AddFieldResultChar(char32_t code);
+    void AddFieldResultByte(char ch);
+    std::string resultLeadByte_;  // a double-byte letter's first byte in a result being read
     // The result as bytes of the field character's font, which takes the
     // variant of that font whose code page holds the result's letters.
     void EndFieldObjectResult();

@@ -2607,6 +2607,12 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         {FixtureBytes("ruby-text.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(FieldsShow(t), (std::vector<std::u16string>{u"\u6771\u4eac"})); },
          "(\\u12392?\\u12358?),\\u26481?\\u20140?)}}{\\fldrslt{}}}"},
+        // An equation without a result in a Japanese font stays in that font; its result reads back in it.
+        {FixtureBytes("equation-field-without-result-in-shift-jis.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(t.Header().Fonts[t.GetAttr(t.FirstPar()->firstLine, 0).font].charset, 128);
+             EXPECT_EQ(FieldsShow(t).size(), 1u);
+         }},
         // The text of a drawn shape and of WordArt stands in a paragraph of its own where the shape
         // stands; a header that holds only a watermark keeps its word.
         {FixtureBytes("shape-text-and-a-watermark.rtf"),
@@ -2667,6 +2673,9 @@ TEST(RtfReader, EquationsWithoutAResultShowTheLettersOfTheirBase) {
         {"\\\\f(1,3) \\\\* MERGEFORMAT", u"1/3"},
         // A letter that no code page holds, as a label prints it.
         {"\\\\f(2\\u8901?3,4)", u"2?3/4"},
+        // Letters beyond the font's code page stay in the variant of the font that holds them, from the
+        // first reading on (as latex2rtf writes Greek letters and signs).
+        {"\\\\F(\\u945?,\\u946?) \\u8804? 1", u"\u03b1/\u03b2 \u2264 1"},
     };
     for (const auto& c : cases) {
         const std::string rtf = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst{ EQ ") +
