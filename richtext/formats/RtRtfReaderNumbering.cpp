@@ -293,7 +293,14 @@ void TRtRtfReader::EndListLevel() {
     // The level text: its length, then the text with a byte below 32 for each
     // level's number; the text around this level's number is kept.
     const std::string& raw = level.levelText;
-    if (!raw.empty()) TakeLevelText(level, raw.substr(1, std::min<size_t>(uint8_t(raw[0]), raw.size() - 1)));
+    if (!raw.empty()) {
+        const std::string text = raw.substr(1, std::min<size_t>(uint8_t(raw[0]), raw.size() - 1));
+        TakeLevelText(level, text);
+        // A level text without a place for a number (a bullet that Apache FOP
+        // gives no kind) shows no number, whatever kind the level names.
+        const bool placed = std::any_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 32; });
+        if (!placed && level.kind != rt_bullet) level.kind = rt_none;
+    }
     level.levelText.clear();
     TakeEngineBullet(level);
     lists_.back().levels.push_back(std::move(level));

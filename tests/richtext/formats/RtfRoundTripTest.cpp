@@ -2319,6 +2319,11 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         {FixtureBytes("list-override-marked-ignorable.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"1. /1", ""})); },
          "{\\listtext\\f0 1. \\tab}\\ls1\\ilvl0"},
+        // ... and a bullet whose level names no kind shows its bullet alone: its text has no place for a number.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list\\listsimple{\\listlevel\\levelindent0{\\leveltext"
+         "\\'01\\u8226\\'3f}{\\levelnumbers}}\\listid7}}{\\*\\listoverridetable{\\*\\listoverride{\\listid7"
+         "\\listoverridecount0\\ls3}}}\\pard\\ls3 Konto\\par}",
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"\x95/1", ""})); }},
         // A paragraph names a list override by the number the override gives itself, not by its place.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
          "{\\levelnumbers\\'01;}}\\listid1}{\\list{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'00);}{\\levelnumbers\\'01;}}"
@@ -2608,7 +2613,7 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
          [](TRtRTFText& t) { EXPECT_EQ(FieldsShow(t), (std::vector<std::u16string>{u"\u6771\u4eac"})); },
          "(\\u12392?\\u12358?),\\u26481?\\u20140?)}}{\\fldrslt{}}}"},
         // An equation without a result in a Japanese font stays in that font; its result reads back in it.
-        {FixtureBytes("equation-field-without-result-in-shift-jis.rtf"),
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 {\\field{\\*\\fldinst{EQ \\'ff}}{\\fldrslt }}\\par}",
          [](TRtRTFText& t) {
              EXPECT_EQ(t.Header().Fonts[t.GetAttr(t.FirstPar()->firstLine, 0).font].charset, 128);
              EXPECT_EQ(FieldsShow(t).size(), 1u);
