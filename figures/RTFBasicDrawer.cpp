@@ -353,8 +353,11 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
         linkMark_ = on;
     } else if (IsUnderlineWord(word)) {
         switchStyle(fsUnderline);
+        // "ul0" ends an underline of every kind, the double one too.
+        if (!on) linkMark_ = false;
     } else if (word == "ulnone"sv) {
         CurrentFont.FontStyle = static_cast<TFontStyles>(CurrentFont.FontStyle & ~fsUnderline);
+        linkMark_ = false;
     } else if (word == "strike"sv) {
         switchStyle(fsStrikeOut);
     } else if (word == "f"sv) {

@@ -8,7 +8,8 @@
 //
 // Of RTF the drawer honours the font table ("fonttbl", "f", "fcharset"),
 // "deff", "f", "fs", "b", "i", "ul" and the other underlines (the dotted,
-// wavy ... ones as a plain underline), "ulnone", "strike", the colour table
+// wavy ... ones as a plain underline), "ulnone" and "ul0" (which end every
+// kind, the double one too), "strike", the colour table
 // ("colortbl", "red", "green", "blue"), "cf", "plain", "pard", "par", "ql",
 // "qc", "qr", "qj", "tab" (one space), hidden text ("v") and text a tracked
 // revision deleted ("deleted"), neither drawn, the letters named by words

@@ -125,6 +125,8 @@ void TRtRtfReader::ResetRead() {
     fieldLocked_ = resultLocked_ = false;
     resultAt_ = {};
     fieldResult_.clear();
+    resultLeadByte_.clear();
+    equationLetters_.clear();
     pageReference_ = 0;
     pageReferenceResult_.clear();
     mergePoint_ = 0;
@@ -144,6 +146,7 @@ void TRtRtfReader::ResetRead() {
     numbering_ = {};
     lists_.clear();
     overrides_.clear();
+    outlineKindsGiven_ = 0;
     listStyles_.clear();
     styles_.clear();
     nameOwners_.clear();
@@ -690,7 +693,7 @@ void TRtRtfReader::OutputSymbol(char ch) {
         return;
     }
     if (State.destination == TDestination::FieldObjectResult) {
-        AddFieldResultChar(CharsetByteToUnicode(uint8_t(ch), FontCharset(State.attr.font)));
+        AddFieldResultByte(ch);
         return;
     }
     if (State.destination == TDestination::Footnote) {
@@ -1073,7 +1076,11 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
     switch (action) {
     case 1: SetStyleBit(a, afsBold, on); break;
     case 2: SetStyleBit(a, afsItalic, on); break;
-    case 3: SetStyleBit(a, afsUnderline, on); break;
+    case 3:
+        // "\ul0" and "\ulnone" end an underline of every kind, the double one ("\uldb") too.
+        SetStyleBit(a, afsUnderline, on);
+        if (!on) a.style &= ~afsHyperLink;
+        break;
     case 30: SetStyleBit(a, afsHyperLink, on); break;
     case 31: SetStyleBit(a, afsProtected, on); break;
     case 44: SetStyleBit(a, afsStrikeOut, on); break;
@@ -1093,10 +1100,15 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         if (on) a.style &= ~afsIsInsertpoint;
         break;
     case 53: a.style &= ~(afsSuper | afsSub); break;
-    case 54: SetStyleBit(a, afsSuper, on); break;
-    case 55: SetStyleBit(a, afsSub, on); break;
+    // Raised and lowered are one position: the one given last holds.
+    case 54:
+    case 55:
+        if (on) a.style &= ~(afsSuper | afsSub);
+        SetStyleBit(a, action == 54 ? afsSuper : afsSub, on);
+        break;
     case 159:  // up, dn: raised or lowered in the size of the character stored last
     case 160:
+        if (on) a.style &= ~(afsSuper | afsSub);
         SetStyleBit(a, action == 159 ? afsSuper : afsSub, on);
         if (LineChars > 0) a.size = Text->GetAttr(Line, LineChars - 1).size;
         break;
@@ -1186,7 +1198,7 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         tabSeenInPar_ = false;
         shadingGiven_ = false;
         borderBetween_ = false;
-        borderSide_ = 0;
+        ResetBorderSides();
         rowDefOpen_ = false;
         rowEndedLast_ = false;  // an empty paragraph after a table is meant
         State.inTable = false;
@@ -1281,8 +1293,8 @@ void TRtRtfReader::MarkStyleAttrGiven(int32_t action) {
     switch (action) {
     case 1: given.styleBits |= afsBold; break;
     case 2: given.styleBits |= afsItalic; break;
-    case 3: given.styleBits |= afsUnderline; break;
-    case 30: given.styleBits |= afsHyperLink; break;
+    // An underline's kind is one property: the double one ("\uldb") is the link bit.
+    case 3: case 30: given.styleBits |= afsUnderline | afsHyperLink; break;
     case 31: given.styleBits |= afsProtected; break;
     case 44: given.styleBits |= afsStrikeOut; break;
     case 52: given.styleBits |= afsHidden; break;
@@ -1458,6 +1470,7 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     par.shadingColor = p.shadingColor;
     par.shadingPercent = p.shadingPercent;
     par.border = p.border;
+    par.border.Normalize();
     constexpr uint32_t kOwnFlags = pfPageBreak | pfChanged;
     par.flags = (par.flags & kOwnFlags) | (p.flags & ~kOwnFlags);
     const bool merged = par.Has(pfHeaderBand | pfFooterBand) && !mergeName_.empty();

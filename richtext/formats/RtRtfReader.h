@@ -139,6 +139,9 @@ public:
     struct TNumberingLevel {
         int32_t level = 0;
         uint8_t kind = 6;  // decimal
+        // The kind was named: a list level always names one (decimal where it
+        // names none), a numbering group by its words.
+        bool kindGiven = false;
         int32_t start = 0;
         int32_t indent = -1;      // twips; below 0 when the group gives none
         int32_t indentLeft = 0;   // a list level's \li and \fi
@@ -346,6 +349,17 @@ private:
     // Borders and shading (RtRtfReaderTables.cpp): the words go to the cell
     // definition while a row is being defined, else to the paragraph.
     int32_t borderSide_ = 0;  // the side a \brdrcf colours: 0 all, 1 top, 2 left, 3 bottom, 4 right
+    // A border's width, spacing and dotted, hairline or table line belong to
+    // the side named last once a side before it had its own; until then
+    // (as the program's own earlier writings give them after the last side)
+    // they hold for every side.
+    bool borderPerSide_ = false;
+    bool sideGotOwn_ = false;
+    void ResetBorderSides() {
+        borderSide_ = 0;
+        borderPerSide_ = sideGotOwn_ = false;
+    }
+    void BorderLineKind(TBorderBlock& b, uint16_t kind, bool whole);
     bool borderBetween_ = false;
     bool shadingGiven_ = false;
     TBorderBlock& BorderTarget();
@@ -499,7 +513,12 @@ private:
     bool resultMarked_ = false;
     int32_t resultLanguage_ = 0;  // the language in force where the field began
     std::u32string fieldResult_;
+    // The letters an equation shows where the file gives it no result, kept
+    // as a result is, as our writing gives them.
+    std::u32string equationLetters_;
     void AddFieldResultChar(char32_t code);
+    void AddFieldResultByte(char ch);
+    std::string resultLeadByte_;  // a double-byte letter's first byte in a result being read
     // The result as bytes of the field character's font, which takes the
     // variant of that font whose code page holds the result's letters.
     void EndFieldObjectResult();
@@ -703,7 +722,16 @@ private:
     // Each level of a list gets one start number, where its counting starts
     // in each text, as the list table of the writing says it.
     void TakeOneStartPerLevel();
-    std::vector<int32_t> overrides_;
+    // The entries of the list override table: the list each names and the
+    // number ("\ls") by which paragraphs name it (0 where it gives none:
+    // its place in the table then).
+    struct TListOverride {
+        int32_t listId = 0;
+        int32_t number = 0;
+        bool listGiven = false;
+    };
+    std::vector<TListOverride> overrides_;
+    const TListOverride* FindOverride(int32_t number) const;
     std::unordered_map<int64_t, int32_t> listStyles_;  // override and level to numbering style
     bool BeginNumberingDestination(int32_t action, int32_t value);
     bool NumberingAction(int32_t action, int32_t value);
@@ -719,6 +747,7 @@ private:
     // Levels 1 to 9 of a numbering group number in the outline group 1; the
     // level's style there takes what was read unless it is locked.
     int32_t OutlineStyleOf(const TNumberingLevel& level);
+    uint32_t outlineKindsGiven_ = 0;  // the outline levels this read named a kind for (bit n: level n)
     // A list of the list table numbers its paragraphs as a numbering group of its own.
     int32_t GroupOfList(TListRead& list);
     int32_t ListStyle(int32_t override, int32_t level);
@@ -766,6 +795,7 @@ private:
     // based on none, which reads back as the properties it was read with.
     bool StyleBasedOnItself(int32_t number) const;
     void InheritStyle(TStyleDef& def, size_t depth);
+    void TakeStyleLook(const TStyleDef& style);
     bool StyleAction(int32_t action, int32_t value);
 
     // What differs from a paragraph's style, and the style sheet handed to

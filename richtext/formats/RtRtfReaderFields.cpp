@@ -287,7 +287,12 @@ void TRtRtfReader::ReadFieldInstruction() {
         return;
     }
     // An equation shows the letters of its arguments where the file gives it no result.
-    if (resultField_ && SameTextAscii(name, "EQ")) SetShownLetters(*resultField_, RtEquationText(letters));
+    equationLetters_.clear();
+    if (resultField_ && SameTextAscii(name, "EQ")) {
+        const std::u16string shown = RtEquationText(letters);
+        SetShownLetters(*resultField_, shown);
+        equationLetters_.assign(shown.begin(), shown.end());
+    }
     resultLanguage_ = State.language;
     resultMarked_ = false;
     resultAt_ = {Line, LineChars - 1};
@@ -299,14 +304,34 @@ void TRtRtfReader::AddFieldResultChar(char32_t code) {
     if (fieldResult_.size() < kMaxInstruction) fieldResult_ += code;
 }
 
+void TRtRtfReader::AddFieldResultByte(char ch) {
+    // In a double-byte code page a lead byte and the byte after it are one letter.
+    const uint8_t charset = FontCharset(State.attr.font);
+    if (!resultLeadByte_.empty() || (IsDoubleByteCharset(charset) && IsCharsetLeadByte(uint8_t(ch), charset))) {
+        resultLeadByte_ += ch;
+        if (resultLeadByte_.size() < 2) return;
+        for (const char16_t letter : CharsetToWide(std::exchange(resultLeadByte_, {}), charset)) AddFieldResultChar(letter);
+        return;
+    }
+    AddFieldResultChar(CharsetByteToUnicode(uint8_t(ch), charset));
+}
+
 void TRtRtfReader::EndFieldObjectResult() {
     TRtObjectField* field = std::exchange(resultField_, nullptr);
+    resultLeadByte_.clear();
     std::u32string result = std::exchange(fieldResult_, {});
+    std::u32string equation = std::exchange(equationLetters_, {});
     const TCharPlace at = std::exchange(resultAt_, {});
     const bool locked = std::exchange(resultLocked_, false);
     const bool marked = std::exchange(resultMarked_, false);
     if (!field || !at.line) return;
     CleanResultLetters(result);
+    CleanResultLetters(equation);
+    // An equation without a result keeps the letters it shows as a result
+    // given in the file is kept: in the code page that holds them, as our
+    // writing, which gives them as its result, reads back.
+    const bool shown = result.empty() && !equation.empty();
+    if (shown) result = std::move(equation);
     TAttr attr = Text->GetAttr(at.line, at.index);
     // The name as the result, as older versions wrote a field without one,
     // or the name in angle brackets, which the writer writes for it now, is
@@ -315,7 +340,7 @@ void TRtRtfReader::EndFieldObjectResult() {
     // byte without a letter in its code page as itself).
     std::u32string name = TRtRTFWriter::CharsetTextAsRead(field->FieldName, FontCharset(attr.font));
     CleanResultLetters(name);
-    if (marked && (result == name || result == U"<" + name + U">")) return;
+    if (!shown && marked && (result == name || result == U"<" + name + U">")) return;
     const uint8_t charset = ResultCharset(result, FontCharset(attr.font));
     std::string text;
     uint8_t byte = 0;
@@ -326,7 +351,7 @@ void TRtRtfReader::EndFieldObjectResult() {
         whole = whole && held;
     }
     text = RtCleanFieldResult(std::move(text));
-    if (!RtFieldKeepsResult(field->FieldName, text, locked, marked)) return;
+    if (!shown && !RtFieldKeepsResult(field->FieldName, text, locked, marked)) return;
     field->ResultText = text;
     field->Locked = locked;
     if (locked) field->Language = resultLanguage_;
@@ -338,6 +363,12 @@ void TRtRtfReader::EndFieldObjectResult() {
     if (font < 0 || font == attr.font) return;
     if (baseUnnamed) variantBases_[attr.font] = true;
     attr.font = uint8_t(font);
+    // The instruction's bytes are in the code page of the field's font, as a
+    // reading of our writing, which gives it that font, takes them.
+    if (!field->MaskWide.empty()) {
+        field->FieldMask = WideToCharset(field->MaskWide, charset);
+        if (CharsetToWide(field->FieldMask, charset) == field->MaskWide) field->MaskWide.clear();
+    }
     fontAddedUnused_[attr.font] = false;
     Text->PutAttr(at.line, at.index, attr);
 }

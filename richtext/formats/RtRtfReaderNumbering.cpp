@@ -81,11 +81,17 @@ bool TRtRtfReader::BeginNumberingDestination(int32_t action, int32_t value) {
     case 38:  // listlevel
         if (now == TDestination::List) {
             numbering_ = {};
+            numbering_.kindGiven = true;
             numbering_.level = int32_t(lists_.back().levels.size()) + 1;
             next = TDestination::ListLevel;
         }
         break;
     case 39: next = TDestination::ListOverrideTable; break;
+    case 46:  // listoverride, also marked ignorable (as Apache FOP writes it)
+        if (now != TDestination::ListOverrideTable) break;
+        if (overrides_.size() < kMaxOverrides) overrides_.emplace_back();
+        next = now;
+        break;
     case 40:  // leveltext
         if (now == TDestination::ListLevel) {
             numbering_.levelText.clear();
@@ -130,7 +136,10 @@ bool TRtRtfReader::NumberingAction(int32_t action, int32_t value) {
     case TDestination::Numbering:
         switch (action) {
         case 103: n.level = std::clamp(value, 0, kMaxLevels); return true;
-        case 104: n.kind = kRtfNumberingKinds[std::clamp(value, 0, 6)]; return true;
+        case 104:
+            n.kind = kRtfNumberingKinds[std::clamp(value, 0, 6)];
+            n.kindGiven = true;
+            return true;
         case 107: n.indent = std::clamp(value, 0, kMaxNumberingTwips); return true;
         case 108:
             NumberingFont(value);
@@ -158,7 +167,13 @@ bool TRtRtfReader::NumberingAction(int32_t action, int32_t value) {
         if (action == 153 && !lists_.empty()) lists_.back().id = value;
         return action == 153;
     case TDestination::ListOverrideTable:
-        if (action == 153 && overrides_.size() < kMaxOverrides) overrides_.push_back(value);
+        // An entry without its own group word starts at its list's id.
+        if (action == 153 && (overrides_.empty() || overrides_.back().listGiven) && overrides_.size() < kMaxOverrides) {
+            overrides_.emplace_back();
+        }
+        if (overrides_.empty()) return action == 153 || action == 154;
+        if (action == 153 && !overrides_.back().listGiven) overrides_.back() = {value, overrides_.back().number, true};
+        if (action == 154 && overrides_.back().number == 0) overrides_.back().number = value;
         return action == 153 || action == 154;
     default:
         if (action == 154) {
@@ -200,7 +215,11 @@ int32_t TRtRtfReader::NumberingStyleOf(const TNumberingLevel& level, int32_t gro
 int32_t TRtRtfReader::OutlineStyleOf(const TNumberingLevel& level) {
     TRtRTFNumberingStyle& style = *Text->NumberStyles().GetGroupStyle(1, level.level);
     if (!(style.Locked & rtLoadDoesNotOverride)) {
-        style.Style = TRtNumberStyle(level.kind);
+        // A paragraph's numbering group that names no kind leaves the level's.
+        if (level.kindGiven) {
+            style.Style = TRtNumberStyle(level.kind);
+            outlineKindsGiven_ |= 1u << style.LevelInGroup;
+        }
         style.TextB = level.textBefore;
         style.TextA = level.textAfter;
         style.Font = level.font;
@@ -226,6 +245,10 @@ void TRtRtfReader::EndNumberingGroup() {
     TakeEngineBullet(numbering_);
     numberingGivenInPar_ = true;
     State.listAfterNumbering = false;
+    // An outline level takes its kind from the outline table or from the
+    // paragraph's group; RTF gives none to a level that neither names, and
+    // its paragraph is not numbered (text put in takes the text's own level).
+    if (outline && !numbering_.kindGiven && IntoEmptyText && !(outlineKindsGiven_ & (1u << numbering_.level))) return;
     TParagraph& p = State.props;
     p.numberStyle = int16_t(outline ? OutlineStyleOf(numbering_) : NumberingStyleOf(numbering_));
     p.numberLevel = uint8_t(numbering_.level);
@@ -270,7 +293,14 @@ void TRtRtfReader::EndListLevel() {
     // The level text: its length, then the text with a byte below 32 for each
     // level's number; the text around this level's number is kept.
     const std::string& raw = level.levelText;
-    if (!raw.empty()) TakeLevelText(level, raw.substr(1, std::min<size_t>(uint8_t(raw[0]), raw.size() - 1)));
+    if (!raw.empty()) {
+        const std::string text = raw.substr(1, std::min<size_t>(uint8_t(raw[0]), raw.size() - 1));
+        TakeLevelText(level, text);
+        // A level text without a place for a number (a bullet that Apache FOP
+        // gives no kind) shows no number, whatever kind the level names.
+        const bool placed = std::any_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 32; });
+        if (!placed && level.kind != rt_bullet) level.kind = rt_none;
+    }
     level.levelText.clear();
     TakeEngineBullet(level);
     lists_.back().levels.push_back(std::move(level));
@@ -280,8 +310,8 @@ int32_t TRtRtfReader::ListStyle(int32_t override, int32_t level) {
     const int64_t key = int64_t(override) * 16 + level;
     if (const auto found = listStyles_.find(key); found != listStyles_.end()) return found->second;
     int32_t style = 0;
-    if (override >= 1 && size_t(override) <= overrides_.size()) {
-        const int32_t id = overrides_[size_t(override - 1)];
+    if (const TListOverride* entry = FindOverride(override); entry && entry->listGiven) {
+        const int32_t id = entry->listId;
         const auto list = std::find_if(lists_.begin(), lists_.end(), [id](const TListRead& l) { return l.id == id; });
         if (list != lists_.end() && !list->levels.empty()) {
             TNumberingLevel chosen = list->levels[std::min(size_t(level), list->levels.size() - 1)];
@@ -293,6 +323,15 @@ int32_t TRtRtfReader::ListStyle(int32_t override, int32_t level) {
     }
     listStyles_.emplace(key, style);
     return style;
+}
+
+const TRtRtfReader::TListOverride* TRtRtfReader::FindOverride(int32_t number) const {
+    const auto named = std::find_if(overrides_.begin(), overrides_.end(),
+                                    [number](const TListOverride& entry) { return entry.number == number; });
+    if (named != overrides_.end()) return &*named;
+    // An entry that gives no number is named by its place.
+    if (number < 1 || size_t(number) > overrides_.size() || overrides_[size_t(number - 1)].number != 0) return nullptr;
+    return &overrides_[size_t(number - 1)];
 }
 
 int32_t TRtRtfReader::GroupOfList(TListRead& list) {
@@ -410,6 +449,7 @@ void TRtRtfReader::EndStyleEntry() {
         def.props = State.props;
         // A border that shows no line is none: the writing has no words for it.
         if (!(def.props.border.flags & bfOn)) def.props.border = {};
+        def.props.border.Normalize();
         def.name = StyleEntryName(styleText_, kMaxStyleName);
         def.basedOn = styleBasedOn_ == styleNumber_ ? -1 : styleBasedOn_;
         def.basedOnNumber = def.basedOn;
@@ -417,6 +457,7 @@ void TRtRtfReader::EndStyleEntry() {
         def.given = styleGiven_;
     }
     styleGiven_ = {};
+    ResetBorderSides();
     styleNumber_ = 0;
     styleIsParagraph_ = true;
     styleText_.clear();
@@ -464,6 +505,14 @@ void TRtRtfReader::InheritStyle(TStyleDef& def, size_t depth) {
     if (p.shadingColor == none.shadingColor) p.shadingColor = q.shadingColor;
     if (p.shadingPercent == none.shadingPercent) p.shadingPercent = q.shadingPercent;
     p.flags |= q.flags & pfKeepTogether;
+    // What the style gives is now also what its base gives.
+    TStyleGiven& all = def.given;
+    all.styleBits |= from.given.styleBits;
+    all.font |= from.given.font;
+    all.size |= from.given.size;
+    all.textColor |= from.given.textColor;
+    all.backColor |= from.given.backColor;
+    all.props |= from.given.props;
 }
 
 void TRtRtfReader::EndStyleSheet() {
@@ -559,6 +608,18 @@ void TRtRtfReader::KeepStyleSheet() {
     BreakBasedOnLoops(Text->StyleSheet());
 }
 
+// A style gives the look it defines (itself or through the styles it is
+// based on); the rest of the look in force stays, as "\pard" leaves it.
+void TRtRtfReader::TakeStyleLook(const TStyleDef& style) {
+    const TStyleGiven& given = style.given;
+    TAttr& a = State.attr;
+    a.style = (a.style & ~given.styleBits) | (style.attr.style & given.styleBits);
+    if (given.font) a.font = style.attr.font;
+    if (given.size) a.size = style.attr.size;
+    if (given.textColor) a.textColor = style.attr.textColor;
+    if (given.backColor) a.backColor = style.attr.backColor;
+}
+
 bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
     const bool inSheet = State.destination == TDestination::StyleSheet;
     switch (action) {
@@ -568,7 +629,7 @@ bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
             return true;
         }
         if (const auto found = styles_.find(value); found != styles_.end()) {
-            State.attr = found->second.attr;
+            TakeStyleLook(found->second);
             const TParagraph& style = found->second.props;
             TParagraph& p = State.props;
             p.style = value == 0 ? 0 : found->second.nameIndex;

@@ -40,7 +40,7 @@ void UpdateBorderOn(TBorderBlock& b) {
 
 void TRtRtfReader::ResetTables() {
     cellBreak_.reset();
-    borderSide_ = 0;
+    ResetBorderSides();
     borderBetween_ = false;
     shadingGiven_ = false;
     cellDefs_.clear();
@@ -99,7 +99,7 @@ void TRtRtfReader::BorderWord(int32_t kind) {
     case 0:  // box, or after \brdrbtw the box around a run of paragraphs
         b.flags |= borderBetween_ ? bfBetween : bfBox;
         borderBetween_ = false;
-        borderSide_ = 0;
+        ResetBorderSides();
         std::fill(std::begin(b.colors), std::end(b.colors), uint8_t(0));
         break;
     case 1:
@@ -107,13 +107,16 @@ void TRtRtfReader::BorderWord(int32_t kind) {
     case 3:
     case 4:
         b.flags |= kRtfBorderSides[kind];
+        if (borderSide_ > 0 && sideGotOwn_) borderPerSide_ = true;
         borderSide_ = kind;
+        sideGotOwn_ = false;
         b.colors[kRtfBorderColorSlot[kind]] = 0;
         break;
-    case 5: b.flags |= bfDouble; break;
-    case 6: b.flags |= bfDotted; break;
-    case 9: b.flags |= bfTableLine; break;
-    case 10: b.flags |= bfHairLine | bfTableLine; break;
+    case 12: BorderLineKind(b, 0, true); break;  // brdrs: a single line
+    case 5: BorderLineKind(b, bfDouble, true); break;
+    case 6: BorderLineKind(b, bfDotted, false); break;
+    case 9: BorderLineKind(b, bfTableLine, false); break;
+    case 10: BorderLineKind(b, bfHairLine | bfTableLine, false); break;
     case 11:  // brdrnone: the side named last has no border; alone, none has
         if (borderSide_ > 0) {
             b.flags &= ~kRtfBorderSides[borderSide_];
@@ -130,13 +133,51 @@ void TRtRtfReader::BorderWord(int32_t kind) {
     }
 }
 
+// The kind of the side named last: a single or double line is its own kind
+// (each side of a box the program wrote names it); a dotted, hair or table
+// line comes after the side as its width does.
+void TRtRtfReader::BorderLineKind(TBorderBlock& b, uint16_t kind, bool whole) {
+    const int side = borderSide_ > 0 ? kRtfBorderColorSlot[borderSide_] : -1;
+    if (side >= 0 && (whole || borderPerSide_)) {
+        const uint16_t had = b.Kind(side);
+        b.sideKinds[side] = whole ? kind : uint16_t((had & ~bfLineKinds) | (had & bfDouble) | kind);
+        b.ownKinds |= uint8_t(1u << side);
+        if (!whole) sideGotOwn_ = true;
+        return;
+    }
+    if (whole) {
+        b.flags = uint16_t((b.flags & ~bfLineKinds) | kind);
+        b.ownKinds = 0;
+        return;
+    }
+    // For every side given so far.
+    b.flags |= kind;
+    for (uint16_t& own : b.sideKinds) own |= kind;
+    sideGotOwn_ = side >= 0;
+}
+
 void TRtRtfReader::BorderAction(int32_t action, int32_t value) {
     TBorderBlock& b = BorderTarget();
+    const int side = borderSide_ > 0 ? kRtfBorderColorSlot[borderSide_] : -1;
+    const bool own = side >= 0 && borderPerSide_;
     switch (action) {
     case 34: BorderWord(value); break;
-    case 35: b.width = uint8_t(std::clamp(value, 0, 255)); break;       // brdrw, clamped to its byte
-    case 36: b.spacing = uint8_t(std::clamp(value / 20, 0, 255)); break;  // brsp, in points
-    case 37: {                                                            // brdrcf
+    case 35:  // brdrw, clamped to its byte
+    case 36: {  // brsp, in points
+        const auto taken = uint8_t(std::clamp(action == 35 ? value : value / 20, 0, 255));
+        uint8_t* sides = action == 35 ? b.sideWidths : b.sideSpacings;
+        uint8_t& mask = action == 35 ? b.ownWidths : b.ownSpacings;
+        if (own) {
+            sides[side] = taken;
+            mask |= uint8_t(1u << side);
+        } else {
+            (action == 35 ? b.width : b.spacing) = taken;
+            mask = 0;
+        }
+        if (side >= 0) sideGotOwn_ = true;
+        break;
+    }
+    case 37: {  // brdrcf
         const int32_t index = MapColor(value);
         if (index < 0) break;
         if (borderSide_ > 0) {
@@ -183,7 +224,7 @@ void TRtRtfReader::StartRowDefinition() {
     rowDefOpen_ = true;
     cellDefs_.clear();
     nextCell_ = {};
-    borderSide_ = 0;
+    ResetBorderSides();
     rowLeft_ = rowLargest_ = rowGap_ = 0;
     rowAlign_ = 0;
     // A row repeated after its cells (as some writers do before \row) keeps its table.
@@ -211,10 +252,11 @@ void TRtRtfReader::AddCellEdge(int32_t edge) {
     } else if (cellDefs_.size() < kMaxCells) {
         nextCell_.right = right;
         nextCell_.mergesWithPrevious = false;
+        nextCell_.border.Normalize();
         cellDefs_.push_back(nextCell_);
     }
     nextCell_ = {};
-    borderSide_ = 0;
+    ResetBorderSides();
 }
 
 uint8_t TRtRtfReader::NextCellWidth() {

@@ -487,10 +487,25 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     AppendTabs(out, Par->tabs);
     AppendNumbering(out);
     if (WritesAsCell()) return;
-    // A paragraph without the border of its style says so, or reads back with it.
-    if (!(Par->border.flags & bfOn) && (given.border.flags & bfOn)) out += "\\brdrnone";
+    AppendBorderBesideStyle(out, given.border);
     AppendBorder(out, Par->border, false, &given.border);
     AppendShading(out, Par->shadingColor, Par->shadingPercent, false);
+}
+
+void TRtRTFWriter::AppendBorderBesideStyle(std::string& out, const TBorderBlock& style) const {
+    // A paragraph without the border of its style, or a side of it, says so,
+    // or reads back with it.
+    const TBorderBlock& own = Par->border;
+    if (!(style.flags & bfOn)) return;
+    const uint16_t boxes = bfBox | bfBetween;
+    if (!(own.flags & bfOn) || (style.flags & boxes & ~own.flags)) {
+        out += "\\brdrnone";
+        return;
+    }
+    static constexpr std::pair<int, const char*> kSides[] = {{1, "\\brdrt"}, {0, "\\brdrl"}, {3, "\\brdrb"}, {2, "\\brdrr"}};
+    for (const auto& [side, word] : kSides) {
+        if (style.Shows(side) && !own.Shows(side)) out += std::string(word) + "\\brdrnone";
+    }
 }
 
 TParagraph TRtRTFWriter::StyleParagraphProps() const {

@@ -284,6 +284,8 @@ private:
     void FindWhite();
     // With the border of the paragraph's style: a width or spacing of 0 where
     // the style's is another is written too, or reading gives the style's back.
+    // The sides of a paragraph's style that the paragraph does not show.
+    void AppendBorderBesideStyle(std::string& out, const TBorderBlock& style) const;
     void AppendBorder(std::string& out, const TBorderBlock& border, bool cell,
                       const TBorderBlock* styleBorder = nullptr) const;
     void AppendShading(std::string& out, uint8_t color, uint8_t percent, bool cell) const;

@@ -403,8 +403,9 @@ int32_t TRtRTFWriter::WriteFootnote(int32_t id) {
         anchor.clear();
         AppendEscapedName(anchor, std::string(1, Line->CharAt(uint32_t(CharIndex - 1))));
     }
-    // The style and language words are for other readers.
-    std::string out = "{\\cs16\\super " + anchor + "{\\*\\footnote";
+    // The style and language words are for other readers. A lowered anchor
+    // stays lowered: raised as well, it would read back raised alone.
+    std::string out = std::string(RunAttr.Has(afsSub) ? "{\\cs16 " : "{\\cs16\\super ") + anchor + "{\\*\\footnote";
     if (note && note->noteValue > 0) {
         AppendWord(out, "\\wpfnnr", note->noteValue);
         out += ' ';

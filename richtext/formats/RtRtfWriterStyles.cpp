@@ -168,9 +168,11 @@ void TRtRTFWriter::AppendListTable(std::string& out) {
     // first uses them, as a reader numbers the groups it makes.
     TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
     std::vector<int32_t> groups;
+    bool numberedAlone = false;  // a paragraph numbered by its numbering group alone
     const auto note = [&](const TParagraph* chain) {
         for (const TParagraph* p = chain; p; p = p->next) {
             const TRtRTFNumberingStyle* style = p->numberStyle ? styles.FindParStyle(*p) : nullptr;
+            if (style && style->Group == 0) numberedAlone = true;
             if (style && style->Group > 0 && std::find(groups.begin(), groups.end(), style->Group) == groups.end()) {
                 groups.push_back(style->Group);
             }
@@ -181,6 +183,10 @@ void TRtRTFWriter::AppendListTable(std::string& out) {
     for (const TRtSpecialTextProperty* item : WrittenHeadersAndFooters()) note(item->Paragraphs());
     note(Text->FirstPar());
     if (groups.empty()) return;
+    // LibreOffice gives the lists it makes of numbering groups alone the
+    // numbers 1 (bullets) and 2 (other numbers): the overrides then start
+    // after them, or those paragraphs would count on in the list of ours.
+    const int32_t firstNumber = numberedAlone ? 3 : 1;
     out += "{\\*\\listtable";
     std::string overrides = "{\\*\\listoverridetable";
     for (const int32_t group : groups) {
@@ -199,10 +205,11 @@ void TRtRTFWriter::AppendListTable(std::string& out) {
         for (size_t level = 0; level < written.size() && written[level]; ++level) {
             AppendListLevel(out, *written[level], int32_t(level) + 1, written);
         }
-        const int32_t number = int32_t(groupOverrides_.size()) + 1;
+        const int32_t place = int32_t(groupOverrides_.size()) + 1;
+        const int32_t number = place + firstNumber - 1;
         groupOverrides_[group] = number;
         // The outline group has an id of its own, which reads back into it.
-        const int32_t id = group == 1 ? kOutlineListId : kOutlineListId + number;
+        const int32_t id = group == 1 ? kOutlineListId : kOutlineListId + place;
         AppendWord(out, "\\listid", id);
         out += '}';
         AppendWord(overrides, "{\\listoverride\\listid", id);

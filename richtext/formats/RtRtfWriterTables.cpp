@@ -37,33 +37,48 @@ void TRtRTFWriter::FindWhite() {
     }
 }
 
+namespace {
+
+// The words of a line's kind: single or double, then dotted, hair or table line.
+void AppendLineKind(std::string& out, uint16_t kind) {
+    out += (kind & bfDouble) ? "\\brdrdb" : "\\brdrs";
+    if (kind & bfHairLine) {
+        out += "\\brdrhair";
+    } else if (kind & bfTableLine) {
+        out += "\\brdrtablin";
+    }
+    if (kind & bfDotted) out += "\\brdrdot";
+}
+
+}  // namespace
+
 void TRtRTFWriter::AppendBorder(std::string& out, const TBorderBlock& border, bool cell,
                                 const TBorderBlock* styleBorder) const {
     const uint16_t flags = border.flags;
     if (!(flags & bfOn)) return;
-    const char* style = (flags & bfDouble) ? "\\brdrdb" : "\\brdrs";
+    const bool styled = styleBorder && (styleBorder->flags & bfOn);
+    // Each side's own width and spacing: other readers take them for the side named last.
+    const auto appendMeasures = [&](int slot) {
+        const uint8_t width = slot < 0 ? border.width : border.Width(slot);
+        const uint8_t spacing = slot < 0 ? border.spacing : border.Spacing(slot);
+        if (width || (styled && styleBorder->width)) AppendWord(out, "\\brdrw", width);
+        if (spacing || (styled && styleBorder->spacing)) AppendWord(out, "\\brsp", spacing * 20);
+    };
     if (!cell && (flags & (bfBox | bfBetween))) {
         if (flags & bfBetween) out += "\\brdrbtw\\box";
         if (flags & bfBox) out += "\\box";
-        out += style;
+        AppendLineKind(out, flags & bfLineKinds);
         if (border.colors[1]) AppendWord(out, "\\brdrcf", ColorNumber(border.colors[1]));
+        appendMeasures(-1);
     }
     for (const TRtfBorderSide& side : kRtfWrittenSides) {
         if (!(flags & side.bit) && !(cell && (flags & bfBox))) continue;
         out += cell ? "\\clbrdr" : "\\brdr";
         out += side.letter;
-        out += style;
+        AppendLineKind(out, border.Kind(side.slot));
         if (border.colors[side.slot]) AppendWord(out, "\\brdrcf", ColorNumber(border.colors[side.slot]));
+        appendMeasures(side.slot);
     }
-    if (flags & bfHairLine) {
-        out += "\\brdrhair";
-    } else if (flags & bfTableLine) {
-        out += "\\brdrtablin";
-    }
-    if (flags & bfDotted) out += "\\brdrdot";
-    const bool styled = styleBorder && (styleBorder->flags & bfOn);
-    if (border.width || (styled && styleBorder->width)) AppendWord(out, "\\brdrw", border.width);
-    if (border.spacing || (styled && styleBorder->spacing)) AppendWord(out, "\\brsp", border.spacing * 20);
 }
 
 void TRtRTFWriter::AppendShading(std::string& out, uint8_t color, uint8_t percent, bool cell) const {

@@ -306,10 +306,12 @@ void TRtRTFTextInput::ApplyParBorders(TParagraph* par, const TParagraph& t, cons
     }
     if (mask & pamBorderFlags) {
         par->border.flags = t.border.flags;
+        par->border.ownKinds = 0;  // one kind of line for every side
         par->explicitMask |= kExplicitBorderLines;
     }
     if (mask & pamBorderWidth) {
         par->border.width = t.border.width;
+        par->border.ownWidths = 0;
         par->explicitMask |= kExplicitBorderWidth;
     }
     if (mask & pamBorderColors) {

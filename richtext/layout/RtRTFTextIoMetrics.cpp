@@ -28,7 +28,9 @@ constexpr int32_t kLeastLineRoomTwips = 720;
 
 int32_t TRtRTFTextIo::BorderSpacing(const TParagraph* par, bool withoutBorder) {
     LastBorderSpacing = 0;
-    if (par && par->border.spacing) LastBorderSpacing = MulDiv(par->border.spacing * 72, Header().LayoutResX, 1440);
+    // The text keeps clear of the wider spacing of its left and right sides.
+    const uint8_t spacing = par ? std::max(par->border.Spacing(0), par->border.Spacing(2)) : 0;
+    if (spacing) LastBorderSpacing = MulDiv(spacing * 72, Header().LayoutResX, 1440);
     if (par && (par->border.flags & (bfBox | bfLeft | bfRight))) {
         LastBorderSpacing = std::max(LastBorderSpacing, DoubleBorderRoom(par, Header().LayoutResX));
     }
@@ -40,8 +42,15 @@ int32_t TRtRTFTextIo::BorderSpacing(const TParagraph* par, bool withoutBorder) {
 // text stays two points clear of it, whatever spacing the paragraph asks.
 int32_t TRtRTFTextIo::DoubleBorderRoom(const TParagraph* par, int32_t resolution) const {
     const TBorderBlock& border = par->border;
-    if (!(border.flags & bfOn) || !(border.flags & bfDouble)) return 0;
-    const int32_t line = std::max(MulDiv(border.width ? border.width : 15, resolution, 1440), 1);
+    uint8_t width = 0;
+    bool doubled = false;
+    for (int side = 0; side < 4; ++side) {
+        if (!border.Shows(side) || !(border.Kind(side) & bfDouble)) continue;
+        doubled = true;
+        width = std::max(width, border.Width(side));
+    }
+    if (!doubled) return 0;
+    const int32_t line = std::max(MulDiv(width ? width : 15, resolution, 1440), 1);
     return 3 * line + MulDiv(40, resolution, 1440);
 }
 
@@ -417,20 +426,22 @@ bool TRtRTFTextIo::MeasureLineHeight(TParagraph* par, TLine* line) {
     }
     const TBorderBlock& border = par->border;
     const int32_t doubleRoom = DoubleBorderRoom(par, Header().LayoutResY);
-    if ((border.spacing || doubleRoom) && (border.flags & bfOn) &&
+    const uint8_t topSpacing = border.Spacing(1), bottomSpacing = border.Spacing(3);
+    if ((topSpacing || bottomSpacing || doubleRoom) && (border.flags & bfOn) &&
         (par->IsCell() || line->prev || line->next || line->Length())) {
-        const int32_t b = std::max(MulDiv(border.spacing * 72, Header().LayoutResY, 1440), doubleRoom);
+        const int32_t top = std::max(MulDiv(topSpacing * 72, Header().LayoutResY, 1440), doubleRoom);
+        const int32_t bottom = std::max(MulDiv(bottomSpacing * 72, Header().LayoutResY, 1440), doubleRoom);
         const auto differs = [&](const TParagraph* other) {
             return (other->border.flags & ~bfLastOfRun) != (border.flags & ~bfLastOfRun);
         };
         if (!line->prev && (border.flags & (bfTop | bfBox)) &&
             (!par->prev || par->IsCell() || (par->prev->border.flags & bfLastOfRun) || differs(par->prev))) {
-            height += b;
-            ascent += b;
+            height += top;
+            ascent += top;
         }
         if (!line->next && (border.flags & (bfBottom | bfBox)) &&
             (!par->next || par->IsCell() || (border.flags & bfLastOfRun) || differs(par->next))) {
-            height += b;
+            height += bottom;
         }
     }
     if (KeepStoredLineHeights && line->layoutA != 0) {

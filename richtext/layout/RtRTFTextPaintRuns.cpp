@@ -1110,13 +1110,15 @@ void TRtRTFTextPaint::PaintBorders(TParagraph* par, TLine* line, const TRtLinePa
     int32_t below = line->next ? 0 : line->spaceBelow;
     if (pageEnd || !par->IsCell()) below = std::min(below, PixelsY(std::max<int32_t>(SpaceAfterLaidOut(*par), 0)));
     const gdi::Rect rect{rec.parLeft, rec.line.top, rec.parRight, rec.line.bottom + std::max(below, rec.rowRest)};
-    const int32_t width = PixelsX(border.width ? border.width : 15);
+    // Each side in its own width and kind of line.
+    int32_t widths[4];
+    for (int32_t side = 0; side < 4; ++side) widths[side] = PixelsX(border.Width(side) ? border.Width(side) : 15);
+    const int32_t width = *std::max_element(std::begin(widths), std::end(widths));
     // Sides shared with a neighbour cell are drawn by one of the two: the
     // left neighbour's right side and the upper cell's bottom side.
     const uint16_t leftFlags = par->IsCell() && par->Has(pfPrevCell) && par->prev ? par->prev->border.flags : 0;
     const bool sharedLeft = (leftFlags & bfOn) && (leftFlags & (bfBox | bfRight));
     const bool shows[4] = {!sharedLeft, !line->prev && !SharesTopWithCellAbove(par), true, !line->next};
-    const bool dotted = (border.flags & bfDotted) != 0;
     // A double border repeats each side two line widths further inside; the
     // inner lines meet the inner sides, and run on through the middle lines.
     const int32_t inset = 2 * std::max(width, OnePixel + (PrintMode ? 1 : 0));
@@ -1130,8 +1132,10 @@ void TRtRTFTextPaint::PaintBorders(TParagraph* par, TLine* line, const TRtLinePa
             const gdi::Color color = CustomMapping ? gdi::Rgb(0, 0, 0)
                                      : slot        ? Header().Colors[slot].Rgb()
                                                    : RtEngine().DefaultTextColor;
-            DrawBorderSide(side, dotted, color, width, rect);
-            if (border.flags & bfDouble) DrawBorderSide(side, dotted, color, width, inner);
+            const uint16_t kind = border.Kind(side);
+            const bool dotted = (kind & bfDotted) != 0;
+            DrawBorderSide(side, dotted, color, widths[side], rect);
+            if (kind & bfDouble) DrawBorderSide(side, dotted, color, widths[side], inner);
         } else if (grid) {
             DrawBorderSide(side, false, gdi::SysColor(gdi::COLOR_BTNFACE), OnePixel, rect);
         }

@@ -76,12 +76,34 @@ constexpr uint8_t paralCenter = 1;
 constexpr uint8_t paralRight = 2;
 constexpr uint8_t paralBlock = 3;
 
+// The kinds of a border's line: one of them, or none for a single line.
+constexpr uint16_t bfLineKinds = bfDouble | bfDotted | bfHairLine | bfTableLine;
+
 // The border block: flags, width, four colour bytes and spacing, copied as one.
 struct TBorderBlock {
     uint16_t flags = 0;
     uint8_t width = 0;
     uint8_t colors[4] = {};  // left, top, right, bottom
     uint8_t spacing = 0;     // points
+    // A side's own line kind, width and spacing, where another program gave
+    // the sides different ones (sides as the colours; bit n of an own mask
+    // for side n); the other sides have the block's kind (in `flags`), width
+    // and spacing. Normalize keeps one form for one look.
+    uint16_t sideKinds[4] = {};
+    uint8_t sideWidths[4] = {};
+    uint8_t sideSpacings[4] = {};
+    uint8_t ownKinds = 0, ownWidths = 0, ownSpacings = 0;
+
+    uint16_t Kind(int side) const { return (ownKinds >> side) & 1 ? sideKinds[side] : uint16_t(flags & bfLineKinds); }
+    uint8_t Width(int side) const { return (ownWidths >> side) & 1 ? sideWidths[side] : width; }
+    uint8_t Spacing(int side) const { return (ownSpacings >> side) & 1 ? sideSpacings[side] : spacing; }
+    // Whether a side (0 left, 1 top, 2 right, 3 bottom) shows a line.
+    bool Shows(int side) const;
+    // The block's values become those of its first side that shows (left,
+    // top, right, bottom), and a side keeps its own only where it differs.
+    void Normalize();
+    // Every side takes the block's kind, width and spacing.
+    void DropSideValues() { ownKinds = ownWidths = ownSpacings = 0; }
     friend bool operator==(const TBorderBlock&, const TBorderBlock&) = default;
 };
 

@@ -35,8 +35,16 @@ void CopyParProperty(TParagraph& t, const TParagraph& s, int bit) {
     case 3: t.spaceBefore = s.spaceBefore; break;
     case 5: t.lineSpacing = s.lineSpacing; break;
     case 6: t.spaceAfter = s.spaceAfter; break;
-    case 7: t.border.flags = s.border.flags; break;
-    case 8: t.border.width = s.border.width; break;
+    case 7:
+        t.border.flags = s.border.flags;
+        std::copy(std::begin(s.border.sideKinds), std::end(s.border.sideKinds), t.border.sideKinds);
+        t.border.ownKinds = s.border.ownKinds;
+        break;
+    case 8:
+        t.border.width = s.border.width;
+        std::copy(std::begin(s.border.sideWidths), std::end(s.border.sideWidths), t.border.sideWidths);
+        t.border.ownWidths = s.border.ownWidths;
+        break;
     case 9: std::copy(std::begin(s.border.colors), std::end(s.border.colors), t.border.colors); break;
     case 10: t.align = s.align; break;
     case 11:
@@ -54,7 +62,11 @@ void CopyParProperty(TParagraph& t, const TParagraph& s, int bit) {
         t.numberStyle = s.numberStyle;
         if (t.numberLevel == 0 && t.numberStyle != 0) t.numberStyle = 0;
         break;
-    case 17: t.border.spacing = s.border.spacing; break;
+    case 17:
+        t.border.spacing = s.border.spacing;
+        std::copy(std::begin(s.border.sideSpacings), std::end(s.border.sideSpacings), t.border.sideSpacings);
+        t.border.ownSpacings = s.border.ownSpacings;
+        break;
     default: CopyFlag(t, s, FlagOfProperty(bit)); break;
     }
 }
@@ -70,7 +82,10 @@ void ClearParProperty(TParagraph& t, int bit, uint32_t copyMask) {
     case 5: t.lineSpacing = 0; break;
     case 6: t.spaceAfter = 0; break;
     case 8:
-        if (!t.IsCell()) t.border.width = 0;
+        if (!t.IsCell()) {
+            t.border.width = 0;
+            t.border.ownWidths = 0;
+        }
         break;
     case 9:
         if (!t.IsCell()) std::fill(std::begin(t.border.colors), std::end(t.border.colors), uint8_t(0));

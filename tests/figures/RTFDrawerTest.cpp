@@ -762,14 +762,14 @@ TEST(RTFDrawerDraw, HiddenAndDeletedTextIsNotPrintedAndEveryUnderlineIs) {
 // A link prints as the text dialog shows it: underlined, or in pure blue
 // without the underline (plain, in the colour of entry 0, where it was
 // underlined too); so does another program's double underline, which the
-// dialog's editor reads as a link.
+// dialog's editor reads as a link, up to the word that ends every underline.
 TEST(RTFDrawerDraw, LinksPrintAsTheTextDialogShowsThem) {
     FixedDrawer d("{\\rtf1{\\colortbl;\\red0\\green0\\blue255;\\red0\\green0\\blue128;}Geh "
                   "{\\field{\\*\\fldinst HYPERLINK \"a\"}{\\fldrslt schwarz}} "
                   "{\\field{\\*\\fldinst HYPERLINK \"b\"}{\\fldrslt \\cf1 blau}} "
                   "{\\field{\\*\\fldinst HYPERLINK \"c\"}{\\fldrslt \\cf1\\ul blauunter}} "
                   "{\\field{\\*\\fldinst HYPERLINK \"d\"}{\\fldrslt \\cf2\\ul marine}} "
-                  "{\\uldb doppelt} {\\cf1\\uldb blaudoppelt} {\\uldb x\\ulnone y} {\\plain\\uldb z\\plain w}.\\par "
+                  "{\\uldb doppelt} {\\cf1\\uldb blaudoppelt} {\\uldb x\\ulnone y} {\\uldb p\\ul0 q} {\\plain\\uldb z\\plain w}.\\par "
                   // A table of contents whose entries are links.
                   "{\\field{\\*\\fldinst TOC \\\\o \\\\h}{\\fldrslt {\\field{\\*\\fldinst HYPERLINK \\\\l \"_Toc1\"}"
                   "{\\fldrslt Eintrag}} Seite}} danach}");
@@ -794,7 +794,8 @@ TEST(RTFDrawerDraw, LinksPrintAsTheTextDialogShowsThem) {
     const std::map<std::string, TLook> expected = {
         {"Geh", {false, 0}},     {"schwarz", {true, 0}},        {"blau", {false, blue}},
         {"blauunter", {false, 0}}, {"marine", {true, navy}},    {"doppelt", {true, 0}},
-        {"blaudoppelt", {false, blue}}, {"x", {true, 0}},       {"y", {true, 0}},
+        {"blaudoppelt", {false, blue}}, {"x", {true, 0}},       {"y", {false, 0}},
+        {"p", {true, 0}},        {"q", {false, 0}},
         {"z", {true, 0}},        {"w.", {false, 0}},           {"Eintrag", {true, 0}},
         {"Seite", {false, 0}},   {"danach", {false, 0}},
     };

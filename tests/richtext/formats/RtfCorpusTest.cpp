@@ -515,11 +515,7 @@ struct TKnownFault {
     std::u32string theirs, ours;
     const char* fault;
 };
-const std::vector<TKnownFault> kKnownFaults = {
-    {"fop/invoice_fop.rtf", U"1.", U"", "the list override FOP writes as an ignorable group is skipped: no list numbers"},
-    {"wine/lists_wine.rtf", U"(intern)", U"",
-     "\\ulnone does not end \\uldb: the hidden words after the double underline read as a link's target"},
-};
+const std::vector<TKnownFault> kKnownFaults = {};
 
 
 std::u16string Replaced(std::u16string text, const std::u16string& what, const std::u16string& by) {

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -2052,6 +2053,27 @@ std::vector<Value> EachParagraph(const TRtRTFText& t, const std::function<Value(
     return values;
 }
 
+// The sides of a paragraph's border: left, top, right and bottom, each as
+// its kind of line (s single, d double, . dotted), width in twips, spacing
+// in points and colour, "-" for a side without a line.
+std::vector<std::string> BorderSides(const TRtRTFText& t, const TParagraph& p) {
+    std::vector<std::string> sides;
+    for (int side = 0; side < 4; ++side) {
+        const TBorderBlock& b = p.border;
+        if (!b.Shows(side)) {
+            sides.push_back("-");
+            continue;
+        }
+        const uint16_t kind = b.Kind(side);
+        const std::string line = kind & bfDouble ? "d" : kind & bfDotted ? "." : "s";
+        char color[8];
+        std::snprintf(color, sizeof color, "%06x", unsigned(t.Header().Colors[b.colors[side]].Rgb()));
+        sides.push_back(line + "/" + std::to_string(b.Width(side)) + "/" + std::to_string(b.Spacing(side)) + "/" +
+                        (b.colors[side] ? color : "auto"));
+    }
+    return sides;
+}
+
 // Per object of the body: a field's name and what it shows, or an object's size in twips.
 std::vector<std::string> Objects(TRtRTFText& t) {
     std::vector<std::string> objects;
@@ -2210,6 +2232,17 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(Runs(t, 0, line),
                        "a smallcaps allcaps double u{dotted} u{words only} s{dstrike} spaced outline shadow hidden raised z");
          }},
+        // "\\ulnone" ends an underline of every kind, the double one (a link here) too, as WordPad
+        // writes it; lowered after raised is lowered alone.
+        {FixtureBytes("double-underline-ended-by-ulnone.rtf"),
+         [](TRtRTFText& t) {
+             const auto look = [](const TAttr& a) {
+                 return a.Has(afsHyperLink) ? "L" : a.Has(afsUnderline) ? "u" : a.Has(afsSuper) ? "^" : a.Has(afsSub) ? "_" : "";
+             };
+             EXPECT_EQ(Runs(t, 0, look), "L{double} plain u{dotted} plain u{wave} plain u{single} plain");
+             EXPECT_EQ(Runs(t, 1, look), "m^{2 and H}_{2O} normal");
+         },
+         "{\\plain\\f0\\fs24\\sub 2O}"},
         // A locked field keeps the result it has, and is written locked with it.
         {FixtureBytes("locked-date-field.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"DATE=2024-02-29"}); },
@@ -2283,6 +2316,21 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         {FixtureBytes("list-levels-with-the-numbers-above.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"1./1", "1.1./2", "", ""})); },
          "{\\leveltext\\'04\\'00.\\'01.;}{\\levelnumbers\\'01\\'03;}"},
+        // A list override marked ignorable (as Apache FOP writes it) names its list all the same.
+        {FixtureBytes("list-override-marked-ignorable.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"1. /1", ""})); },
+         "{\\listtext\\f0 1. \\tab}\\ls1\\ilvl0"},
+        // ... and a bullet whose level names no kind shows its bullet alone: its text has no place for a number.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list\\listsimple{\\listlevel\\levelindent0{\\leveltext"
+         "\\'01\\u8226\\'3f}{\\levelnumbers}}\\listid7}}{\\*\\listoverridetable{\\*\\listoverride{\\listid7"
+         "\\listoverridecount0\\ls3}}}\\pard\\ls3 Konto\\par}",
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"\x95/1", ""})); }},
+        // A paragraph names a list override by the number the override gives itself, not by its place.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+         "{\\levelnumbers\\'01;}}\\listid1}{\\list{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'00);}{\\levelnumbers\\'01;}}"
+         "\\listid2}}{\\*\\listoverridetable{\\listoverride\\listid2\\listoverridecount0\\ls7}{\\listoverride\\listid1"
+         "\\listoverridecount0\\ls3}}\\pard\\ls3 a\\par\\pard\\ls7 b\\par\\pard\\ls3 c\\par}",
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"1./1", "a)/1", "2./1", ""})); }},
         {"{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc4\\levelstartat5{\\leveltext \\'02\\'00);}}"
          "{\\listlevel\\levelstartat3{\\leveltext \\'04(\\'00)\\'01;}}\\listid7}}"
          "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
@@ -2291,6 +2339,19 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(Numbers(t), (std::vector<std::string>{"e)/1", "e)3/2", "e)4/2", "f)/1", "f)3/2", ""}));
          },
          "\\levelstartat5"},
+        // An outline level that neither the outline table nor its paragraph's numbering group gives a
+        // kind has none in RTF: its paragraphs are not numbered. A bullet after them keeps its bullet.
+        {FixtureBytes("outline-levels-without-a-kind-then-a-bullet.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"", "", "\x95/0", "", ""})); }},
+        // ... levels that name one are numbered; the lists of ours are named by numbers that other readers
+        // do not give the lists they make of numbering groups alone (1 and 2 in LibreOffice).
+        {"{\\rtf\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}"
+         "\\pard{\\*\\pn\\pnlvl1\\pndec{\\pntxta .}\\pnindent360}\\li360 Level one\\par"
+         "\\pard{\\*\\pn\\pnlvl2\\pnlcltr{\\pntxta )}\\pnindent360}\\li720 Level two\\par"
+         "\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb \\'95}}\\fi-360\\li720 Bullet item\\par"
+         "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}Body\\par\\pard Plain.\\par}",
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"1./1", "a)/2", "\x95/0", "1./0", "", ""})); },
+         "\\listoverridecount0\\ls3}"},
         // Hebrew letters take the bold given for right-to-left letters, and other readers are told it.
         {FixtureBytes("hebrew-bold-by-its-own-word.rtf"),
          [](TRtRTFText& t) {
@@ -2448,6 +2509,56 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
                        (std::vector<std::string>{"box/10", "box/10", "none", "none", "none"}));
          },
          "\\brdrnone\\sbasedon1 plain;}"},
+        // A style gives the look it defines and leaves the rest of the look in force, which "\\pard" keeps
+        // (a heading of OpenJade's after its bold title).
+        {FixtureBytes("heading-style-after-a-bold-title.rtf"),
+         [](TRtRTFText& t) {
+             const auto look = [&t](const TAttr& a) {
+                 return t.Header().Fonts[a.font].name + "/" + std::to_string(a.size) + (a.Has(afsBold) ? "b" : "");
+             };
+             EXPECT_EQ(Runs(t, 1, look), "Arial/17b{1. Heading}");
+             EXPECT_EQ(t.FirstPar()->next->spaceBefore, 259);
+         },
+         "\\fs34\\b 1. Heading\\par"},
+        // ... what a style gives, also through the style it is based on, holds over the look in force.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}{\\stylesheet{\\s1\\i\\fs28 Base;}{\\s2\\b0\\sbasedon1 Code;}}"
+         "\\pard\\b\\ul\\fs34\\f1 A\\par\\pard\\s2 B\\par}",
+         [](TRtRTFText& t) {
+             const auto look = [&t](const TAttr& a) {
+                 return t.Header().Fonts[a.font].name + "/" + std::to_string(a.size) + (a.Has(afsBold) ? "b" : "") +
+                        (a.Has(afsItalic) ? "i" : "") + (a.Has(afsUnderline) ? "u" : "");
+             };
+             EXPECT_EQ(Runs(t, 1, look), "Arial/14iu{B}");
+         }},
+        // Each side of a border has its own kind of line, width, colour and spacing, given after it (as
+        // AbiWord writes every border), and is written so; Rgb() gives the colour as 0xBBGGRR.
+        {FixtureBytes("box-of-four-sides-each-with-its-width.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(BorderSides(t, *t.FirstPar()), std::vector<std::string>(4, "s/10/2/0000ff"));
+         },
+         "\\brdrt\\brdrs\\brdrcf1\\brdrw10\\brsp40\\brdrl\\brdrs\\brdrcf1\\brdrw10\\brsp40\\brdrb"},
+        {"{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red0\\green0\\blue255;}"
+         "\\pard\\brdrb\\brdrs\\brdrcf1\\brdrw20\\brsp40 \\brdrl\\brdrs\\brdrcf2\\brdrw20\\brsp28 "
+         "\\brdrr\\brdrdot\\brdrcf1\\brdrw20\\brsp28 \\brdrt\\brdrdb\\brdrcf3\\brdrw40\\brsp80 Box\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(BorderSides(t, *t.FirstPar()),
+                       (std::vector<std::string>{"s/20/1/00ff00", "d/40/4/ff0000", "./20/1/0000ff", "s/20/2/0000ff"}));
+         }},
+        // ... where words after the last side are all a border gives, as the program's earlier writings give
+        // them, they are every side's.
+        {"{\\rtf1\\ansi\\pard\\brdrt\\brdrs\\brdrl\\brdrs\\brdrb\\brdrs\\brdrr\\brdrs\\brdrdot\\brdrw10\\brsp40 A\\par"
+         "\\pard\\brdrt\\brdrdb\\brdrb\\brdrdb\\brdrw30 B\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(BorderSides(t, *t.FirstPar()), std::vector<std::string>(4, "./10/2/auto"));
+             EXPECT_EQ(BorderSides(t, *t.FirstPar()->next), (std::vector<std::string>{"-", "d/30/0/auto", "-", "d/30/0/auto"}));
+         }},
+        // A paragraph's own single border beside its style's double one: the style's border is not the
+        // paragraph's, and our writing says which sides the paragraph has not.
+        {FixtureBytes("style-double-border-beside-own-single-border.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(BorderSides(t, *t.FirstPar()), (std::vector<std::string>{"-", "s/0/0/auto", "-", "-"}));
+         },
+         "\\brdrb\\brdrnone\\brdrt\\brdrs "},
         // A style named in a group around the paragraph's end (as AbiWord ends every paragraph) leaves the
         // border and shading the paragraph gave itself before.
         {FixtureBytes("border-with-style-in-paragraph-end-group.rtf"),
@@ -2502,6 +2613,12 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         {FixtureBytes("ruby-text.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(FieldsShow(t), (std::vector<std::u16string>{u"\u6771\u4eac"})); },
          "(\\u12392?\\u12358?),\\u26481?\\u20140?)}}{\\fldrslt{}}}"},
+        // An equation without a result in a Japanese font stays in that font; its result reads back in it.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 {\\field{\\*\\fldinst{EQ \\'ff}}{\\fldrslt }}\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(t.Header().Fonts[t.GetAttr(t.FirstPar()->firstLine, 0).font].charset, 128);
+             EXPECT_EQ(FieldsShow(t).size(), 1u);
+         }},
         // The text of a drawn shape and of WordArt stands in a paragraph of its own where the shape
         // stands; a header that holds only a watermark keeps its word.
         {FixtureBytes("shape-text-and-a-watermark.rtf"),
@@ -2562,6 +2679,9 @@ TEST(RtfReader, EquationsWithoutAResultShowTheLettersOfTheirBase) {
         {"\\\\f(1,3) \\\\* MERGEFORMAT", u"1/3"},
         // A letter that no code page holds, as a label prints it.
         {"\\\\f(2\\u8901?3,4)", u"2?3/4"},
+        // Letters beyond the font's code page stay in the variant of the font that holds them, from the
+        // first reading on (as latex2rtf writes Greek letters and signs).
+        {"\\\\F(\\u945?,\\u946?) \\u8804? 1", u"\u03b1/\u03b2 \u2264 1"},
     };
     for (const auto& c : cases) {
         const std::string rtf = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst{ EQ ") +
