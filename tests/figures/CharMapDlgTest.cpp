@@ -5,6 +5,7 @@
 #include "figures/widgets/DlgRTFRotText.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "shapes/widgets/CharMapDlg.h"
+#include "support/LetterInk.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -95,6 +96,31 @@ TEST(CharMapDlg, FirstUseCentresTheDefaultFontsStandInAndSettingsComeBack) {
     TCharMapDlg missing(&owner);
     EXPECT_EQ(missing.cbFonts->currentIndex(), 0) << "a missing font selects the first";
     EXPECT_EQ(missing.pos(), centred) << "a position off every screen is not used";
+    ClearCharMapSettings();
+}
+
+// Where the settings keep no font (a new user's), the table opens on the
+// font of the text at the cursor, or on the face that draws a font this
+// system lacks, not on the dingbats.
+TEST(CharMapDlg, WithoutAKeptFontTheTableOpensOnTheTextsFont) {
+    SKIP_UNLESS_ARIAL_IS_LIBERATION_SANS();
+    struct Case {
+        const char* textFont;
+        const char* face;
+    };
+    for (const Case c : {Case{"Liberation Serif", "Liberation Serif"}, Case{"Arial", "Liberation Sans"}}) {
+        SCOPED_TRACE(c.textFont);
+        ClearCharMapSettings();
+        Settings().DeleteKey("CharMap", "Font");
+        TDlgRTFRotText dialog;
+        dialog.SetRTF(std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 ") + c.textFont + ";}}\\pard\\f0\\fs24 Post\\par}");
+        dialog.rtf->Core().CancelSelection();
+        dialog.rtf->Core().KeyDown(Qt::Key_End, Qt::ControlModifier);
+        dialog.BtnSonderzeichen->click();
+        ASSERT_NE(dialog.CharMapDlg, nullptr);
+        EXPECT_EQ(dialog.CharMapDlg->GridFontName(), QString::fromLatin1(c.face));
+        EXPECT_EQ(dialog.CharMapDlg->cbFonts->currentText(), QString::fromLatin1(c.face));
+    }
     ClearCharMapSettings();
 }
 
