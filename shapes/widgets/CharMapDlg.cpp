@@ -201,8 +201,10 @@ void TCharMapDlg::ReadSettings(const QString& textFont) {
     const QString textFace = textFont.isEmpty() || cbFonts->findText(textFont, Qt::MatchFixedString) >= 0
                                  ? textFont
                                  : QFontInfo(QFont(textFont)).family();
+    // Without Wingdings the text's face, not a dingbat face standing in for it.
+    const bool wingdings = cbFonts->findText(QString::fromLatin1(kCharMapDefaultFont), Qt::MatchFixedString) >= 0;
     const QString saved = settings.ReadText(kCharMapSection, "Font",
-                                            textFace.isEmpty() ? QString::fromLatin1(kCharMapDefaultFont) : textFace);
+                                            wingdings || textFace.isEmpty() ? QString::fromLatin1(kCharMapDefaultFont) : textFace);
     int index = cbFonts->findText(saved, Qt::MatchFixedString);
     if (index < 0 && saved.compare(QLatin1String(kCharMapDefaultFont), Qt::CaseInsensitive) == 0)
         index = cbFonts->findText(QString::fromLatin1(kCharMapDefaultFontStandIn), Qt::MatchFixedString);

@@ -50,9 +50,10 @@ public:
     static constexpr int kFirstCode = 32;
     static constexpr int kNoPosition = -5000;
 
-    // Opens on the font the settings keep; where they keep none, on the
-    // text's font (the face that stands in for it), as a user inserting a
-    // character into a text expects; without one on "Wingdings".
+    // Opens on the font the settings keep; where they keep none, on
+    // "Wingdings", and where this system lacks it on the text's font (the
+    // face that stands in for it) rather than on a dingbat face standing in
+    // for Wingdings; without a text on that stand-in.
     explicit TCharMapDlg(QWidget* owner, const QString& textFont = QString());
     ~TCharMapDlg() override;
 

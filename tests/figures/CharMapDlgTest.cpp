@@ -7,6 +7,7 @@
 #include "shapes/widgets/CharMapDlg.h"
 #include "support/LetterInk.h"
 
+#include <QtGui/QFontDatabase>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -99,15 +100,17 @@ TEST(CharMapDlg, FirstUseCentresTheDefaultFontsStandInAndSettingsComeBack) {
     ClearCharMapSettings();
 }
 
-// Where the settings keep no font (a new user's), the table opens on the
-// font of the text at the cursor, or on the face that draws a font this
-// system lacks, not on the dingbats.
+// Where the settings keep no font (a new user's) and the system has no
+// Wingdings, the table opens on the font of the text at the cursor, or on
+// the face that draws a font this system lacks, not on a dingbat face
+// standing in for Wingdings.
 TEST(CharMapDlg, WithoutAKeptFontTheTableOpensOnTheTextsFont) {
     SKIP_UNLESS_ARIAL_IS_LIBERATION_SANS();
     struct Case {
         const char* textFont;
         const char* face;
     };
+    const bool wingdings = QFontDatabase::families().contains(QStringLiteral("Wingdings"), Qt::CaseInsensitive);
     for (const Case c : {Case{"Liberation Serif", "Liberation Serif"}, Case{"Arial", "Liberation Sans"}}) {
         SCOPED_TRACE(c.textFont);
         ClearCharMapSettings();
@@ -118,8 +121,9 @@ TEST(CharMapDlg, WithoutAKeptFontTheTableOpensOnTheTextsFont) {
         dialog.rtf->Core().KeyDown(Qt::Key_End, Qt::ControlModifier);
         dialog.BtnSonderzeichen->click();
         ASSERT_NE(dialog.CharMapDlg, nullptr);
-        EXPECT_EQ(dialog.CharMapDlg->GridFontName(), QString::fromLatin1(c.face));
-        EXPECT_EQ(dialog.CharMapDlg->cbFonts->currentText(), QString::fromLatin1(c.face));
+        const QString face = wingdings ? QStringLiteral("Wingdings") : QString::fromLatin1(c.face);
+        EXPECT_EQ(dialog.CharMapDlg->GridFontName(), face);
+        EXPECT_EQ(dialog.CharMapDlg->cbFonts->currentText(), face);
     }
     ClearCharMapSettings();
 }
