@@ -80,6 +80,11 @@ void TChild::pbPaint() {
     }
     canvas.Canvas().SelectClipRgn(nullptr);
     PaintLabelGuides();
+    // The sheet's name under the label lies over what figures moved past
+    // the label's edge show there (which does not print), as the guides do.
+    SaveCanvasStack().Save(canvas.Canvas());
+    PaintSheetName(etikett_->GetLabelRect(canvas));
+    SaveCanvasStack().Restore(canvas.Canvas());
     if (MainButtonDown("cmdDruckerrand", true)) PaintPrinterMargins();
     if (currentDesign_) currentDesign_->PaintHandles();
     if (TableEditorValid()) tableEditor_->DrawHandles();
@@ -92,7 +97,6 @@ void TChild::PaintSheet() {
     d.FillRect({0, 0, mmWin_->ClientWidth(), mmWin_->ClientHeight()}, gdi::SolidBrush(LabelFaceColor));
     d.pen().width = 1;
     etikett_->DrawLabelFace(canvas, true);
-    PaintSheetName(etikett_->GetLabelRect(canvas));
 }
 
 void TChild::PaintSheetName(const gdi::Rect& label) {

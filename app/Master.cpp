@@ -150,6 +150,8 @@ TMaster::~TMaster() {
     DisconnectCommands();
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(mdiArea_, nullptr, this, nullptr);
+    if (mdiArea_)
+        for (QMdiSubWindow* sub : mdiArea_->subWindowList()) disconnect(sub, nullptr, this, nullptr);
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) disconnect(dispatcher, nullptr, this, nullptr);
     FormDestroy();
     if (Master == this) Master = nullptr;
@@ -182,6 +184,7 @@ void TMaster::FormCreate() {
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { RequestToolStateRefresh(); });
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         RequestToolStateRefresh();
+        ShowDocumentInTitleSoon();
         if (auto* document = sub ? dynamic_cast<TMasterChild*>(sub->widget()) : nullptr) document->Activated();
     });
     LoadCursors();
@@ -488,7 +491,19 @@ void TMaster::RetextDocumentWindowMenus() {
 void TMaster::SetCaption(const QString& caption) {
     caption_ = caption;
     SetApplicationTitle(caption);
-    setWindowTitle(caption);  // a maximized document window adds itself
+    ShowDocumentInTitle();
+}
+
+void TMaster::ShowDocumentInTitleSoon() {
+    ShowDocumentInTitle();
+    QMetaObject::invokeMethod(this, [this] { ShowDocumentInTitle(); }, Qt::QueuedConnection);
+}
+
+void TMaster::ShowDocumentInTitle() {
+    const QMdiSubWindow* current = mdiArea_ ? mdiArea_->currentSubWindow() : nullptr;
+    const QString document = current ? current->windowTitle() : QString();
+    // Qt's own words for a maximised window's title, which then stay as they are.
+    setWindowTitle(document.isEmpty() ? caption_ : QMdiSubWindow::tr("%1 - [%2]").arg(caption_, document));
 }
 
 // A damaged value (no number, negative) gives the default, which is written

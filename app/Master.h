@@ -202,6 +202,10 @@ public:
     // The window's own caption (the program's title), without a document.
     QString Caption() const { return caption_; }
     void SetCaption(const QString& caption);
+    // The window's title: the caption and the name of the current document
+    // ("Kroxa Zorbit-Software - [Datei1.qem]"), whether its window is
+    // maximised (where Qt names it so itself) or stands beside others.
+    void ShowDocumentInTitle();
 
     // Layout.
     // Places the visible controls side by side from x = left; hidden ones
@@ -333,6 +337,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // ShowDocumentInTitle now and again once Qt has done with the windows'
+    // titles and states.
+    void ShowDocumentInTitleSoon();
     // A new document window shown in the arrangement the others had.
     void JoinArrangement(QMdiSubWindow& sub, TArrangement arrangement);
     // Makes the document window the active one, on top, with the keyboard.

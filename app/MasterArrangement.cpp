@@ -62,6 +62,9 @@ QMdiSubWindow* TMaster::AddDocumentWindow(QWidget* window) {
     // out, is where the frame places it and where it returns to from maximised.
     sub->resize(mdiArea_->isVisible() ? ownSize.boundedTo(RoomAboveIcons().size()) : ownSize);
     mdiArea_->addSubWindow(sub);
+    // Maximising or restoring it, Qt sets the main window's title its own way.
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] { ShowDocumentInTitleSoon(); });
+    connect(sub, &QWidget::windowTitleChanged, this, [this] { ShowDocumentInTitleSoon(); });
     // The menus own the keys: the window menu's close would take Ctrl+W
     // ("Neu zeichnen") and Ctrl+F4 ("Schließen") from them.
     if (QMenu* systemMenu = sub->systemMenu())

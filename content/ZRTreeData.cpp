@@ -390,6 +390,8 @@ TZRTreeData::Room TZRTreeData::RoomOf(const TFont& font, float width, float heig
         for (const RowPlace& place : layout.Places)
             if (!place.name.empty() && layout.ShownName(place).empty()) room.Names = NameRoom::Missing;
     }
+    const auto checked = std::ranges::count_if(items_, [](const auto& item) { return item->Checked; });
+    room.RowsOut = static_cast<int32_t>(checked - static_cast<std::ptrdiff_t>(layout.Places.size()));
     const TMMFontHelper& helper = MMFontHelper();
     for (const RowPlace& place : layout.Places) {
         const TZRTreeItem& item = *place.item;

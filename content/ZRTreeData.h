@@ -111,12 +111,14 @@ public:
     // first two (Missing).
     enum class NameRoom { Starts, Shortened, Missing };
     NameRoom NamesRoom(const TFont& font, float width, float height) const { return RoomOf(font, width, height).Names; }
-    // How the rows shown in a rectangle of that size keep their names, and
+    // How the rows shown in a rectangle of that size keep their names,
     // which of the shown icons, sizes, types and dates (with their times)
-    // give way for lack of room: some row has one and shows it not.
+    // give way for lack of room (some row has one and shows it not), and how
+    // many checked entries get no row, the columns full.
     struct Room {
         NameRoom Names = NameRoom::Starts;
         bool IconsOut = false, SizesOut = false, TypesOut = false, DatesOut = false;
+        int32_t RowsOut = 0;
         bool operator==(const Room&) const = default;
     };
     Room RoomOf(const TFont& font, float width, float height) const;

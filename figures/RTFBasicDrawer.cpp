@@ -866,7 +866,7 @@ void TRTFBasicDrawer::AddColorTableEntry() {
 }
 
 int32_t TRTFBasicDrawer::ClockLanguage(const TRTFFontState& font, int32_t language) const {
-    return font.Charset == gdi::SYMBOL_CHARSET ? 0 : language;
+    return font.Charset == gdi::SYMBOL_CHARSET ? 0 : RtClockLanguage(language);
 }
 
 bool TRTFBasicDrawer::PutClockText(const std::string& name, const std::string& mask, int32_t language,

@@ -242,7 +242,8 @@ private:
     // The language of the text ("\lang", up to "\plain"), kept per group as
     // the font is: a date or time in it shows the language's forms and names
     // in its code page (RtClockFieldText), as the rich-text engine reads it;
-    // in a symbol font the program's.
+    // in a symbol font, and for a language whose letters its code page lacks
+    // (RtClockLanguage), the program's.
     int32_t language_ = 0;
     int32_t ClockLanguage(const TRTFFontState& font, int32_t language) const;
     int32_t ClockLanguage(const TRTFFontState& font) const { return ClockLanguage(font, language_); }

@@ -161,6 +161,7 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_DIRTREEDLG10", "Das Laufwerk „%s“ dieser Auflistung ist nicht da. Die Auflistung bleibt, wie sie ist, bis Sie ein anderes Laufwerk wählen."},
     {"Default", "IDS_DIRTREEDLG11", "Neben den Namen ist kein Platz für: %s."},
     {"Default", "IDS_DIRTREEDLG12", "Wählen Sie weniger Spalten, oder geben Sie der Auflistung auf dem Etikett mehr Platz oder eine kleinere Schrift."},
+    {"Default", "IDS_DIRTREEDLG13", "Weggelassene Einträge: %d – die Auflistung ist für ihre Zeilen nicht hoch genug. Wählen Sie weniger Einträge oder mehr Spalten, oder geben Sie der Auflistung auf dem Etikett mehr Platz oder eine kleinere Schrift."},
     {"Default", "IDS_PROPPAGEDLG1", "Ohne Stift"},
     {"Default", "IDS_PROPPAGEDLG2", "Farbe"},
     {"Default", "IDS_PROPPAGEDLG3", "Farbverlauf"},

@@ -1000,7 +1000,7 @@ void TDlgDirTree::LookChanged() {
 }
 
 // What gives way for lack of room, named as the boxes that show it, then
-// what the names keep; empty when everything fits.
+// what the names keep and the entries left out; empty when everything fits.
 QString TDlgDirTree::RoomNote(const TZRTreeData::Room& room) const {
     QStringList out;
     const auto add = [&out](bool gone, const QCheckBox* box) {
@@ -1018,6 +1018,7 @@ QString TDlgDirTree::RoomNote(const TZRTreeData::Room& room) const {
         note << LocalizedText(room.Names == Names::Missing ? "IDS_DIRTREEDLG9" : "IDS_DIRTREEDLG8");
     else if (!out.isEmpty())
         note << LocalizedText("IDS_DIRTREEDLG12");
+    if (room.RowsOut > 0) note << LocalizedFormat("IDS_DIRTREEDLG13", {static_cast<int>(room.RowsOut)});
     return note.join(QLatin1Char(' '));
 }
 

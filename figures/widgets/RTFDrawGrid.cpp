@@ -83,6 +83,10 @@ TInplaceEdit::TInplaceEdit(TRTFDrawGrid& grid) : TRtCustomRtfEdit(grid.viewport(
     PrepareLabelTextEditor(Core());
     // A link read into a cell, or pasted, shows as the label prints it.
     Text().OnBeforePasteEvent = [this](TRtCustomRtfEditClass*, bool&, TParagraph*& chain) {
+        // Cells pasted into the cell (a spreadsheet's, a table's) keep their
+        // words apart, as the label prints them: each row a paragraph, its
+        // cells parted by tabs. A label's cell shows no table of its own.
+        if (Text().PasteUndoKind != 0) Text().PasteRowsAsParagraphs(chain);
         FilterReadLooks(Text(), chain, ReadLinkMarkAsLabelPrintsIt);
     };
 }

@@ -307,7 +307,7 @@ gdi::Color TRTFEditDialog::DisplayColor(gdi::Color color) {
 void TRTFEditDialog::BtnSonderzeichenClick() {
     rtf->setFocus();
     if (CharMapDlg == nullptr) {
-        CharMapDlg = new TCharMapDlg(this);
+        CharMapDlg = new TCharMapDlg(this, AnsiToUnicode(rtf->Attributes().GetFontName()));
         CharMapDlg->OnInsertChar = [this](QObject*, const QString& fontName, int charCode) {
             InsertSpecialChar(fontName, charCode);
         };

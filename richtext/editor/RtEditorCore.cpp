@@ -57,6 +57,35 @@ QString PlainTextFrom(const QString& text) {
     return t;
 }
 
+// The letters of a text with each letter and the marks after it composed
+// into one where Unicode has it (canonical composition): the code pages spell
+// some letters as a base letter and its marks (Windows-1258 "ê" and an acute
+// tone mark), which were whole as typed and as other programs expect them.
+// Letters stay as the code page gives them where nothing composes: marks
+// keep the order they were typed in (a Hebrew point before or after a
+// vowel), and a compatibility ideograph of the Korean and Japanese code
+// pages stays itself, not its unified twin.
+QString ComposedLetters(const QString& text) {
+    const auto width = [&text](qsizetype at) {
+        return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+    };
+    const auto isMark = [&text, &width](qsizetype at) {
+        return QChar::isMark(width(at) == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : char32_t(text[at].unicode()));
+    };
+    QString letters;
+    letters.reserve(text.size());
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype base = at + width(at);
+        qsizetype end = base;
+        while (end < text.size() && isMark(end)) end += width(end);
+        const QString cluster = text.mid(at, end - at);
+        const QString composed = end > base ? cluster.normalized(QString::NormalizationForm_C) : cluster;
+        letters += composed.size() < cluster.size() ? composed : cluster;
+        at = end;
+    }
+    return letters;
+}
+
 // The character at the cursor: CR at the end of the paragraph.
 char CharFollowingCursor(const TRtEditText& t) {
     const TRtPosition& c = t.Cursor;
@@ -1783,7 +1812,8 @@ QString TRtEditorCore::PlainSelection() {
     std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
     while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
     // Programs on this desktop end their lines with LF alone.
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString plain = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    return ComposedLetters(plain).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 std::unique_ptr<QMimeData> TRtEditorCore::CopyToMime() {

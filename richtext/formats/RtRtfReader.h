@@ -484,8 +484,8 @@ private:
                                       int32_t font = -1);
     // The language a date or time field of the run takes (TRtObjectField::
     // Language), with `font` the variant of the run's font in that
-    // language's code page; 0 where the run names none or its font can have
-    // no such variant.
+    // language's code page; 0 where the run names none, one whose letters no
+    // code page holds (RtClockLanguage), or its font can have no such variant.
     int32_t ClockFieldLanguage(uint8_t& font);
     // A form field's data ("\*\formfield" in the instruction), kept with the
     // field for the writer; a check box or drop-down list shows what its

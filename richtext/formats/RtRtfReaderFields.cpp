@@ -514,7 +514,7 @@ TRtObjectField* TRtRtfReader::InsertFieldObject(const std::string& name, const s
 }
 
 int32_t TRtRtfReader::ClockFieldLanguage(uint8_t& font) {
-    const int32_t language = State.language;
+    const int32_t language = RtClockLanguage(State.language);
     if (language <= 0 || !Text->IsAttrMode() || State.destination == TDestination::Skip) return 0;
     const uint8_t charset = RtLanguageCharset(language);
     if (FontCharset(font) == charset) return language;

@@ -142,6 +142,25 @@ int32_t TRtRTFTextPaint::TextWidthFromTable(const TAttr& attr, const std::string
     return width;
 }
 
+namespace {
+
+// A letter's bytes and the charset that holds them, as typed letters are
+// kept: the font's own or a variant's, a double-byte one for a Chinese,
+// Japanese or Korean letter (the font's own first); "?" in the font's own
+// for a letter none holds.
+std::string HeldLetterBytes(char16_t letter, uint8_t own, uint8_t& charset) {
+    uint8_t byte = '?';
+    std::string bytes;
+    if (CharsetHolding(letter, own, charset, byte)) return std::string(1, char(byte));
+    charset = own;
+    if (IsDoubleByteCharset(own) && UnicodeToDoubleByte(letter, own, bytes)) return bytes;
+    if (DoubleByteSpelling(letter, charset, bytes)) return bytes;
+    charset = own;
+    return "?";
+}
+
+}  // namespace
+
 // Letters of several scripts in a font: each run measured in the code page
 // that holds its letters (the font's own first), as typed letters are kept.
 int32_t TRtRTFTextPaint::LettersWidth(const TAttr& attr, std::u16string_view letters) {
@@ -157,17 +176,13 @@ int32_t TRtRTFTextPaint::LettersWidth(const TAttr& attr, std::u16string_view let
     };
     for (const char16_t letter : letters) {
         uint8_t charset = own;
-        uint8_t byte = '?';
-        if (!CharsetHolding(letter, own, charset, byte)) {
-            charset = own;
-            byte = '?';
-        }
+        const std::string bytes = HeldLetterBytes(letter, own, charset);
         charset = charset < 2 ? 1 : charset;
         if (charset != request.charSet) {
             measure();
             request.charSet = charset;
         }
-        run += char(byte);
+        run += bytes;
     }
     measure();
     return int32_t(std::min<int64_t>(width, INT32_MAX));

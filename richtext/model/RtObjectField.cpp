@@ -16,6 +16,9 @@
 #include <QtCore/QTime>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <utility>
 
 TRtFieldTextRoutine RtFieldTextRoutine = &DefaultFieldText;
 TRtFieldClock RtFieldClock = &QDateTime::currentDateTime;
@@ -325,16 +328,72 @@ QString DatePictureOf(const std::string& mask, uint8_t charset) {
 
 namespace {
 
-// Text in the code page of a field's language (Windows-1252 without one).
-std::string FieldLanguageText(const QString& text, int32_t language) {
-    return language == 0 ? UnicodeToAnsi(text) : WideToCharset(QStringToWide(text), RtLanguageCharset(language));
+// Letters of a language that its code page holds in the form its writers use
+// there: the Romanian letters with a comma below as those with a cedilla, the
+// apostrophe letter (Ukrainian, Breton) as the right quotation mark, the
+// Persian and Urdu yeh as the Arabic one.
+constexpr std::pair<char16_t, char16_t> kCodePageForms[] = {
+    {u'\u0218', u'\u015E'}, {u'\u0219', u'\u015F'}, {u'\u021A', u'\u0162'},
+    {u'\u021B', u'\u0163'}, {u'\u02BC', u'\u2019'}, {u'\u06CC', u'\u064A'},
+};
+
+// A letter as a charset holds it: itself, a digit it lacks as its Latin
+// digit, or the form of kCodePageForms.
+char16_t HeldForm(char16_t letter, uint8_t charset) {
+    bool held = true;
+    WideToCharset(std::u16string_view(&letter, 1), charset, &held);
+    if (held) return letter;
+    if (const int digit = QChar(letter).digitValue(); digit >= 0) return char16_t(u'0' + digit);
+    for (const auto& [own, form] : kCodePageForms) {
+        if (letter == own) return form;
+    }
+    return letter;
+}
+
+// Text in the code page of a field's language (Windows-1252 without one);
+// *lossless false where it lacks a letter.
+std::string FieldLanguageText(const QString& text, int32_t language, bool* lossless = nullptr) {
+    if (language == 0) return UnicodeToAnsi(text, lossless);
+    const uint8_t charset = RtLanguageCharset(language);
+    std::u16string letters = QStringToWide(text);
+    for (char16_t& letter : letters) letter = HeldForm(letter, charset);
+    return WideToCharset(letters, charset, lossless);
+}
+
+// Whether the code page of a language holds every letter of its dates and
+// times: the names of its days and months, its morning and afternoon marks
+// and the letters of its forms.
+bool DatesHeld(int32_t language) {
+    const QLocale locale = RtLanguageLocale(language);
+    QString letters = locale.amText() + locale.pmText();
+    for (const QLocale::FormatType form : {QLocale::LongFormat, QLocale::ShortFormat}) {
+        letters += locale.dateFormat(form) + locale.timeFormat(form);
+        for (int day = 1; day <= 7; ++day) letters += locale.dayName(day, form);
+        for (int month = 1; month <= 12; ++month) letters += locale.monthName(month, form);
+    }
+    bool lossless = true;
+    FieldLanguageText(letters, language, &lossless);
+    return lossless;
 }
 
 }  // namespace
 
+int32_t RtClockLanguage(int32_t language) {
+    if (language <= 0) return 0;
+    // An id unknown takes the program's language, which may change.
+    static std::mutex guard;
+    static std::map<std::pair<int32_t, int>, bool> held;
+    const std::pair key(language, Localizer().LanguageIndex());
+    const std::lock_guard lock(guard);
+    const auto found = held.find(key);
+    const bool holds = found != held.end() ? found->second : held.emplace(key, DatesHeld(language)).first->second;
+    return holds ? language : 0;
+}
+
 bool RtClockFieldText(const std::string& name, const std::string& mask, std::string& text, int32_t language) {
     const bool time = SameTextAscii(name, "TIME");
     if (!time && !SameTextAscii(name, "DATE")) return false;
+    language = RtClockLanguage(language);
     const QLocale locale = RtLanguageLocale(language);
     const QDateTime now = RtFieldClock();
     const QString picture = DatePictureOf(mask, language == 0 ? 0 : RtLanguageCharset(language));
@@ -353,6 +412,7 @@ void RtClockWordField(int32_t word, int32_t language, std::string& name, std::st
     name = word == kTime ? "TIME" : word == kPage ? "PAGE" : "DATE";
     mask.clear();
     if (word == kPage) return;
+    language = RtClockLanguage(language);
     const QLocale locale = RtLanguageLocale(language);
     QString picture = word == kTime ? locale.timeFormat(QLocale::ShortFormat)
                                     : locale.dateFormat(word == kLongDate ? QLocale::LongFormat : QLocale::ShortFormat);

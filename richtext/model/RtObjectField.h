@@ -153,6 +153,11 @@ QString DatePictureOf(const std::string& mask, uint8_t charset = 0);
 using TRtFieldClock = QDateTime (*)();
 extern TRtFieldClock RtFieldClock;
 
+// The language whose forms and names a date or time field of a language
+// shows: the language itself where its code page holds all their letters
+// (some in the form its writers use there: a Romanian comma below as a
+// cedilla; a digit as the Latin one), else 0, the program's.
+int32_t RtClockLanguage(int32_t language);
 // What a date or time field shows now (by the picture of its mask's "\@"
 // switch, else the language's short form); false for fields of other names.
 // A field of a language (a Windows language id, RTF's "\lang") shows that

@@ -297,6 +297,13 @@ public:
     // place to the end of what was put in: false when the chain went into
     // table cells (or nothing went in), true when it went between paragraphs.
     bool InsertParagraphs(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset);
+    // The rows of a chain read for pasting at the cursor, each as one
+    // paragraph of plain text: its cells' text parted by tabs, in the look of
+    // its first cell. Rows stay apart from the text around the cursor: a
+    // paragraph end comes before the first row where the cursor stands after
+    // text, and after the last where text follows it. False for a chain
+    // without cells, which stays as it is.
+    bool PasteRowsAsParagraphs(TParagraph*& chain);
     int32_t CountParagraphsTo(const TParagraph* from, const TParagraph* to) const;
     static TLine* GetLastLine(const TParagraph* par);
     int32_t CountParagraphs() const;
@@ -676,6 +683,7 @@ protected:
     bool InsertChainBetweenHalves(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset);
     bool InsertChainIntoCell(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset);
     bool PasteCellsIntoTable(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset);
+    void TakeOutOfTable(TParagraph& cell);
     // A source cell's text and look into a target cell.
     void PasteCell(TParagraph& target, TParagraph& source);
     // Cells added at the end of the row, so that it has `count` cells from `from` on.

@@ -62,6 +62,53 @@ bool TRtRTFText::InsertParagraphs(TParagraph*& par, TLine*& line, TParagraph* ch
     return InsertChainBetweenHalves(par, line, chain, offset);
 }
 
+bool TRtRTFText::PasteRowsAsParagraphs(TParagraph*& chain) {
+    if (!chain) return false;
+    const bool startsWithRow = chain->IsCell();
+    const bool endsWithRow = LastOf(chain)->IsCell();
+    bool rows = false;
+    TRestore<int32_t> quiet(muteNotify_, muteNotify_ + 1);
+    for (TParagraph* row = chain; row; row = row->next) {
+        if (!row->IsCell()) continue;
+        rows = true;
+        int32_t cells = 1;
+        for (const TParagraph* cell = row; cell->Has(pfNextCell) && cell->next; cell = cell->next) ++cells;
+        TParagraph* cell = row;
+        for (int32_t i = 0; i < cells; ++i, cell = cell->next) TakeOutOfTable(*cell);
+        for (int32_t i = 1; i < cells; ++i) {
+            const int32_t length = ParagraphLength(row);
+            int32_t end = length;
+            const TLine* last = LocateInParagraph(row, end);
+            const TAttr attr = GetAttr(last, end);
+            InsertLineText(row, length, &attr, std::string(1, kTabChar));
+            JoinFollower(row);
+        }
+    }
+    if (!rows || !Cursor.par || !Cursor.line) return rows;
+    const int32_t at = OffsetInParagraph(Cursor.par, Cursor.line, Cursor.offset);
+    TParagraph* last = LastOf(chain);
+    if (endsWithRow && at < ParagraphLength(Cursor.par)) InsertParagraphAfter(last, kPastedCellCapacity);
+    if (startsWithRow && at > 0) {
+        TParagraph* before = NewParagraph();
+        before->firstLine = NewLine(kPastedCellCapacity);
+        TakeParagraphLook(*before, *chain);
+        before->next = chain;
+        chain->prev = before;
+        chain = before;
+        RenumberFrom(chain);
+    }
+    return rows;
+}
+
+void TRtRTFText::TakeOutOfTable(TParagraph& cell) {
+    cell.flags &= ~(pfTableCell | pfPrevCell | pfNextCell | pfCellVCenter | pfCellVBottom);
+    // A cell's frame and ground belong to its table.
+    cell.border = {};
+    cell.shadingColor = 0;
+    cell.shadingPercent = 0;
+    cell.MarkChanged();
+}
+
 bool TRtRTFText::InsertChainBetweenHalves(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset) {
     TParagraph* at = par;
     const uint8_t undoKind = PasteUndoKind;

@@ -5,6 +5,7 @@
 #include "shapes/widgets/DlgCharSymbol.h"
 
 #include <QtGui/QFontDatabase>
+#include <QtGui/QFontInfo>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
@@ -109,14 +110,14 @@ void TCharMapHintWindow::paintEvent(QPaintEvent*) {
 
 // ================= TCharMapDlg
 
-TCharMapDlg::TCharMapDlg(QWidget* owner) : TLocalizerDialog(owner) {
+TCharMapDlg::TCharMapDlg(QWidget* owner, const QString& textFont) : TLocalizerDialog(owner) {
     setObjectName(QStringLiteral("CharMapDlg"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
     BuildLayout();
     FillFontList();
     HintWindow = new TCharMapHintWindow(this);
-    ReadSettings();
+    ReadSettings(textFont);
 
     connect(cbFonts, &QComboBox::currentTextChanged, this, [this](const QString& name) { ApplyFont(name); });
     connect(grZeichen, &QTableWidget::currentCellChanged, this, [this] { ShowHint(); });
@@ -193,10 +194,17 @@ void TCharMapDlg::FillFontList() {
     cbFonts->addItems(CharSymbolFontList(QFontDatabase::families()));
 }
 
-void TCharMapDlg::ReadSettings() {
+void TCharMapDlg::ReadSettings(const QString& textFont) {
     const TZRRegIniFile& settings = Settings();
     cbFensterSchliessen->setChecked(settings.ReadBool(kCharMapSection, "AutoClose", true));
-    const QString saved = settings.ReadText(kCharMapSection, "Font", QString::fromLatin1(kCharMapDefaultFont));
+    // A text's font this system lacks ("Arial"): the face that draws the text.
+    const QString textFace = textFont.isEmpty() || cbFonts->findText(textFont, Qt::MatchFixedString) >= 0
+                                 ? textFont
+                                 : QFontInfo(QFont(textFont)).family();
+    // Without Wingdings the text's face, not a dingbat face standing in for it.
+    const bool wingdings = cbFonts->findText(QString::fromLatin1(kCharMapDefaultFont), Qt::MatchFixedString) >= 0;
+    const QString saved = settings.ReadText(kCharMapSection, "Font",
+                                            wingdings || textFace.isEmpty() ? QString::fromLatin1(kCharMapDefaultFont) : textFace);
     int index = cbFonts->findText(saved, Qt::MatchFixedString);
     if (index < 0 && saved.compare(QLatin1String(kCharMapDefaultFont), Qt::CaseInsensitive) == 0)
         index = cbFonts->findText(QString::fromLatin1(kCharMapDefaultFontStandIn), Qt::MatchFixedString);

@@ -50,7 +50,11 @@ public:
     static constexpr int kFirstCode = 32;
     static constexpr int kNoPosition = -5000;
 
-    explicit TCharMapDlg(QWidget* owner);
+    // Opens on the font the settings keep; where they keep none, on
+    // "Wingdings", and where this system lacks it on the text's font (the
+    // face that stands in for it) rather than on a dingbat face standing in
+    // for Wingdings; without a text on that stand-in.
+    explicit TCharMapDlg(QWidget* owner, const QString& textFont = QString());
     ~TCharMapDlg() override;
 
     // The code of a cell (row x 32 + column + 32); -1 outside the grid.
@@ -88,7 +92,7 @@ protected:
 private:
     void BuildLayout();
     void FillFontList();
-    void ReadSettings();
+    void ReadSettings(const QString& textFont);
     void PlaceWindow(int left, int top);
 
     QFont gridFont_;

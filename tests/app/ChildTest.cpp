@@ -24,6 +24,8 @@
 #include "document/Etikett.h"
 #include "document/Stationery.h"
 #include "document/widgets/DlgSelEtikett.h"
+#include "content/barcode/ZRBarcode.h"
+#include "figures/Barcode.h"
 #include "figures/Ellipse.h"
 #include "figures/Linie.h"
 #include "figures/Rechteck.h"
@@ -567,6 +569,48 @@ TEST_F(ChildTest, PaintingDrawsTheSheetGridAndFiguresAndPublishesThePaintedArea)
     c.SetClipRing(false);
     view.UpdateNow();
     EXPECT_EQ(figure.regionCount, 0u);
+}
+
+// A barcode moved past the label's bottom edge, on its white ground, leaves
+// the sheet's name under the label readable: the name lies over it, as the
+// guides do.
+TEST_F(ChildTest, TheSheetsNameLiesOverABarcodeMovedPastTheLabel) {
+    TEtikett sheet;
+    GridSheet(sheet, 1, 2);
+    sheet.SetName("Testbogen");
+    TChild& c = OpenShownDocument(&sheet);
+    c.ZoomCentered(2);
+    TMMWindow& view = c.MMWin();
+    const TScaleCanvas& s = view.WindowCanvas();
+    const auto shown = [&view] {
+        view.InvalidateAll();
+        view.UpdateNow();
+        return view.PresentedFrame().copy();
+    };
+    const QImage name = shown();
+    auto barcode = std::make_unique<TBarcode>(&c);
+    barcode->Barcode->SetText("1234567890");
+    barcode->SetCenterX(30);
+    barcode->SetCenterY(46);
+    barcode->SetWidth(56);
+    barcode->SetHeight(16);
+    barcode->UpdateTransform();
+    c.CurrentDesign()->AddFigure(std::move(barcode), false);
+    const QImage both = shown();
+    SaveScreenshot(*c.window(), QStringLiteral("sheet-name-over-a-barcode"), true);
+    c.GetEtikett().SetName("");
+    const QImage barcodeAlone = shown();
+    // Where the name's letters have ink and the barcode its white ground.
+    int letters = 0, covered = 0;
+    const int top = s.MMToPixelY(40) + 10;
+    for (int y = top; y < top + 20; ++y)
+        for (int x = s.MMToPixelX(0); x < s.MMToPixelX(60); ++x) {
+            if (qGray(name.pixel(x, y)) >= 160 || qGray(barcodeAlone.pixel(x, y)) < 255) continue;
+            ++letters;
+            if (qGray(both.pixel(x, y)) >= 230) ++covered;
+        }
+    EXPECT_GT(letters, 20) << "the barcode's ground under the name";
+    EXPECT_EQ(covered, 0) << "of " << letters;
 }
 
 TEST_F(ChildTest, ALanguageSwitchRetextsTheWindowButKeepsItsTitle) {

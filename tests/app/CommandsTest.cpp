@@ -476,10 +476,32 @@ TEST_F(CommandsTest, TilingAndCascadingArrangeTheDocuments) {
     EXPECT_EQ(step.x(), step.y());
     EXPECT_EQ(windows[1]->size(), windows[0]->size());
 
+    // The main window's title names the current document in every
+    // arrangement, as Qt names a maximised one, and only the program without one.
+    const auto title = [this] {
+        ReturnToLoop();
+        return master->windowTitle();
+    };
+    const auto named = [](const QMdiSubWindow* sub) {
+        return QStringLiteral("Kroxa Zorbit-Software - [%1]").arg(sub->windowTitle());
+    };
+    for (const char* item : {"mnuNebeneinander", "mnuUebereinander", "mnuUeberlappend"}) {
+        SCOPED_TRACE(item);
+        area->setActiveSubWindow(windows[1]);
+        Item(item)->trigger();
+        EXPECT_EQ(title(), named(windows[1]));
+        area->setActiveSubWindow(windows[0]);
+        EXPECT_EQ(title(), named(windows[0]));
+    }
+    windows[0]->showMaximized();
+    EXPECT_EQ(title(), named(windows[0]));
+    windows[0]->showNormal();
+    EXPECT_EQ(title(), named(windows[0]));
+
     // Without documents the arrangement items are disabled.
     for (QMdiSubWindow* sub : windows) static_cast<TChild*>(sub->widget())->SetModified(false);
     area->closeAllSubWindows();
-    ReturnToLoop();
+    EXPECT_EQ(title(), QStringLiteral("Kroxa Zorbit-Software"));
     emit master->findChild<QMenu*>(QStringLiteral("mnuFenster"))->aboutToShow();
     EXPECT_FALSE(Item("mnuUebereinander")->isEnabled());
 }

@@ -346,7 +346,7 @@ TEST_F(MasterTest, EveryMenuShortcutBelongsToOneCommandAndWorksOnce) {
     EXPECT_EQ(master->DocumentCount(), documents - 1);
 }
 
-TEST_F(MasterTest, TheFrameShowsTheProgramAndTheMaximizedDocumentAndNothingElse) {
+TEST_F(MasterTest, TheFrameShowsTheProgramAndTheCurrentDocumentAndNothingElse) {
     TChild& first = OpenShownDocument();
     TChild& second = OpenShownDocument();
     const auto title = [&] { return master->windowTitle(); };
@@ -369,7 +369,7 @@ TEST_F(MasterTest, TheFrameShowsTheProgramAndTheMaximizedDocumentAndNothingElse)
     EXPECT_EQ(ApplicationTitle(), QStringLiteral("Kroxa Zorbit-Software"));
     EXPECT_EQ(master->Caption(), QStringLiteral("Kroxa Zorbit-Software"));
     area->currentSubWindow()->showNormal();
-    EXPECT_EQ(title(), QStringLiteral("Kroxa Zorbit-Software"));
+    EXPECT_EQ(title(), QStringLiteral("Kroxa Zorbit-Software - [Datei2.qem]")) << "a window not maximised too";
 }
 
 TEST_F(MasterTest, NewFiguresStartWithAPenOfATenthMillimetre) {

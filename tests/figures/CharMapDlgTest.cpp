@@ -5,7 +5,9 @@
 #include "figures/widgets/DlgRTFRotText.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "shapes/widgets/CharMapDlg.h"
+#include "support/LetterInk.h"
 
+#include <QtGui/QFontDatabase>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -95,6 +97,34 @@ TEST(CharMapDlg, FirstUseCentresTheDefaultFontsStandInAndSettingsComeBack) {
     TCharMapDlg missing(&owner);
     EXPECT_EQ(missing.cbFonts->currentIndex(), 0) << "a missing font selects the first";
     EXPECT_EQ(missing.pos(), centred) << "a position off every screen is not used";
+    ClearCharMapSettings();
+}
+
+// Where the settings keep no font (a new user's) and the system has no
+// Wingdings, the table opens on the font of the text at the cursor, or on
+// the face that draws a font this system lacks, not on a dingbat face
+// standing in for Wingdings.
+TEST(CharMapDlg, WithoutAKeptFontTheTableOpensOnTheTextsFont) {
+    SKIP_UNLESS_ARIAL_IS_LIBERATION_SANS();
+    struct Case {
+        const char* textFont;
+        const char* face;
+    };
+    const bool wingdings = QFontDatabase::families().contains(QStringLiteral("Wingdings"), Qt::CaseInsensitive);
+    for (const Case c : {Case{"Liberation Serif", "Liberation Serif"}, Case{"Arial", "Liberation Sans"}}) {
+        SCOPED_TRACE(c.textFont);
+        ClearCharMapSettings();
+        Settings().DeleteKey("CharMap", "Font");
+        TDlgRTFRotText dialog;
+        dialog.SetRTF(std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 ") + c.textFont + ";}}\\pard\\f0\\fs24 Post\\par}");
+        dialog.rtf->Core().CancelSelection();
+        dialog.rtf->Core().KeyDown(Qt::Key_End, Qt::ControlModifier);
+        dialog.BtnSonderzeichen->click();
+        ASSERT_NE(dialog.CharMapDlg, nullptr);
+        const QString face = wingdings ? QStringLiteral("Wingdings") : QString::fromLatin1(c.face);
+        EXPECT_EQ(dialog.CharMapDlg->GridFontName(), face);
+        EXPECT_EQ(dialog.CharMapDlg->cbFonts->currentText(), face);
+    }
     ClearCharMapSettings();
 }
 

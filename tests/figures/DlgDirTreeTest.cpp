@@ -375,13 +375,18 @@ TEST(DlgDirTree, TheLookPageSaysWhenTheNamesCannotFitTheListingsBox) {
         const char* note;  // none: the names fit
         const char* gone;  // the shown fields that give way with them
     } cases[] = {{1, nullptr, nullptr}, {3, "IDS_DIRTREEDLG9", "Icons, Dateigröße, Dateidatum"}, {1, nullptr, nullptr}};
+    // What the note says of the names, before what it says of the entries
+    // a column of the box's height leaves out.
+    const auto namesNote = [&wizard] {
+        const QString note = wizard.lblNamen->isHidden() ? QString() : wizard.lblNamen->text();
+        const QString rows = LocalizedText("IDS_DIRTREEDLG13").section(QStringLiteral("%d"), 0, 0);
+        return note.left(note.indexOf(rows)).trimmed();
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.columns);
         wizard.rbSpalten[c.columns - 1]->click();
-        EXPECT_EQ(wizard.lblNamen->isHidden(), c.note == nullptr);
-        if (c.note)
-            EXPECT_EQ(wizard.lblNamen->text(),
-                      LocalizedFormat("IDS_DIRTREEDLG11", {c.gone}) + " " + LocalizedText(c.note));
+        EXPECT_EQ(namesNote(), c.note ? LocalizedFormat("IDS_DIRTREEDLG11", {c.gone}) + " " + LocalizedText(c.note) : QString())
+            << wizard.lblNamen->text().toStdString();
         SaveScreenshot(wizard, QStringLiteral("listing-in-its-box-%1-columns").arg(c.columns), true);
     }
 }
@@ -420,6 +425,38 @@ TEST(DlgDirTree, TheLookPageNamesTheTickedFieldsThatGiveWay) {
     wide.Next();
     wide.cbDateiUhrzeit->click();
     EXPECT_TRUE(wide.lblNamen->isHidden()) << wide.lblNamen->text().toStdString();
+}
+
+// Entries for whose rows the listing's box is not high enough, its columns
+// full, are left out on the label: the look page says how many, and a box
+// high enough for every row takes the note away.
+TEST(DlgDirTree, TheLookPageSaysHowManyEntriesTheBoxLeavesOut) {
+    DirTreeVolume volume;
+    for (int i = 0; i < 10; ++i) volume.AddFile(QStringLiteral("Datei_%1.txt").arg(i).toUtf8().constData());
+    TListingPlace place;
+    place.Width = 150;
+    place.Font.SetSize(10);
+    // Two rows of a font of 10 points, whatever face stands in for it.
+    for (const float height : {12.f, 200.f}) {
+        SCOPED_TRACE(height);
+        place.Height = height;
+        TDlgDirTree wizard(nullptr, volume.Source());
+        wizard.SetPlace(place);
+        wizard.Next();
+        wizard.Next();
+        wizard.show();
+        int checked = 0;
+        for (int32_t i = 0; i < wizard.TreeData().Count(); ++i) checked += wizard.TreeData().GetItem(i).Checked ? 1 : 0;
+        ASSERT_GT(checked, 10);
+        if (height > 100) {
+            EXPECT_TRUE(wizard.lblNamen->isHidden()) << wizard.lblNamen->text().toStdString();
+            continue;
+        }
+        EXPECT_FALSE(wizard.lblNamen->isHidden());
+        EXPECT_EQ(wizard.lblNamen->text(), LocalizedFormat("IDS_DIRTREEDLG13", {checked - 2}));
+        EXPECT_TRUE(wizard.lblNamen->text().startsWith(QStringLiteral("Weggelassene Eintr\u00e4ge: %1 ").arg(checked - 2)));
+        SaveScreenshot(wizard, QStringLiteral("listing-entries-left-out"), true);
+    }
 }
 
 // The preview draws the listing as it prints, only smaller: its letters

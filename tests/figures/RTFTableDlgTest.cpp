@@ -8,6 +8,8 @@
 #include "foundation/ZRRegIniFile.h"
 #include "foundation/Localizer.h"
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
+#include "RTFTestSupport.h"
+#include "foundation/Codepage1252.h"
 #include "support/CtrlKey.h"
 #include "support/EditorMouse.h"
 #include "support/FormTexts.h"
@@ -15,7 +17,10 @@
 #include "support/WaitFor.h"
 #include "support/Screenshot.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QDropEvent>
 #include <QtGui/QImage>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
@@ -397,6 +402,89 @@ TEST_F(RTFTableDlgTest, APasteIntoACellThatLeavesLettersOutSaysHowMany) {
     EXPECT_TRUE(dlg.LettersNote->isHidden());
     Key(Qt::Key_Tab);
     EXPECT_EQ(Cell(0, 0), "Kaffee  2,50 \x80 ");
+}
+
+namespace {
+
+QByteArray PasteFixture(const char* name) {
+    QFile file(QStringLiteral(ZORBIT_FIXTURES_DIR "/richtext-paste/") + QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A label's cell as it prints: words, blanks as " ", paragraph ends as "|".
+QString PrintedCell(TRTFTabelleData& table, int col, int row) {
+    table.UpdateCellDrawers();
+    QString printed;
+    for (const std::string& token : test::TokenSummary(table.CellDrawer(col, row))) {
+        if (token == "p") printed += u'|';
+        else if (token.starts_with("w:") || token.starts_with("s:")) printed += AnsiToUnicode(token.substr(2));
+    }
+    return printed;
+}
+
+}  // namespace
+
+// Cells a spreadsheet puts on the clipboard, pasted into a cell by Ctrl+V,
+// the tool bar's button or a drop: each row a paragraph of the cell, its
+// cells parted by tabs, which the label prints as blanks. The cell's editor
+// shows every row on a line of its own; a second paste adds the same rows
+// again, and rows dropped after a word or before one stand apart from it.
+TEST_F(RTFTableDlgTest, CellsPastedIntoACellKeepTheirWordsApart) {
+    QMimeData calc;
+    calc.setData(QStringLiteral("text/rtf"), PasteFixture("calc-cells.rtf"));
+    ASSERT_FALSE(calc.data(QStringLiteral("text/rtf")).isEmpty());
+    const std::string rows = "Artikel\tPreis\tMenge\r\n\xc4pfel\t2,49 \x80\t1 kg\r\nBirnen\t3,19 \x80\t1 kg\r\n"
+                             "K\xe4se\t12,90 \x80\t500 g\r\nMilch\t1,15 \x80\t1 l";
+    Open();
+    dlg.Grid->SetColWidth(0, 400);
+    auto* onClipboard = new QMimeData;
+    onClipboard->setData(QStringLiteral("text/rtf"), calc.data(QStringLiteral("text/rtf")));
+    QGuiApplication::clipboard()->setMimeData(onClipboard);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(PlainText(dlg.Editor->Core().GetText()), rows) << "Ctrl+V";
+    int paragraphs = 0;
+    for (const TParagraph* p = dlg.Editor->Text().FirstPar(); p; p = p->next, ++paragraphs) {
+        EXPECT_FALSE(p->IsCell());
+        EXPECT_EQ(p->firstLine->next, nullptr) << "a row on one line of the editor";
+    }
+    EXPECT_EQ(paragraphs, 5);
+    SaveScreenshot(dlg, QStringLiteral("table-dialog-cells-pasted"), true);
+    dlg.BtnEinfuegen->click();
+    EXPECT_EQ(PlainText(dlg.Editor->Core().GetText()), rows + "\r\n" + rows) << "the button adds the rows again";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(PlainText(dlg.Editor->Core().GetText()), rows) << "one undo takes one paste";
+    dlg.BtnEinfuegen->click();
+
+    // The middle of the cell's first line, in the editor's pixels.
+    const auto firstLine = [this] {
+        TRtEditText& t = dlg.Editor->Text();
+        const TLine* line = t.FirstPar()->firstLine;
+        return t.ScaleByZoom(line->yPos + line->height / 2 - t.VertScroll + t.TopInset);
+    };
+    const auto drop = [this, &calc](QPoint at) {
+        QWidget* view = dlg.Editor->viewport();
+        QDragEnterEvent enter(at, Qt::CopyAction, &calc, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &calc, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QDropEvent dropped(at, Qt::CopyAction, &calc, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &dropped);
+        return dropped.isAccepted();
+    };
+    dlg.Grid->SetCurrent(0, 1);
+    Type("Preise");
+    EXPECT_TRUE(drop({dlg.Editor->viewport()->width() - 4, firstLine()}));
+    EXPECT_EQ(PlainText(dlg.Editor->Core().GetText()), "Preise\r\n" + rows) << "dropped after a word";
+    dlg.Grid->SetCurrent(0, 2);
+    Type("Ende");
+    EXPECT_TRUE(drop({1, firstLine()}));
+    EXPECT_EQ(PlainText(dlg.Editor->Core().GetText()), rows + "\r\nEnde") << "dropped before a word";
+
+    dlg.accept();
+    const QString printed = QStringLiteral(
+        "Artikel Preis Menge|\u00c4pfel 2,49 \u20ac 1 kg|Birnen 3,19 \u20ac 1 kg|K\u00e4se 12,90 \u20ac 500 g|Milch 1,15 \u20ac 1 l");
+    EXPECT_EQ(PrintedCell(dlg.Data, 0, 0), printed + u'|' + printed);
+    EXPECT_EQ(PrintedCell(dlg.Data, 0, 1), QStringLiteral("Preise|") + printed);
 }
 
 // Another program's double underline, which the rich-text engine reads as a

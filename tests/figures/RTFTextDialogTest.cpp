@@ -1274,6 +1274,9 @@ TEST_F(RTFTextDialogTest, RtfOfOtherWritersPrintsAsTheDialogShowsIt) {
         // Date words in the forms, names and code pages of their texts' languages.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\lang2052 \\chdpl\\par\\lang1066 \\chdate\\par\\lang1041 \\chdpa\\par}",
          u"2026\u5E7412\u670814\u65E5\u661F\u671F\u4E0014/12/20262026/12/14"},
+        // Those of languages whose letters no code page holds (Hindi, Armenian) in the program's.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\lang1081 \\chdpl\\par\\lang1067 \\chdate\\par}",
+         u"Montag,14.Dezember202614.12.26"},
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Heute {\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright3000\\shpbottom600"
          "{\\sp{\\sn shapeType}{\\sv 136}}{\\sp{\\sn gtextUNICODE}{\\sv Frisch gebacken!}}}}\\par}",
          u"HeuteFrischgebacken!"},

@@ -10,6 +10,7 @@
 #include "EditorFixture.h"
 
 #include "support/EditorMouse.h"
+#include "support/PreeditPixels.h"
 
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectField.h"
@@ -232,4 +233,25 @@ TEST(EditorRtfPaste, RtfOfOtherWritersShowsWhatItMeans) {
             }
         }
     }
+}
+
+// A ruby (LibreOffice's phonetic guide) pasted shows its base letters, which
+// the Japanese code page of their font holds, in the room measured for them:
+// the caret after the paste stands behind the last letter drawn, and
+// painting widens nothing.
+TEST(EditorRtfPaste, ARubysLettersTakeTheRoomTheyAreDrawnIn) {
+    TShownEditor e;
+    PasteWithCtrlV(e, PasteFixture("libreoffice-ruby.rtf"));
+    TRtEditText& t = e.edit.Text();
+    ASSERT_EQ(TRtRTFText::ParagraphString(t.FirstPar()), "A \x01 B") << "the ruby a field";
+    const int32_t measured = t.CharIndexToX(t.FirstPar(), t.FirstPar()->firstLine, 3);
+    const QImage shown = e.edit.Grab();
+    EXPECT_EQ(t.CharIndexToX(t.FirstPar(), t.FirstPar()->firstLine, 3), measured) << "the paint widened the ruby";
+    const QRect caret = CaretInView(e.edit);
+    int inkEnd = -1;
+    for (int y = caret.top(); y <= caret.bottom(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (!caret.contains(x, y) && qGray(shown.pixel(x, y)) < 128) inkEnd = std::max(inkEnd, x);
+    EXPECT_GT(inkEnd, 0);
+    EXPECT_LE(inkEnd, caret.left() + 1) << "the caret stands before the ink of the last letter";
 }

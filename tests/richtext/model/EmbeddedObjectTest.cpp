@@ -1,6 +1,8 @@
 #include "ModelFixtures.h"
 #include "support/ObjectFileTypeScope.h"
 
+#include "foundation/CharsetText.h"
+#include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
 #include "foundation/StreamHelp.h"
 #include "platform/gdi/BitmapCanvas.h"
@@ -8,6 +10,7 @@
 #include "richtext/model/RtOHorzLine.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectClasses.h"
+#include "richtext/model/RtLanguageIds.h"
 #include "richtext/model/RtObjectField.h"
 
 #include "support/ProgramLanguage.h"
@@ -16,6 +19,8 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -174,6 +179,89 @@ TEST(EmbeddedObjects, DateFieldsFollowTheirPicture) {
     std::string text;
     field.GetFieldText(false, text);
     EXPECT_EQ(text, QDate::currentDate().toString(QLatin1String("dd.MM.yyyy")).toStdString());
+}
+
+namespace {
+
+// Date and time fields show the moment the clock is held at.
+struct TClockHeldAt {
+    explicit TClockHeldAt(QDateTime when) {
+        still = when;
+        RtFieldClock = [] { return still; };
+    }
+    ~TClockHeldAt() { RtFieldClock = running; }
+    TRtFieldClock running = RtFieldClock;
+    static inline QDateTime still;
+};
+
+// What RTF's date and time words (1 "\\chdate" to 4 "\\chtime") show in a
+// text of the language, as a field of its font's code page shows it.
+QString ClockWordText(int32_t word, int32_t language) {
+    std::string name, mask, text;
+    RtClockWordField(word, language, name, mask);
+    EXPECT_TRUE(RtClockFieldText(name, mask, text, language));
+    return WideToQString(CharsetToWide(text, RtLanguageCharset(RtClockLanguage(language))));
+}
+
+}  // namespace
+
+// A date or time in a language whose letters no code page holds (Hindi,
+// Tamil, Armenian, Georgian, Khmer ... and those that a code page holds but
+// for a few, as Kazakh or Maltese) shows the program's forms and names, not
+// "?"; so do their fields without a picture. In every language of every
+// region the date words and such fields show no "?": letters a code page
+// holds in another form take that form (a Romanian comma below as a
+// cedilla, the Ukrainian apostrophe as a quotation mark, Arabic digits as
+// Latin ones).
+TEST(EmbeddedObjects, DatesShowTheirLanguagesLettersOrTheProgramsNeverQuestionMarks) {
+    ScopedProgramLanguage program(kGerman);
+    const TClockHeldAt sunday(QDateTime(QDate(2026, 3, 15), QTime(9, 5)));
+    const int32_t lettersNoCodePageHolds[] = {
+        0x042B, 0x0437, 0x0439, 0x0445, 0x0446, 0x0447, 0x0449, 0x044A, 0x044B, 0x044C, 0x044E, 0x0453,
+        0x0454, 0x045B, 0x0461, 0x042C, 0x082C, 0x043F, 0x0440, 0x0444, 0x0450, 0x0428, 0x043A, 0x0429, 0x0463,
+    };
+    for (const int32_t language : lettersNoCodePageHolds) {
+        SCOPED_TRACE(language);
+        EXPECT_EQ(ClockWordText(2, language), QStringLiteral("Sonntag, 15. M\u00e4rz 2026"));
+        EXPECT_EQ(ClockWordText(1, language), QStringLiteral("15.03.26"));
+        std::string text;
+        EXPECT_TRUE(RtClockFieldText("TIME", "", text, language));
+        EXPECT_EQ(text, "09:05");
+    }
+    // Every language by its primary id, and the regions of the language table.
+    std::vector<int32_t> languages = {
+        0x0404, 0x0804, 0x0C04, 0x1004, 0x1404, 0x0809, 0x0C09, 0x1009, 0x1409, 0x1809, 0x1C09, 0x4009, 0x0807,
+        0x0C07, 0x1007, 0x1407, 0x080C, 0x0C0C, 0x100C, 0x140C, 0x0810, 0x0813, 0x0816, 0x080A, 0x0C0A, 0x2C0A,
+        0x340A, 0x240A, 0x081D, 0x0814, 0x101A, 0x081A, 0x241A, 0x0C1A, 0x281A, 0x141A, 0x201A, 0x082C, 0x0843,
+    };
+    for (int32_t primary = 1; primary < 0x80; ++primary) languages.push_back(0x0400 | primary);
+    for (const int32_t language : languages) {
+        SCOPED_TRACE(language);
+        for (int32_t word = 1; word <= 4; ++word) EXPECT_FALSE(ClockWordText(word, language).contains(u'?'));
+        for (const char* name : {"DATE", "TIME"}) {
+            std::string text;
+            EXPECT_TRUE(RtClockFieldText(name, "", text, language));
+            EXPECT_EQ(CharsetToWide(text, RtLanguageCharset(RtClockLanguage(language))).find(u'?'), std::u16string::npos);
+        }
+    }
+    const struct {
+        QDate day;
+        int32_t language;
+        int32_t word;
+        const char16_t* shown;
+    } forms[] = {
+        {QDate(2026, 3, 17), 0x0418, 2, u"mar\u0163i, 17 martie 2026"},
+        {QDate(2026, 3, 20), 0x0422, 2, u"\u043F\u2019\u044F\u0442\u043D\u0438\u0446\u044F, 20 \u0431\u0435\u0440\u0435\u0437\u043D\u044F 2026 \u0440."},
+        {QDate(2026, 3, 15), 0x0401, 0, u"15\u200F/3\u200F/2026"},
+    };
+    for (const auto& form : forms) {
+        const TClockHeldAt day(QDateTime(form.day, QTime(9, 5)));
+        std::string text;
+        if (form.word == 0) RtClockFieldText("DATE", "", text, form.language);
+        const QString shown = form.word == 0 ? WideToQString(CharsetToWide(text, RtLanguageCharset(form.language)))
+                                             : ClockWordText(form.word, form.language);
+        EXPECT_EQ(shown, QString::fromUtf16(form.shown)) << form.language;
+    }
 }
 
 TEST(EmbeddedObjects, DamagedStreamsEndTheRead) {
