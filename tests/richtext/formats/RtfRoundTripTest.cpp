@@ -2520,16 +2520,33 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(t.FirstPar()->next->spaceBefore, 259);
          },
          "\\fs34\\b 1. Heading\\par"},
-        // ... what a style gives, also through the style it is based on, holds over the look in force.
+        // ... what a style gives, also through the style it is based on, holds over the look in force but
+        // for the look the text gave since its last "\\plain" (LibreOffice: B in Arial, 17 pt, bold, italic
+        // and underlined; C, given bold and 10 pt before its style in a group, as doxygen writes a warning's
+        // text, in Times 10 pt, bold and italic).
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}{\\stylesheet{\\s1\\i\\fs28 Base;}{\\s2\\b0\\sbasedon1 Code;}}"
-         "\\pard\\b\\ul\\fs34\\f1 A\\par\\pard\\s2 B\\par}",
+         "\\pard\\b\\ul\\fs34\\f1 A\\par\\pard\\s2 B\\par\\pard\\plain\\b\\fs20{\\s2 C}\\par}",
          [](TRtRTFText& t) {
              const auto look = [&t](const TAttr& a) {
                  return t.Header().Fonts[a.font].name + "/" + std::to_string(a.size) + (a.Has(afsBold) ? "b" : "") +
                         (a.Has(afsItalic) ? "i" : "") + (a.Has(afsUnderline) ? "u" : "");
              };
-             EXPECT_EQ(Runs(t, 1, look), "Arial/14iu{B}");
+             EXPECT_EQ(Runs(t, 1, look), "Arial/17biu{B}");
+             EXPECT_EQ(Runs(t, 2, look), "Times/10bi{C}");
          }},
+        // A paragraph whose letters and properties stand in a group that ends before its "\\par" keeps them, and
+        // the next paragraph has those in force after the group, as doxygen writes its text (LibreOffice: B
+        // justified, C centred).
+        {"{\\rtf1\\ansi\\pard\\qc A\\par{\\pard\\qj B}{\\par}C\\par}",
+         [](TRtRTFText& t) {
+             std::vector<int> aligns = EachParagraph<int>(t, [](const TParagraph& p) { return p.align; });
+             aligns.resize(3);
+             EXPECT_EQ(aligns, (std::vector<int>{paralCenter, paralBlock, paralCenter}));
+         }},
+        // An entry of the style sheet without a name is no style: doxygen writes its page's measures so beside
+        // its normal style (LibreOffice: A left-aligned).
+        {"{\\rtf1\\ansi{\\stylesheet{\\fs20\\snext0 Normal;}{\\qc\\paperw11900}}\\pard\\s0 A\\par}",
+         [](TRtRTFText& t) { EXPECT_EQ(t.FirstPar()->align, paralLeft); }},
         // Each side of a border has its own kind of line, width, colour and spacing, given after it (as
         // AbiWord writes every border), and is written so; Rgb() gives the colour as 0xBBGGRR.
         {FixtureBytes("box-of-four-sides-each-with-its-width.rtf"),
