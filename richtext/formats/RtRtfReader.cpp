@@ -1540,7 +1540,6 @@ void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
     NewParagraph();
     ApplyProps(*Par);
     tabSeenInPar_ = false;
-    State.propsGiven = 0;
     if (pageBreak) Par->flags |= pfPageBreak;
 }
 

@@ -2543,6 +2543,18 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              aligns.resize(3);
              EXPECT_EQ(aligns, (std::vector<int>{paralCenter, paralBlock, paralCenter}));
          }},
+        // Paragraph properties given since the last "\\pard" stay when a style number follows in a later
+        // paragraph, as doxygen writes a heading after a list's text (LibreOffice: B indented by 360 twips and
+        // justified, D as its style gives it, right-aligned).
+        {"{\\rtf1\\ansi{\\stylesheet{\\fs20 Normal;}{\\s5\\qr Heading 5;}}"
+         "\\pard\\li360\\qj A\\par\\s5 B\\par\\pard\\li360\\qj C\\par\\pard\\s5 D\\par}",
+         [](TRtRTFText& t) {
+             std::vector<std::string> props = EachParagraph<std::string>(t, [](const TParagraph& p) {
+                 return std::to_string(p.leftIndent) + "/" + std::to_string(p.align);
+             });
+             props.resize(4);
+             EXPECT_EQ(props, (std::vector<std::string>{"360/3", "360/3", "360/3", "0/2"}));
+         }},
         // An entry of the style sheet without a name is no style: doxygen writes its page's measures so beside
         // its normal style (LibreOffice: A left-aligned).
         {"{\\rtf1\\ansi{\\stylesheet{\\fs20\\snext0 Normal;}{\\qc\\paperw11900}}\\pard\\s0 A\\par}",
