@@ -572,6 +572,28 @@ TEST(RtfWriter, DocumentInformationRoundTrip) {
         << rtf;
 }
 
+// LibreOffice writes a title beyond ASCII twice, in ANSI and in Unicode ("\\ud"): the Unicode one is the
+// title, and no property of its own. A property that gives no type is text, and a value of a word of its own
+// in the information group is written so again: LibreOffice opens no text with a property of no type.
+TEST(RtfWriter, DocumentInformationInUnicodeIsItsValues) {
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi{\\info{\\upr{\\title Gr?\\'df}{\\*\\ud{\\title Gr\\u246\\'3f\\'df}}}{\\author A}"
+               "{\\*\\xyz w}}{\\*\\userprops{\\propname K}{\\staticval v}}\\pard Text}");
+    const std::vector<std::tuple<std::string, std::string, int>> info = {
+        {"Author", "A", rtxDefault}, {"K", "v", rtxString}, {"Title", "Gr\xf6\xdf", rtxDefault}, {"xyz", "w", rtxDefault}};
+    EXPECT_EQ(Kept(first.text).info, info);
+    const std::string rtf = ExpectStableRoundTrip(first);
+    EXPECT_NE(rtf.find("{\\*\\xyz w}\r\n}{\\*\\userprops {\\propname K}\\proptype30{\\staticval v}\r\n}"),
+              std::string::npos)
+        << rtf;
+    TRtfText made;
+    made.Load("{\\rtf1\\ansi Text}");
+    TRtRTFExtraDataItem& own = made.text.ExtraData().Add();
+    own.Name = "Kunde Nr";
+    own.SetText("7");
+    EXPECT_NE(made.Save().find("{\\propname Kunde Nr}\\proptype30{\\staticval 7}"), std::string::npos);
+}
+
 // Hyperlink, page-reference and merge fields as word processors write them
 // come back as a hyperlink with its hidden target, a page-reference object
 // and insert points with their automatic text, and are written as fields.
