@@ -87,6 +87,9 @@ void TRtRtfReader::ResetRead() {
     State.props = TemplatePar;
     GroupSeen = false;
     lastParagraphEnded_ = false;
+    letterPar_ = nullptr;
+    letterDepth_ = 0;
+    propsAfterPar_.reset();
     shapeTextEnded_ = false;
     sectionBreakPar_ = nullptr;
     sectionBroken_ = false;
@@ -277,8 +280,10 @@ void TRtRtfReader::PopGroup() {
         EndLastParagraph();
         StopReading = true;
     }
+    const TGroupState closing = State;
     State = Groups.back();
     Groups.pop_back();
+    KeepPropsOfLetterGroup(closing);
     if (leaves && ending == TDestination::FontTable && std::exchange(plainFontPending_, false)) {
         State.attr.font = uint8_t(fontMap_[0]);
     }
@@ -286,6 +291,15 @@ void TRtRtfReader::PopGroup() {
     if (leaves && ending == TDestination::FieldInstruction) ReadFieldInstruction();
     if (leaves && ending == TDestination::Numbering) EndNumberingGroup();
     if (leaves && ending == TDestination::ListLevel) EndListLevel();
+}
+
+void TRtRtfReader::KeepPropsOfLetterGroup(const TGroupState& closing) {
+    if (letterPar_ != Par || letterDepth_ <= Groups.size() || closing.inTable || State.inTable) return;
+    if (closing.destination != TDestination::Body || State.destination != TDestination::Body) return;
+    letterDepth_ = Groups.size();
+    if (!propsAfterPar_) propsAfterPar_ = State.props;
+    State.props = closing.props;
+    State.propsGiven = closing.propsGiven;
 }
 
 void TRtRtfReader::ReadControlWord() {
@@ -847,6 +861,10 @@ void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
     if (Header->HasLoadOption(loIgnoreFontSize)) stored.size = uint8_t(CurrentSize);
     fontAddedUnused_[stored.font] = false;
     fontHoldsText_[stored.font] = true;
+    if (letterPar_ != Par) {
+        letterPar_ = Par;
+        letterDepth_ = Groups.size();
+    }
     rowEndedLast_ = false;
     rowDefOpen_ = false;
     // A line break parts what comes after a nested table by itself.
@@ -1124,6 +1142,7 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         State.rtlBold = State.rtlItalic = -1;
         State.rtlSize = 0;
         State.language = 0;
+        State.lookGiven = {};
         a = PlainLook(a, uint8_t(fontMap_[0]));
         break;
     }
@@ -1208,6 +1227,7 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         State.pageBreakBefore = false;
         mergeName_.clear();
         State.propsGiven = 0;
+        propsAfterPar_.reset();
         break;
     case 163: State.pageBreakBefore = value != 0; break;  // pagebb: as the editor's page break
     case 4:
@@ -1289,7 +1309,7 @@ void TRtRtfReader::MarkPropertyGiven(int32_t action) {
 }
 
 void TRtRtfReader::MarkStyleAttrGiven(int32_t action) {
-    TStyleGiven& given = styleGiven_;
+    TStyleGiven& given = State.destination == TDestination::StyleSheet ? styleGiven_ : State.lookGiven;
     switch (action) {
     case 1: given.styleBits |= afsBold; break;
     case 2: given.styleBits |= afsItalic; break;
@@ -1382,7 +1402,7 @@ void TRtRtfReader::PropertyAction(int32_t action, int32_t value) {
     }
     if (action == 126) specialHeaders_ = true;
     if (action == 142) propertyType_ = value;
-    if (State.destination == TDestination::StyleSheet) MarkStyleAttrGiven(action);
+    MarkStyleAttrGiven(action);
     CharacterAction(action, value);
     PageAction(action, value);
 }
@@ -1508,13 +1528,18 @@ void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
     rowEndedLast_ = false;
     nestedSeparator_ = 0;
     EndParagraphLook();
+    if (propsAfterPar_) {
+        // Also in the groups opened since, which would bring the kept ones back at their end ("{\par}").
+        for (size_t k = letterDepth_; k < Groups.size(); ++k) Groups[k].props = *propsAfterPar_;
+        State.props = *std::exchange(propsAfterPar_, std::nullopt);
+    }
+    letterPar_ = nullptr;
     // The start number a numbering group gives holds for its paragraph: the
     // paragraphs that carry its numbering on count on from it.
     State.props.numberStart = 0;
     NewParagraph();
     ApplyProps(*Par);
     tabSeenInPar_ = false;
-    State.propsGiven = 0;
     if (pageBreak) Par->flags |= pfPageBreak;
 }
 

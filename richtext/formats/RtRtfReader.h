@@ -100,6 +100,13 @@ public:
     virtual void AfterRead(TParagraph*) {}
 
 protected:
+    // What a style of the style sheet gives itself, a value of 0 included;
+    // it takes the rest from the style it is based on.
+    struct TStyleGiven {
+        uint32_t props = 0;      // the paragraph properties, as kGiven... bits
+        uint32_t styleBits = 0;  // the character style bits
+        bool font = false, size = false, textColor = false, backColor = false;
+    };
     // The state a group saves and its closing brace restores.
     struct TGroupState {
         TAttr attr;
@@ -117,6 +124,9 @@ protected:
         // a style number after them does not undo them. One given in a group
         // that has ended is undone with the group.
         uint32_t propsGiven = 0;
+        // The character look given since the last \plain, which a style
+        // number after it does not undo (as other readers keep it).
+        TStyleGiven lookGiven;
         bool pageBreakBefore = false;  // \pagebb: the paragraph being read starts a page
         // \deleted: text that a tracked revision took out, which is not read
         // (its paragraph ends neither); a bookmark in it stays.
@@ -335,6 +345,14 @@ private:
     TAttr EastAsianLook(const TAttr& attr) const;
     void EastAsianAction(int32_t action, int32_t value);
     bool lastParagraphEnded_ = false;
+    // The paragraph properties of a group in which a paragraph's first letter
+    // stands hold for that paragraph when the group ends before it (as
+    // doxygen writes its text, "{\pard\qj Text}{\par}"); the paragraphs after
+    // it take those in force after the group.
+    const TParagraph* letterPar_ = nullptr;  // the paragraph with a letter, and
+    size_t letterDepth_ = 0;                 // the depth of the group of its first letter
+    std::optional<TParagraph> propsAfterPar_;
+    void KeepPropsOfLetterGroup(const TGroupState& closing);
     void EndLastParagraph();
     void FinishRead(TParagraph* first);
     void CopyPageBlock();
@@ -753,13 +771,6 @@ private:
     int32_t ListStyle(int32_t override, int32_t level);
 
     // The style sheet: paragraph styles by number, applied by \s in the text.
-    // What a style of the style sheet gives itself, a value of 0 included;
-    // it takes the rest from the style it is based on.
-    struct TStyleGiven {
-        uint32_t props = 0;      // the paragraph properties, as kGiven... bits
-        uint32_t styleBits = 0;  // the character style bits
-        bool font = false, size = false, textColor = false, backColor = false;
-    };
     TStyleGiven styleGiven_;  // of the entry being read
     void MarkStyleAttrGiven(int32_t action);
     struct TStyleDef {

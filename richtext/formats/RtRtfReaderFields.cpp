@@ -848,6 +848,8 @@ void TRtRtfReader::BeginInfoDestination(int32_t action, int32_t value) {
             propertyType_ = 0;
         } else {
             infoName_ = propertyName_;
+            // A property that gives no type is text.
+            if (propertyType_ == 0) propertyType_ = 30;
         }
         infoValue_.clear();
         State.destination = TDestination::InfoValue;
@@ -864,6 +866,9 @@ void TRtRtfReader::BeginInfoDestination(int32_t action, int32_t value) {
 bool TRtRtfReader::BeginInfoWord(const std::string& word) {
     // An ignorable word of its own in the information group names a value.
     if (State.destination != TDestination::Info) return false;
+    // The values again in Unicode, after their ANSI form ("{\upr{\title ...}{\*\ud{\title ...}}}"), which
+    // they take the place of.
+    if (word == "ud") return true;
     infoName_ = word;
     for (const std::string_view key : kDocInfoKeys) {
         if (SameTextAscii(key, word)) infoName_ = key;

@@ -440,10 +440,13 @@ std::string StyleEntryName(const std::string& text, size_t limit) {
 
 void TRtRtfReader::EndStyleEntry() {
     // Character and section styles are not taken; a paragraph style without
-    // \s is style 0, the normal style. A style sheet after the first leaves
-    // the styles already defined as they are: paragraphs may have taken them.
+    // \s is style 0, the normal style. An entry without a name is no style
+    // (doxygen writes its page's measures so, beside its normal style). A
+    // style sheet after the first leaves the styles already defined as they
+    // are: paragraphs may have taken them.
     const bool defined = styles_.count(styleNumber_) != 0;
-    if (styleIsParagraph_ && !(styleSheetEnded_ && defined) && (styles_.size() < kMaxStyles || defined)) {
+    const bool named = !StyleEntryName(styleText_, kMaxStyleName).empty();
+    if (styleIsParagraph_ && named && !(styleSheetEnded_ && defined) && (styles_.size() < kMaxStyles || defined)) {
         TStyleDef& def = styles_[styleNumber_];
         def.attr = State.attr;
         def.props = State.props;
@@ -609,15 +612,18 @@ void TRtRtfReader::KeepStyleSheet() {
 }
 
 // A style gives the look it defines (itself or through the styles it is
-// based on); the rest of the look in force stays, as "\pard" leaves it.
+// based on); the rest of the look in force stays, as "\pard" leaves it, and
+// so does the look given since the last "\plain".
 void TRtRtfReader::TakeStyleLook(const TStyleDef& style) {
+    const TStyleGiven& own = State.lookGiven;
     const TStyleGiven& given = style.given;
     TAttr& a = State.attr;
-    a.style = (a.style & ~given.styleBits) | (style.attr.style & given.styleBits);
-    if (given.font) a.font = style.attr.font;
-    if (given.size) a.size = style.attr.size;
-    if (given.textColor) a.textColor = style.attr.textColor;
-    if (given.backColor) a.backColor = style.attr.backColor;
+    const uint32_t bits = given.styleBits & ~own.styleBits;
+    a.style = (a.style & ~bits) | (style.attr.style & bits);
+    if (given.font && !own.font) a.font = style.attr.font;
+    if (given.size && !own.size) a.size = style.attr.size;
+    if (given.textColor && !own.textColor) a.textColor = style.attr.textColor;
+    if (given.backColor && !own.backColor) a.backColor = style.attr.backColor;
 }
 
 bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {

@@ -7,6 +7,7 @@
 #include "foundation/Codepage1252.h"
 #include "platform/gdi/GdiTypes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <type_traits>
 #include "richtext/model/RtFootnoteList.h"
@@ -560,6 +561,12 @@ int32_t PropertyType(TRtRTFExtraSubType type) {
     }
 }
 
+// Whether a name can be a control word: letters a to z of either case, at most 32.
+bool IsWordName(const std::string& name) {
+    return !name.empty() && name.size() <= 32 &&
+           std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
 // The information names the reader knows by a word of the table; the others
 // are written as ignorable words.
 bool IsInfoWord(const std::string& name) {
@@ -593,11 +600,19 @@ void TRtRTFWriter::AppendInfo(std::string& out) const {
             info += ' ';
             AppendEscapedName(info, item.Text());
             info += "}\r\n";
+        } else if (item.SubType == rtxDefault && IsWordName(item.Name)) {
+            // The value of an ignorable word of the information group, written as it was read.
+            info += "{\\*\\" + item.Name + ' ';
+            AppendEscapedName(info, item.Text());
+            info += "}\r\n";
         } else {
             properties += "{\\propname ";
             AppendEscapedName(properties, item.Name);
             properties += '}';
-            if (const int32_t type = PropertyType(item.SubType)) AppendWord(properties, "\\proptype", type);
+            // A property without a type is text: LibreOffice opens no text with a property of no type.
+            constexpr int32_t kText = 30;
+            const int32_t type = PropertyType(item.SubType);
+            AppendWord(properties, "\\proptype", type ? type : kText);
             properties += "{\\staticval ";
             AppendEscapedName(properties, item.Text());
             properties += "}\r\n";

@@ -90,8 +90,11 @@ TPrinted EditorShows(TRtRTFText& text) {
                               : field && field->ShowsWideResult(result) ? field->ResultWide
                                                                         : CharsetToWide(result, charset);
                 }
-                // A link (and a double underline, which reads as one) shows underlined.
-                shown.Add(letters, a.Has(afsUnderline | afsHyperLink), a.Has(afsStrikeOut));
+                // A link (and a double underline, which reads as one) shows underlined, but in pure blue
+                // without the underline (README).
+                const bool pureBlue = text.Header().Colors[a.textColor].Rgb() == 0xFF0000u;
+                const bool underlined = a.Has(afsHyperLink) ? !pureBlue : a.Has(afsUnderline);
+                shown.Add(letters, underlined, a.Has(afsStrikeOut));
             }
         }
     }

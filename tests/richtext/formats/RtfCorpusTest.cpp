@@ -2,6 +2,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "richtext/formats/RtRtfReaderCodePages.h"
 #include "richtext/formats/RtStandInLetters.h"
 #include "richtext/model/RtFootnoteList.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -163,7 +164,7 @@ TOurReading OurReadingOf(TRtRTFText& text, const TLibreOfficeReading& theirs) {
     std::u16string& all = our.text;
     const std::vector<std::string> numberedOn = NotesNumberedOn(theirs.notes);
     int32_t notes = 0, numbered = 0;
-    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+    for (TParagraph* p = text.FirstPar(); p; p = p->next) {
         TRtRTFNumberingStyle* style = nullptr;
         const std::string label = p->numberStyle ? text.GetNumberText(p, style) : std::string();
         // LibreOffice's plain text shows a bullet of its own for each level, whatever the list's sign.
@@ -177,7 +178,7 @@ TOurReading OurReadingOf(TRtRTFText& text, const TLibreOfficeReading& theirs) {
             run.clear();
         };
         bool target = false;  // the hidden target after a link's text
-        for (const TLine* l = p->firstLine; l; l = l->next) {
+        for (TLine* l = p->firstLine; l; l = l->next) {
             for (uint32_t i = 0; i < l->Length(); ++i) {
                 const TAttr a = text.GetAttr(l, int32_t(i));
                 target = a.Has(afsHidden) && (target || a.Has(afsHyperLink) ||
@@ -198,8 +199,17 @@ TOurReading OurReadingOf(TRtRTFText& text, const TLibreOfficeReading& theirs) {
                     our.notes.push_back(note ? MarkedAnsiToWide(note->text) : std::u16string());
                 } else if (a.Has(afsIsObject)) {
                     flush();
-                    const TTextObj* ref = text.ObjRefs().GetItem(a.reference);
-                    if (auto* field = ref ? dynamic_cast<TRtObjectField*>(ref->object) : nullptr) {
+                    TTextObj* ref = text.ObjRefs().GetItem(a.reference);
+                    if (ref && ref->kind == tokTextCode && ref->subKind == tosPageRef) {
+                        // A page reference shows the result the file gives, the page where it gives none;
+                        // LibreOffice computes the page itself (README), which its plain text, without pages,
+                        // shows as nothing or as the file's result.
+                        std::string shown;
+                        text.GetReferenceText(ref, p, shown, l->CharAt(i), int32_t(i), l);
+                        const std::u16string letters = CharsetToWide(shown, uint8_t(charset));
+                        our.shownAlone.push_back(QString::fromStdU16String(letters).toStdU32String());
+                        all += letters;
+                    } else if (auto* field = ref ? dynamic_cast<TRtObjectField*>(ref->object) : nullptr) {
                         // Without pages, as in a plain text, a page number or count is 1.
                         std::string shown = "1";
                         if (!field->PageDependent) field->GetFieldText(false, shown);
@@ -461,13 +471,56 @@ std::u32string WithoutFieldTexts(const TWords& ours, std::vector<std::u32string>
     return words;
 }
 
+// The results the RTF gives its fields that link a picture ("INCLUDEPICTURE"), which LibreOffice shows where
+// ours shows the picture.
+std::vector<std::u32string> LinkedPictureResults(std::string_view rtf) {
+    std::vector<std::u32string> results;
+    static const QRegularExpression kResult(QStringLiteral("INCLUDEPICTURE[^}]*\\}+\\s*\\{\\\\fldrslt\\s+([^{}\\\\]+)\\}"));
+    const QString text = QString::fromLatin1(rtf.data(), qsizetype(rtf.size()));
+    for (auto match = kResult.globalMatch(text); match.hasNext();) {
+        results.push_back(match.next().captured(1).simplified().toStdU32String());
+    }
+    return results;
+}
+
+// The code page the RTF's header names for fonts that name no charset (Windows-1252 where it names none).
+int32_t HeaderCodePage(std::string_view rtf) {
+    static const QRegularExpression kWord(QStringLiteral("^\\{\\\\rtf1?\\\\(ansi|mac|pca|pc)(?![a-z])"));
+    const auto match = kWord.match(QString::fromLatin1(rtf.data(), qsizetype(std::min<size_t>(rtf.size(), 40))));
+    return match.hasMatch() ? RtRtfHeaderCodePage(match.captured(1).toStdString(), 0) : 1252;
+}
+
+// Whether our letter is the sign a symbol font gives a byte (the private area's U+F0xx) where LibreOffice
+// shows that byte's letter in the header's code page.
+bool SymbolSignForLetter(char32_t theirs, char32_t ours, int32_t codePage) {
+    if (ours < 0xF080 || ours > 0xF0FF) return false;
+    const uint8_t byte = uint8_t(ours & 0xFF);
+    return theirs == (RtIsForeignCodePage(codePage) ? RtForeignCodePageLetter(byte, codePage) : CharsetByteToUnicode(byte, 0));
+}
+
 // The differences from LibreOffice's reading that the README names, each
 // excused only as its sentence says.
 TGapExcuse ExcusesOf(const TOurReading& our, std::string_view rtf) {
     const bool listInACell = ListInACell(rtf);
     std::vector<std::u32string> shownAlone = our.shownAlone;
     if (HasDateWords(rtf)) shownAlone.insert(shownAlone.end(), our.liveDates.begin(), our.liveDates.end());
-    return [&our, listInACell, shownAlone](const TWords& theirs, const TWords& ours) {
+    const std::vector<std::u32string> pictureResults = LinkedPictureResults(rtf);
+    const int32_t codePage = HeaderCodePage(rtf);
+    return [&our, listInACell, shownAlone, pictureResults, codePage](const TWords& theirs, const TWords& ours) {
+        // "LibreOffice shows the result" of a field that links a picture, where ours shows the picture.
+        if (ours.empty() && std::find(pictureResults.begin(), pictureResults.end(), Joined(theirs)) != pictureResults.end()) {
+            return true;
+        }
+        // A symbol font's bytes are its signs, which "LibreOffice reads ... in the header's character set".
+        if (WordByWord(theirs, ours, [codePage](const std::u32string& t, const std::u32string& o) {
+                if (t.size() != o.size()) return false;
+                for (size_t k = 0; k < t.size(); ++k) {
+                    if (t[k] != o[k] && !SymbolSignForLetter(t[k], o[k], codePage)) return false;
+                }
+                return true;
+            })) {
+            return true;
+        }
         // "LibreOffice shows nothing for an equation without a result", nor "for the words themselves" (the date
         // and time words), and its plain text nothing for a check box or drop-down list: our words are theirs
         // with the texts of such fields.

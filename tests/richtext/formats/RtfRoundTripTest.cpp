@@ -572,6 +572,28 @@ TEST(RtfWriter, DocumentInformationRoundTrip) {
         << rtf;
 }
 
+// LibreOffice writes a title beyond ASCII twice, in ANSI and in Unicode ("\\ud"): the Unicode one is the
+// title, and no property of its own. A property that gives no type is text, and a value of a word of its own
+// in the information group is written so again: LibreOffice opens no text with a property of no type.
+TEST(RtfWriter, DocumentInformationInUnicodeIsItsValues) {
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi{\\info{\\upr{\\title Gr?\\'df}{\\*\\ud{\\title Gr\\u246\\'3f\\'df}}}{\\author A}"
+               "{\\*\\xyz w}}{\\*\\userprops{\\propname K}{\\staticval v}}\\pard Text}");
+    const std::vector<std::tuple<std::string, std::string, int>> info = {
+        {"Author", "A", rtxDefault}, {"K", "v", rtxString}, {"Title", "Gr\xf6\xdf", rtxDefault}, {"xyz", "w", rtxDefault}};
+    EXPECT_EQ(Kept(first.text).info, info);
+    const std::string rtf = ExpectStableRoundTrip(first);
+    EXPECT_NE(rtf.find("{\\*\\xyz w}\r\n}{\\*\\userprops {\\propname K}\\proptype30{\\staticval v}\r\n}"),
+              std::string::npos)
+        << rtf;
+    TRtfText made;
+    made.Load("{\\rtf1\\ansi Text}");
+    TRtRTFExtraDataItem& own = made.text.ExtraData().Add();
+    own.Name = "Kunde Nr";
+    own.SetText("7");
+    EXPECT_NE(made.Save().find("{\\propname Kunde Nr}\\proptype30{\\staticval 7}"), std::string::npos);
+}
+
 // Hyperlink, page-reference and merge fields as word processors write them
 // come back as a hyperlink with its hidden target, a page-reference object
 // and insert points with their automatic text, and are written as fields.
@@ -2520,16 +2542,45 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(t.FirstPar()->next->spaceBefore, 259);
          },
          "\\fs34\\b 1. Heading\\par"},
-        // ... what a style gives, also through the style it is based on, holds over the look in force.
+        // ... what a style gives, also through the style it is based on, holds over the look in force but
+        // for the look the text gave since its last "\\plain" (LibreOffice: B in Arial, 17 pt, bold, italic
+        // and underlined; C, given bold and 10 pt before its style in a group, as doxygen writes a warning's
+        // text, in Times 10 pt, bold and italic).
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}{\\stylesheet{\\s1\\i\\fs28 Base;}{\\s2\\b0\\sbasedon1 Code;}}"
-         "\\pard\\b\\ul\\fs34\\f1 A\\par\\pard\\s2 B\\par}",
+         "\\pard\\b\\ul\\fs34\\f1 A\\par\\pard\\s2 B\\par\\pard\\plain\\b\\fs20{\\s2 C}\\par}",
          [](TRtRTFText& t) {
              const auto look = [&t](const TAttr& a) {
                  return t.Header().Fonts[a.font].name + "/" + std::to_string(a.size) + (a.Has(afsBold) ? "b" : "") +
                         (a.Has(afsItalic) ? "i" : "") + (a.Has(afsUnderline) ? "u" : "");
              };
-             EXPECT_EQ(Runs(t, 1, look), "Arial/14iu{B}");
+             EXPECT_EQ(Runs(t, 1, look), "Arial/17biu{B}");
+             EXPECT_EQ(Runs(t, 2, look), "Times/10bi{C}");
          }},
+        // A paragraph whose letters and properties stand in a group that ends before its "\\par" keeps them, and
+        // the next paragraph has those in force after the group, as doxygen writes its text (LibreOffice: B
+        // justified, C centred).
+        {"{\\rtf1\\ansi\\pard\\qc A\\par{\\pard\\qj B}{\\par}C\\par}",
+         [](TRtRTFText& t) {
+             std::vector<int> aligns = EachParagraph<int>(t, [](const TParagraph& p) { return p.align; });
+             aligns.resize(3);
+             EXPECT_EQ(aligns, (std::vector<int>{paralCenter, paralBlock, paralCenter}));
+         }},
+        // Paragraph properties given since the last "\\pard" stay when a style number follows in a later
+        // paragraph, as doxygen writes a heading after a list's text (LibreOffice: B indented by 360 twips and
+        // justified, D as its style gives it, right-aligned).
+        {"{\\rtf1\\ansi{\\stylesheet{\\fs20 Normal;}{\\s5\\qr Heading 5;}}"
+         "\\pard\\li360\\qj A\\par\\s5 B\\par\\pard\\li360\\qj C\\par\\pard\\s5 D\\par}",
+         [](TRtRTFText& t) {
+             std::vector<std::string> props = EachParagraph<std::string>(t, [](const TParagraph& p) {
+                 return std::to_string(p.leftIndent) + "/" + std::to_string(p.align);
+             });
+             props.resize(4);
+             EXPECT_EQ(props, (std::vector<std::string>{"360/3", "360/3", "360/3", "0/2"}));
+         }},
+        // An entry of the style sheet without a name is no style: doxygen writes its page's measures so beside
+        // its normal style (LibreOffice: A left-aligned).
+        {"{\\rtf1\\ansi{\\stylesheet{\\fs20\\snext0 Normal;}{\\qc\\paperw11900}}\\pard\\s0 A\\par}",
+         [](TRtRTFText& t) { EXPECT_EQ(t.FirstPar()->align, paralLeft); }},
         // Each side of a border has its own kind of line, width, colour and spacing, given after it (as
         // AbiWord writes every border), and is written so; Rgb() gives the colour as 0xBBGGRR.
         {FixtureBytes("box-of-four-sides-each-with-its-width.rtf"),
