@@ -15,9 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -386,6 +389,27 @@ void StepsOfKeysBreaksCommitsAndDeletions() {
          {"abc ", "abc def", ""}},
         {"Delete and Backspace where they take nothing make no step",
          {Press(Qt::Key_Delete), Press(Qt::Key_Backspace), Type("ab"), Press(Qt::Key_Delete)}, {""}},
+        {"a letter typed over the same letter", {Type("ab"), Shift(Qt::Key_Left), Type("b")}, {""}},
+        {"a letter committed over the same letter, kept after a Greek letter in the Greek copy of the font",
+         {Type(QStringLiteral("βx")), Shift(Qt::Key_Left), Commit("x")}, {""}},
+        {"a Greek letter typed over itself after a Chinese letter, kept in the Chinese copy of the font",
+         {Type(QStringLiteral("你α")), Shift(Qt::Key_Left), Type(QStringLiteral("α"))}, {""}},
+        {"a letter pasted over the same letter", {Type(QStringLiteral("βк")), Shift(Qt::Key_Left), Paste(QStringLiteral("к"))},
+         {""}},
+        {"Return over a selected paragraph end",
+         {Type("ab"), kReturn, Type("c"), Press(Qt::Key_Home), Shift(Qt::Key_Left), kReturn}, {"ab|", "ab", ""}},
+        {"Return over the paragraph end of an empty paragraph",
+         {kReturn, Type(" "), Press(Qt::Key_A, Qt::ControlModifier), Shift(Qt::Key_Home), kReturn}, {"|", ""}},
+        {"a commit of the letter it replaces in the paragraph before",
+         {Commit(QStringLiteral("한")), kReturn, Commit(QStringLiteral("한"), -2, 1)}, {QStringLiteral("한"), ""}},
+        {"a commit over a selection made backwards and the letter after it",
+         {Type("abcdef"), Press(Qt::Key_Left), Press(Qt::Key_Left), Shift(Qt::Key_Left), Shift(Qt::Key_Left),
+          Commit("XY", 0, 1)},
+         {"abcdef", ""}},
+        {"a commit over a selection made forwards and the letter after it",
+         {Type("abcdef"), Press(Qt::Key_Home), Press(Qt::Key_Right), Press(Qt::Key_Right), Shift(Qt::Key_Right),
+          Shift(Qt::Key_Right), Commit("XY", 0, 1)},
+         {"abcdef", ""}},
         {"a letter typed after a redo",
          {Type("abcdef"), Press(Qt::Key_Home), Type("X"), Press(Qt::Key_End), Type("Y"), Undo(), Undo(), Redo(), Type("Z")},
          {"Xabcdef", "abcdef", ""}},
@@ -501,7 +525,8 @@ bool PlainDeletion(const TDo& d) {
 // continue (the reference's document is marked unmodified, which ends its
 // step); and Qt's editor ends a run of Backspace and Delete where the
 // letters it takes were not typed in one go (its pieces of text), where the
-// editor's run goes on (the editor is given a new step there too).
+// editor's run goes on (the editor's cursor is set where it stands there,
+// which ends its step as a move does).
 std::string Difference(const std::vector<TDo>& steps) {
     TBoth both;
     bool deleting = false;  // the last step was a plain deletion that took a letter
@@ -516,13 +541,25 @@ std::string Difference(const std::vector<TDo>& steps) {
         const bool couldRedo = both.OurUndo().CanRedo();
         const int referenceSteps = both.ReferenceSteps();
         const bool selected = before.cursor != before.anchor;
+        const QTextCursor theirCursor = both.reference.textCursor();
         both.DoTheirs(RangeCutAtTheTextsEnds(both.reference, d));
         if (d.kind == TDo::Undo || d.kind == TDo::Redo) {
-            // Steps that change only a paragraph's look go by.
-            for (int guard = 0; guard < 4 && both.Theirs() == before; ++guard) both.DoTheirs(d);
+            // Qt's steps that change no letter go by: those that change only
+            // a paragraph's look (it makes them around a paragraph break at a
+            // paragraph's start), and those of letters typed, pasted or
+            // committed over the very same letters, which the editor makes
+            // none of (no undo of its changes nothing). Where they were all
+            // there was to take back, Qt's cursor stays where it stood.
+            QTextDocument& document = *both.reference.document();
+            for (int guard = 0; guard < 8 && both.Theirs().text == before.text &&
+                                (d.kind == TDo::Undo ? document.isUndoAvailable() : document.isRedoAvailable());
+                 ++guard) {
+                both.DoTheirs(d);
+            }
+            if (both.Theirs().text == before.text) both.reference.setTextCursor(theirCursor);
         }
         const bool pieceEnd = deleting && PlainDeletion(d) && !selected && both.ReferenceSteps() > referenceSteps;
-        if (pieceEnd) both.editor.edit.Text().ForceNewUndoGroup();
+        if (pieceEnd) both.editor.edit.Core().SetCursorIndex(both.editor.edit.Core().CursorIndex());
         both.DoOurs(d);
         // Backspace after a Vietnamese letter with a tone mark takes the mark
         // (the editor's rule, as word processors do), Qt's editor the letter.
@@ -539,6 +576,9 @@ std::string Difference(const std::vector<TDo>& steps) {
         const std::string at = "after step " + std::to_string(i + 1) + ", " + d.Name() + ": ";
         if (ours != theirs) return at + "ours " + ours.Show() + ", Qt's " + theirs.Show();
         if (d.kind == TDo::Undo && couldUndo && ours.text == before.text) return at + "the undo changed no letter";
+        // (An undo or redo with nothing to take back and a deletion that took
+        // nothing leave a run of deletions going on.)
+        if (((d.kind == TDo::Undo || d.kind == TDo::Redo) && !undone) || (PlainDeletion(d) && ours == before)) continue;
         deleting = PlainDeletion(d) && !selected && ours.text != before.text &&
                    ours.text.count(QChar::ParagraphSeparator) == before.text.count(QChar::ParagraphSeparator);
     }
@@ -569,10 +609,27 @@ std::string Listed(const std::vector<TDo>& steps) {
 // cursor and anchor are Qt's editor's, and undo takes the text back in
 // Qt's editor's steps.
 namespace editor_key_sequences {
+// Seeds named as "FIRST-LAST" or "A,B,C".
+std::vector<uint32_t> SeedsNamed(const std::string& named) {
+    std::vector<uint32_t> seeds;
+    unsigned first = 0, last = 0;
+    if (std::sscanf(named.c_str(), "%u-%u", &first, &last) == 2) {
+        for (unsigned seed = first; seed <= last; ++seed) seeds.push_back(seed);
+        return seeds;
+    }
+    std::istringstream list(named);
+    for (std::string one; std::getline(list, one, ',');) {
+        if (!one.empty()) seeds.push_back(uint32_t(std::stoul(one)));
+    }
+    return seeds;
+}
+
 void RandomKeys() {
     constexpr int kSteps = 40;
-    // Fixed seeds, among them those that found faults.
-    const uint32_t seeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 24, 89, 226, 246, 267};
+    // Fixed seeds, among them those that found faults; ZORBIT_KEY_SEEDS runs others.
+    std::vector<uint32_t> seeds = {1,  2,  3,  4,  5,  6,  7,  8,   9,   10,  11,  12,  13,  14,   15,   16,   17,
+                                   18, 19, 20, 22, 24, 38, 89, 226, 241, 246, 267, 781, 1283, 2697, 3722};
+    if (const char* chosen = std::getenv("ZORBIT_KEY_SEEDS")) seeds = SeedsNamed(chosen);
     for (const uint32_t seed : seeds) {
         std::mt19937 random(seed);
         std::vector<TDo> steps;
