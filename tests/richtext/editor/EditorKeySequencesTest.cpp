@@ -8,6 +8,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
+#include <QtGui/QDropEvent>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QTextEdit>
@@ -28,9 +29,10 @@ namespace editor_key_sequences {
 
 // One thing a user does: letters typed as keys, a key, an input method's
 // commit (over `length` units from `from` units after the cursor), a paste
-// of plain text from another program, undo or redo.
+// of plain text from another program, undo or redo, a copy of the
+// selection dragged to the place `from` of the first paragraph and dropped.
 struct TDo {
-    enum Kind { Letters, Key, Commit, Paste, Undo, Redo } kind = Letters;
+    enum Kind { Letters, Key, Commit, Paste, Undo, Redo, Drop } kind = Letters;
     QString text;
     int key = 0;
     Qt::KeyboardModifiers modifiers;
@@ -47,6 +49,7 @@ struct TDo {
         case Paste: return "paste \"" + QString(text).replace('\n', '|').toStdString() + "\"";
         case Undo: return "undo";
         case Redo: return "redo";
+        case Drop: return "a copy dropped at " + std::to_string(from);
         }
         return {};
     }
@@ -59,6 +62,7 @@ TDo Commit(const QString& text, int from = 0, int length = 0) { return {TDo::Com
 TDo Paste(const QString& text) { return {TDo::Paste, text}; }
 TDo Undo() { return {TDo::Undo}; }
 TDo Redo() { return {TDo::Redo}; }
+TDo DropCopyAt(int place) { return {TDo::Drop, {}, 0, {}, place}; }
 
 const TDo kReturn = Press(Qt::Key_Return);
 
@@ -161,6 +165,12 @@ public:
             break;
         case TDo::Undo: editor.Key(Qt::Key_Z, Qt::ControlModifier); break;
         case TDo::Redo: editor.Key(Qt::Key_Y, Qt::ControlModifier); break;
+        case TDo::Drop: {
+            const QPoint at = editor.PointOfChar(d.from) - QPoint(2, 0);
+            const QMimeData unused;
+            editor.edit.Core().DropData(unused, at.x(), at.y(), true, true, false);
+            break;
+        }
         }
     }
     // The step given to Qt's editor alone.
@@ -177,6 +187,7 @@ public:
             break;
         case TDo::Undo: reference.undo(); break;
         case TDo::Redo: reference.redo(); break;
+        case TDo::Drop: DropCopy(reference, d.from); break;
         }
     }
 
@@ -184,6 +195,20 @@ public:
     TRtUndoStack& OurUndo() { return editor.edit.Text().GetUndoStack(); }
 
 private:
+    // As a drag of the selection from another program drops it.
+    static void DropCopy(QTextEdit& target, int place) {
+        QTextCursor at(target.document());
+        at.setPosition(place);
+        const QPoint point = target.cursorRect(at).center();
+        QMimeData data;
+        data.setText(target.textCursor().selectedText());
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target.viewport(), &enter);
+        QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target.viewport(), &move);
+        QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target.viewport(), &drop);
+    }
     static void SendCommit(QWidget& target, const TDo& d) {
         QInputMethodEvent event(QString(), {});
         event.setCommitString(d.text, d.from, d.length);
@@ -258,6 +283,9 @@ void TypingAfterUndoAndRedoAndOverASelection() {
         {"after an undo that took the selection away",
          {Type("ab"), Press(Qt::Key_Left), Type("c"), Shift(Qt::Key_Left), Undo(), Shift(Qt::Key_Right), Type("#")},
          QStringLiteral("a#")},
+        {"after a copy of the selection dropped",
+         {Type("abcdef"), Shift(Qt::Key_Left), Shift(Qt::Key_Left), DropCopyAt(1), Shift(Qt::Key_Left), Type("#")},
+         QStringLiteral("ae#bcdef")},
         {"undo goes straight back to the text typed over",
          {Type("abc xyz "), Shift(Qt::Key_Home), Type("Viet "), Press(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier),
           Type("#"), Undo(), Undo()},
@@ -383,6 +411,8 @@ void StepsOfKeysBreaksCommitsAndDeletions() {
          {Type("abc"), Paste("xyz"), Type("Q"), Paste("uv")}, {"abcxyzQ", "abc", ""}},
         {"a paste over a selection",
          {Type("abc def"), Shift(Qt::Key_Home), Paste("def")}, {"abc def", ""}},
+        {"a copy of the selection dropped, a letter typed after it",
+         {Type("abcdef"), Shift(Qt::Key_Left), Shift(Qt::Key_Left), DropCopyAt(1), Type("Z")}, {"abcdef", ""}},
         {"a cut, a letter typed",
          {Type("abc def"), Shift(Qt::Key_Left), Shift(Qt::Key_Left), Shift(Qt::Key_Left),
           Press(Qt::Key_X, Qt::ControlModifier), Type("Q")},
