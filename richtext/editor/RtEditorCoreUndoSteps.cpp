@@ -57,12 +57,14 @@ TRtEditorCore::TParagraphState TRtEditorCore::TParagraphState::Of(const TParagra
     TParagraphState state;
     const auto& fonts = t.Header().Fonts;
     const auto faceOf = [&](uint8_t font) { return font < fonts.size() ? fonts[font].name : std::string(); };
+    const auto charsetOf = [&](uint8_t font) { return font < fonts.size() ? fonts[font].charset : -1; };
+    // A run of bytes in one charset and one look, read as letters (the bytes
+    // of a letter of two bytes are marked as its first and second: one look).
     std::string bytes;
-    uint32_t format = UINT32_MAX;
+    TAttr look;
     const auto flush = [&] {
         if (bytes.empty()) return;
-        const TAttr& look = t.Attrs().Format(format);
-        const int32_t charset = look.font < fonts.size() ? fonts[look.font].charset : -1;
+        const int32_t charset = charsetOf(look.font);
         std::u16string letters = CharsetToWide(bytes, uint8_t(charset < 0 ? 0 : charset));
         bytes.clear();
         const std::string face = faceOf(look.font);
@@ -74,8 +76,10 @@ TRtEditorCore::TParagraphState TRtEditorCore::TParagraphState::Of(const TParagra
     };
     for (const TLine* l = par.firstLine; l; l = l->next) {
         for (uint32_t i = 0; i < l->Length(); ++i) {
-            if (l->FormatAt(i) != format) flush();
-            format = l->FormatAt(i);
+            TAttr byteLook = t.Attrs().Format(l->FormatAt(i));
+            byteLook.style &= ~(afsDBCSOne | afsDBCSTwo);
+            if (!(byteLook.font == look.font && SameShownLook(byteLook, look))) flush();
+            look = byteLook;
             bytes += l->CharAt(i);
         }
     }
