@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -318,7 +319,7 @@ namespace editor_key_sequences {
 // text. An undo that changes no letter in Qt's editor (it keeps steps that
 // change only a paragraph's look, as a Return in an empty text makes) is
 // passed over; in the editor it is a fault, reported as a state of its own.
-std::vector<TState> UndoAll(TBoth& both, bool ours) {
+std::vector<TState> UndoAll(TBoth& both, bool ours, const std::function<TState(const TState&)>& excused = {}) {
     std::vector<TState> states;
     for (int guard = 0; guard < 200; ++guard) {
         if (ours) {
@@ -331,7 +332,7 @@ std::vector<TState> UndoAll(TBoth& both, bool ours) {
             if (!both.reference.document()->isUndoAvailable()) break;
             const QString before = both.Theirs().text;
             both.DoTheirs(Undo());
-            if (both.Theirs().text != before) states.push_back(both.Theirs());
+            if (both.Theirs().text != before) states.push_back(excused ? excused(both.Theirs()) : both.Theirs());
         }
     }
     return states;
@@ -557,16 +558,32 @@ bool PlainDeletion(const TDo& d) {
 // letters it takes were not typed in one go (its pieces of text), where the
 // editor's run goes on (the editor's cursor is set where it stands there,
 // which ends its step as a move does).
+//
+// Pasted at the text's very start, Qt's editor also gives the paragraphs
+// it pastes into the look of what it pastes, and its undo of that paste
+// leaves the cursor past the end of one of them (at the next paragraph's
+// start or the text's end); the editor's leaves it after the letters put
+// back, as after any paste. The texts that such pastes went into are kept
+// with that place: where Qt's undo gives one back with its cursor past a
+// paragraph's end, its cursor is taken to be there.
 std::string Difference(const std::vector<TDo>& steps) {
     TBoth both;
     bool deleting = false;  // the last step was a plain deletion that took a letter
+    std::map<QString, int> startPastes;
+    const auto excused = [&](const TState& theirs) {
+        const auto found = startPastes.find(theirs.text);
+        const bool pastAnEnd = theirs.cursor == theirs.anchor &&
+                               (theirs.cursor == theirs.text.size() ||
+                                (theirs.cursor > 0 && theirs.text[theirs.cursor - 1] == QChar::ParagraphSeparator));
+        if (found == startPastes.end() || !pastAnEnd) return theirs;
+        return TState{theirs.text, found->second, found->second};
+    };
     for (size_t i = 0; i < steps.size(); ++i) {
         const TDo& d = steps[i];
-        // Pasted at the text's very start, Qt's editor also gives the first
-        // paragraph the look of what it pastes, in steps of their own, and its
-        // undo leaves the cursor at that paragraph's end: no paste goes there.
-        if (d.kind == TDo::Paste && both.reference.textCursor().selectionStart() == 0) continue;
         const TState before = both.Ours();
+        if (d.kind == TDo::Paste && both.reference.textCursor().selectionStart() == 0) {
+            startPastes[before.text] = std::max(before.cursor, before.anchor);
+        }
         const bool couldUndo = both.OurUndo().CanUndo();
         const bool couldRedo = both.OurUndo().CanRedo();
         const int referenceSteps = both.ReferenceSteps();
@@ -601,6 +618,11 @@ std::string Difference(const std::vector<TDo>& steps) {
         }
         const bool undone = (d.kind == TDo::Undo && couldUndo) || (d.kind == TDo::Redo && couldRedo);
         if (MovesOnly(d) || undone) both.reference.document()->setModified(false);
+        if (d.kind == TDo::Undo && both.Theirs() != excused(both.Theirs())) {
+            QTextCursor c = both.reference.textCursor();
+            c.setPosition(excused(both.Theirs()).cursor);
+            both.reference.setTextCursor(c);
+        }
         const TState ours = both.Ours();
         const TState theirs = both.Theirs();
         const std::string at = "after step " + std::to_string(i + 1) + ", " + d.Name() + ": ";
@@ -613,7 +635,7 @@ std::string Difference(const std::vector<TDo>& steps) {
                    ours.text.count(QChar::ParagraphSeparator) == before.text.count(QChar::ParagraphSeparator);
     }
     const std::vector<TState> ours = UndoAll(both, true);
-    const std::vector<TState> theirs = UndoAll(both, false);
+    const std::vector<TState> theirs = UndoAll(both, false, excused);
     if (ours != theirs) {
         size_t same = 0;
         while (same < ours.size() && same < theirs.size() && ours[same] == theirs[same]) ++same;
