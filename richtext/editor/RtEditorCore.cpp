@@ -1379,6 +1379,8 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     if (index < 0) return false;
     int32_t start = 0, length = 0;
     std::unique_ptr<QMimeData> own;
+    // A drop is a paste where it lands: letters typed right after it join its step.
+    TEditStep edit(*this, TEditKind::Paste);
     TRtUndoStep step(t);
     TRestore<uint8_t> dropKind(readUndoKind_, kUndoKindDragAndDrop);
     if (fromSelf && t.CellsMarked) return DropCellBlock(x, y, copy);
@@ -1395,6 +1397,8 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     }
     t.SetCursorToIndex(index);
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    // Undone, a copy goes from where it landed; a move puts the text back, the cursor after it.
+    if (copy || !fromSelf) edit.undoCursor = PlaceOf(t.Cursor);
     if (own) return PasteFromMime(*own);
     if (!plainOnly) return PasteFromMime(data);
     QMimeData plain;

@@ -10,6 +10,7 @@
 #include "richtext/editor/RtEditText.h"
 #include "richtext/editor/RtTextFinder.h"
 #include "richtext/layout/RtLayoutHost.h"
+#include "richtext/model/ParExtra.h"
 #include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/TextHeader.h"
 #include "richtext/print/RtPrinterEngine.h"
@@ -825,6 +826,21 @@ private:
         int32_t par = -1;
         int32_t offset = 0;
     };
+    // A paragraph's letters with their looks and its own look, as they show,
+    // to tell whether an edit gave it back as it was: a letter kept in
+    // another charset's copy of the same face shows alike.
+    struct TParagraphState {
+        struct TRun {
+            std::u16string letters;
+            TAttr look;        // its font: the mark's
+            std::string face;  // the font's name
+        };
+        std::vector<TRun> runs;
+        TParagraph look;  // without its links, lines and objects
+        std::optional<TParExtra> extra;
+        static TParagraphState Of(const TParagraph& par, const TRtEditText& t);
+        bool operator==(const TParagraphState& other) const;
+    };
     // The newest step that the editor's edits made: whether the next edit
     // joins it (letters typed where its letters end, deletions where its
     // deletions went on), and where undo puts the cursor.
@@ -849,7 +865,12 @@ private:
         std::optional<TTextPlace> undoCursor;
         std::optional<TTextPlace> insertedEnd;
         int32_t insertedEndIndex = -1;
-        bool inCursorParagraph = false;  // the edit changed the cursor's paragraph alone
+        // The paragraphs from `first` to `last` join those whose text and
+        // looks the edit may give back as they were (before it changed any).
+        void MayReplace(const TParagraph* first, const TParagraph* last);
+        // Undo puts the cursor after the letters it puts back up to `end`, a
+        // range's end taken from the cursor on (after the selection went).
+        void NoteUndoCursorAfterRange(const TTextPlace& end);
 
     private:
         TRtEditorCore& core_;
@@ -858,24 +879,28 @@ private:
         bool active_ = false;
         bool joins_ = false;
         bool selected_ = false;
-        TTextPlace cursor_, selectionEnd_;
+        TTextPlace cursor_, selectionStart_, selectionEnd_;
         int32_t paragraphs_ = 0, parLength_ = 0;
         const void* newest_ = nullptr;
         int32_t newestGroup_ = 0;
         size_t records_ = 0;
-        std::vector<std::pair<char, uint32_t>> characters_;  // the cursor paragraph's before a commit
+        // The paragraphs the edit may give back as they were, from the `replaced_` first one's
+        // index on (none: it changes the text whatever it does, or it reaches past them).
+        int32_t replaced_ = -1;
+        std::vector<TParagraphState> replacedStates_;
 
         bool JoinsNewest() const;
+        bool ChangedNothing(const TRtUndoStack& stack) const;
         void PutPlacesOnStep(const TRtUndoStack& stack, const TTextPlace& after) const;
     };
     TEditStep* editStep_ = nullptr;  // the outermost edit under way
     // The next edit starts a new undo step (after a cursor move, an undo or a redo).
     void EndNewestStep() { newestStep_.ending = TNewestStep::Closed; }
     // For the edit under way: where undo puts the cursor, where the letters it put in end.
-    void NoteStepUndoCursor(const TRtPosition& place);
+    void NoteStepUndoCursorAfterRange(const TRtPosition& end);
     void NoteStepInsertedEnd(const TRtPosition& place);
-    void NoteStepInCursorParagraph(bool alone) {
-        if (editStep_) editStep_->inCursorParagraph = alone;
+    void NoteStepMayReplace(const TParagraph* first, const TParagraph* last) {
+        if (editStep_) editStep_->MayReplace(first, last);
     }
     TTextPlace PlaceOf(const TRtPosition& place) const;
     // New text takes the look at the cursor, and OnSelectionChange tells of

@@ -630,8 +630,8 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
         const bool cursorBefore = from > 0 && !(ImEndingLine(a) == ImEndingLine(cursor));
         const bool rangeEndsInCursorParagraph = b.par == cursorPar;
         // Undone, a range taken from the cursor on leaves the cursor after the letters put back.
-        if (!deleted && ImEndingLine(a) == ImEndingLine(cursor) && !(ImEndingLine(b) == ImEndingLine(a))) NoteStepUndoCursor(b);
-        NoteStepInCursorParagraph(a.par == cursorPar && b.par == cursorPar);
+        if (ImEndingLine(a) == ImEndingLine(cursor) && !(ImEndingLine(b) == ImEndingLine(a))) NoteStepUndoCursorAfterRange(b);
+        NoteStepMayReplace(a.par, b.par);
         if (!(ImEndingLine(a) == ImEndingLine(b))) {
             t.Cursor = a;
             t.UpdateSelection(a.par, a.line, false, 0, a.offset);

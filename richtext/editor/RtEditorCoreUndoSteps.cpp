@@ -10,7 +10,10 @@
 // puts in; neither leaves a selection.
 #include "richtext/editor/RtEditorCore.h"
 
+#include "foundation/CharsetText.h"
+#include "foundation/Codepage1252.h"
 #include "richtext/editor/RtEditText.h"
+#include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtUndoStack.h"
 #include "richtext/model/ScribenUndoObject.h"
 
@@ -19,24 +22,100 @@ namespace {
 
 int32_t ParagraphCount(const TRtEditText& t) { return t.GetLastParagraph() ? t.GetLastParagraph()->index + 1 : 0; }
 
-// A paragraph's characters with their looks.
-std::vector<std::pair<char, uint32_t>> CharactersOf(const TParagraph* par) {
-    std::vector<std::pair<char, uint32_t>> all;
-    for (const TLine* l = par->firstLine; l; l = l->next) {
-        for (uint32_t i = 0; i < l->Length(); ++i) all.emplace_back(l->CharAt(i), l->FormatAt(i));
+// The flags that tell of the layout and the marking of cells, not of the look.
+constexpr uint32_t kPassingFlags = pfChanged | pfMarked;
+
+// The look of letters as they show, apart from their font (its face is
+// compared) and measures; a size of 0 shows at the default size.
+bool SameShownLook(const TAttr& a, const TAttr& b) {
+    const auto points = [](const TAttr& look) { return look.size ? int32_t(look.size) : RtEngine().DefaultFontSize; };
+    return a.style == b.style && a.reference == b.reference && a.textColor == b.textColor &&
+           a.backColor == b.backColor && points(a) == points(b);
+}
+
+// What a paragraph stores of its look (its mark's look apart from the font).
+bool SameStoredLook(const TParagraph& a, const TParagraph& b) {
+    return a.firstIndent == b.firstIndent && a.leftIndent == b.leftIndent && a.rightIndent == b.rightIndent &&
+           a.spaceBefore == b.spaceBefore && a.spaceAfter == b.spaceAfter && a.lineSpacing == b.lineSpacing &&
+           a.numberStyle == b.numberStyle && a.numberStart == b.numberStart && a.numberLevel == b.numberLevel &&
+           a.shadingColor == b.shadingColor && a.shadingPercent == b.shadingPercent && a.align == b.align &&
+           a.style == b.style && a.parId == b.parId && a.tabs == b.tabs && a.border == b.border && a.flags == b.flags &&
+           a.explicitMask == b.explicitMask && a.outlineLevel == b.outlineLevel && SameShownLook(a.markAttr, b.markAttr);
+}
+
+// Records that change paragraphs' text and looks, make them or take them out.
+bool ChangesParagraphText(const TScribenUndoObject& record) {
+    switch (record.ActionKind) {
+    case uakParagraph: case uakText: case uakCreated: case uakDeleted: return true;
+    default: return false;
     }
-    return all;
 }
 
 }  // namespace
+
+TRtEditorCore::TParagraphState TRtEditorCore::TParagraphState::Of(const TParagraph& par, const TRtEditText& t) {
+    TParagraphState state;
+    const auto& fonts = t.Header().Fonts;
+    const auto faceOf = [&](uint8_t font) { return font < fonts.size() ? fonts[font].name : std::string(); };
+    const auto charsetOf = [&](uint8_t font) { return font < fonts.size() ? fonts[font].charset : -1; };
+    // A run of bytes in one charset and one look, read as letters (the bytes
+    // of a letter of two bytes are marked as its first and second: one look).
+    std::string bytes;
+    TAttr look;
+    const auto flush = [&] {
+        if (bytes.empty()) return;
+        const int32_t charset = charsetOf(look.font);
+        std::u16string letters = CharsetToWide(bytes, uint8_t(charset < 0 ? 0 : charset));
+        bytes.clear();
+        const std::string face = faceOf(look.font);
+        if (!state.runs.empty() && state.runs.back().face == face && SameShownLook(state.runs.back().look, look)) {
+            state.runs.back().letters += letters;
+        } else {
+            state.runs.push_back({std::move(letters), look, face});
+        }
+    };
+    for (const TLine* l = par.firstLine; l; l = l->next) {
+        for (uint32_t i = 0; i < l->Length(); ++i) {
+            TAttr byteLook = t.Attrs().Format(l->FormatAt(i));
+            byteLook.style &= ~(afsDBCSOne | afsDBCSTwo);
+            if (!(byteLook.font == look.font && SameShownLook(byteLook, look))) flush();
+            look = byteLook;
+            bytes += l->CharAt(i);
+        }
+    }
+    flush();
+    TakeParagraphLook(state.look, par);
+    state.look.flags &= ~kPassingFlags;
+    state.look.objects = par.objects;  // compared as there or not
+    state.runs.push_back({std::u16string(), par.markAttr, faceOf(par.markAttr.font)});
+    if (par.extra) {
+        state.extra = *par.extra;
+        state.extra->layoutA = state.extra->layoutB = state.extra->layoutC = 0;
+    }
+    return state;
+}
+
+// Paragraphs holding objects are never taken as given back: their objects are not compared.
+bool TRtEditorCore::TParagraphState::operator==(const TParagraphState& other) const {
+    if (look.objects || other.look.objects || runs.size() != other.runs.size() || extra != other.extra ||
+        !SameStoredLook(look, other.look)) {
+        return false;
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const TRun& a = runs[i];
+        const TRun& b = other.runs[i];
+        if (a.letters != b.letters || !SameTextAscii(a.face, b.face) || !SameShownLook(a.look, b.look)) return false;
+    }
+    return true;
+}
 
 TRtEditorCore::TTextPlace TRtEditorCore::PlaceOf(const TRtPosition& place) const {
     if (!place.par) return {};
     return {place.par->index, TRtRTFText::OffsetInParagraph(place.par, place.line, place.offset)};
 }
 
-void TRtEditorCore::NoteStepUndoCursor(const TRtPosition& place) {
-    if (editStep_) editStep_->undoCursor = PlaceOf(place);
+void TRtEditorCore::NoteStepUndoCursorAfterRange(const TRtPosition& end) {
+    if (editStep_) editStep_->NoteUndoCursorAfterRange(PlaceOf(end));
 }
 
 void TRtEditorCore::NoteStepInsertedEnd(const TRtPosition& place) {
@@ -56,9 +135,10 @@ TRtEditorCore::TEditStep::TEditStep(TRtEditorCore& core, TEditKind kind)
     // (An anchor where the cursor stands selects nothing.)
     selected_ = t.HasSelection() && !(t.SelStart.IsSet() && t.SelStart == t.SelEnd);
     cursor_ = core_.PlaceOf(t.Cursor);
+    TRtPosition first = t.Cursor, last = t.Cursor;
     if (selected_) {
-        TRtPosition first, last;
         t.SelectionBounds(first, last);
+        selectionStart_ = core_.PlaceOf(first);
         selectionEnd_ = core_.PlaceOf(last);
     }
     paragraphs_ = ParagraphCount(t);
@@ -68,8 +148,11 @@ TRtEditorCore::TEditStep::TEditStep(TRtEditorCore& core, TEditKind kind)
     newestGroup_ = stack.UndoList().empty() ? 0 : stack.UndoList().back()->Group;
     records_ = stack.UndoList().size();
     joins_ = JoinsNewest();
-    // An input method may commit over letters the same letters again.
-    if (kind_ == TEditKind::Commit && !selected_) characters_ = CharactersOf(t.Cursor.par);
+    // Letters typed, pasted or committed over a selection may be the same
+    // letters again, and so may a commit over letters around the cursor.
+    const bool mayGiveBack = kind_ == TEditKind::Letter || kind_ == TEditKind::Break || kind_ == TEditKind::Paste ||
+                             kind_ == TEditKind::Commit;
+    if (mayGiveBack && (selected_ || kind_ == TEditKind::Commit)) MayReplace(first.par, last.par);
     if (joins_) {
         t.JoinNewestUndoGroup();
     } else {
@@ -108,8 +191,7 @@ TRtEditorCore::TEditStep::~TEditStep() {
     const int32_t parLength = TRtRTFText::ParagraphLength(t.Cursor.par);
     if (list.empty() || !(added || (joins_ && (paragraphs != paragraphs_ || parLength != parLength_)))) return;
     TNewestStep& step = core_.newestStep_;
-    if (added && !joins_ && kind_ == TEditKind::Commit && !selected_ && inCursorParagraph && paragraphs == paragraphs_ &&
-        CharactersOf(t.Cursor.par) == characters_) {
+    if (added && !joins_ && paragraphs == paragraphs_ && ChangedNothing(stack)) {
         t.GetUndoStack().DropNewestGroup();  // no undo step that would change nothing
         step.ending = TNewestStep::Closed;
         return;
@@ -150,6 +232,67 @@ TRtEditorCore::TEditStep::~TEditStep() {
     }
     step.newest = list.back().get();
     step.records = list.size();
+}
+
+void TRtEditorCore::TEditStep::MayReplace(const TParagraph* first, const TParagraph* last) {
+    if (!active_ || outer_ || !first || !last) return;
+    const auto& list = core_.text_->GetUndoStack().UndoList();
+    const bool untouched = list.size() == records_ && (list.empty() ? nullptr : list.back().get()) == newest_;
+    int32_t from = std::min(first->index, last->index);
+    int32_t to = std::max(first->index, last->index);
+    if (!untouched) {
+        // Once the edit changed the text, places count in the changed text:
+        // only those in the first paragraph known are sure to be known.
+        if (from != replaced_ || to != replaced_) replacedStates_.clear();
+        return;
+    }
+    if (!replacedStates_.empty()) {
+        from = std::min(from, replaced_);
+        to = std::max(to, replaced_ + int32_t(replacedStates_.size()) - 1);
+    }
+    replaced_ = from;
+    replacedStates_.clear();
+    const TRtEditText& t = *core_.text_;
+    for (const TParagraph* par = t.ParagraphByIndex(from); par && par->index <= to; par = par->next) {
+        replacedStates_.push_back(TParagraphState::Of(*par, t));
+    }
+}
+
+// The edit changed the paragraphs it may give back alone, and they are as they were.
+bool TRtEditorCore::TEditStep::ChangedNothing(const TRtUndoStack& stack) const {
+    if (replacedStates_.empty()) return false;
+    const auto& list = stack.UndoList();
+    const int32_t group = list.back()->Group;
+    const int32_t last = replaced_ + int32_t(replacedStates_.size()) - 1;
+    if (list.size() <= records_ || (group == 0 && list.size() > records_ + 1)) return false;
+    for (size_t i = records_; i < list.size(); ++i) {
+        const auto* record = dynamic_cast<const TScribenUndoObject*>(list[i].get());
+        if (!record || record->Group != group || !ChangesParagraphText(*record) || record->ParIndex < replaced_ ||
+            record->ParIndex > last) {
+            return false;
+        }
+    }
+    const TRtEditText& t = *core_.text_;
+    const TParagraph* par = t.ParagraphByIndex(replaced_);
+    for (const TParagraphState& before : replacedStates_) {
+        if (!par || !(TParagraphState::Of(*par, t) == before)) return false;
+        par = par->next;
+    }
+    return true;
+}
+
+// After a selection taken backwards (the cursor at its start) the letters
+// put back run on to the range's end; after one taken forwards undo leaves
+// the cursor at the selection's end.
+void TRtEditorCore::TEditStep::NoteUndoCursorAfterRange(const TTextPlace& end) {
+    if (!selected_) {
+        undoCursor = end;
+    } else if (cursor_.par == selectionStart_.par && cursor_.offset == selectionStart_.offset) {
+        // The end counts in the text without the selection: where it stood before.
+        undoCursor = end.par == selectionStart_.par
+                         ? TTextPlace{selectionEnd_.par, selectionEnd_.offset + end.offset - selectionStart_.offset}
+                         : TTextPlace{end.par + selectionEnd_.par - selectionStart_.par, end.offset};
+    }
 }
 
 // The records of the newest step put the cursor where undo and redo leave it.

@@ -249,6 +249,23 @@ void TRtSetModeControl::SetParFlag(uint32_t flag, bool on) {
     UpdateParagraphState();
 }
 
+bool TRtSetModeControl::ParagraphChanges(const TParagraph& p) const {
+    constexpr uint32_t kValues = kParIndentLeft | kParIndentRight | kParIndentFirst | kParSpaceBefore | kParSpaceAfter |
+                                 kParSpaceBetween | kParAlignment | kParColor | kParShading | kParId;
+    // A style given changes the paragraph afterwards, in this step.
+    if (parMask_ & ~(kParTextBits | kValues)) return true;
+    const auto differs = [&](uint32_t bit, auto value, auto pending) { return (parMask_ & bit) && value != pending; };
+    return differs(kParIndentLeft, p.leftIndent, pending_.leftIndent) ||
+           differs(kParIndentRight, p.rightIndent, pending_.rightIndent) ||
+           differs(kParIndentFirst, p.firstIndent, pending_.firstIndent) ||
+           differs(kParSpaceBefore, p.spaceBefore, pending_.spaceBefore) ||
+           differs(kParSpaceAfter, p.spaceAfter, pending_.spaceAfter) ||
+           differs(kParSpaceBetween, p.lineSpacing, pending_.lineSpacing) ||
+           differs(kParAlignment, p.align, pending_.align) ||
+           differs(kParColor, p.shadingColor, pending_.shadingColor) ||
+           differs(kParShading, p.shadingPercent, pending_.shadingPercent) || differs(kParId, p.parId, pending_.parId);
+}
+
 void TRtSetModeControl::ApplyParagraphChanges() {
     TRtEditText& t = owner_.Text();
     TParagraph* first = nullptr;
@@ -256,6 +273,11 @@ void TRtSetModeControl::ApplyParagraphChanges() {
     if (!SelectedParagraphs(first, last)) return;
     TRtUndoStep step(t);
     for (TParagraph* p = first; p; p = p->next) {
+        // A paragraph that has the values already keeps out of the undo step: an undo would change nothing.
+        if (!ParagraphChanges(*p)) {
+            if (p == last) break;
+            continue;
+        }
         t.SaveUndo(p, uakProperties, kUndoKindIndent);
         if (parMask_ & kParIndentLeft) p->leftIndent = pending_.leftIndent;
         if (parMask_ & kParIndentRight) p->rightIndent = pending_.rightIndent;

@@ -223,6 +223,8 @@ private:
     void Pending(uint16_t bit);
     void PendingPar(uint32_t bit);
     void ApplyParagraphChanges();
+    // Whether the pending paragraph values change the paragraph.
+    bool ParagraphChanges(const TParagraph& p) const;
     void ApplyNumberingChanges();
     void ApplyCollectionStyle();
     // The cursor cell's extra record; null outside tables.

@@ -353,16 +353,7 @@ private:
     // input methods): it must change the text or its looks.
     bool SingleUndo(const TEditStep& step) const {
         if (step.kind != TEditStep::Undo || step.count > 1 || edit_.Core().Preediting()) return false;
-        const auto& list = edit_.Text().GetUndoStack().UndoList();
-        if (list.empty()) return false;
-        const int32_t group = list.back()->Group;
-        for (auto it = list.rbegin(); it != list.rend(); ++it) {
-            if (it != list.rbegin() && (group == 0 || (*it)->Group != group)) break;
-            const auto* record = dynamic_cast<const TScribenUndoObject*>(it->get());
-            const uint8_t kind = record ? record->ActionKind : 0;
-            if (kind != uakParagraph && kind != uakText && kind != uakCreated && kind != uakDeleted) return false;
-        }
-        return true;
+        return !edit_.Text().GetUndoStack().UndoList().empty();
     }
     // The text and its looks as RTF.
     std::string Written() const {

@@ -8,6 +8,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
+#include <QtGui/QDropEvent>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QTextEdit>
@@ -15,9 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,9 +30,10 @@ namespace editor_key_sequences {
 
 // One thing a user does: letters typed as keys, a key, an input method's
 // commit (over `length` units from `from` units after the cursor), a paste
-// of plain text from another program, undo or redo.
+// of plain text from another program, undo or redo, a copy of the
+// selection dragged to the place `from` of the first paragraph and dropped.
 struct TDo {
-    enum Kind { Letters, Key, Commit, Paste, Undo, Redo } kind = Letters;
+    enum Kind { Letters, Key, Commit, Paste, Undo, Redo, Drop } kind = Letters;
     QString text;
     int key = 0;
     Qt::KeyboardModifiers modifiers;
@@ -44,6 +50,7 @@ struct TDo {
         case Paste: return "paste \"" + QString(text).replace('\n', '|').toStdString() + "\"";
         case Undo: return "undo";
         case Redo: return "redo";
+        case Drop: return "a copy dropped at " + std::to_string(from);
         }
         return {};
     }
@@ -56,6 +63,7 @@ TDo Commit(const QString& text, int from = 0, int length = 0) { return {TDo::Com
 TDo Paste(const QString& text) { return {TDo::Paste, text}; }
 TDo Undo() { return {TDo::Undo}; }
 TDo Redo() { return {TDo::Redo}; }
+TDo DropCopyAt(int place) { return {TDo::Drop, {}, 0, {}, place}; }
 
 const TDo kReturn = Press(Qt::Key_Return);
 
@@ -158,6 +166,12 @@ public:
             break;
         case TDo::Undo: editor.Key(Qt::Key_Z, Qt::ControlModifier); break;
         case TDo::Redo: editor.Key(Qt::Key_Y, Qt::ControlModifier); break;
+        case TDo::Drop: {
+            const QPoint at = editor.PointOfChar(d.from) - QPoint(2, 0);
+            const QMimeData unused;
+            editor.edit.Core().DropData(unused, at.x(), at.y(), true, true, false);
+            break;
+        }
         }
     }
     // The step given to Qt's editor alone.
@@ -174,6 +188,7 @@ public:
             break;
         case TDo::Undo: reference.undo(); break;
         case TDo::Redo: reference.redo(); break;
+        case TDo::Drop: DropCopy(reference, d.from); break;
         }
     }
 
@@ -181,6 +196,20 @@ public:
     TRtUndoStack& OurUndo() { return editor.edit.Text().GetUndoStack(); }
 
 private:
+    // As a drag of the selection from another program drops it.
+    static void DropCopy(QTextEdit& target, int place) {
+        QTextCursor at(target.document());
+        at.setPosition(place);
+        const QPoint point = target.cursorRect(at).center();
+        QMimeData data;
+        data.setText(target.textCursor().selectedText());
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target.viewport(), &enter);
+        QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target.viewport(), &move);
+        QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target.viewport(), &drop);
+    }
     static void SendCommit(QWidget& target, const TDo& d) {
         QInputMethodEvent event(QString(), {});
         event.setCommitString(d.text, d.from, d.length);
@@ -255,6 +284,9 @@ void TypingAfterUndoAndRedoAndOverASelection() {
         {"after an undo that took the selection away",
          {Type("ab"), Press(Qt::Key_Left), Type("c"), Shift(Qt::Key_Left), Undo(), Shift(Qt::Key_Right), Type("#")},
          QStringLiteral("a#")},
+        {"after a copy of the selection dropped",
+         {Type("abcdef"), Shift(Qt::Key_Left), Shift(Qt::Key_Left), DropCopyAt(1), Shift(Qt::Key_Left), Type("#")},
+         QStringLiteral("ae#bcdef")},
         {"undo goes straight back to the text typed over",
          {Type("abc xyz "), Shift(Qt::Key_Home), Type("Viet "), Press(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier),
           Type("#"), Undo(), Undo()},
@@ -287,7 +319,7 @@ namespace editor_key_sequences {
 // text. An undo that changes no letter in Qt's editor (it keeps steps that
 // change only a paragraph's look, as a Return in an empty text makes) is
 // passed over; in the editor it is a fault, reported as a state of its own.
-std::vector<TState> UndoAll(TBoth& both, bool ours) {
+std::vector<TState> UndoAll(TBoth& both, bool ours, const std::function<TState(const TState&)>& excused = {}) {
     std::vector<TState> states;
     for (int guard = 0; guard < 200; ++guard) {
         if (ours) {
@@ -300,7 +332,7 @@ std::vector<TState> UndoAll(TBoth& both, bool ours) {
             if (!both.reference.document()->isUndoAvailable()) break;
             const QString before = both.Theirs().text;
             both.DoTheirs(Undo());
-            if (both.Theirs().text != before) states.push_back(both.Theirs());
+            if (both.Theirs().text != before) states.push_back(excused ? excused(both.Theirs()) : both.Theirs());
         }
     }
     return states;
@@ -380,12 +412,35 @@ void StepsOfKeysBreaksCommitsAndDeletions() {
          {Type("abc"), Paste("xyz"), Type("Q"), Paste("uv")}, {"abcxyzQ", "abc", ""}},
         {"a paste over a selection",
          {Type("abc def"), Shift(Qt::Key_Home), Paste("def")}, {"abc def", ""}},
+        {"a copy of the selection dropped, a letter typed after it",
+         {Type("abcdef"), Shift(Qt::Key_Left), Shift(Qt::Key_Left), DropCopyAt(1), Type("Z")}, {"abcdef", ""}},
         {"a cut, a letter typed",
          {Type("abc def"), Shift(Qt::Key_Left), Shift(Qt::Key_Left), Shift(Qt::Key_Left),
           Press(Qt::Key_X, Qt::ControlModifier), Type("Q")},
          {"abc ", "abc def", ""}},
         {"Delete and Backspace where they take nothing make no step",
          {Press(Qt::Key_Delete), Press(Qt::Key_Backspace), Type("ab"), Press(Qt::Key_Delete)}, {""}},
+        {"a letter typed over the same letter", {Type("ab"), Shift(Qt::Key_Left), Type("b")}, {""}},
+        {"a letter committed over the same letter, kept after a Greek letter in the Greek copy of the font",
+         {Type(QStringLiteral("βx")), Shift(Qt::Key_Left), Commit("x")}, {""}},
+        {"a Greek letter typed over itself after a Chinese letter, kept in the Chinese copy of the font",
+         {Type(QStringLiteral("你α")), Shift(Qt::Key_Left), Type(QStringLiteral("α"))}, {""}},
+        {"a letter pasted over the same letter", {Type(QStringLiteral("βк")), Shift(Qt::Key_Left), Paste(QStringLiteral("к"))},
+         {""}},
+        {"Return over a selected paragraph end",
+         {Type("ab"), kReturn, Type("c"), Press(Qt::Key_Home), Shift(Qt::Key_Left), kReturn}, {"ab|", "ab", ""}},
+        {"Return over the paragraph end of an empty paragraph",
+         {kReturn, Type(" "), Press(Qt::Key_A, Qt::ControlModifier), Shift(Qt::Key_Home), kReturn}, {"|", ""}},
+        {"a commit of the letter it replaces in the paragraph before",
+         {Commit(QStringLiteral("한")), kReturn, Commit(QStringLiteral("한"), -2, 1)}, {QStringLiteral("한"), ""}},
+        {"a commit over a selection made backwards and the letter after it",
+         {Type("abcdef"), Press(Qt::Key_Left), Press(Qt::Key_Left), Shift(Qt::Key_Left), Shift(Qt::Key_Left),
+          Commit("XY", 0, 1)},
+         {"abcdef", ""}},
+        {"a commit over a selection made forwards and the letter after it",
+         {Type("abcdef"), Press(Qt::Key_Home), Press(Qt::Key_Right), Press(Qt::Key_Right), Shift(Qt::Key_Right),
+          Shift(Qt::Key_Right), Commit("XY", 0, 1)},
+         {"abcdef", ""}},
         {"a letter typed after a redo",
          {Type("abcdef"), Press(Qt::Key_Home), Type("X"), Press(Qt::Key_End), Type("Y"), Undo(), Undo(), Redo(), Type("Z")},
          {"Xabcdef", "abcdef", ""}},
@@ -501,28 +556,57 @@ bool PlainDeletion(const TDo& d) {
 // continue (the reference's document is marked unmodified, which ends its
 // step); and Qt's editor ends a run of Backspace and Delete where the
 // letters it takes were not typed in one go (its pieces of text), where the
-// editor's run goes on (the editor is given a new step there too).
+// editor's run goes on (the editor's cursor is set where it stands there,
+// which ends its step as a move does).
+//
+// Pasted at the text's very start, Qt's editor also gives the paragraphs
+// it pastes into the look of what it pastes, and its undo of that paste
+// leaves the cursor past the end of one of them (at the next paragraph's
+// start or the text's end); the editor's leaves it after the letters put
+// back, as after any paste. The texts that such pastes went into are kept
+// with that place: where Qt's undo gives one back with its cursor past a
+// paragraph's end, its cursor is taken to be there.
 std::string Difference(const std::vector<TDo>& steps) {
     TBoth both;
     bool deleting = false;  // the last step was a plain deletion that took a letter
+    std::map<QString, int> startPastes;
+    const auto excused = [&](const TState& theirs) {
+        const auto found = startPastes.find(theirs.text);
+        const bool pastAnEnd = theirs.cursor == theirs.anchor &&
+                               (theirs.cursor == theirs.text.size() ||
+                                (theirs.cursor > 0 && theirs.text[theirs.cursor - 1] == QChar::ParagraphSeparator));
+        if (found == startPastes.end() || !pastAnEnd) return theirs;
+        return TState{theirs.text, found->second, found->second};
+    };
     for (size_t i = 0; i < steps.size(); ++i) {
         const TDo& d = steps[i];
-        // Pasted at the text's very start, Qt's editor also gives the first
-        // paragraph the look of what it pastes, in steps of their own, and its
-        // undo leaves the cursor at that paragraph's end: no paste goes there.
-        if (d.kind == TDo::Paste && both.reference.textCursor().selectionStart() == 0) continue;
         const TState before = both.Ours();
+        if (d.kind == TDo::Paste && both.reference.textCursor().selectionStart() == 0) {
+            startPastes[before.text] = std::max(before.cursor, before.anchor);
+        }
         const bool couldUndo = both.OurUndo().CanUndo();
         const bool couldRedo = both.OurUndo().CanRedo();
         const int referenceSteps = both.ReferenceSteps();
         const bool selected = before.cursor != before.anchor;
+        const QTextCursor theirCursor = both.reference.textCursor();
         both.DoTheirs(RangeCutAtTheTextsEnds(both.reference, d));
         if (d.kind == TDo::Undo || d.kind == TDo::Redo) {
-            // Steps that change only a paragraph's look go by.
-            for (int guard = 0; guard < 4 && both.Theirs() == before; ++guard) both.DoTheirs(d);
+            // Qt's steps that change no letter go by: those that change only
+            // a paragraph's look (it makes them around a paragraph break at a
+            // paragraph's start), and those of letters typed, pasted or
+            // committed over the very same letters, which the editor makes
+            // none of (no undo of its changes nothing). Where they were all
+            // there was to take back, Qt's cursor stays where it stood.
+            QTextDocument& document = *both.reference.document();
+            for (int guard = 0; guard < 8 && both.Theirs().text == before.text &&
+                                (d.kind == TDo::Undo ? document.isUndoAvailable() : document.isRedoAvailable());
+                 ++guard) {
+                both.DoTheirs(d);
+            }
+            if (both.Theirs().text == before.text) both.reference.setTextCursor(theirCursor);
         }
         const bool pieceEnd = deleting && PlainDeletion(d) && !selected && both.ReferenceSteps() > referenceSteps;
-        if (pieceEnd) both.editor.edit.Text().ForceNewUndoGroup();
+        if (pieceEnd) both.editor.edit.Core().SetCursorIndex(both.editor.edit.Core().CursorIndex());
         both.DoOurs(d);
         // Backspace after a Vietnamese letter with a tone mark takes the mark
         // (the editor's rule, as word processors do), Qt's editor the letter.
@@ -534,16 +618,24 @@ std::string Difference(const std::vector<TDo>& steps) {
         }
         const bool undone = (d.kind == TDo::Undo && couldUndo) || (d.kind == TDo::Redo && couldRedo);
         if (MovesOnly(d) || undone) both.reference.document()->setModified(false);
+        if (d.kind == TDo::Undo && both.Theirs() != excused(both.Theirs())) {
+            QTextCursor c = both.reference.textCursor();
+            c.setPosition(excused(both.Theirs()).cursor);
+            both.reference.setTextCursor(c);
+        }
         const TState ours = both.Ours();
         const TState theirs = both.Theirs();
         const std::string at = "after step " + std::to_string(i + 1) + ", " + d.Name() + ": ";
         if (ours != theirs) return at + "ours " + ours.Show() + ", Qt's " + theirs.Show();
         if (d.kind == TDo::Undo && couldUndo && ours.text == before.text) return at + "the undo changed no letter";
+        // (An undo or redo with nothing to take back and a deletion that took
+        // nothing leave a run of deletions going on.)
+        if (((d.kind == TDo::Undo || d.kind == TDo::Redo) && !undone) || (PlainDeletion(d) && ours == before)) continue;
         deleting = PlainDeletion(d) && !selected && ours.text != before.text &&
                    ours.text.count(QChar::ParagraphSeparator) == before.text.count(QChar::ParagraphSeparator);
     }
     const std::vector<TState> ours = UndoAll(both, true);
-    const std::vector<TState> theirs = UndoAll(both, false);
+    const std::vector<TState> theirs = UndoAll(both, false, excused);
     if (ours != theirs) {
         size_t same = 0;
         while (same < ours.size() && same < theirs.size() && ours[same] == theirs[same]) ++same;
@@ -569,10 +661,27 @@ std::string Listed(const std::vector<TDo>& steps) {
 // cursor and anchor are Qt's editor's, and undo takes the text back in
 // Qt's editor's steps.
 namespace editor_key_sequences {
+// Seeds named as "FIRST-LAST" or "A,B,C".
+std::vector<uint32_t> SeedsNamed(const std::string& named) {
+    std::vector<uint32_t> seeds;
+    unsigned first = 0, last = 0;
+    if (std::sscanf(named.c_str(), "%u-%u", &first, &last) == 2) {
+        for (unsigned seed = first; seed <= last; ++seed) seeds.push_back(seed);
+        return seeds;
+    }
+    std::istringstream list(named);
+    for (std::string one; std::getline(list, one, ',');) {
+        if (!one.empty()) seeds.push_back(uint32_t(std::stoul(one)));
+    }
+    return seeds;
+}
+
 void RandomKeys() {
     constexpr int kSteps = 40;
-    // Fixed seeds, among them those that found faults.
-    const uint32_t seeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 24, 89, 226, 246, 267};
+    // Fixed seeds, among them those that found faults; ZORBIT_KEY_SEEDS runs others.
+    std::vector<uint32_t> seeds = {1,  2,  3,  4,  5,  6,  7,  8,   9,   10,  11,  12,  13,  14,   15,   16,   17,
+                                   18, 19, 20, 22, 24, 38, 89, 226, 241, 246, 267, 781, 1283, 2697, 3722};
+    if (const char* chosen = std::getenv("ZORBIT_KEY_SEEDS")) seeds = SeedsNamed(chosen);
     for (const uint32_t seed : seeds) {
         std::mt19937 random(seed);
         std::vector<TDo> steps;
