@@ -88,6 +88,11 @@ public:
     uint8_t TypeString(std::string_view text);
     // Deletes characters at the cursor, which stays; true when any went.
     bool DeleteChars(int32_t count);
+    // Letters the model took out of the cursor's paragraph at the cursor,
+    // `editedAt` bytes into it (nothing laid out yet): the paragraph is
+    // wrapped again from there as after Delete, its lines far below the view
+    // waiting, and laid out and painted as after an edit.
+    void RelayoutAfterTakingOut(int32_t editedAt);
     void NotifyChange();
     // Inserts a marker character of an insert point (reused when name, value,
     // caption and command match one) and, when given, its text as automatic

@@ -466,6 +466,26 @@ bool TRtRTFTextInput::DeleteChars(int32_t count) {
     return changed;
 }
 
+void TRtRTFTextInput::RelayoutAfterTakingOut(int32_t editedAt) {
+    TParagraph* par = Cursor.par;
+    if (!par || !Cursor.line || NoCanvas()) return;
+    if (!LaysOutTypedParAlone(par)) {
+        RelayoutAfterEdit(par, editedAt);
+        return;
+    }
+    if (wrapWaitPar_ && wrapWaitPar_ != par) SettleWaitingWrap();
+    const TParPlace edited = TParPlace{Cursor.line, uint32_t(std::max(Cursor.offset, 0))}.Holding();
+    Cursor = {par, edited.line, int32_t(std::min(edited.index, edited.line->Length()))};
+    uint8_t change = 0;
+    {
+        shownLines_.clear();
+        TRestore<bool> noting(notingShownLines_, true);
+        WrapParagraph(par, true, change, edited, Cursor.line, WrapHorizon());
+    }
+    const TLine* holding = Cursor.par == par && Cursor.line ? TParPlace{Cursor.line, uint32_t(Cursor.offset)}.Holding().line : nullptr;
+    RelayoutAfterEdit(par, editedAt, true, holding);
+}
+
 void TRtRTFTextInput::ResetEmptyLastParagraph(TParagraph* par) {
     // A paragraph with nothing to reset makes no undo step that would change nothing.
     const bool plain = !par->extra && par->border.flags == 0 && par->shadingColor == 0 && par->shadingPercent == 0 &&
