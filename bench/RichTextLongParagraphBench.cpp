@@ -231,7 +231,8 @@ BENCHMARK(BM_KeyInALongParagraph)->Apply(Shapes);
 // commit of the letter (an undo step of its own), an input method's
 // composition growing by a letter ("zh" to "zho"), and at the paragraph's
 // end a letter that wraps into a new line. Each key is timed in processor
-// time of the process with its repaint, and put back untimed. Targets: a key
+// time of the process with its repaint, and put back untimed (the letters
+// typed in a row, one undo step, at the series' end). Targets: a key
 // in 1 MB under 2 ms, in 32 MB under 20 ms, a commit and a composition step
 // no more than a letter typed, a Chinese letter no more than 1.5 times a
 // Latin one in one word (50,000 bytes).
@@ -336,6 +337,10 @@ void BM_KeyInAParagraphOfMegabytes(benchmark::State& state) {
     // The series' undo record is made before the timed keys (but for the first keys).
     type();
     backspace();
+    if (kind == kBigTyped) {
+        type();
+        ++added;
+    }
     double seconds = 0;
     for (auto _ : state) {
         QCoreApplication::processEvents();
@@ -367,7 +372,9 @@ void BM_KeyInAParagraphOfMegabytes(benchmark::State& state) {
             break;
         }
         state.PauseTiming();
-        if (kind != kBigBackspace && kind != kBigCompose) backspace();
+        // Letters typed stay until the series ends: a Backspace between them would start a new undo step.
+        if (kind != kBigBackspace && kind != kBigCompose && kind != kBigTyped) backspace();
+        if (kind == kBigTyped) ++added;
         state.ResumeTiming();
         seconds += took;
         state.SetIterationTime(took);
