@@ -35,13 +35,19 @@
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMimeData>
+#include <QtGui/QInputMethodEvent>
+#include <QtGui/QTextCharFormat>
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -212,3 +218,242 @@ void Shapes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_KeyInALongParagraph)->Apply(Shapes);
+
+// A key in one paragraph of 50,000 bytes, 1 MB and 32 MB (a text dialog
+// takes label texts of up to 32 MB) in the editor control shown as a window
+// of 1000 x 700 pixels, its lines wrapped at the window as in the text
+// dialog, or at the page: the paragraph holds Latin words of 2 to 11
+// letters, one Latin word, or one run of Chinese letters of two bytes each
+// (as Chinese is written: no blanks). The key's line stands in the window's
+// middle, in the paragraph's middle or at its end. The keys: a letter typed
+// (x, or 中), the first letter typed at a place (it starts an undo step of
+// its own, as after a move), Backspace after a letter, an input method's
+// commit of the letter (an undo step of its own), an input method's
+// composition growing by a letter ("zh" to "zho"), and at the paragraph's
+// end a letter that wraps into a new line. Each key is timed in processor
+// time of the process with its repaint, and put back untimed (the letters
+// typed in a row, one undo step, at the series' end). Targets: a key
+// in 1 MB under 2 ms, in 32 MB under 20 ms, a commit and a composition step
+// no more than a letter typed, a Chinese letter no more than 1.5 times a
+// Latin one in one word (50,000 bytes).
+namespace {
+
+enum TBigShape : int64_t { kBigWords, kBigWord, kBigChinese };
+enum TBigKey : int64_t { kBigTyped, kBigFirst, kBigBackspace, kBigCommit, kBigCompose, kBigWraps };
+
+std::string BigRtf(TBigShape shape, int64_t bytes) {
+    std::mt19937 random{uint32_t(bytes)};
+    std::string text;
+    text.reserve(size_t(shape == kBigChinese ? bytes * 4 : bytes + 16));
+    int64_t count = 0;
+    while (count < bytes) {
+        if (shape == kBigChinese) {
+            char letter[16];
+            std::snprintf(letter, sizeof letter, "\\'%02x\\'%02x", 0xB0 + int(random() % 39), 0xA1 + int(random() % 94));
+            text += letter;
+            count += 2;
+            continue;
+        }
+        const int64_t word = shape == kBigWord ? bytes : 2 + int64_t(random() % 10);
+        for (int64_t i = 0; i < word && count < bytes; ++i, ++count) text += char('a' + random() % 26);
+        if (shape == kBigWords && count < bytes) {
+            text += ' ';
+            ++count;
+        }
+    }
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset134 SimSun;}}\\f0\\fs22 " +
+           std::string(shape == kBigChinese ? "\\f1 " : "") + text + "}";
+}
+
+// One shown editor at a time (32 MB take some GB), kept for every case of its text.
+TRtCustomRtfEdit& BigEditor(int64_t bytes, TBigShape shape, bool wrapAtWindow) {
+    static std::tuple<int64_t, int64_t, bool> shown{-1, -1, false};
+    static auto& edit = *new std::unique_ptr<TRtCustomRtfEdit>();
+    if (shown != std::tuple<int64_t, int64_t, bool>{bytes, shape, wrapAtWindow}) {
+        static const bool registered = (RegisterRtFormatClasses(), true);
+        (void)registered;
+        edit.reset();
+        edit = std::make_unique<TRtCustomRtfEdit>();
+        edit->resize(1016, 702);
+        edit->show();
+        if (wrapAtWindow) edit->Core().SetWordWrap(true);
+        edit->Core().SetTextLoadFormat("RTF");
+        edit->SetText(BigRtf(shape, bytes));
+        QCoreApplication::processEvents();
+        shown = {bytes, shape, wrapAtWindow};
+    }
+    return *edit;
+}
+
+void InputMethodEvent(QWidget& target, const QString& shown, const QString& commit) {
+    QList<QInputMethodEvent::Attribute> looks;
+    if (!shown.isEmpty()) {
+        QTextCharFormat underlined;
+        underlined.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        looks = {{QInputMethodEvent::TextFormat, 0, int(shown.size()), underlined},
+                 {QInputMethodEvent::Cursor, int(shown.size()), 1, QVariant()}};
+    }
+    QInputMethodEvent event(shown, looks);
+    if (!commit.isEmpty()) event.setCommitString(commit);
+    QApplication::sendEvent(&target, &event);
+    QCoreApplication::processEvents();
+}
+
+void BM_KeyInAParagraphOfMegabytes(benchmark::State& state) {
+    const int64_t bytes = state.range(0);
+    const auto shape = TBigShape(state.range(1));
+    const bool middle = state.range(2) != 0;
+    const auto kind = TBigKey(state.range(3));
+    TRtCustomRtfEdit& edit = BigEditor(bytes, shape, state.range(4) != 0);
+    TRtEditorCore& core = edit.Core();
+    TRtEditText& text = core.Text();
+    const int32_t length = TRtRTFText::ParagraphLength(text.FirstPar());
+    const int32_t place = middle ? length / 2 / 2 * 2 : length;
+    const QString letter = shape == kBigChinese ? QStringLiteral("\u4E2D") : QStringLiteral("x");
+    const auto type = [&] { Key(edit, 0, Qt::NoModifier, letter); };
+    const auto backspace = [&] { Key(edit, Qt::Key_Backspace, Qt::NoModifier); };
+    const auto toPlace = [&] {
+        core.SetCursorIndex(place);
+        CenterCursorLine(text);
+    };
+    toPlace();
+    // At the end: letters typed until the next one wraps into a line of its own.
+    int32_t added = 0;
+    if (kind == kBigWraps) {
+        const auto lines = [&] {
+            int32_t n = 0;
+            for (const TLine* l = text.FirstPar()->firstLine; l; l = l->next) ++n;
+            return n;
+        };
+        const int32_t before = lines();
+        while (lines() == before && added < 400) {
+            type();
+            ++added;
+        }
+        backspace();
+        --added;
+        CenterCursorLine(text);
+    }
+    // The series' undo record is made before the timed keys (but for the first keys).
+    type();
+    backspace();
+    if (kind == kBigTyped) {
+        type();
+        ++added;
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        QCoreApplication::processEvents();
+        double took = 0;
+        switch (kind) {
+        case kBigTyped:
+        case kBigWraps: took = Seconds(type); break;
+        case kBigFirst:
+            state.PauseTiming();
+            toPlace();
+            state.ResumeTiming();
+            took = Seconds(type);
+            break;
+        case kBigBackspace:
+            state.PauseTiming();
+            type();
+            state.ResumeTiming();
+            took = Seconds(backspace);
+            break;
+        case kBigCommit: took = Seconds([&] { InputMethodEvent(edit, QString(), letter); }); break;
+        case kBigCompose:
+            state.PauseTiming();
+            InputMethodEvent(edit, QStringLiteral("zh"), QString());
+            state.ResumeTiming();
+            took = Seconds([&] { InputMethodEvent(edit, QStringLiteral("zho"), QString()); });
+            state.PauseTiming();
+            InputMethodEvent(edit, QString(), QString());
+            state.ResumeTiming();
+            break;
+        }
+        state.PauseTiming();
+        // Letters typed stay until the series ends: a Backspace between them would start a new undo step.
+        if (kind != kBigBackspace && kind != kBigCompose && kind != kBigTyped) backspace();
+        if (kind == kBigTyped) ++added;
+        state.ResumeTiming();
+        seconds += took;
+        state.SetIterationTime(took);
+    }
+    for (int32_t i = 0; i < added; ++i) backspace();
+    if (TRtRTFText::ParagraphLength(text.FirstPar()) != length) state.SkipWithError("the paragraph changed");
+    state.counters["ms"] = seconds * 1000 / double(state.iterations());
+}
+
+void BigShapes(benchmark::internal::Benchmark* b) {
+    for (const int64_t wrap : {1, 0}) {
+        for (const int64_t bytes : {int64_t{50000}, int64_t{1} << 20, int64_t{32} << 20}) {
+            for (const int64_t shape : {kBigWords, kBigWord, kBigChinese}) {
+                for (const int64_t middle : {1, 0}) {
+                    for (const int64_t kind : {kBigTyped, kBigFirst, kBigBackspace, kBigCommit, kBigCompose, kBigWraps}) {
+                        if (kind == kBigWraps && middle) continue;
+                        b->Args({bytes, shape, middle, kind, wrap});
+                    }
+                }
+            }
+        }
+    }
+    b->ArgNames({"bytes", "shape", "middle", "key", "wrap_at_window"})
+        ->UseManualTime()
+        ->Iterations(8)
+        ->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_KeyInAParagraphOfMegabytes)->Apply(BigShapes);
+
+// A paste of plain text of 1 MB and 16 MB (words of 2 to 11 letters, a line
+// end about every 100 kB, or none) at the end of a text of one short
+// paragraph, in the shown editor control: its time, and that it went in.
+namespace {
+
+void BM_PasteOfMegabytes(benchmark::State& state) {
+    const int64_t bytes = state.range(0);
+    const bool oneParagraph = state.range(1) != 0;
+    static const bool registered = (RegisterRtFormatClasses(), true);
+    (void)registered;
+    std::mt19937 random{7};
+    QString pasted;
+    pasted.reserve(qsizetype(bytes + 16));
+    while (pasted.size() < bytes) {
+        for (int64_t letters = 2 + int64_t(random() % 10); letters > 0; --letters) pasted += QChar(char16_t(u'a' + random() % 26));
+        pasted += !oneParagraph && pasted.size() % 100000 < 12 ? QChar(u'\n') : QChar(u' ');
+    }
+    QMimeData data;
+    data.setText(pasted);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto edit = std::make_unique<TRtCustomRtfEdit>();
+        edit->resize(1016, 702);
+        edit->show();
+        edit->Core().SetWordWrap(true);
+        edit->SetText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 start}");
+        QCoreApplication::processEvents();
+        edit->Core().SetCursorIndex(5);
+        state.ResumeTiming();
+        const double took = Seconds([&] { edit->Core().PasteFromMime(data); });
+        state.SetIterationTime(took);
+        state.PauseTiming();
+        const int32_t length = edit->Core().GetTextLen();
+        if (length < bytes) state.SkipWithError(("the paste went not in: " + std::to_string(length) + " characters").c_str());
+        edit.reset();
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PasteOfMegabytes)
+    ->Args({1 << 20, 0})
+    ->Args({1 << 20, 1})
+    ->Args({16 << 20, 0})
+    ->Args({16 << 20, 1})
+    ->ArgNames({"bytes", "one_paragraph"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

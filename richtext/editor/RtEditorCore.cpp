@@ -1907,8 +1907,10 @@ bool TRtEditorCore::TellingLettersLeftOut(const std::function<bool()>& read) {
     if (tellingLettersLeftOut_) return read();
     TRestore<bool> telling(tellingLettersLeftOut_, true);
     const int64_t before = text_->LettersLeftOut();
+    pasteRefused_ = false;
     const bool done = read();
     if (OnLettersLeftOut) OnLettersLeftOut(text_->LettersLeftOut() - before);
+    if (std::exchange(pasteRefused_, false) && OnPasteRefused) OnPasteRefused();
     return done;
 }
 
@@ -1932,9 +1934,12 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     std::string format;
     QString plain;
     bool ownCopy = false;
+    // Text was offered: none that came is a paste refused, not one of nothing.
+    bool textOffered = false;
     if (!(ClipboardOptions & rtcoDontPasteRTF)) {
         for (const char* type : {kPrivateMimeType, kRtfMimeType, kRtfMimeTypeAlt}) {
             if (!data.hasFormat(QString::fromLatin1(type))) continue;
+            textOffered = true;
             const QByteArray raw = data.data(QString::fromLatin1(type));
             if (raw.size() > kMaxPastedBytes) continue;
             const qsizetype end = raw.indexOf('\0');
@@ -1944,16 +1949,19 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
             break;
         }
     }
-    if (const QString text = format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText()
-                                 ? data.text() : QString();
-        text.size() > 0 && text.size() <= kMaxPastedBytes) {
+    const bool plainOffered = format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText();
+    textOffered = textOffered || plainOffered;
+    if (const QString text = plainOffered ? data.text() : QString(); text.size() > 0 && text.size() <= kMaxPastedBytes) {
         plain = PlainTextFrom(text);
         format = "ANSI";
     }
     if (format.empty() || (bytes.empty() && plain.isEmpty())) {
         // No text: a picture from another program goes in at the cursor.
         std::unique_ptr<TRtObject> picture = PictureFromMime(data);
-        if (!picture) return false;
+        if (!picture) {
+            pasteRefused_ = pasteRefused_ || textOffered;
+            return false;
+        }
         return ChangeAsOneStep([&] {
             t.DeleteSelection();
             return InsertPastedObject(std::move(picture));

@@ -565,6 +565,9 @@ public:
     // Told after each paste, drop and file read how many characters it left
     // out because no code page of the text holds them; 0 when it kept all.
     std::function<void(int64_t count)> OnLettersLeftOut;
+    // Told after a paste or drop that offered text that did not come (larger
+    // than the editor takes, or not handed over): nothing went in.
+    std::function<void()> OnPasteRefused;
     // Runs a paste, drop or file read, then tells OnLettersLeftOut what it
     // left out: once, also for the reads it makes itself. Nothing is told
     // when it raises.
@@ -988,6 +991,8 @@ private:
     bool DeleteSelectionForInput();
     void ShowCursorMove();
     bool tellingLettersLeftOut_ = false;
+    // A read offered text that did not come (told with the letters left out).
+    bool pasteRefused_ = false;
     // Plain text given as wide characters (wide not empty) is read in with
     // ReadWide instead of from bytes.
     bool ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide = {});

@@ -463,6 +463,21 @@ TRtPosition ImPositionAt(TParagraph* par, int32_t offset) {
     return {par, line, offset};
 }
 
+// Whether the paragraph holds the bytes from a place on (its lines read
+// from there alone, whatever the paragraph's length).
+bool ImHolds(TRtPosition at, std::string_view bytes) {
+    at = ImStartingLine(at);
+    for (size_t i = 0; i < bytes.size();) {
+        if (at.offset >= int32_t(at.line->Length())) {
+            if (!at.line->next) return false;
+            at = {at.par, at.line->next, 0};
+            continue;
+        }
+        if (at.line->CharAt(uint32_t(at.offset++)) != bytes[i++]) return false;
+    }
+    return true;
+}
+
 // The letters that the answers about the text cover: the cursor's neighbourhood.
 TImNeighbourhood ImCursorNeighbourhood(const TRtEditText& t) {
     return ImNeighbourhood(t, t.Cursor, kImNeighbourhoodBytes, kImNeighbourhoodBytes);
@@ -883,17 +898,16 @@ void TRtEditorCore::TakeOutPreedit() {
     TRtEditText& t = *text_;
     TParagraph* par = t.ParagraphByIndex(laid->par);
     const int32_t length = int32_t(laid->bytes.size());
-    if (par && TRtRTFText::ParagraphLength(par) >= laid->at + length &&
-        TRtRTFText::ParagraphString(par).compare(size_t(laid->at), size_t(length), laid->bytes) == 0) {
+    const TRtPosition from = par ? ImPositionAt(par, laid->at) : TRtPosition{};
+    if (par && TRtRTFText::ParagraphLength(par) >= laid->at + length && ImHolds(from, laid->bytes)) {
         const TRestore<bool> suspended(t.UndoSuspended, true);
         const TRestore<std::function<void()>> untold(t.OnChange, nullptr);
         t.ClearSelection();
-        const TRtPosition from = ImPositionAt(par, laid->at);
         const TRtPosition to = ImPositionAt(par, laid->at + length);
         t.DeleteRange(par, par, to.offset, from.offset, to.line, from.line);
         t.Cursor = ImPositionAt(par, laid->at);
         par->MarkChanged();
-        t.RelayoutAfterEdit(par, laid->at);
+        t.RelayoutAfterTakingOut(laid->at);
     }
     t.CurrentAttr = laid->insertAttr;
     t.Header().Colors = laid->colors;

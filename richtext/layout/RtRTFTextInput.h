@@ -88,6 +88,11 @@ public:
     uint8_t TypeString(std::string_view text);
     // Deletes characters at the cursor, which stays; true when any went.
     bool DeleteChars(int32_t count);
+    // Letters the model took out of the cursor's paragraph at the cursor,
+    // `editedAt` bytes into it (nothing laid out yet): the paragraph is
+    // wrapped again from there as after Delete, its lines far below the view
+    // waiting, and laid out and painted as after an edit.
+    void RelayoutAfterTakingOut(int32_t editedAt);
     void NotifyChange();
     // Inserts a marker character of an insert point (reused when name, value,
     // caption and command match one) and, when given, its text as automatic
@@ -243,7 +248,10 @@ private:
     bool deletingSelection_ = false;
     bool leadBytePending_ = false;
     uint8_t level_ = rlNothing;
-    int32_t runStart_ = INT32_MAX;  // where in its paragraph the run of typed characters began
+    // Where the run of characters typed but not yet laid out began (no
+    // line: none), and its last character.
+    TParPlace runStart_;
+    TParPlace runLast_;
 
     struct TRememberedCursor {
         TRtPosition at;
@@ -268,7 +276,12 @@ private:
     void NewParagraphBeforeText();
     void RelayoutPar(TParagraph* par, int32_t editedAt = 0);
     void ClearBandLook(TParagraph& par);
-    void RelayoutTypedPar(TParagraph* par, int32_t editedAt);
+    // A key changed one paragraph at `edit`: it is laid out again; how much higher it became.
+    int32_t RelayoutTypedPar(TParagraph* par, TParPlace edit);
+    // The run of typed characters up to the one at `last` is measured and laid out.
+    void EndTypedRun(TParagraph* par, TParPlace last);
+    // Whether a key's paragraph is laid out without the others (RelayoutTypedPar).
+    bool LaysOutTypedParAlone(const TParagraph* par) const;
     // Whether the byte at a letter's start begins a letter of two bytes.
     bool StartsLetterOfTwo(const TLine* line, int32_t offset) const;
     void RepaintAfterTyping(uint8_t level);

@@ -5,6 +5,7 @@
 #include "foundation/Debug.h"
 #include "foundation/Restore.h"
 #include "richtext/layout/FlagScope.h"
+#include "richtext/layout/LinesInBand.h"
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/RtInsertpointList.h"
@@ -72,7 +73,11 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
     // Lines one after the other are painted as one band.
     const TLine* runStart = nullptr;
     const TLine* runEnd = nullptr;
-    for (TLine* l = Cursor.par->firstLine; l; l = l->next) {
+    // The lines far from the view are not painted: they keep their marks.
+    const std::pair<int32_t, int32_t> band = KeyBand();
+    TLine* from = Cursor.line && Cursor.line != Cursor.par->firstLine ? Cursor.line : Cursor.par->firstLine;
+    ForLinesInBand(from ? from->prev : nullptr, false, band, [&](TLine* l) { from = l; });
+    for (TLine* l = from; l && l->yPos <= band.second; l = l->next) {
         const bool paint = level == rlParagraph || (level == rlFlaggedLines && (l->flags & lfChanged));
         if (paint && alone) {
             if (!runStart) runStart = l;
@@ -93,7 +98,7 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
 
 uint8_t TRtRTFTextInput::TypeString(std::string_view text) {
     level_ = rlNothing;
-    runStart_ = INT32_MAX;
+    runStart_ = {};
     pagesDirty_ = false;
     // The word being typed is checked once the cursor leaves it.
     HoldBackCursorWord = true;
@@ -112,6 +117,8 @@ uint8_t TRtRTFTextInput::TypeString(std::string_view text) {
                 leadBytePending_ = !leadBytePending_ && IsLeadByte(ch, CurrentAttr, i + 1 < text.size() ? text[i + 1] : 0);
             }
             const bool lastOfRun = i + 1 >= text.size() || text[i + 1] == 0 || text[i + 1] == '\r';
+            // The letters typed before another key are laid out before it.
+            if (runStart_.line && (ch == 8 || ch == 12 || ch == 13 || ch == 127)) EndTypedRun(Cursor.par, runLast_);
             switch (ch) {
                 case 8: Backspace(); break;
                 case 12: PageBreak(); break;
@@ -162,25 +169,45 @@ void TRtRTFTextInput::RelayoutPar(TParagraph* par, int32_t editedAt) {
     }
 }
 
+bool TRtRTFTextInput::LaysOutTypedParAlone(const TParagraph* par) const {
+    // A box that wraps at the window's width is laid out as a window is; other boxes reflow whole.
+    return !((EditBoxModes & ~rtemLimitTextWidth) || par->IsCell() || loading_ || PaintLocked);
+}
+
 // A key changed one paragraph: only that paragraph is wrapped again, and the
 // pages are laid out anew only when its lines changed in number or height.
-void TRtRTFTextInput::RelayoutTypedPar(TParagraph* par, int32_t editedAt) {
-    if (NoCanvas() || !par) return;
-    if (EditBoxModes || par->IsCell() || loading_ || PaintLocked) {
-        RelayoutPar(par, editedAt);
-        return;
+int32_t TRtRTFTextInput::RelayoutTypedPar(TParagraph* par, TParPlace edit) {
+    if (NoCanvas() || !par || !edit.line) return 0;
+    const auto height = [](const TParagraph* p) {
+        int32_t sum = 0;
+        for (const TLine* l = p->firstLine; l; l = l->next) sum += l->height;
+        return sum;
+    };
+    if (!LaysOutTypedParAlone(par)) {
+        const int32_t before = height(par);
+        RelayoutPar(par, OffsetInParagraph(par, edit.line, int32_t(edit.index)));
+        return height(par) - before;
     }
     // One paragraph at a time waits for its wrap.
     if (wrapWaitPar_ && wrapWaitPar_ != par) SettleWaitingWrap();
+    // The place of the edit is found again from the cursor after the wrap.
+    const bool cursorHere = Cursor.par == par && Cursor.line;
+    const int64_t toCursor = cursorHere ? edit.CountTo({Cursor.line, uint32_t(Cursor.offset)}) : -1;
+    const int32_t editedAt = toCursor < 0 ? OffsetInParagraph(par, edit.line, int32_t(edit.index)) : 0;
     uint8_t change = 0;
+    int32_t grown = 0;
     {
         shownLines_.clear();
         TRestore<bool> noting(notingShownLines_, true);
-        WrapParagraph(par, true, change, editedAt, Cursor.par == par ? Cursor.line : nullptr, WrapHorizon());
+        grown = WrapParagraph(par, true, change, edit, cursorHere ? Cursor.line : nullptr, WrapHorizon());
     }
     if (change >= 3) {
-        RelayoutAfterEdit(par, editedAt, true);
-        return;
+        const TLine* holding = nullptr;
+        if (toCursor >= 0 && Cursor.par == par && Cursor.line) {
+            holding = TParPlace{Cursor.line, uint32_t(Cursor.offset)}.Back(toCursor).Holding().line;
+        }
+        RelayoutAfterEdit(par, editedAt, true, holding);
+        return grown;
     }
     // Lines flagged after a relayout noted changed lines are painted after
     // those: also when a scroll (to a cursor above the view's top) painted
@@ -189,6 +216,7 @@ void TRtRTFTextInput::RelayoutTypedPar(TParagraph* par, int32_t editedAt) {
     ScrollToCursor();
     HostOrNone().CaretPositionChanged();
     PostChangeNotification(3);
+    return grown;
 }
 
 void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
@@ -201,8 +229,6 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     Cursor.offset = std::clamp(Cursor.offset, 0, int32_t(line->Length()));
     if (Cursor.offset == 0 && line->Length() == 0 && par->numberStyle) numberingDirty_ = true;
     if ((CurrentAttr.style & afsHidden) && !ShowHiddenText && !InsertingObject) return;
-    int32_t height = 0;
-    for (const TLine* l = par->firstLine; l; l = l->next) height += l->height;
     // The insertion attribute may be copied from a character, with that
     // character's measured width; a new character is measured in its own font
     // (the table in use may be another font's, left by the last paint).
@@ -213,10 +239,11 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
         CurrentAttr.height = ClampToUint16(MeasureTable()[kMeasureLineHeight]);
         CurrentAttr.baseLine = ClampToUint16(MeasureTable()[kMeasureBaseLine]);
     }
-    const int32_t at = OffsetInParagraph(par, line, Cursor.offset);
+    const TParPlace typed{line, uint32_t(Cursor.offset)};
     // A refused character leaves the cursor where it stands.
     if (!InsertChar(par, line, &CurrentAttr, ch, Cursor.offset)) return;
-    runStart_ = std::min(runStart_, at);
+    if (!runStart_.line) runStart_ = typed;
+    runLast_ = typed;
     ++Cursor.offset;
     // A mark that stood alone (at a paragraph's start, after a tab) joins the
     // letter typed before it: the cursor goes past it, and the letters typed
@@ -226,30 +253,38 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
         MoveOutOfLetter(Cursor, true);
     }
     if (!lastOfRun) return;
+    EndTypedRun(par, typed);
+    if (ch == kLineBreakChar) level_ = rlWindow;
+}
+
+void TRtRTFTextInput::EndTypedRun(TParagraph* par, TParPlace last) {
+    const TParPlace typedFrom = std::exchange(runStart_, {});
+    if (!par || !typedFrom.line) return;
     // A letter's bytes measured one by one would not be the width of the
     // letter they draw: the letters typed are measured as a whole layout
     // measures them, each pair as the one letter (the paragraph whole where
     // a typed byte pairs with one that was there), and a letter with its
     // combining marks as the cluster they draw.
-    const int32_t typedFrom = std::exchange(runStart_, INT32_MAX);
-    const int32_t charset = CurrentAttr.font < kFontCount ? Header().Fonts[CurrentAttr.font].charset : -1;
-    if (charset > 0 && HasCombiningBytes(uint8_t(charset))) MeasureClusters(par, typedFrom, at + 1, true);
-    if (MeasureTypedLetters(par, typedFrom, at + 1)) {
-        RelayoutTypedPar(par, typedFrom);
+    const int64_t count = typedFrom.CountTo(last) + 1;
+    const TAttr& attr = CurrentAttr;
+    const int32_t charset = attr.font < kFontCount ? Header().Fonts[attr.font].charset : -1;
+    if (charset > 0 && HasCombiningBytes(uint8_t(charset))) MeasureClusters(typedFrom, count, true);
+    int32_t grown = 0;
+    if (count > 0 && MeasureTypedLetters(par, typedFrom, int32_t(count))) {
+        grown = RelayoutTypedPar(par, typedFrom);
     } else {
         // Measured whole, every line has new measures (its tabs their width
         // as a letter, its height from its letters): no old line is kept,
         // and the pages are laid out from the paragraph on.
+        int32_t before = 0;
+        for (const TLine* l = par->firstLine; l; l = l->next) before += l->height;
+        const int32_t typedAt = OffsetInParagraph(par, typedFrom.line, int32_t(typedFrom.index));
         MeasurePar(par);
-        RelayoutPar(par, typedFrom);
+        RelayoutPar(par, typedAt);
+        for (const TLine* l = par->firstLine; l; l = l->next) grown += l->height;
+        grown -= before;
     }
-    int32_t after = 0;
-    for (const TLine* l = Cursor.par->firstLine; l; l = l->next) after += l->height;
-    if (after != height || ch == kLineBreakChar) {
-        level_ = rlWindow;
-    } else {
-        level_ = std::max(level_, rlFlaggedLines);
-    }
+    level_ = grown != 0 ? rlWindow : std::max(level_, rlFlaggedLines);
 }
 
 void TRtRTFTextInput::Backspace() {
@@ -396,22 +431,23 @@ void TRtRTFTextInput::DeleteAtCursor() {
     // two others goes) or its piece; the model moved the cursor along, so from
     // here on only the cursor is read, never `par` or `line`.
     TParagraph* cursorPar = Cursor.par;
-    // The key's place in the paragraph, from which it is wrapped again.
-    const int32_t editedAt = OffsetInParagraph(cursorPar, Cursor.line, Cursor.offset);
-    int32_t at = editedAt;
-    TLine* cursorLine = LocateInParagraph(cursorPar, at);
-    Cursor = {cursorPar, cursorLine, at};
+    // The key's place in the paragraph, from which it is wrapped again: on
+    // the line that holds it as an offset in the paragraph names it.
+    const TParPlace edited = TParPlace{Cursor.line, uint32_t(std::max(Cursor.offset, 0))}.Holding();
+    TLine* cursorLine = edited.line;
+    Cursor = {cursorPar, cursorLine, int32_t(std::min(edited.index, cursorLine->Length()))};
     // A mark that stood alone (a joined paragraph's first, one after a tab
     // taken away) now belongs to the letter before: the cursor goes past it.
     const bool joined = PlaceInsideLetter(Cursor);
     MoveOutOfLetter(Cursor, true);
     if (cursorLine->Length() == 0 && cursorPar->firstLine == cursorLine) cursorPar->markAttr = CurrentAttr;
     // The letter before a mark taken away draws without it again, one that a mark joined with it.
-    if (marksMayJoin || joined) MeasureClusters(cursorPar, editedAt - 1, editedAt, true);
+    const bool atStart = edited.index == 0 && !edited.line->prev;
+    if (marksMayJoin || joined) MeasureClusters(edited.Back(1), atStart ? 0 : 1, true);
     if (atParEnd) {
-        RelayoutPar(cursorPar, editedAt);
+        RelayoutPar(cursorPar, OffsetInParagraph(cursorPar, edited.line, int32_t(edited.index)));
     } else {
-        RelayoutTypedPar(cursorPar, editedAt);
+        RelayoutTypedPar(cursorPar, edited);
     }
     level_ = atParEnd ? rlWindow : std::max(level_, rlFlaggedLines);
 }
@@ -428,6 +464,26 @@ bool TRtRTFTextInput::DeleteChars(int32_t count) {
         changed = DeleteChar(Cursor.par, Cursor.line, Cursor.offset) || changed;
     }
     return changed;
+}
+
+void TRtRTFTextInput::RelayoutAfterTakingOut(int32_t editedAt) {
+    TParagraph* par = Cursor.par;
+    if (!par || !Cursor.line || NoCanvas()) return;
+    if (!LaysOutTypedParAlone(par)) {
+        RelayoutAfterEdit(par, editedAt);
+        return;
+    }
+    if (wrapWaitPar_ && wrapWaitPar_ != par) SettleWaitingWrap();
+    const TParPlace edited = TParPlace{Cursor.line, uint32_t(std::max(Cursor.offset, 0))}.Holding();
+    Cursor = {par, edited.line, int32_t(std::min(edited.index, edited.line->Length()))};
+    uint8_t change = 0;
+    {
+        shownLines_.clear();
+        TRestore<bool> noting(notingShownLines_, true);
+        WrapParagraph(par, true, change, edited, Cursor.line, WrapHorizon());
+    }
+    const TLine* holding = Cursor.par == par && Cursor.line ? TParPlace{Cursor.line, uint32_t(Cursor.offset)}.Holding().line : nullptr;
+    RelayoutAfterEdit(par, editedAt, true, holding);
 }
 
 void TRtRTFTextInput::ResetEmptyLastParagraph(TParagraph* par) {

@@ -18,6 +18,7 @@
 #include "richtext/layout/RtLayoutHost.h"
 #include "richtext/layout/RtLinePaint.h"
 #include "richtext/layout/RtRTFTextIo.h"
+#include "richtext/model/ParPlace.h"
 
 #include <array>
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace gdi {
@@ -238,13 +240,15 @@ public:
     // `alone`, a letter without marks takes its own width again (its marks
     // were deleted).
     void MeasureClusters(TParagraph* par, int32_t from, int32_t to, bool alone);
-    // The bytes typed at the paragraph's offsets [from, to), which start at
-    // a letter's start, measured as MeasurePar measures them: a pair of a
-    // double-byte font as the one letter it draws, marked in double-byte
-    // mode. False (nothing measured) where a typed byte pairs with one beyond
-    // them, which changes how the bytes after it pair: only the whole
-    // paragraph's measuring has that.
-    bool MeasureTypedLetters(TParagraph* par, int32_t from, int32_t to);
+    // The same for `count` characters from a place in a paragraph.
+    void MeasureClusters(TParPlace from, int64_t count, bool alone);
+    // The `count` bytes typed from the place `from` of the paragraph, which
+    // start at a letter's start, measured as MeasurePar measures them: a
+    // pair of a double-byte font as the one letter it draws, marked in
+    // double-byte mode. False (nothing measured) where a typed byte pairs
+    // with one beyond them, which changes how the bytes after it pair: only
+    // the whole paragraph's measuring has that.
+    bool MeasureTypedLetters(TParagraph* par, TParPlace from, int32_t count);
     // The font a measuring pass starts from: plain lines are shown in the
     // current attribute, so a text without attributes is measured in it.
     const TAttr& BaseMeasureAttr() const { return IsAttrMode() ? DefaultAttr : CurrentAttr; }
@@ -284,13 +288,14 @@ public:
     // off, letter by letter (the tests hold the two to the same lines).
     bool WrapLetterRuns = true;
     // Change code: 0 nothing, 1 new content, 2 a later line's height, 3 the paragraph's or first line's height.
-    // After a key that changed the paragraph at `editedAt` (an offset in it)
-    // inside the old piece `edited` or the one after it, only the lines from
-    // the one before the key's are wrapped, up to where the old ones go on,
-    // or, past the key's pieces, to the first line below layout y `horizon`:
-    // the pieces after it wait for their wrap (SettleWaitingWrap).
-    void WrapParagraph(TParagraph* par, bool compare, uint8_t& change, int32_t editedAt = -1,
-                       const TLine* edited = nullptr, int32_t horizon = INT32_MAX);
+    // After a key that changed the paragraph at the place `edit` (in an old
+    // piece) with the cursor in the old piece `edited` or the one after it,
+    // only the lines from the one before the key's are wrapped, up to where
+    // the old ones go on, or, past the key's pieces, to the first line below
+    // layout y `horizon`: the pieces after it wait for their wrap
+    // (SettleWaitingWrap). Returns how much higher the paragraph became.
+    int32_t WrapParagraph(TParagraph* par, bool compare, uint8_t& change, TParPlace edit = {},
+                          const TLine* edited = nullptr, int32_t horizon = INT32_MAX);
     void RewrapPar(TParagraph* par);
     void UpdateParObjectEdges(TParagraph* par);
     void UpdateParRectObjects();
@@ -333,8 +338,16 @@ public:
     // off to compare both ways: the text, its layout and view come out the
     // same).
     void SetUndoneAsEditShortcut(bool on) { undoneAsEditShortcut_ = on; }
-    // Whether a key's wrap stops a window below the view (the tests compare the two ways).
+    // Whether a key's wrap stops a window below the view, and what a key
+    // keeps track of (the lines' marks of change, the lines it leaves as
+    // they were, the lines it paints) keeps to the lines about the view
+    // rather than all of a long paragraph's (the tests compare the two ways).
     void SetLazyWrap(bool on) { lazyWrap_ = on; }
+    bool KeyWorkNearView() { return lazyWrap_ && PagesMayWait(); }
+    // The layout band the work of a key keeps to: a window above the one
+    // that shows the key down to a window below its wrap's horizon (all of
+    // the text when KeyWorkNearView is off).
+    std::pair<int32_t, int32_t> KeyBand();
     void RelayoutUndone() override;
     // Called by that caller after the whole layout, with the cursor where
     // it stays: what the pass left would have done after it (scrolling to
@@ -353,8 +366,10 @@ public:
     // edit left the text before it alone) and those its wrap rewrote, and
     // the paragraphs after it. Otherwise, and in the page views, the whole
     // text is laid out (ReformatAll). `wrapped`: the caller has just wrapped
-    // `first` against its old lines itself.
-    void RelayoutAfterEdit(TParagraph* first, int32_t editedAt = 0, bool wrapped = false);
+    // `first` against its old lines itself; `holding`, when given, is the
+    // line holding `editedAt` (which then need not be looked for).
+    void RelayoutAfterEdit(TParagraph* first, int32_t editedAt = 0, bool wrapped = false,
+                           const TLine* holding = nullptr);
     // Paragraphs whose numbers changed are laid out and painted again, as
     // after an edit in them: their numbers' widths may have changed.
     void NumbersChanged(const std::vector<TParagraph*>& renumbered) override;
@@ -716,9 +731,15 @@ protected:
     // lfWrapWaits on (valid while the chain's epoch stays wrapWaitEpoch_).
     TParagraph* wrapWaitPar_ = nullptr;
     uint64_t wrapWaitEpoch_ = 0;
+    // Its first piece that waits, while no piece was freed since (TLine::FreedCount).
+    TLine* wrapWaitLine_ = nullptr;
+    uint64_t wrapWaitLineStamp_ = 0;
+    TLine* KnownWaitingPiece() const;
     void SettleWaitingWrap() override;
     TParagraph* WaitingWrapParagraph(TLine*& from);
-    void NoteWaitingWrap(TParagraph* par);
+    // After a wrap of the paragraph that left the piece `left` waiting (or
+    // none), or wrapped the one that waited.
+    void NoteWaitingWrap(TParagraph* par, TLine* left = nullptr, bool wrappedWaiting = true);
     // Where a key's wrap may stop: a window below the one that shows the key.
     int32_t WrapHorizon();
     TRtLayoutHost& HostOrNone();
@@ -818,7 +839,7 @@ private:
     void NoteChangedLines(int32_t from, bool movable, int32_t movedFrom, int32_t movedBy);
     static uint64_t LineLook(const TLine* line);
     void NoteLinesMeasuredAnew(const TParagraph* par, const std::vector<uint64_t>& looks);
-    void NoteEditedLines(TParagraph* first, int32_t editedAt, TParagraph* last, const TParagraph* after,
+    void NoteEditedLines(TParagraph* first, const TLine* edited, TParagraph* last, const TParagraph* after,
                          int32_t before, bool movable, int32_t changedAbove);
     // A line's place, height and base line as a layout left them.
     struct TLinePlace {
@@ -1026,6 +1047,22 @@ private:
     // walk's start and the text's start; the walk's start becomes it.
     TParagraph* WalkStartAt(int32_t y, TWalkStart& start, const TWalkStart* other = nullptr);
     int32_t WalkTop(const TParagraph* par) const;
+    // A line of the paragraph from which a walk down its lines meets every
+    // one whose ink may reach layout y `top`, found from the known line
+    // nearest to it (the cursor's, the last walk's): in a long paragraph a
+    // walk need not start at its first line. It may end at the first line
+    // that starts below LinesWalkedTo(bottom): none after it reaches
+    // layout y `bottom`.
+    TLine* LineWalkStart(TParagraph* par, int32_t top);
+    int64_t LinesWalkedTo(int32_t bottom);
+    // The farthest a line's ink, spacing and page gap may reach from its top, down or up.
+    int64_t MostLineReach() const;
+    struct TLineWalk {
+        const TParagraph* par = nullptr;
+        TLine* line = nullptr;
+        uint64_t freed = 0;
+        uint64_t epoch = 0;
+    } lineWalk_;
     // After paragraphs left the chain, the walks start near an edited paragraph, not at the text's start.
     void StartWalksNear(TParagraph* par);
     TWalkStart paintStart_;

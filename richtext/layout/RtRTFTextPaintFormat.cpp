@@ -7,6 +7,7 @@
 #include "foundation/Restore.h"
 #include "platform/gdi/Canvas.h"
 #include "richtext/layout/FlagScope.h"
+#include "richtext/layout/LinesInBand.h"
 
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtSpecialTextProperty.h"
@@ -94,7 +95,7 @@ std::vector<TRtRTFTextPaint::TMovedLine> TRtRTFTextPaint::MovedLinesShown(int32_
                                                                           int32_t height) {
     std::vector<TMovedLine> lines;
     for (TParagraph* par = WalkStartAt(movedTop + VertScroll, paintStart_); par && !WaitsFrom(par); par = par->next) {
-        for (TLine* line = par->firstLine; line; line = line->next) {
+        for (TLine* line = LineWalkStart(par, movedTop + VertScroll - TopInset); line; line = line->next) {
             const int32_t y = TopInset + line->yPos - VertScroll;
             if (y - line->spaceAbove >= height) return lines;
             if (y >= movedTop) lines.push_back({par, line, y, TextShift(line, y, by)});
@@ -340,9 +341,10 @@ TRtRTFTextPaint::TBand TRtRTFTextPaint::BandOfLine(const TLine* line, int32_t y)
 
 int32_t TRtRTFTextPaint::InkTopOfLines(int32_t from, int32_t to) {
     int32_t top = from;
+    const int64_t walkedTo = LinesWalkedTo(to);
     for (TParagraph* par = WalkStartAt(from, paintStart_); par && !WaitsFrom(par); par = par->next) {
         if (!par->IsCell() && WalkTop(par) >= to) break;
-        for (const TLine* l = par->firstLine; l; l = l->next) {
+        for (const TLine* l = LineWalkStart(par, from); l && l->yPos <= walkedTo; l = l->next) {
             const int32_t lineTop = l->yPos - l->spaceAbove;
             if (lineTop >= from && lineTop < to) top = std::min(top, l->yPos - InkReach(l).above);
         }
@@ -807,7 +809,7 @@ void TRtRTFTextPaint::NoteChangedLines(int32_t from, bool movable, int32_t moved
     movedBy_ = movable ? movedBy : 0;
 }
 
-void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, bool wrapped) {
+void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, bool wrapped, const TLine* holding) {
     if (!first || incremental_ || NoCanvas() || loading_ || PaintLocked) return;
     first->MarkChanged();
     int32_t unused = 0;
@@ -851,7 +853,9 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
     }
     if (RepaginateAfterEdit(first, last, horizon)) {
         TotalHeight = TextHeightForEditor = GetTextHeight();
-        NoteEditedLines(first, editedAt, last, after, before, movable, HighestChangeAmong(laidOutAround));
+        int32_t offset = std::max(0, editedAt);
+        const TLine* edited = wrapped && holding ? holding : LocateInParagraph(first, offset);
+        NoteEditedLines(first, edited, last, after, before, movable, HighestChangeAmong(laidOutAround));
         // A scroll bar that came or went changed the width the lines wrap at.
         if (!(PaintModes & pmNoNotify) && HostOrNone().VertExtentChanged() && WordWrap) {
             for (TParagraph* p = FirstPar(); p; p = p->next) p->MarkChanged();
@@ -883,19 +887,37 @@ int32_t TRtRTFTextPaint::WrapHorizon() {
     return top + 2 * VisibleLayoutHeight;
 }
 
+std::pair<int32_t, int32_t> TRtRTFTextPaint::KeyBand() {
+    const int32_t horizon = KeyWorkNearView() ? WrapHorizon() : INT32_MAX;
+    if (horizon == INT32_MAX) return {INT32_MIN, INT32_MAX};
+    const int32_t window = VisibleLayoutHeight;
+    return {horizon - 3 * window, horizon + window};
+}
+
+TLine* TRtRTFTextPaint::KnownWaitingPiece() const {
+    return wrapWaitLine_ && wrapWaitLineStamp_ == TLine::FreedCount() ? wrapWaitLine_ : nullptr;
+}
+
 // Remembers the paragraph whose lines wait for their wrap, or forgets it
 // when none of its pieces waits any more.
-void TRtRTFTextPaint::NoteWaitingWrap(TParagraph* par) {
-    for (const TLine* l = par->firstLine; l; l = l->next) {
-        if (!(l->flags & lfWrapWaits)) continue;
+void TRtRTFTextPaint::NoteWaitingWrap(TParagraph* par, TLine* left, bool wrappedWaiting) {
+    const auto note = [&](TLine* l) {
         wrapWaitPar_ = par;
         wrapWaitEpoch_ = ChainEpoch();
         wrapWaitTop_ = l->yPos;
-        return;
+        wrapWaitLine_ = l;
+        wrapWaitLineStamp_ = TLine::FreedCount();
+    };
+    // A piece that waits is the first that does: a key is never typed below one.
+    if (left) return note(left);
+    if (!wrappedWaiting && wrapWaitLine_ && par == wrapWaitPar_) return note(wrapWaitLine_);
+    for (TLine* l = par->firstLine; l; l = l->next) {
+        if (l->flags & lfWrapWaits) return note(l);
     }
     if (par == wrapWaitPar_) {
         wrapWaitPar_ = nullptr;
         wrapWaitTop_ = INT32_MAX;
+        wrapWaitLine_ = nullptr;
     }
 }
 
@@ -910,7 +932,8 @@ TParagraph* TRtRTFTextPaint::WaitingWrapParagraph(TLine*& from) {
     };
     from = nullptr;
     if (wrapWaitPar_ && wrapWaitEpoch_ == ChainEpoch()) {
-        from = waitingPiece(wrapWaitPar_);
+        TLine* known = KnownWaitingPiece();
+        from = known && (known->flags & lfWrapWaits) ? known : waitingPiece(wrapWaitPar_);
         if (from) return wrapWaitPar_;
     }
     for (TParagraph* p = FirstPar(); p; p = p->next) {
@@ -927,17 +950,17 @@ void TRtRTFTextPaint::SettleWaitingWrap() {
     while (TParagraph* par = WaitingWrapParagraph(from)) {
         wrapWaitPar_ = nullptr;
         wrapWaitTop_ = INT32_MAX;
-        int32_t at = 0;
-        for (const TLine* l = par->firstLine; l != from; l = l->next) at += int32_t(l->Length());
+        wrapWaitLine_ = nullptr;
         from->flags &= ~lfWrapWaits;
         uint8_t change = 0;
         TRestore<bool> noting(notingShownLines_, false);
         TFlagScope scope(incremental_);
-        WrapParagraph(par, true, change, at, from);
+        WrapParagraph(par, true, change, {from, 0}, from);
         moved = moved || change >= 3;
     }
     wrapWaitPar_ = nullptr;
     wrapWaitTop_ = INT32_MAX;
+    wrapWaitLine_ = nullptr;
     // The pages follow the lines' heights, and the scroll bar the text's height.
     if (!moved) return;
     TotalHeight = TextHeightForEditor = TRtRTFTextIo::UpdatePageLayout(nullptr);
@@ -985,10 +1008,8 @@ bool TRtRTFTextPaint::LaysOutUndoneAsEdit(const TUndoReach& reach) {
 // paragraphs after it, except lines that show what an old piece showed and
 // moved as far as the paragraph after the edit: with the lines after them
 // they only moved.
-void TRtRTFTextPaint::NoteEditedLines(TParagraph* first, int32_t editedAt, TParagraph* last, const TParagraph* after,
+void TRtRTFTextPaint::NoteEditedLines(TParagraph* first, const TLine* edited, TParagraph* last, const TParagraph* after,
                                       int32_t before, bool movable, int32_t changedAbove) {
-    int32_t offset = std::max(0, editedAt);
-    const TLine* edited = LocateInParagraph(first, offset);
     // A cell aligned at the centre or bottom moves its first line with every change of its height.
     const bool aligned = first->IsCell() && first->Has(pfCellVCenter | pfCellVBottom);
     const TLine* top = aligned ? first->firstLine : edited->prev ? edited->prev : edited;
@@ -1001,14 +1022,22 @@ void TRtRTFTextPaint::NoteEditedLines(TParagraph* first, int32_t editedAt, TPara
         }
         return false;
     };
+    // Lines far below the view neither show nor are moved: they are not looked at.
+    const std::pair<int32_t, int32_t> band = KeyBand();
+    const auto clearChanged = [&](TLine* l) { l->flags &= ~lfChanged; };
     const TLine* bottom = edited;
     for (TParagraph* p = first; p; p = p->next) {
-        for (TLine* l = p == first ? const_cast<TLine*>(edited) : p->firstLine; l; l = l->next) {
+        TLine* from = p == first ? const_cast<TLine*>(edited) : p->firstLine;
+        bool beyond = false;
+        for (TLine* l = from; l && !(beyond = l->yPos > band.second); l = l->next) {
             if (l != edited && !onlyMoved(l) && LineEnd(l) >= LineEnd(bottom)) bottom = l;
         }
-        for (TLine* l = p->firstLine; l; l = l->next) l->flags &= ~lfChanged;
+        if (from) {
+            ForLinesInBand(from, true, band, clearChanged);
+            ForLinesInBand(from->prev, false, band, clearChanged);
+        }
         if (p->IsCell()) bottom = LowestLineOfRow(p, bottom);
-        if (p == last) break;
+        if (p == last || beyond) break;
     }
     shownLines_.clear();
     NoteChangedLines(std::min(top->yPos - top->spaceAbove, changedAbove), movable, LineEnd(bottom), moved);

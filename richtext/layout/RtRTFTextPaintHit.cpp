@@ -138,6 +138,38 @@ void TRtRTFTextPaint::StartWalksNear(TParagraph* par) {
     }
 }
 
+// A line's height, spacing and base line, and an attribute's height, are
+// 16-bit: its ground, spacing and ink reach no further than a few of those.
+int64_t TRtRTFTextPaint::MostLineReach() const {
+    constexpr int64_t kMostUnits = int64_t(UINT16_MAX) + 1;
+    return 5 * kMostUnits + Attrs().MostAscent() + Attrs().MostDescent() + 4 * int64_t(OnePixel) + FullPageGap +
+           PageGapHalf + 2;
+}
+
+TLine* TRtRTFTextPaint::LineWalkStart(TParagraph* par, int32_t top) {
+    TLine* first = par->firstLine;
+    if (!first || !first->next || par->IsCell() || !KeyWorkNearView()) return first;
+    // Lines above the waiting ones hold their places in order.
+    TLine* known = Cursor.par == par ? Cursor.line : nullptr;
+    const int64_t y = top;
+    const auto distance = [y](const TLine* l) { return std::abs(int64_t(l->yPos) - y); };
+    if (lineWalk_.par == par && lineWalk_.freed == TLine::FreedCount() && lineWalk_.epoch == ChainEpoch() &&
+        (!known || distance(lineWalk_.line) < distance(known))) {
+        known = lineWalk_.line;
+    }
+    if (!known || distance(first) <= distance(known)) return first;
+    const int64_t reach = MostLineReach();
+    TLine* l = known;
+    while (l->prev && l->yPos + reach >= y) l = l->prev;
+    while (l->next && l->next->yPos + reach < y) l = l->next;
+    lineWalk_ = {par, l, TLine::FreedCount(), ChainEpoch()};
+    return l;
+}
+
+int64_t TRtRTFTextPaint::LinesWalkedTo(int32_t bottom) {
+    return KeyWorkNearView() ? bottom + MostLineReach() : INT64_MAX;
+}
+
 TParagraph* TRtRTFTextPaint::WalkStartAt(int32_t y, TWalkStart& start, const TWalkStart* other) {
     TParagraph* p = FirstPar();
     if (!p) return nullptr;

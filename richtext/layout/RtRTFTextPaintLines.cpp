@@ -63,10 +63,11 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
     // Lines waiting for their places after an edit lie below the view; when
     // the view reaches them they get their places first.
     EnsurePagesBelow(windowBottom + FullPageGap + PageGapHalf);
+    const int64_t walkedTo = LinesWalkedTo(bottom);
     for (TParagraph* par = WalkStartAt(top, paintStart_); par && !WaitsFrom(par); par = par->next) {
         const TLine* first = par->firstLine;
         if (first && first->yPos - first->spaceAbove - PageGapHalf > windowBottom && !par->IsCell()) break;
-        for (TLine* line = par->firstLine; line; line = line->next) {
+        for (TLine* line = LineWalkStart(par, top); line && line->yPos <= walkedTo; line = line->next) {
             // Lines beside the area whose ink may reach into it are painted
             // too. The reach of any attribute rules out the lines far from
             // the area before a line's own reach is looked for.

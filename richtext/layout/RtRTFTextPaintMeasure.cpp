@@ -193,10 +193,14 @@ int32_t TRtRTFTextPaint::LettersWidth(const TAttr& attr, std::u16string_view let
 void TRtRTFTextPaint::MeasureClusters(TParagraph* par, int32_t from, int32_t to, bool alone) {
     if (!par || NoCanvas()) return;
     int32_t offset = std::max(from, 0);
-    TParPlace place{LocateInParagraph(par, offset), 0};
-    if (!place.line || !place.line->HasAttrs()) return;
-    place.index = uint32_t(offset);
-    int32_t at = std::max(from, 0);
+    TLine* line = LocateInParagraph(par, offset);
+    MeasureClusters({line, uint32_t(offset)}, int64_t(to) - std::max(from, 0), alone);
+}
+
+void TRtRTFTextPaint::MeasureClusters(TParPlace place, int64_t count, bool alone) {
+    if (NoCanvas() || !place.line || !place.line->HasAttrs()) return;
+    int64_t at = 0;
+    const int64_t to = count;
     // Back to the letter that the first place stands in.
     while (place.Settle() && InsideCluster(place.line, int32_t(place.index))) {
         TParPlace back = place;
@@ -622,12 +626,11 @@ void TRtRTFTextPaint::MeasureDoubleBytePairs(TLine* line, uint32_t from, uint32_
     }
 }
 
-bool TRtRTFTextPaint::MeasureTypedLetters(TParagraph* par, int32_t from, int32_t to) {
-    if (!par || from >= to || measuring_ || loading_ || NoCanvas() || (par->flags & (pfHiddenAny | pfNoMeasure))) {
+bool TRtRTFTextPaint::MeasureTypedLetters(TParagraph* par, TParPlace from, int32_t count) {
+    if (!par || count <= 0 || measuring_ || loading_ || NoCanvas() || (par->flags & (pfHiddenAny | pfNoMeasure))) {
         return true;
     }
-    int32_t at = from;
-    TLine* line = LocateInParagraph(par, at);
+    TLine* line = from.line;
     if (!line || !line->HasAttrs()) return true;
     // The typed bytes start a letter where they stand: the cursor never rests
     // between the two bytes of one (the cursor rules keep it so), and finding
@@ -641,8 +644,8 @@ bool TRtRTFTextPaint::MeasureTypedLetters(TParagraph* par, int32_t from, int32_t
         }
         return l != nullptr;
     };
-    uint32_t i = uint32_t(at);
-    for (int32_t left = to - from; left > 0 && settle(line, i); --left, ++i) {
+    uint32_t i = from.index;
+    for (int32_t left = count; left > 0 && settle(line, i); --left, ++i) {
         if (!line->HasAttrs()) continue;
         const uint32_t format = line->FormatAt(i);
         TAttr attr = Attrs().Format(format);

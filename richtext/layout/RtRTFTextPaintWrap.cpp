@@ -8,6 +8,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Rounding.h"
+#include "richtext/layout/LinesInBand.h"
 #include "richtext/model/ParPlace.h"
 #include "richtext/model/ParObject.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -83,18 +84,23 @@ TParPlace LineLastPlace(TParPlace at, int32_t count) {
 class TRtWrapper {
 public:
     TRtWrapper(TRtRTFTextPaint& text, TParagraph* par) : t_(text), par_(par) {}
-    // A key changed the paragraph at `editedAt` (an offset in it), inside
-    // the old piece `edited` or the one after it: the run wraps from the line
-    // before the one that holds the offset, and keeps the old lines from the
-    // first one after those two pieces that a new line starts at.
-    // Past those pieces, the lines from the first below layout y `horizon` wait.
-    void AfterKey(int32_t editedAt, const TLine* edited, int32_t horizon) {
-        editedAt_ = editedAt;
+    // A key changed the paragraph at the place `edit` (in the old piece that
+    // holds it), and the cursor stands in the old piece `edited` (or in the
+    // one after it): the run wraps from the line before the one that holds
+    // the place, and keeps the old lines from the first one after those two
+    // pieces that a new line starts at. Past those pieces, the lines from
+    // the first below layout y `horizon` wait.
+    void AfterKey(TParPlace edit, const TLine* edited, int32_t horizon) {
+        edit_ = edit;
         edited_ = edited;
         horizon_ = horizon;
     }
     // The piece from which the lines wait for their wrap, when this run left one.
     const TLine* Waiting() const { return waiting_; }
+    // Whether an old piece that waited for its wrap was wrapped by this run.
+    bool WrappedWaiting() const { return wrappedWaiting_; }
+    // The change of the paragraph's height, in layout units.
+    int32_t HeightChange() const { return heightChange_; }
     void Run(bool compare, uint8_t& change);
     static bool SameLineHeights(const TLine* a, const TLine* aEnd, const TLine* b);
     // Notes the new lines from `first` up to `end` that show what an old
@@ -113,11 +119,16 @@ private:
     bool noWrap_ = false;
     bool wrappingObjects_ = false;
     std::vector<uint32_t> oldLengths_;
-    // Positions remembered as paragraph offsets (-1: not in this paragraph).
+    // Positions remembered as paragraph offsets (-1: not in this paragraph);
+    // after a key, as offsets from the start of the old lines wrapped again.
     int32_t selStart_ = -1;
     int32_t selEnd_ = -1;
     int32_t cursor_ = -1;
     bool oldInSelection_ = false;
+    // After a key in a paragraph without a selection, the positions are
+    // looked for among the old lines wrapped again only: the others keep
+    // their pieces.
+    bool positionsInRun_ = false;
     std::vector<int32_t> pageStarts_;
     // Edges of the line being built.
     int32_t left_ = 0;
@@ -127,18 +138,28 @@ private:
     int32_t wrapSpace_ = 0;
     // After a key: where it changed the paragraph, the old lines kept before
     // the wrapped ones, and the first old line after the changed pieces.
-    int32_t editedAt_ = -1;
+    TParPlace edit_;
     const TLine* edited_ = nullptr;
     TLine* keptHead_ = nullptr;
     const TLine* unchangedFrom_ = nullptr;
     int32_t horizon_ = INT32_MAX;
     TLine* waiting_ = nullptr;
+    // The old piece whose characters went into the waiting one with the
+    // rest of the piece before it: freed with the old lines wrapped again.
+    TLine* taken_ = nullptr;
+    bool wrappedWaiting_ = false;
+    int32_t heightChange_ = 0;
 
     bool FindKeptLines();
     TLine* LeaveWaiting(const TParPlace& source);
 
     void RememberPositions();
-    void RestorePositions(TLine* first);
+    void NoteOldRun(const TLine* oldRest, const TLine* keptTail, bool positions);
+    void RestorePositions(TLine* first, const TLine* stop = nullptr);
+    // The lines about the window that shows the key keep their marks of
+    // change and are noted as shown; those far from it are left alone.
+    void ClearChangedNear(TLine* from, bool forward) const;
+    void NoteKeptNear(TLine* from, bool forward) const;
     void ComputeEdges(bool firstLine, int32_t y, int32_t height);
     TScan ScanLine(TParPlace source, int32_t lineIndex, bool firstLine);
     void Hyphenate(TScan& scan, const TParPlace& lineStart);
@@ -188,9 +209,29 @@ void TRtWrapper::RememberPositions() {
     if (cursor_ >= 0) t_.Cursor.line = nullptr;
 }
 
-// The places remembered as offsets go to the new lines, and the lines learn
-// whether they lie in the selection: in one walk over the lines.
-void TRtWrapper::RestorePositions(TLine* first) {
+// After a key, the positions that stand on the old lines wrapped again (up
+// to `keptTail`, and the piece taken into a waiting one) as offsets from
+// the first of them: positions on other pieces keep their pieces.
+// Whether one of them waited for its wrap is noted too.
+void TRtWrapper::NoteOldRun(const TLine* oldRest, const TLine* keptTail, bool positions) {
+    const TRtPosition* places[] = {&t_.SelStart, &t_.SelEnd, &t_.Cursor};
+    int32_t* offsets[] = {&selStart_, &selEnd_, &cursor_};
+    int32_t at = 0;
+    const auto look = [&](const TLine* l) {
+        for (size_t k = 0; positions && k < std::size(places); ++k) {
+            if (places[k]->par == par_ && places[k]->line == l) *offsets[k] = at + places[k]->offset;
+        }
+        wrappedWaiting_ = wrappedWaiting_ || (l->flags & lfWrapWaits);
+        at += int32_t(l->Length());
+    };
+    for (const TLine* l = oldRest; l && l != keptTail; l = l->next) look(l);
+    if (taken_) look(taken_);
+}
+
+// The places remembered as offsets go to the new lines (from `first` up to
+// `end`), and the lines learn whether they lie in the selection: in one walk
+// over the lines.
+void TRtWrapper::RestorePositions(TLine* first, const TLine* stop) {
     // A place at an offset: the first line that reaches it; the cursor at a
     // line's end stands at the start of the line after it.
     struct TPending {
@@ -217,7 +258,9 @@ void TRtWrapper::RestorePositions(TLine* first) {
         return from < to && ((end > from && at < to) || (last && to == INT_MAX && end >= from));
     };
     int32_t at = 0;
-    for (TLine* l = first; l; l = l->next) {
+    TLine* last = nullptr;
+    for (TLine* l = first; l && l != stop; l = l->next) {
+        last = l;
         const int32_t length = int32_t(l->Length());
         const int32_t end = at + length;
         l->flags &= ~(lfInSelection | lfWhollySelected);
@@ -231,6 +274,10 @@ void TRtWrapper::RestorePositions(TLine* first) {
             p.place = nullptr;
         }
         at = end;
+    }
+    // (Offsets past the lines walked stand at the last one's end.)
+    for (size_t k = 0; k < count && last; ++k) {
+        if (pending[k].place) *pending[k].place = {par_, last, int32_t(last->Length())};
     }
 }
 
@@ -620,7 +667,8 @@ void TRtWrapper::PlaceObject(TLine& line, uint32_t format, int64_t x) {
 // piece after it go into one piece, which takes that piece's place and
 // waits for its wrap with the old pieces after it: the lines keep their
 // number and places. The source's piece ends before them; the caller links
-// the new piece after the wrapped lines, in place of the source's piece.
+// the new piece after the wrapped lines, in place of the source's piece. The
+// piece after it is taken out, and freed with the old lines wrapped again.
 TLine* TRtWrapper::LeaveWaiting(const TParPlace& source) {
     TLine* piece = source.line;
     TLine* next = piece->next;
@@ -644,7 +692,8 @@ TLine* TRtWrapper::LeaveWaiting(const TParPlace& source) {
     waiting->prev = piece;
     piece->next = waiting;
     next->next = nullptr;
-    TRtRTFText::FreeLineChain(next);
+    next->prev = nullptr;
+    taken_ = next;
     return waiting;
 }
 
@@ -655,18 +704,23 @@ TLine* TRtWrapper::LeaveWaiting(const TParPlace& source) {
 // kept, where text flows around objects, nor in a paragraph with objects or
 // codes (a deletion marks their partners, which the wrap takes out).
 bool TRtWrapper::FindKeptLines() {
-    if (editedAt_ < 0 || storedLength_ || wrappingObjects_ || par_->IsCell()) return false;
-    int32_t at = 0;
-    TLine* holding = nullptr;
-    for (TLine* l = old_; l; l = l->next) {
-        if (l->flags & lfHasObjects) return false;
-        const int32_t end = at + int32_t(l->Length());
-        if (!holding && editedAt_ <= end) holding = l;
-        at = end;
+    if (!edit_.line || storedLength_ || wrappingObjects_ || par_->IsCell()) return false;
+    // A text without objects holds none in this paragraph: its lines need not be looked at.
+    const bool bounded = t_.KeyWorkNearView();
+    if (!bounded || t_.ObjRefs().First()) {
+        for (const TLine* l = old_; l; l = l->next) {
+            if (l->flags & lfHasObjects) return false;
+        }
     }
-    if (!holding) return false;
+    // The piece that holds the place: at a piece's start, the end of the
+    // one before it (and of the empty ones before that).
+    const TLine* holding = edit_.Holding().line;
     // The line before the one that holds the offset is wrapped again too.
     keptHead_ = holding->prev ? holding->prev->prev : nullptr;
+    if (bounded) {
+        if (edited_) unchangedFrom_ = edited_->next ? edited_->next->next : nullptr;
+        return true;
+    }
     for (const TLine* l = old_; l && edited_; l = l->next) {
         if (l != edited_) continue;
         unchangedFrom_ = l->next ? l->next->next : nullptr;
@@ -685,7 +739,6 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
         for (TLine* l = old_; l; l = l->next) oldLengths_.push_back(l->Length());
     }
     const bool tracking = !t_.CursorTrackingSuspended;
-    if (tracking) RememberPositions();
     if (storedLength_) {
         int32_t n = 0;
         for (TLine* l = old_; l && int32_t(pageStarts_.size()) < kMaxStoredPageStarts; l = l->next, ++n) {
@@ -695,6 +748,13 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
     int32_t unused = 0;
     wrappingObjects_ = t_.GetWrapAroundOffset(par_, old_->yPos, nullptr, unused, std::max<int32_t>(old_->height, 1));
     const bool afterKey = FindKeptLines();
+    // After a key in a paragraph without a selection, the positions on the
+    // old lines wrapped again are all there is to carry over (found once
+    // those are known); else they are found in a walk over all the lines.
+    const auto onAPiece = [this](const TRtPosition& p) { return p.par != par_ || p.line; };
+    positionsInRun_ = afterKey && t_.KeyWorkNearView() && !t_.SelStart.IsSet() && !t_.SelEnd.IsSet() &&
+                      onAPiece(t_.Cursor);
+    if (tracking && !positionsInRun_) RememberPositions();
 
     // The old lines wrapped again: those after the kept ones.
     TLine* const oldRest = keptHead_ ? keptHead_->next : old_;
@@ -707,7 +767,7 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
     TLine* keptTail = nullptr;  // the first old line kept after the wrapped ones
     TParPlace source{oldRest, 0};
     int32_t lineIndex = 0;
-    for (const TLine* l = old_; l != oldRest; l = l->next) ++lineIndex;
+    for (const TLine* l = old_; storedLength_ && l != oldRest; l = l->next) ++lineIndex;
     int32_t y = firstY;
     // The old lines the source has reached, each walked once, and whether the changed pieces lie behind it.
     const TLine* walked = oldRest;
@@ -765,13 +825,18 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
             last = empty;
         }
     }
+    NoteOldRun(oldRest, keptTail, tracking && positionsInRun_);
     // The old lines wrapped again end where the kept ones start.
     if (keptTail) {
         keptTail->prev->next = nullptr;
         keptTail->prev = last;
         last->next = keptTail;
     }
-    if (tracking) RestorePositions(first);
+    if (tracking && positionsInRun_) {
+        RestorePositions(wrappedFirst, waiting_ ? waiting_->next : keptTail);
+    } else if (tracking) {
+        RestorePositions(first);
+    }
     // The piece left waiting stands where the old line it took the place of stood, as high.
     const int32_t waitingHeight = waiting_ ? waiting_->height : 0;
     // Vertical layout inside the paragraph.
@@ -785,21 +850,25 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
     if (t_.notingShownLines_) {
         NoteShownLines(wrappedFirst, oldRest, keptTail);
         // The kept lines show what they showed, where they showed it.
-        for (TLine* l = first; afterKey && l != wrappedFirst; l = l->next) NoteKeptLine(l);
-        for (TLine* l = keptTail; l; l = l->next) NoteKeptLine(l);
+        if (afterKey) NoteKeptNear(wrappedFirst->prev, false);
+        NoteKeptNear(keptTail, true);
     }
+    int32_t oldTotal = 0;
+    for (TLine* l = oldRest; l; l = l->next) oldTotal += l->height;
+    if (taken_) oldTotal += taken_->height;
+    int32_t newTotal = 0;
+    for (TLine* l = wrappedFirst; l != keptTail; l = l->next) newTotal += l->height;
+    if (waiting_) newTotal += waiting_->height;
+    heightChange_ = newTotal - oldTotal;
     if (compare) {
-        int32_t oldTotal = 0;
-        for (TLine* l = oldRest; l; l = l->next) oldTotal += l->height;
-        int32_t newTotal = 0;
-        for (TLine* l = wrappedFirst; l != keptTail; l = l->next) newTotal += l->height;
         if (par_->IsCell()) t_.UpdatePageLayout(nullptr);
-        if (newTotal != oldTotal || wrappedFirst->height != oldFirstHeight || !SameLineHeights(wrappedFirst, keptTail, oldRest)) {
+        if (newTotal - (waiting_ ? waiting_->height : 0) != oldTotal - (taken_ ? taken_->height : 0) ||
+            wrappedFirst->height != oldFirstHeight || !SameLineHeights(wrappedFirst, keptTail, oldRest)) {
             change = 3;
         }
         if (waiting_ && waiting_->height != waitingHeight) change = 3;
-        for (TLine* l = first; l != wrappedFirst; l = l->next) l->flags &= ~lfChanged;
-        for (TLine* l = keptTail; l; l = l->next) l->flags &= ~lfChanged;
+        ClearChangedNear(wrappedFirst->prev, false);
+        ClearChangedNear(keptTail, true);
         if (waiting_) waiting_->flags |= lfChanged;
         TLine* o = oldRest;
         for (TLine* n = wrappedFirst; n != keptTail; n = n->next, o = o ? o->next : nullptr) {
@@ -840,11 +909,22 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
         }
     }
     TRtRTFText::FreeLineChain(oldRest);
+    TRtRTFText::FreeLineChain(taken_);
     par_->firstLine = first;
 }
 
 void TRtWrapper::NoteKeptLine(const TLine* line) const {
     if (!(line->flags & lfChanged)) t_.shownLines_.push_back({line, line->yPos});
+}
+
+// (Lines outside the band keep a mark of change they may have: they are
+// painted once more than needed, if ever, and never moved as pixels.)
+void TRtWrapper::ClearChangedNear(TLine* from, bool forward) const {
+    ForLinesInBand(from, forward, t_.KeyBand(), [](TLine* l) { l->flags &= ~lfChanged; });
+}
+
+void TRtWrapper::NoteKeptNear(TLine* from, bool forward) const {
+    ForLinesInBand(from, forward, t_.KeyBand(), [this](TLine* l) { NoteKeptLine(l); });
 }
 
 void TRtWrapper::NoteShownLines(const TLine* first, const TLine* old, const TLine* end) const {
@@ -885,10 +965,10 @@ bool TRtWrapper::SameLineHeights(const TLine* a, const TLine* aEnd, const TLine*
     return a == aEnd && !b;
 }
 
-void TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& change, int32_t editedAt,
-                                    const TLine* edited, int32_t horizon) {
+int32_t TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& change, TParPlace edit,
+                                       const TLine* edited, int32_t horizon) {
     change = 0;
-    if (!par || loading_ || NoCanvas() || PaintLocked) return;
+    if (!par || loading_ || NoCanvas() || PaintLocked) return 0;
     par->flags &= ~pfChanged;
     // An edit that took a cell's row away (a deletion from a row that opens
     // the text into the paragraphs after it) leaves it a paragraph as wide as
@@ -908,7 +988,7 @@ void TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& chan
             // Emptied, it takes its end's font: the pages below move with its height.
             if (only->height != oldHeight) change = 3;
         }
-        return;
+        return only->height - oldHeight;
     }
     if (par->Has(pfOneAttr) && only->HasAttrs()) {
         const uint32_t format = only->Length() > 0 ? only->FormatAt(0) : FormatOf(par->markAttr);
@@ -918,14 +998,18 @@ void TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& chan
     }
     if (KeepLoadedLineBreaks && only->HasAttrs()) {
         ComputeTabsAndJustify(par);
-        return;
+        return 0;
     }
     if (OnSpellCheckWord && !Printing) ScanParagraphWords(par, false);
+    // A waiting piece known before the wrap is known after it, unless the wrap took it.
+    const bool waitingKnown = par == wrapWaitPar_ && KnownWaitingPiece();
     TRtWrapper wrapper(*this, par);
-    wrapper.AfterKey(editedAt, edited, horizon);
+    wrapper.AfterKey(edit, edited, horizon);
     wrapper.Run(compare, change);
     UpdateParObjectEdges(par);
-    if (wrapper.Waiting() || par == wrapWaitPar_) NoteWaitingWrap(par);
+    TLine* left = const_cast<TLine*>(wrapper.Waiting());
+    if (left || par == wrapWaitPar_) NoteWaitingWrap(par, left, !waitingKnown || wrapper.WrappedWaiting());
+    return wrapper.HeightChange();
 }
 
 void TRtRTFTextPaint::RewrapPar(TParagraph* par) {

@@ -50,7 +50,12 @@ void FreeBlock(const TBlock& block) {
 
 void* TLine::operator new(size_t size) { return TBlockPool<TLine>::Take(size); }
 
-void TLine::operator delete(void* p, size_t size) noexcept { TBlockPool<TLine>::Give(p, size); }
+std::atomic<uint64_t> TLine::freed_{0};
+
+void TLine::operator delete(void* p, size_t size) noexcept {
+    freed_.fetch_add(1, std::memory_order_relaxed);
+    TBlockPool<TLine>::Give(p, size);
+}
 
 uint32_t EvenCapacity(uint64_t size) {
     const uint64_t even = (size + 1) & ~uint64_t(1);

@@ -14,6 +14,7 @@
 // Lengths and capacities are 32-bit; a piece never grows past
 // kMaxPieceCapacity, so no counter can wrap.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -42,6 +43,9 @@ public:
     // together, for the passes over a long text's pieces.
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size) noexcept;
+    // How many pieces were freed so far (in any text): a piece remembered
+    // with this count is still there while the count is the same.
+    static uint64_t FreedCount() noexcept { return freed_.load(std::memory_order_relaxed); }
 
     TLine* next = nullptr;
     TLine* prev = nullptr;
@@ -122,6 +126,7 @@ private:
     uint32_t end_ = 0;      // and that of the end entry and the places after it
     uint32_t length_ = 0;
     uint32_t capacity_ = 0;
+    static std::atomic<uint64_t> freed_;
 
     void MakeFormatArray();
     // An array for a piece whose end entry differs from its characters', before the length changes.

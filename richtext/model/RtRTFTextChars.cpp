@@ -277,7 +277,8 @@ bool TRtRTFText::InsertChar(TParagraph* par, TLine* line, const TAttr* attr, cha
     const bool opens = InsertMode || uint32_t(index) >= line->Length();
     if (opens && !line->EnsureRoom(1, TypingHeadroom(line->Length()))) return false;
     const TAttr use = attr ? *attr : GetAttr(line, index);
-    const int32_t parOffset = OffsetInParagraph(par, line, index);
+    // (Only a listener needs the place in the paragraph.)
+    const int32_t parOffset = listeners_.empty() ? 0 : OffsetInParagraph(par, line, index);
     if (opens) {
         line->OpenGap(uint32_t(index), 1);
         ShiftPositions(line, index, 1);
@@ -455,7 +456,7 @@ void TRtRTFText::DeleteInsideLine(TParagraph* par, TLine* line, int32_t index) {
                             uint32_t(index) + 1 < line->Length())
                                ? 2
                                : 1;
-    const int32_t parOffset = OffsetInParagraph(par, line, index);
+    const int32_t parOffset = listeners_.empty() ? 0 : OffsetInParagraph(par, line, index);
     line->Erase(uint32_t(index), count);
     ShiftPositions(line, index, -int32_t(count));
     line->flags |= lfChanged;

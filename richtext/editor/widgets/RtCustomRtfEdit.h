@@ -114,6 +114,9 @@ signals:
     // After each paste, drop and file read: how many characters it left out
     // because no code page of the text holds them (0 when it kept all).
     void LettersLeftOut(qint64 count);
+    // A paste or drop offered text that did not come (too large, or not
+    // handed over): nothing went in.
+    void PasteRefused();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -34,6 +34,8 @@ TRtLettersLeftOutNote::TRtLettersLeftOutNote(QWidget* parent) : QFrame(parent) {
 
 void TRtLettersLeftOutNote::Follow(TRtCustomRtfEdit& editor) {
     connect(&editor, &TRtCustomRtfEdit::LettersLeftOut, this, &TRtLettersLeftOutNote::ShowCount, Qt::UniqueConnection);
+    connect(&editor, &TRtCustomRtfEdit::PasteRefused, this, &TRtLettersLeftOutNote::ShowPasteRefused,
+            Qt::UniqueConnection);
 }
 
 void TRtLettersLeftOutNote::ShowCount(qint64 count) {
@@ -41,7 +43,13 @@ void TRtLettersLeftOutNote::ShowCount(qint64 count) {
         hide();
         return;
     }
-    text_->setText(LocalizedFormat("IDS_RTLETTERSLEFTOUT", {count}));
+    ShowText(LocalizedFormat("IDS_RTLETTERSLEFTOUT", {count}));
+}
+
+void TRtLettersLeftOutNote::ShowPasteRefused() { ShowText(LocalizedText("IDS_RTPASTEREFUSED")); }
+
+void TRtLettersLeftOutNote::ShowText(const QString& text) {
+    text_->setText(text);
     close_->setToolTip(LocalizedText("IDS_RTCLOSE"));
     show();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The note under an editor that says how many characters its last paste,
 // drop or file read left out because no code page of the text holds them
-// (TRtCustomRtfEdit::LettersLeftOut). It shows after such a read, goes with
-// the next read that kept everything, and the user may close it.
+// (TRtCustomRtfEdit::LettersLeftOut), or that a paste took nothing in because
+// its text did not come (TRtCustomRtfEdit::PasteRefused). It shows after such
+// a read, goes with the next read that kept everything, and the user may
+// close it.
 
 #include <QtWidgets/QFrame>
 
@@ -19,9 +21,12 @@ public:
     void Follow(TRtCustomRtfEdit& editor);
     // Shows the count in the program's words; hides for 0.
     void ShowCount(qint64 count);
+    // Says that the paste took nothing in, in the program's words.
+    void ShowPasteRefused();
     QString Text() const;
 
 private:
+    void ShowText(const QString& text);
     QLabel* icon_;
     QLabel* text_;
     QToolButton* close_;

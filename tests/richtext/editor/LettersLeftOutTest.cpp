@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "foundation/Localizer.h"
+#include "support/ProgramLanguage.h"
 #include "richtext/editor/widgets/RtCustomRichText.h"
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
 
@@ -163,6 +164,52 @@ TEST(LettersLeftOut, TheNoteShowsTheCountAndGoesWithAReadThatKeptAll) {
     EXPECT_TRUE(note.Text().contains(QLatin1Char('2')));
     note.findChild<QToolButton*>()->click();
     EXPECT_TRUE(note.Text().isEmpty());
+}
+
+// A paste whose text did not come (a transfer from another program that
+// handed over nothing, or more than the editor takes) leaves the text as it
+// was and says so under the editor; the next paste that comes takes the note away.
+TEST(LettersLeftOut, APasteWhoseTextDidNotComeSaysSo) {
+    struct Case {
+        const char* name;
+        ProgramLanguage language;
+        std::function<QMimeData*()> offered;
+        QString said;
+    };
+    const std::vector<Case> cases{
+        {"a text handed over empty", kGerman,
+         [] {
+             auto* data = new QMimeData;
+             data->setData(QStringLiteral("text/plain"), QByteArray());
+             return data;
+         },
+         QStringLiteral("Nichts eingefügt: Der Text aus der Zwischenablage kam nicht an oder ist größer als 64 MB.")},
+        {"a text of more than 64 MB", kEnglish,
+         [] {
+             auto* data = new QMimeData;
+             data->setText(QString((qsizetype(64) << 20) + 1, QLatin1Char('a')));
+             return data;
+         },
+         QStringLiteral("Nothing was pasted: the text on the clipboard did not arrive or is larger than 64 MB.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedProgramLanguage language(c.language);
+        TRichTextShown e;
+        TRtLettersLeftOutNote note;
+        note.Follow(e.edit);
+        e.edit.Core().TypeText(u"Etikett");
+        QGuiApplication::clipboard()->setMimeData(c.offered());
+        e.edit.PasteFromClipboard();
+        EXPECT_EQ(e.Letters(), QStringLiteral("Etikett"));
+        EXPECT_EQ(note.Text(), c.said);
+        auto* data = new QMimeData;
+        data->setText(QStringLiteral(" Text"));
+        QGuiApplication::clipboard()->setMimeData(data);
+        e.edit.PasteFromClipboard();
+        EXPECT_EQ(e.Letters(), QStringLiteral("Etikett Text"));
+        EXPECT_TRUE(note.Text().isEmpty());
+    }
 }
 
 // Typed letters go where pasted ones go: a Vietnamese letter that its code

@@ -401,7 +401,7 @@ TEST(LineBreak, LetterRunsWrapAsLetterByLetter) {
             ASSERT_TRUE(t->text.InsertChar(par, line, nullptr, 'x', offset));
             t->text.MeasurePar(par);
             uint8_t change = 0;
-            t->text.WrapParagraph(par, true, change, at, line);
+            t->text.WrapParagraph(par, true, change, {line, uint32_t(offset)}, line);
         }
         ASSERT_EQ(LineLayoutsOf(runs.Par(0)), LineLayoutsOf(letters.Par(0)));
     }
