@@ -1053,7 +1053,8 @@ void TRtRTFTextPaint::PaintEndMark(TParagraph* par, TLine* line, const TRtLinePa
     canvas_->SetFont(font);
     canvas_->SetTextAlign(gdi::TA_BASELINE);
     canvas_->SetBkMode(gdi::BkMode::Transparent);
-    canvas_->TextOut(x, rec.baseline, mark);
+    // On the letters' base line, which may stand a pixel higher than the line's own.
+    canvas_->TextOut(x, rec.textBaseline, mark);
 }
 
 // ---- borders
