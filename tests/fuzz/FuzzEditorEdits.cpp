@@ -47,8 +47,11 @@
 //   text, after the keys, clicks and compositions that move the cursor, and
 //   after other changes while it showed before;
 // - the layout (once the lines that wait are laid out) is what a layout of
-//   the whole text gives (a fresh editor's); the edited text keeps its own
-//   layout from step to step;
+//   the whole text gives: a fresh editor's that reads the text as the
+//   editor saves it; the edited text keeps its own layout from step to step;
+// - a whole paint of the view shows what that fresh editor's whole paint
+//   shows at the same place, with the same selection (but while a
+//   composition is open, which the saved text does not hold);
 // - a cursor key or a click puts the cursor where it puts a fresh editor's
 //   with the same text, view and cursor (a key that ends a composition
 //   from where its commit left the cursor);

@@ -1,6 +1,6 @@
 #pragma once
 // What an editor shows after one edit step, against what a whole paint of
-// its view, a fresh editor with the same text and a whole layout give.
+// its view, a fresh editor reading the text as saved and a whole layout give.
 // Shared by the table of edits and the fuzz target of edits.
 
 #include "support/EditorEdits.h"
@@ -70,13 +70,16 @@ public:
     }
 
     // The layout (the lines that wait laid out too) against the fresh
-    // editor's whole layout of the same text. The edited text keeps its own
-    // layout from step to step, as a user's does.
+    // editor's whole layout of the same text, then a whole paint of the view
+    // against the fresh editor's. The edited text keeps its own layout from
+    // step to step, as a user's does.
     std::string Layout() {
         edit_.Text().CompletePages();
         if (std::string split = LineStartingInsideALetter(); !split.empty()) return split;
         const std::string layout = LayoutDifference(LayoutOf(edit_.Text()), fresh_.WholeLayout(edit_));
-        return layout.empty() ? layout : "the layout differs from a whole layout: " + layout;
+        if (!layout.empty()) return "the layout differs from a whole layout: " + layout;
+        const std::string screen = fresh_.ScreenDifference(edit_);
+        return screen.empty() ? screen : "a whole paint differs from a fresh editor's: " + screen;
     }
 
     // The first line that starts with a combining mark of the letter ending
