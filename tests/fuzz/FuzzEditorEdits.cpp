@@ -40,6 +40,9 @@
 //   laid into its line, so that the whole layout and paint hold it too;
 // - a composition taken back leaves the text, its looks, its colour table,
 //   the cursor and the undo list as it found them;
+// - an input method's commit that changes the text makes an undo step of
+//   its own, and one over a range around the cursor leaves the letters the
+//   input method was given with the range giving way to the committed word;
 // - the view starts no lower than the text's end allows, with the bar's
 //   range of the text (as a fresh editor with the same text shows it), the
 //   caret where the cursor is, and the cursor and the caret in view after
