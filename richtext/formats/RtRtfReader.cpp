@@ -575,6 +575,10 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
         PutDoubleByteCharacter(code, true)) {
         return true;
     }
+    // A letter that a Vietnamese font spells as a letter and a tone mark
+    // stays in it, spelt so (the writer writes such a pair as the one letter
+    // it is, its two bytes after it), before a code page that holds it whole.
+    if (variants && FontCharset(State.attr.font) == kVietnameseCharset && PutSpeltLetter(code)) return true;
     const bool placed = variants
                             ? Header->PlaceCharacter(State.attr.font, code, font, byte)
                             : ByteOfCharacter(code, byte);

@@ -173,6 +173,7 @@ public:
     void ComputeTabsAndJustify(TParagraph* par);
     int32_t ApplyLineSpacing(TParagraph* par, int32_t& height, int32_t& spacing, int32_t& ascent) const;
     bool MeasureLineHeight(TParagraph* par, TLine* line);
+    const TAttr* EmptyLineLook(const TParagraph* par, const TLine* line) const;
     uint32_t GetShadedColor(int32_t colorIndex, int32_t percent) const;
     void ModifyCharAttr(TLine* line, TAttr& attr, uint16_t mask, const TAttr& source, const char* ch);
     void MeasureModifiedChar(TLine* line, TAttr& attr, char ch);

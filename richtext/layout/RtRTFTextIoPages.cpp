@@ -188,11 +188,11 @@ int32_t TRtRTFTextIo::LineExcessOfSpacing(TParagraph* par, TLine* line) {
         tallest = std::max<int32_t>(tallest, Attrs().Format(line->FormatAt(i)).height);
     }
     if (tallest <= 0) {
-        // An empty line is as tall as its height measured it: in its paragraph
-        // mark's font or its end's, not in whichever font was measured last.
+        // An empty line is as tall as its height measured it: in the look of
+        // EmptyLineLook or its end's, not in whichever font was measured last.
         if (line->HasAttrs() && line->Length() == 0) {
-            const bool mark = par->markAttr.size != 0 && par->markAttr.font != 255;
-            SelectCharFont(mark ? &par->markAttr : &Attrs().Format(line->FormatAt(0)));
+            const TAttr* look = EmptyLineLook(par, line);
+            SelectCharFont(look ? look : &Attrs().Format(line->FormatAt(0)));
         }
         tallest = MeasureTable()[kMeasureLineHeight];
     }

@@ -252,6 +252,7 @@ public:
     // The font a measuring pass starts from: plain lines are shown in the
     // current attribute, so a text without attributes is measured in it.
     const TAttr& BaseMeasureAttr() const { return IsAttrMode() ? DefaultAttr : CurrentAttr; }
+
     void MeasureFieldObjects(TParagraph* par, TLine* line);
     int32_t TextWidthFromTable(const TAttr& attr, const std::string& text);
     int32_t LettersWidth(const TAttr& attr, std::u16string_view letters);
@@ -1018,6 +1019,7 @@ private:
     void PaintShownMarks(std::string_view chars, std::span<const int32_t> dx, int32_t x, int32_t baseline,
                          const TAttr& attr, const TRtLinePaint& rec);
     void PaintEndMark(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x);
+    TAttr LookBesideLetters(const TParagraph* par, const TLine* line, int32_t at) const;
     void PaintBorders(TParagraph* par, TLine* line, const TRtLinePaint& rec);
     bool SharesTopWithCellAbove(TParagraph* par);
     void PaintTabRules(TParagraph* par, const TRtLinePaint& rec);

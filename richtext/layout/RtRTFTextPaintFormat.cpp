@@ -264,6 +264,12 @@ uint64_t TRtRTFTextPaint::LineLook(const TParagraph* par, const TLine* line, con
         const uint64_t format = line->HasAttrs() ? (uint64_t(line->FormatAt(i)) << 32) | uint32_t(line->WidthAt(i)) : 0;
         look.Add(format ^ (uint64_t(uint8_t(line->CharAt(i))) << 56));
     }
+    if (line->Length() == 0) {
+        // An empty paragraph's number is drawn in its mark's look.
+        const TAttr mark = LookBesideLetters(par, line, 0);
+        look.Add((uint64_t(mark.style) << 32) | (uint64_t(mark.font) << 24) | (uint64_t(mark.size) << 16) |
+                 (uint64_t(mark.textColor) << 8) | mark.backColor);
+    }
     look.Add((uint64_t(uint32_t(line->height)) << 32) | uint32_t(line->baseLine));
     look.Add(uint64_t(line->flags & lfHyphenEnd) | (uint64_t(par->align) << 16));
     look.Add(uint64_t(reinterpret_cast<uintptr_t>(par)));

@@ -357,18 +357,22 @@ void TRtRTFTextPaint::ComputeBands(TRtLinePaint& rec, TParagraph* par, TLine* li
             }
         }
     }
+    // Beside a row's first and last cell the ground reaches down through the
+    // rest of the row below the cell's last line: letters of the cells
+    // between may reach there, and a paint of theirs must find the ground.
+    const int32_t besideBottom = std::max(bandBottom, rec.line.bottom + rec.rowRest);
     if (!HasPrevCellInRow(par)) {
-        rec.leftMargin.Set(pageArea ? pageLeft : 0, bandTop, rec.parLeft, bandBottom);
-        if (pageArea) rec.leftPageEdge.Set(LeftInset + HorzScroll, bandTop, pageLeft, bandBottom);
+        rec.leftMargin.Set(pageArea ? pageLeft : 0, bandTop, rec.parLeft, besideBottom);
+        if (pageArea) rec.leftPageEdge.Set(LeftInset + HorzScroll, bandTop, pageLeft, besideBottom);
     }
     int32_t rightFrom = rec.parRight - 1;
     if (par->IsCell() && par->Has(pfNextCell)) rightFrom = rec.parRight + p;
     // Beside a row's last cell the ground starts at the cell's edge: the
     // border is drawn over it later, and no pixel between them is left unpainted.
     if (par->IsCell() && !par->Has(pfNextCell)) rightFrom = rec.parRight;
-    rec.rightBand.Set(rightFrom, bandTop, pageArea ? pageRight : windowRight, bandBottom);
+    rec.rightBand.Set(rightFrom, bandTop, pageArea ? pageRight : windowRight, besideBottom);
     if (par->IsCell() && par->Has(pfNextCell)) rec.rightBand.present = false;
-    if (pageArea) rec.rightPageEdge.Set(pageRight, bandTop, windowRight, bandBottom);
+    if (pageArea) rec.rightPageEdge.Set(pageRight, bandTop, windowRight, besideBottom);
     if (pageArea) {
         rec.pageLeft = pageLeft;
         rec.pageRight = pageRight;

@@ -10,13 +10,6 @@
 #include "platform/gdi/Canvas.h"
 #include "richtext/model/TextOptions.h"
 
-namespace {
-
-// How many lines below a meeting are asked whether their letters reach up into its row.
-constexpr int32_t kLinesReachingUpToMeet = 8;
-
-}  // namespace
-
 // The rows on either side of the end of line k, which moved `meetShift`
 // pixels: each side shows its line's pixels where they moved as the line's
 // text did (a moved line's own count, `shift`, is that of the pixels of its
@@ -47,7 +40,8 @@ void TRtRTFTextPaint::NoteMeetRows(const std::vector<TMovedLine>& lines, size_t 
 // first of the other) shows nothing but the paper in a paint: both lines
 // draw on their ground alone, without fills, marks or numbers, neither's
 // letters reached into the row where they stand (as their last paint
-// found), nor may those of the lines further down.
+// found), nor may those of any line further down that a paint of the view
+// draws (letters in lines of an exact height may reach up over many lines).
 bool TRtRTFTextPaint::PaperOnlyRow(const std::vector<TMovedLine>& lines, size_t k, int32_t row) {
     if (!PaperShowsAlone()) return false;
     const TMovedLine& m = lines[k];
@@ -57,12 +51,19 @@ bool TRtRTFTextPaint::PaperOnlyRow(const std::vector<TMovedLine>& lines, size_t 
     const TRows nInk = KeptInkRows(n.par, n.line, n.y);
     const auto clear = [row](const TRows& ink) { return ink.top <= ink.bottom && (row < ink.top || ink.bottom <= row); };
     if (!clear(mInk) || !clear(nInk)) return false;
+    // A paint of the view stops at the first paragraph outside a table below the view.
+    const int32_t viewBottom = VertScroll + VisibleLayoutHeight;
     TParagraph* par = n.par;
     const TLine* after = n.line;
-    for (int32_t count = 0; count < kLinesReachingUpToMeet; ++count) {
+    for (;;) {
         after = after->next ? after->next : (par = par->next) ? par->firstLine : nullptr;
         if (!after || WaitsFrom(par)) break;
-        if (DeviceY(TopInset + after->yPos - after->spaceAbove - VertScroll - InkReach(after).above) <= row) return false;
+        const int32_t top = after->yPos - after->spaceAbove;
+        if (after == par->firstLine && !par->IsCell() && top - PageGapHalf > viewBottom) break;
+        const int32_t windowTop = TopInset + top - VertScroll;
+        // The reach of any attribute rules most lines out before their own is looked for.
+        if (DeviceY(windowTop - MostInkReach(after).above) > row) continue;
+        if (DeviceY(windowTop - InkReach(after).above) <= row) return false;
     }
     return true;
 }

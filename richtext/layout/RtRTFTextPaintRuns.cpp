@@ -226,11 +226,22 @@ void TRtRTFTextPaint::PaintParBand(TParBandObject& band, const TRtLinePaint& rec
     }
 }
 
+// The look of what a line shows beside its characters (the ground beside
+// them, its paragraph's number, its end mark) at index `at`. An empty
+// paragraph's is its mark's, which its line's height was measured in and
+// which is all of its look that is saved.
+TAttr TRtRTFTextPaint::LookBesideLetters(const TParagraph* par, const TLine* line, int32_t at) const {
+    const TLine* first = par->firstLine;
+    const bool empty = first && !first->next && first->Length() == 0;
+    if (empty && IsAttrMode() && par->markAttr.size != 0 && par->markAttr.font != 255) return par->markAttr;
+    return line->HasAttrs() ? GetAttr(line, at) : CurrentAttr;
+}
+
 void TRtRTFTextPaint::PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& rec) {
     canvas_->SetBrush(gdi::NullBrush());
     canvas_->SetPen(LinePen(0, 1, gdi::PenStyle::Null));
     PrepareCanvasMapping(false);
-    const TAttr endAttr = line->HasAttrs() ? GetAttr(line, int32_t(line->Length())) : CurrentAttr;
+    const TAttr endAttr = LookBesideLetters(par, line, int32_t(line->Length()));
     const bool selectedBefore = rec.InSelection(0) && rec.selTo > rec.selFrom;
     if (!rec.band) {
         FillRunRect({rec.parLeft, rec.line.top, rec.textStart + rec.alignOffset, rec.line.bottom}, endAttr,
@@ -428,7 +439,7 @@ std::u16string TRtRTFTextPaint::NumberGlyphs(const TRtRTFNumberingStyle* style, 
 // its left indent, in the look of field objects; the indent's background was
 // filled with the space before the text.
 void TRtRTFTextPaint::PaintParNumber(TParagraph* par, TLine* line, const TRtLinePaint& rec) {
-    TAttr a = line->HasAttrs() ? GetAttr(line, 0) : CurrentAttr;
+    TAttr a = LookBesideLetters(par, line, 0);
     paintingField_ = true;
     ApplyAttrToCanvas(&a);
     paintingField_ = false;
@@ -444,7 +455,7 @@ int32_t TRtRTFTextPaint::PaintNumbering(TParagraph* par, TLine* line, const TRtL
     TRtRTFNumberingStyle* style = nullptr;
     const std::string number = GetNumberText(par, style);
     if (number.empty()) return x;
-    TAttr a = line->HasAttrs() ? GetAttr(line, 0) : CurrentAttr;
+    TAttr a = LookBesideLetters(par, line, 0);
     TRtLinePaint& record = const_cast<TRtLinePaint&>(rec);
     record.SetNumbering(number, Header().Fonts[a.font].name);
     ApplyAttrToCanvas(&a);
@@ -1045,7 +1056,7 @@ void TRtRTFTextPaint::PaintEndMark(TParagraph* par, TLine* line, const TRtLinePa
         mark = par->IsCell() ? u"\u00A4" : (par->next && par->next->Has(pfPageBreak) ? u"\u00B6\u00AC" : u"\u00B6");
     }
     if (mark.empty()) return;
-    TAttr a = line->HasAttrs() ? GetAttr(line, int32_t(line->Length())) : CurrentAttr;
+    TAttr a = LookBesideLetters(par, line, int32_t(line->Length()));
     ApplyAttrToCanvas(&a);
     gdi::LogFont font = canvas_->font();
     if (mark != u"-") font.faceName = face;
@@ -1053,7 +1064,8 @@ void TRtRTFTextPaint::PaintEndMark(TParagraph* par, TLine* line, const TRtLinePa
     canvas_->SetFont(font);
     canvas_->SetTextAlign(gdi::TA_BASELINE);
     canvas_->SetBkMode(gdi::BkMode::Transparent);
-    canvas_->TextOut(x, rec.baseline, mark);
+    // On the letters' base line, which may stand a pixel higher than the line's own.
+    canvas_->TextOut(x, rec.textBaseline, mark);
 }
 
 // ---- borders

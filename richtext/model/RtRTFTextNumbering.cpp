@@ -94,7 +94,13 @@ void TRtRTFText::NumberChain(TParagraph* first, std::vector<TParagraph*>& renumb
             continue;
         }
         const bool hasText = ParagraphLength(p) > 0;
-        if (!hasText && p != TypingPar) continue;
+        if (!hasText && p != TypingPar) {
+            // Not counted, an empty paragraph shows the number it takes once
+            // it holds text, not whichever number it showed before (the same
+            // text read anew would show another).
+            setNumber(p, p->numberStart >= 1 ? p->numberStart : style->Counter + 1, style);
+            continue;
+        }
         if (IsListNumbering(*style)) resetPlainCounters(style);
         style->Counter = p->numberStart >= 1 ? p->numberStart : style->Counter + 1;
         setNumber(p, style->Counter, style);

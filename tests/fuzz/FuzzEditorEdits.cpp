@@ -40,6 +40,9 @@
 //   laid into its line, so that the whole layout and paint hold it too;
 // - a composition taken back leaves the text, its looks, its colour table,
 //   the cursor and the undo list as it found them;
+// - an input method's commit that changes the text makes an undo step of
+//   its own, and one over a range around the cursor leaves the letters the
+//   input method was given with the range giving way to the committed word;
 // - the view starts no lower than the text's end allows, with the bar's
 //   range of the text (as a fresh editor with the same text shows it), the
 //   caret where the cursor is, and the cursor and the caret in view after
@@ -47,8 +50,11 @@
 //   text, after the keys, clicks and compositions that move the cursor, and
 //   after other changes while it showed before;
 // - the layout (once the lines that wait are laid out) is what a layout of
-//   the whole text gives (a fresh editor's); the edited text keeps its own
-//   layout from step to step;
+//   the whole text gives: a fresh editor's that reads the text as the
+//   editor saves it; the edited text keeps its own layout from step to step;
+// - a whole paint of the view shows what that fresh editor's whole paint
+//   shows at the same place, with the same selection (but while a
+//   composition is open, which the saved text does not hold);
 // - a cursor key or a click puts the cursor where it puts a fresh editor's
 //   with the same text, view and cursor (a key that ends a composition
 //   from where its commit left the cursor);

@@ -1,6 +1,6 @@
 #pragma once
 // What an editor shows after one edit step, against what a whole paint of
-// its view, a fresh editor with the same text and a whole layout give.
+// its view, a fresh editor reading the text as saved and a whole layout give.
 // Shared by the table of edits and the fuzz target of edits.
 
 #include "support/EditorEdits.h"
@@ -13,6 +13,7 @@
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextHeader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@ public:
         edits.EndCompositionAhead(step);
         const TCursorPlace place = CursorPlaceBefore(step);
         const std::optional<TTrace> trace = TraceBefore(step);
+        const TCommitExpectation commit = CommitBefore(step);
         const bool told = edits.Apply(step);
         bool inView = edits.KeepsCursorInView(step, cursorShown, told);
         // A press on a table's column border takes the border along, not the cursor.
@@ -56,6 +58,7 @@ public:
             return "the screen differs from a whole paint: " + screen;
         }
         if (std::string left = TraceLeft(trace); !left.empty()) return left;
+        if (std::string committed = CommitDifference(commit); !committed.empty()) return committed;
         // While a paragraph's lines below the window wait for their wrap, the
         // bar's range counts the lines they replaced: it holds once they are wrapped.
         edit_.Text().CompleteWrap();
@@ -70,13 +73,16 @@ public:
     }
 
     // The layout (the lines that wait laid out too) against the fresh
-    // editor's whole layout of the same text. The edited text keeps its own
-    // layout from step to step, as a user's does.
+    // editor's whole layout of the same text, then a whole paint of the view
+    // against the fresh editor's. The edited text keeps its own layout from
+    // step to step, as a user's does.
     std::string Layout() {
         edit_.Text().CompletePages();
         if (std::string split = LineStartingInsideALetter(); !split.empty()) return split;
         const std::string layout = LayoutDifference(LayoutOf(edit_.Text()), fresh_.WholeLayout(edit_));
-        return layout.empty() ? layout : "the layout differs from a whole layout: " + layout;
+        if (!layout.empty()) return "the layout differs from a whole layout: " + layout;
+        const std::string screen = fresh_.ScreenDifference(edit_);
+        return screen.empty() ? screen : "a whole paint differs from a fresh editor's: " + screen;
     }
 
     // The first line that starts with a combining mark of the letter ending
@@ -285,6 +291,96 @@ private:
                    std::to_string(before->cursor);
         }
         return "a composition taken back left " + std::to_string(now.undo - before->undo) + " undo records";
+    }
+
+    // What an input method's commit must leave, where no selection, marked
+    // cells or composition make it do more: a change of the text in an undo
+    // step of its own; and for a commit over a range around the cursor, the
+    // letters the input method was given with the range giving way to the
+    // word, as the platform's editors take it (unchecked where the range
+    // reaches beyond those letters or into a table cell, whose edges cut it).
+    struct TCommitExpectation {
+        bool active = false;
+        std::string text;
+        const TRtUndoObject* newest = nullptr;
+        int32_t newestGroup = 0;
+        bool letters = false;
+        std::u16string expected;
+        int64_t first = 0;  // the units before the expected letters' first
+    };
+    TCommitExpectation CommitBefore(const TEditStep& step) const {
+        TRtEditText& t = edit_.Text();
+        const bool commit = step.kind == TEditStep::Commit || step.kind == TEditStep::CommitAround;
+        if (!commit || !t.Cursor.IsSet() || t.HasSelection() || t.CellsMarked || edit_.Core().Preediting()) return {};
+        TCommitExpectation e;
+        e.active = true;
+        e.text = TraceNow().text;
+        const auto& undo = t.GetUndoStack().UndoList();
+        e.newest = undo.empty() ? nullptr : undo.back().get();
+        e.newestGroup = undo.empty() ? 0 : undo.back()->Group;
+        if (step.kind != TEditStep::CommitAround) return e;
+        const std::u16string before = Query(Qt::ImTextBeforeCursor);
+        const std::u16string after = Query(Qt::ImTextAfterCursor);
+        const int64_t cursor = int64_t(before.size());
+        const int64_t from = cursor + step.x;
+        const int64_t to = from + step.y;
+        if (from < 0 || to > cursor + int64_t(after.size()) || ReachesACell(before, after, from, to)) return e;
+        const std::u16string all = before + after;
+        const TComposition& c = kCompositions[size_t(step.value) % kCompositions.size()];
+        e.expected = all.substr(0, size_t(from)) + c.word + all.substr(size_t(to));
+        e.first = AbsolutePosition() - cursor;
+        e.letters = true;
+        return e;
+    }
+    std::string CommitDifference(const TCommitExpectation& e) const {
+        if (!e.active || TraceNow().text == e.text) return {};
+        const auto& undo = edit_.Text().GetUndoStack().UndoList();
+        const bool own = !undo.empty() && undo.back().get() != e.newest &&
+                         (undo.back()->Group == 0 || undo.back()->Group != e.newestGroup);
+        if (!own) return "a commit changed the text in the undo step before it";
+        if (!e.letters) return {};
+        const std::u16string before = Query(Qt::ImTextBeforeCursor);
+        const std::u16string now = before + Query(Qt::ImTextAfterCursor);
+        const int64_t first = AbsolutePosition() - int64_t(before.size());
+        const int64_t from = std::max(first, e.first);
+        const int64_t to = std::min(first + int64_t(now.size()), e.first + int64_t(e.expected.size()));
+        if (from >= to) return {};
+        const std::u16string shown = now.substr(size_t(from - first), size_t(to - from));
+        const std::u16string expected = e.expected.substr(size_t(from - e.first), size_t(to - from));
+        if (shown == expected) return {};
+        // Some letters on either side of the first that differs.
+        size_t at = 0;
+        while (at < shown.size() && shown[at] == expected[at]) ++at;
+        const size_t start = at > 12 ? at - 12 : 0;
+        const auto part = [start](const std::u16string& s) {
+            return QString::fromStdU16String(s.substr(start, 24)).toStdString();
+        };
+        return "a commit over a range left \"" + part(shown) + "\" where \"" + part(expected) + "\" belongs";
+    }
+    std::u16string Query(Qt::InputMethodQuery query) const {
+        return edit_.Core().InputMethodQuery(query).toString().toStdU16String();
+    }
+    int64_t AbsolutePosition() const { return edit_.Core().InputMethodQuery(Qt::ImAbsolutePosition).toLongLong(); }
+    // Whether the units from `from` to `to` of the letters before and after
+    // the cursor (each paragraph end a line feed) reach a table cell.
+    bool ReachesACell(const std::u16string& before, const std::u16string& after, int64_t from, int64_t to) const {
+        const int64_t cursor = int64_t(before.size());
+        const auto ends = [](const std::u16string& s, int64_t a, int64_t b) {
+            return std::count(s.begin() + a, s.begin() + b, u'\n');
+        };
+        TParagraph* par = edit_.Text().Cursor.par;
+        if (par->IsCell()) return true;
+        TParagraph* p = par;
+        for (int64_t n = from < cursor ? ends(before, from, cursor) : 0; n > 0 && p; --n) {
+            p = p->prev;
+            if (!p || p->IsCell()) return true;
+        }
+        p = par;
+        for (int64_t n = to > cursor ? ends(after, 0, to - cursor) : 0; n > 0 && p; --n) {
+            p = p->next;
+            if (!p || p->IsCell()) return true;
+        }
+        return false;
     }
 
     // Where the cursor stood before a key or click that moves it, with the

@@ -7,9 +7,12 @@
 // end is as white as the window, so a comparison of pixels cannot see this.
 // Where the cursor must show, the caret shows too, inside the view and where
 // the cursor is (the window leaves the caret's places out of its pictures).
+// The fresh editor reads the text as the editor saves it: its whole layout
+// and its whole paint are what the same text shows when it is opened again.
 
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "support/WholeLayout.h"
+#include "support/WholeRepaint.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QScrollBar>
@@ -17,6 +20,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
 
 class TFreshView {
 public:
@@ -113,6 +117,31 @@ public:
         return LayoutOf(fresh_.Text());
     }
 
+    // The fresh editor's whole paint of the view where the editor's view
+    // stands, with its selection and marked cells, against the editor's own
+    // whole paint (both painted run by run): empty when they agree, or while
+    // a composition is open (which the saved text does not hold). Call after
+    // WholeLayout.
+    std::string ScreenDifference(TRtCustomRtfEdit& edit) {
+        TRtEditText& t = edit.Text();
+        TRtEditText& f = fresh_.Text();
+        if (edit.Core().Preediting()) return {};
+        if (t.CellsMarked || f.CellsMarked) {
+            for (TParagraph *p = t.FirstPar(), *q = f.FirstPar(); p && q; p = p->next, q = q->next) {
+                q->flags = (q->flags & ~pfMarked) | (p->flags & pfMarked);
+            }
+            f.MarkedCount = t.MarkedCount;
+            f.CellsMarked = t.CellsMarked;
+            f.MarkSelectedLines();
+        }
+        // Scrolls move by whole pixels: the view is put where the editor's stands, to the layout unit, and painted whole.
+        f.VertScroll = t.VertScroll;
+        f.HorzScroll = t.HorzScroll;
+        const QImage own = WholePaint(edit);
+        const QImage fresh = WholePaint(fresh_);
+        return PixelDifference(own, fresh);
+    }
+
     // How many times the fresh editor took the text anew.
     int32_t Takes() const { return takes_; }
 
@@ -133,7 +162,20 @@ public:
     }
 
 private:
-    // The text laid out once at the editor's zoom, as loading it lays it out, the cursor placed from the top.
+    // A paint of an editor's whole view, each run with outputs of its own.
+    static QImage WholePaint(TRtCustomRtfEdit& edit) {
+        const bool perRun = std::exchange(edit.Text().OutputPerRun, true);
+        edit.Text().RepaintAll();
+        const QImage& buffer = edit.Core().PaintBuffer().bitmap().image();
+        edit.Text().OutputPerRun = perRun;
+        return buffer.copy(QRect(QPoint(), edit.viewport()->size()));
+    }
+
+    // The text as the editor saves it, read and laid out once at the
+    // editor's zoom, as loading it lays it out, the cursor placed from the
+    // top. An open composition is no part of the saved text, and an empty
+    // text saves nothing, neither its paragraph's look nor its indents: such
+    // a text is copied as it stands (a composition laid into it).
     void TakeText(TRtCustomRtfEdit& edit) {
         TRtEditorCore& fresh = fresh_.Core();
         fresh_.resize(edit.size());
@@ -142,9 +184,14 @@ private:
         fresh.SetLayoutMode(edit.Text().LayoutFlags);
         fresh.SetZooming(edit.Core().Zooming());
         fresh_.show();
-        fresh.BeginUpdate();
-        fresh.Text().Assign(edit.Text());
-        fresh.EndUpdate();
+        const std::string saved = edit.Core().Preediting() ? std::string() : edit.GetText();
+        if (saved.empty()) {
+            fresh.BeginUpdate();
+            fresh.Text().Assign(edit.Text());
+            fresh.EndUpdate();
+        } else {
+            fresh.SetText(saved);
+        }
         fresh.ScrollVertTo(0);
         fresh.SetCursorIndex(edit.Core().CursorIndex());
         // Vertical moves start from the cursor's own column (the place the last of them ended was in the text before).

@@ -657,6 +657,13 @@ std::vector<TEditsCase> EditsCases() {
          {{S::CursorTo, Percent(60)}, {S::PasteRtf, 0, 1}, {S::ScrollTo, 0, 4316}, {S::Click, 0, 0, 560, 6},
           {S::TypeVietnamese, 0, 1}, {S::TypeVietnamese, 0, 1}, {S::TypeVietnamese, 0, 1}},
          true, {800, 600}},
+        // A row whose last two cells are narrower than a letter closes the text, the last one empty and as tall
+        // as the row: its ground beside the row reaches down to the row's bottom, where a composed letter of the
+        // cell before it reaches past the row's right edge. Enters at the text's end move the row's lines up.
+        {"eight Enters at the end of a tall cell that closes the text, beside letters reaching past the row",
+         "enter-keys-in-a-tall-cell.rtf",
+         {{S::CursorTo, 1}, {S::Enter}, {S::Enter}, {S::Enter}, {S::Enter}, {S::Enter}, {S::Enter}, {S::Enter},
+          {S::Enter}}},
     };
 }
 

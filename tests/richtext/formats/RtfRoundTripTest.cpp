@@ -1069,6 +1069,29 @@ TEST(RtfWriter, LettersOfOtherCodePagesRoundTrip) {
     EXPECT_EQ(copy.Save(), rtf);
 }
 
+// Letters of a Vietnamese font spelt as a letter and a tone mark (c and an
+// acute: ć, which Windows-1250 holds whole; e and an acute: é, which
+// Windows-1258 holds whole; e with a circumflex and a dot below: ệ) read
+// back as the same bytes in the same font, the mark alone too.
+TEST(RtfWriter, LettersAndToneMarksOfAVietnameseFontReadBackAsTheyStand) {
+    TRtfText source;
+    source.Load("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset163 Arial;}}\\f0 c\\'ec e\\'ec \\'ea\\'f2 n\\'ec \\'ec x\\par}");
+    const auto bytesAndFonts = [](TRtRTFText& text) {
+        std::string all;
+        for (const TLine* l = text.FirstPar()->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                all += l->CharAt(i);
+                all += char('0' + text.GetAttr(l, int32_t(i)).font);
+            }
+        }
+        return all;
+    };
+    ASSERT_EQ(bytesAndFonts(source.text), std::string("c0\xEC" "0 0e0\xEC" "0 0\xEA" "0\xF2" "0 0n0\xEC" "0 0\xEC" "0 0x0"));
+    TRtfText copy;
+    copy.Load(source.Save());
+    EXPECT_EQ(bytesAndFonts(copy.text), bytesAndFonts(source.text));
+}
+
 // Texts as other programs write them, read, written, read and written again:
 // the second writing gives the same bytes and the model the same content,
 // and what other programs need is in the first.

@@ -71,7 +71,8 @@ TEST(Numbering, EmptyParagraphsStartValuesAndUnknownStyles) {
     Par(text, 4)->numberStyle = 777;
     text.UpdateNumbering();
     EXPECT_EQ(Par(text, 0)->numberValue, 1);
-    EXPECT_EQ(Par(text, 1)->numberValue, 42);  // empty: keeps its value, no count
+    // Empty: not counted, it shows the number it takes once it holds text, whatever it showed before.
+    EXPECT_EQ(Par(text, 1)->numberValue, 2);
     EXPECT_EQ(Par(text, 2)->numberValue, 2);
     EXPECT_EQ(Par(text, 3)->numberValue, 5);
     TRtRTFNumberingStyle* style = nullptr;
