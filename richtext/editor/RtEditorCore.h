@@ -828,6 +828,7 @@ private:
     struct TTextPlace {
         int32_t par = -1;
         int32_t offset = 0;
+        bool operator==(const TTextPlace& other) const = default;
     };
     // A paragraph's letters with their looks and its own look, as they show,
     // to tell whether an edit gave it back as it was: a letter kept in
@@ -855,6 +856,31 @@ private:
         TTextPlace undoCursor;
     };
     TNewestStep newestStep_;
+    // The cursor counted in characters: its place in its paragraph, its
+    // index in the text, and its paragraph's length.
+    struct TCursorCount {
+        TTextPlace place;
+        int32_t index = 0;
+        int32_t parLength = 0;
+        bool operator==(const TCursorCount& other) const = default;
+    };
+    // The count made at the newest edit's end, good while the cursor, the
+    // paragraphs, the pieces' lengths and the undo list are as they were:
+    // a key after a key counts nothing again in a long paragraph.
+    struct TKeptCursorCount {
+        TCursorCount count;
+        const TParagraph* par = nullptr;
+        const TLine* line = nullptr;
+        int32_t offset = -1;
+        uint64_t epoch = 0, freed = 0, lengths = 0;
+        const void* newest = nullptr;
+        size_t records = 0;
+        bool operator==(const TKeptCursorCount& other) const = default;
+    };
+    TKeptCursorCount keptCursorCount_;
+    TKeptCursorCount CursorCountStamp() const;
+    TCursorCount CountCursor() const;
+    void KeepCursorCount(const TCursorCount& count);
     // The undo step of one edit of the keys, input methods or clipboard, from
     // its start to its end; edits inside it belong to it.
     class TEditStep {
@@ -892,7 +918,7 @@ private:
         int32_t replaced_ = -1;
         std::vector<TParagraphState> replacedStates_;
 
-        bool JoinsNewest() const;
+        bool JoinsNewest(int32_t cursorIndex) const;
         bool ChangedNothing(const TRtUndoStack& stack) const;
         void PutPlacesOnStep(const TRtUndoStack& stack, const TTextPlace& after) const;
     };

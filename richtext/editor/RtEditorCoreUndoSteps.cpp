@@ -114,6 +114,49 @@ TRtEditorCore::TTextPlace TRtEditorCore::PlaceOf(const TRtPosition& place) const
     return {place.par->index, TRtRTFText::OffsetInParagraph(place.par, place.line, place.offset)};
 }
 
+TRtEditorCore::TKeptCursorCount TRtEditorCore::CursorCountStamp() const {
+    TRtEditText& t = *text_;
+    const auto& list = t.GetUndoStack().UndoList();
+    TKeptCursorCount stamp;
+    stamp.par = t.Cursor.par;
+    stamp.line = t.Cursor.line;
+    stamp.offset = t.Cursor.offset;
+    stamp.epoch = t.ChainEpoch();
+    stamp.freed = TLine::FreedCount();
+    stamp.lengths = TLine::LengthChangeCount();
+    stamp.newest = list.empty() ? nullptr : list.back().get();
+    stamp.records = list.size();
+    return stamp;
+}
+
+// One pass over the cursor's paragraph (none where the count kept is still good).
+TRtEditorCore::TCursorCount TRtEditorCore::CountCursor() const {
+    TKeptCursorCount stamp = CursorCountStamp();
+    stamp.count = keptCursorCount_.count;
+    if (stamp == keptCursorCount_) return stamp.count;
+    const TRtEditText& t = *text_;
+    const TParagraph* par = t.Cursor.par;
+    if (!par) return {PlaceOf(t.Cursor), t.GetCursorIndex(), 0};
+    TCursorCount count;
+    count.place.par = par->index;
+    bool found = false;
+    for (const TLine* l = par->firstLine; l; l = l->next) {
+        if (l == t.Cursor.line) {
+            count.place.offset = count.parLength + t.Cursor.offset;
+            found = true;
+        }
+        count.parLength += int32_t(l->Length());
+    }
+    if (!found) count.place.offset = count.parLength + t.Cursor.offset;
+    count.index = t.IndexOfPlace(par, par->firstLine, 0) + count.place.offset;
+    return count;
+}
+
+void TRtEditorCore::KeepCursorCount(const TCursorCount& count) {
+    keptCursorCount_ = CursorCountStamp();
+    keptCursorCount_.count = count;
+}
+
 void TRtEditorCore::NoteStepUndoCursorAfterRange(const TRtPosition& end) {
     if (editStep_) editStep_->NoteUndoCursorAfterRange(PlaceOf(end));
 }
@@ -134,7 +177,8 @@ TRtEditorCore::TEditStep::TEditStep(TRtEditorCore& core, TEditKind kind)
     if (!active_) return;
     // (An anchor where the cursor stands selects nothing.)
     selected_ = t.HasSelection() && !(t.SelStart.IsSet() && t.SelStart == t.SelEnd);
-    cursor_ = core_.PlaceOf(t.Cursor);
+    const TCursorCount count = core_.CountCursor();
+    cursor_ = count.place;
     TRtPosition first = t.Cursor, last = t.Cursor;
     if (selected_) {
         t.SelectionBounds(first, last);
@@ -142,12 +186,12 @@ TRtEditorCore::TEditStep::TEditStep(TRtEditorCore& core, TEditKind kind)
         selectionEnd_ = core_.PlaceOf(last);
     }
     paragraphs_ = ParagraphCount(t);
-    parLength_ = TRtRTFText::ParagraphLength(t.Cursor.par);
+    parLength_ = count.parLength;
     const TRtUndoStack& stack = t.GetUndoStack();
     newest_ = stack.UndoList().empty() ? nullptr : stack.UndoList().back().get();
     newestGroup_ = stack.UndoList().empty() ? 0 : stack.UndoList().back()->Group;
     records_ = stack.UndoList().size();
-    joins_ = JoinsNewest();
+    joins_ = JoinsNewest(count.index);
     // Letters typed, pasted or committed over a selection may be the same
     // letters again, and so may a commit over letters around the cursor.
     const bool mayGiveBack = kind_ == TEditKind::Letter || kind_ == TEditKind::Break || kind_ == TEditKind::Paste ||
@@ -162,11 +206,10 @@ TRtEditorCore::TEditStep::TEditStep(TRtEditorCore& core, TEditKind kind)
 
 // Letters typed where the step's letters end, Backspace and Delete where its
 // deletions went on (a paragraph end deleted starts a step of its own).
-bool TRtEditorCore::TEditStep::JoinsNewest() const {
+bool TRtEditorCore::TEditStep::JoinsNewest(int32_t cursorIndex) const {
     const TNewestStep& step = core_.newestStep_;
-    const TRtEditText& t = *core_.text_;
     if (selected_ || newest_ == nullptr || newest_ != step.newest || records_ != step.records) return false;
-    if (t.GetCursorIndex() != step.joinAt) return false;
+    if (cursorIndex != step.joinAt) return false;
     switch (kind_) {
     case TEditKind::Letter: return step.ending == TNewestStep::Inserting;
     case TEditKind::Backspace: return step.ending == TNewestStep::Deleting && cursor_.offset > 0;
@@ -188,7 +231,8 @@ TRtEditorCore::TEditStep::~TEditStep() {
     const void* newest = list.empty() ? nullptr : list.back().get();
     const bool added = list.size() != records_ || newest != newest_;
     const int32_t paragraphs = ParagraphCount(t);
-    const int32_t parLength = TRtRTFText::ParagraphLength(t.Cursor.par);
+    const TCursorCount count = core_.CountCursor();
+    const int32_t parLength = count.parLength;
     if (list.empty() || !(added || (joins_ && (paragraphs != paragraphs_ || parLength != parLength_)))) return;
     TNewestStep& step = core_.newestStep_;
     if (added && !joins_ && paragraphs == paragraphs_ && ChangedNothing(stack)) {
@@ -209,9 +253,9 @@ TRtEditorCore::TEditStep::~TEditStep() {
             step.undoCursor.offset += parLength_ - parLength;
         }
     }
-    PutPlacesOnStep(stack, insertedEnd ? *insertedEnd : core_.PlaceOf(t.Cursor));
+    PutPlacesOnStep(stack, insertedEnd ? *insertedEnd : count.place);
     step.ending = TNewestStep::Closed;
-    step.joinAt = t.GetCursorIndex();
+    step.joinAt = count.index;
     switch (kind_) {
     case TEditKind::Letter: step.ending = TNewestStep::Inserting; break;
     case TEditKind::Backspace:
@@ -232,6 +276,7 @@ TRtEditorCore::TEditStep::~TEditStep() {
     }
     step.newest = list.back().get();
     step.records = list.size();
+    core_.KeepCursorCount(count);
 }
 
 void TRtEditorCore::TEditStep::MayReplace(const TParagraph* first, const TParagraph* last) {

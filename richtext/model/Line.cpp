@@ -51,6 +51,7 @@ void FreeBlock(const TBlock& block) {
 void* TLine::operator new(size_t size) { return TBlockPool<TLine>::Take(size); }
 
 std::atomic<uint64_t> TLine::freed_{0};
+std::atomic<uint64_t> TLine::lengthChanges_{0};
 
 void TLine::operator delete(void* p, size_t size) noexcept {
     freed_.fetch_add(1, std::memory_order_relaxed);
@@ -114,7 +115,7 @@ void TLine::Allocate(uint32_t capacity, bool withAttrs, uint32_t format) {
     widths_ = block.widths;
     uniform_ = end_ = format;
     capacity_ = cap;
-    length_ = 0;
+    PutLength(0);
 }
 
 void TLine::Reallocate(uint32_t capacity, bool withAttrs, uint32_t format) {
@@ -147,7 +148,7 @@ void TLine::Reallocate(uint32_t capacity, bool withAttrs, uint32_t format) {
     formats_ = formats;
     uniform_ = end_ = uniform;
     capacity_ = cap;
-    length_ = length;
+    PutLength(length);
     text_[length_] = 0;
 }
 
@@ -159,7 +160,7 @@ void TLine::FreeBuffers() {
     formats_ = nullptr;
     uniform_ = end_ = 0;
     capacity_ = 0;
-    length_ = 0;
+    PutLength(0);
 }
 
 bool TLine::EnsureRoom(uint32_t room, uint32_t headroom) {
@@ -172,7 +173,7 @@ bool TLine::EnsureRoom(uint32_t room, uint32_t headroom) {
 
 void TLine::SetLength(uint32_t length) {
     if (length != length_) KeepEndEntry();
-    length_ = length;
+    PutLength(length);
     text_[length_] = 0;
 }
 
@@ -186,7 +187,7 @@ void TLine::OpenGap(uint32_t index, uint32_t count) {
         std::memmove(widths_ + index + count, widths_ + index, entries * sizeof(uint16_t));
         if (formats_) std::memmove(formats_ + index + count, formats_ + index, entries * sizeof(uint32_t));
     }
-    length_ += count;
+    PutLength(length_ + count);
 }
 
 void TLine::Erase(uint32_t index, uint32_t count) {
@@ -198,7 +199,7 @@ void TLine::Erase(uint32_t index, uint32_t count) {
         std::memmove(widths_ + index, widths_ + index + count, tail * sizeof(uint16_t));
         if (formats_) std::memmove(formats_ + index, formats_ + index + count, tail * sizeof(uint32_t));
     }
-    length_ -= count;
+    PutLength(length_ - count);
 }
 
 void TLine::CopyChars(TLine& target, uint32_t targetIndex, const TLine& source, uint32_t sourceIndex,
@@ -282,7 +283,7 @@ void TLine::CopyFrom(const TLine& source) {
     uniform_ = source.uniform_;
     end_ = source.end_;
     capacity_ = cap;
-    length_ = source.length_;
+    PutLength(source.length_);
     yPos = source.yPos;
     height = source.height;
     baseLine = source.baseLine;

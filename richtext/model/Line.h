@@ -46,6 +46,9 @@ public:
     // How many pieces were freed so far (in any text): a piece remembered
     // with this count is still there while the count is the same.
     static uint64_t FreedCount() noexcept { return freed_.load(std::memory_order_relaxed); }
+    // How many times a piece's length changed so far (in any text): places
+    // counted in characters are as they were while this and FreedCount are.
+    static uint64_t LengthChangeCount() noexcept { return lengthChanges_.load(std::memory_order_relaxed); }
 
     TLine* next = nullptr;
     TLine* prev = nullptr;
@@ -127,6 +130,12 @@ private:
     uint32_t length_ = 0;
     uint32_t capacity_ = 0;
     static std::atomic<uint64_t> freed_;
+    static std::atomic<uint64_t> lengthChanges_;
+
+    void PutLength(uint32_t length) {
+        if (length != length_) lengthChanges_.fetch_add(1, std::memory_order_relaxed);
+        length_ = length;
+    }
 
     void MakeFormatArray();
     // An array for a piece whose end entry differs from its characters', before the length changes.
