@@ -1741,7 +1741,7 @@ void TRtEditorCore::TakeInsertAttr(TAttr attr) {
         if (protection & ppAutomatic) attr.style &= ~afsAutomatic;
         if (protection & ppHidden) attr.style &= ~afsHidden;
     }
-    if (attr.style & (afsIsObject | afsIsFootnote | afsIsInsertpoint)) attr.reference = 0;
+    if (attr.style & (afsIsObject | afsIsFootnote | afsIsInsertpoint | afsAutomatic)) attr.reference = 0;
     attr.style &= ~(afsAutomatic | afsIsInsertpoint | afsIsObject | afsIsFootnote | afsHyphen | afsWasChecked |
                     afsMisSpelled);
     if (t.HiddenTextAttr.Hidden()) attr.style &= ~afsHidden;

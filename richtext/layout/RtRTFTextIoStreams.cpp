@@ -39,6 +39,29 @@ std::string EngineMessageWith(TRtGuiString message, const std::string& name) {
     return at == std::string::npos ? text + name : text.substr(0, at) + name + text.substr(at + 2);
 }
 
+// Automatic text at the start of a pasted chain continues the field that ends
+// at the cursor, as the saved text holds it (a field's automatic text is
+// written inside the field): its characters take that field's reference.
+void JoinFieldBeforeCursor(TRtRTFText& text, const TRtPosition& cursor, TParagraph* chain) {
+    const TLine* line = cursor.line;
+    int32_t at = cursor.offset;
+    if (at == 0 && line) {
+        line = line->prev;
+        at = line ? int32_t(line->Length()) : 0;
+    }
+    if (!line || at == 0 || !line->HasAttrs()) return;
+    const TAttr before = text.GetAttr(line, at - 1);
+    if (!before.Has(afsIsInsertpoint | afsAutomatic)) return;
+    for (TLine* l = chain->firstLine; l; l = l->next) {
+        if (!l->HasAttrs()) return;
+        for (int32_t i = 0; i < int32_t(l->Length()); ++i) {
+            TAttr a = text.GetAttr(l, i);
+            if (!a.Has(afsAutomatic) || a.Has(afsIsInsertpoint)) return;
+            a.reference = before.reference;
+            text.PutAttr(l, i, a);
+        }
+    }
+}
 
 }  // namespace
 
@@ -419,6 +442,7 @@ void TRtRTFTextIo::ReadIntoText(TStream& stream, TRtCustomTextReader& reader) {
         return;
     }
     ApplyPasteOptions(chain);
+    JoinFieldBeforeCursor(*this, Cursor, chain);
     const TParagraph* last = chain;
     while (last->next) last = last->next;
     ReadEndedParagraph = last->IsCell() || (last != chain && ParagraphLength(last) == 0);
