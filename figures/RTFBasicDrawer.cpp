@@ -491,16 +491,24 @@ bool TRTFBasicDrawer::KeepsGroupAfterStar(const std::string& name) {
 }
 
 void TRTFBasicDrawer::PutForeignText(TRTFParser& parser, const std::string& text) {
-    // Its letters beyond ASCII as their codes are read.
+    // Its letters beyond ASCII as their codes are read; in the system's code
+    // page those its bytes spell in UTF-8, its other bytes as they are.
     decoding_ = true;
     size_t start = 0;
     for (size_t at = 0; at <= text.size(); ++at) {
-        if (at < text.size() && static_cast<uint8_t>(text[at]) < 0x80) continue;
-        if (at > start) HandleText(parser, text.substr(start, at - start));
-        if (at < text.size() &&
-            !PutCodedLetter(parser, RtForeignCodePageLetter(static_cast<uint8_t>(text[at]), codePage_))) {
-            HandleText(parser, "?");
+        const bool end = at == text.size();
+        if (!end && static_cast<uint8_t>(text[at]) < 0x80) continue;
+        char32_t letter = 0;
+        size_t length = 1;
+        if (!end && codePage_ == kRtfSystemCodePage) {
+            length = RtUtf8LetterAt(text, at, letter);
+            if (length == 0) continue;
+        } else if (!end) {
+            letter = RtForeignCodePageLetter(static_cast<uint8_t>(text[at]), codePage_);
         }
+        if (at > start) HandleText(parser, text.substr(start, at - start));
+        if (!end && !PutCodedLetter(parser, letter)) HandleText(parser, "?");
+        at += length - 1;
         start = at + 1;
     }
     decoding_ = false;
@@ -566,11 +574,14 @@ void TRTFBasicDrawer::HandleText(TRTFParser& parser, const std::string& text) {
 }
 
 void TRTFBasicDrawer::PutBodyText(std::string_view text) {
-    // A tab given as its byte prints as one blank, as "\tab" does.
-    if (text.find('\t') != std::string_view::npos) {
-        std::string blanks(text);
-        std::replace(blanks.begin(), blanks.end(), '\t', ' ');
-        PutBodyText(blanks);
+    // A tab given as its byte prints as one blank, as "\tab" does; other
+    // control characters print nothing, as the editor shows them.
+    if (std::any_of(text.begin(), text.end(), [](char c) { return c == '\t' || RtIsControlByte(c); })) {
+        std::string letters;
+        for (const char c : text) {
+            if (!RtIsControlByte(c)) letters += c == '\t' ? ' ' : c;
+        }
+        PutBodyText(letters);
         return;
     }
     if (unseen_ != 0) {
@@ -855,7 +866,7 @@ void TRTFBasicDrawer::AddFontTableEntry(const std::string& text) {
     // A font that names no charset is in the text's code page.
     const int32_t charset = tableCharsetGiven_ ? TableCharset : std::max(headerCharset_, 0);
     FontCharsets.push_back({std::to_string(charset & 0xFF), TableFontNumber});
-    fontCodePages_.push_back(tableCharsetGiven_ ? 0 : -1);
+    fontCodePages_.push_back(!tableCharsetGiven_ ? -1 : TableCharset == gdi::DEFAULT_CHARSET ? kRtfSystemCodePage : 0);
 }
 
 void TRTFBasicDrawer::AddColorTableEntry() {

@@ -27,6 +27,11 @@ const TRtfKeyword* FindRtfKeyword(std::string_view name);
 // for properties, when the word has none), else the word's own.
 int32_t RtfKeywordValue(const TRtfKeyword& keyword, int32_t value, bool hasValue);
 
+// A control character of text, which is no letter (some writers leave such
+// bytes in their text, "\'17"): every byte below 32 but the tab and the line
+// break. Readers leave them out and the writer writes none.
+constexpr bool RtIsControlByte(char c) { return uint8_t(c) < 32 && c != '\t' && c != '\n'; }
+
 // Line heights in layout units are converted at this resolution when the
 // text has not been laid out.
 constexpr int32_t kScreenPixelsPerInch = 96;

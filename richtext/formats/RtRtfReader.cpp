@@ -93,6 +93,7 @@ void TRtRtfReader::ResetRead() {
     shapeTextEnded_ = false;
     sectionBreakPar_ = nullptr;
     sectionBroken_ = false;
+    sectionColumns_ = 1;
     numberingGivenInPar_ = false;
     listStarts_.clear();
     lastGivenStart_ = 0;
@@ -108,6 +109,7 @@ void TRtRtfReader::ResetRead() {
     codePageCharset_ = -1;
     foreignCodePage_ = 0;
     fontCodePages_.fill(-1);
+    systemBytes_.clear();
     lastDoubleByteCharset_ = 0;
     trailByteNext_ = false;
     colorMap_.fill(-1);
@@ -221,6 +223,7 @@ void TRtRtfReader::ProcessChar(char ch) {
         // in a table of fonts or colours it is a blank between words.
         if (GroupSeen && State.destination != TDestination::Skip && State.destination != TDestination::FontTable &&
             State.destination != TDestination::ColorTable) {
+            EndSystemBytes();
             OutputSymbol('\t');
         }
         return;
@@ -234,6 +237,7 @@ void TRtRtfReader::ProcessChar(char ch) {
 }
 
 void TRtRtfReader::PushGroup() {
+    EndSystemBytes();
     if (int32_t(Groups.size()) >= kMaxGroupDepth) {
         Result = 5;
         StopReading = true;
@@ -245,6 +249,7 @@ void TRtRtfReader::PushGroup() {
 }
 
 void TRtRtfReader::PopGroup() {
+    EndSystemBytes();
     FallbackToSkip = 0;
     if (Groups.empty()) {
         StopReading = true;
@@ -343,6 +348,7 @@ void TRtRtfReader::ReadControlWord() {
 }
 
 void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, bool hasValue) {
+    if (word != "'") EndSystemBytes();
     const bool ignorable = IgnorableNext;
     IgnorableNext = false;
     // Only a picture right after an engine object repeats it.
@@ -490,12 +496,42 @@ void TRtRtfReader::ReadHexEscape() {
 
 void TRtRtfReader::SourceByte(char ch) {
     const int32_t codePage = uint8_t(ch) >= 0x80 && FallbackToSkip == 0 ? ForeignCodePage(State.attr.font) : 0;
+    if (codePage == kRtfSystemCodePage) {
+        SystemCodePageByte(ch);
+        return;
+    }
+    EndSystemBytes();
     if (codePage == 0) {
         OutputSymbol(ch);
         return;
     }
     // A letter of a Macintosh or DOS code page is read as its code is.
     if (!PutCharacter(RtForeignCodePageLetter(uint8_t(ch), codePage))) OutputSymbol('?');
+}
+
+void TRtRtfReader::SystemCodePageByte(char ch) {
+    const bool continues = !systemBytes_.empty() && (uint8_t(ch) & 0xC0) == 0x80;
+    if (!continues) {
+        EndSystemBytes();
+        if (RtUtf8SequenceLength(uint8_t(ch)) == 0) {
+            OutputSymbol(ch);
+            return;
+        }
+    }
+    systemBytes_ += ch;
+    if (systemBytes_.size() < RtUtf8SequenceLength(uint8_t(systemBytes_[0]))) return;
+    char32_t letter = 0;
+    if (RtUtf8LetterAt(systemBytes_, 0, letter) == 0) {
+        EndSystemBytes();
+        return;
+    }
+    systemBytes_.clear();
+    if (!PutCodedLetter(letter)) OutputSymbol('?');
+}
+
+void TRtRtfReader::EndSystemBytes() {
+    if (systemBytes_.empty()) return;
+    for (const char byte : std::exchange(systemBytes_, {})) OutputSymbol(byte);
 }
 
 int32_t TRtRtfReader::ForeignCodePage(uint8_t font) const {
@@ -520,23 +556,22 @@ void TRtRtfReader::ReadUnicode(int32_t value) {
         SymbolAreaCharacter(code);
         return;
     }
-    if (PutCharacter(code)) {
-        FallbackToSkip = State.unicodeSkip;
-        return;
-    }
+    if (PutCodedLetter(code)) FallbackToSkip = State.unicodeSkip;
+}
+
+bool TRtRtfReader::PutCodedLetter(char32_t code) {
+    if (PutCharacter(code)) return true;
     // Spaces and hyphens of their own read as the nearest letter the font
     // holds (a zero-width space as nothing), whatever stand-in the file gives.
     if (const TRtStandIn* standIn = RtStandInFor(code)) {
         if (standIn->nearest != 0 && !PutCharacter(standIn->nearest)) PutCharacter(char32_t(uint8_t(standIn->plain)));
-        FallbackToSkip = State.unicodeSkip;
-        return;
+        return true;
     }
     // A letter that a control word names too reads as it does, whatever stand-in the file gives.
     for (const TNamedLetter& named : kNamedLetters) {
-        if (named.letter != code || !named.nearest) continue;
-        if (PutCharacter(char32_t(uint8_t(named.nearest)))) FallbackToSkip = State.unicodeSkip;
-        return;
+        if (named.letter == code && named.nearest) return PutCharacter(char32_t(uint8_t(named.nearest)));
     }
+    return false;
 }
 
 bool TRtRtfReader::PutCharacter(char32_t code) {
@@ -779,9 +814,10 @@ void TRtRtfReader::PutTextChar(char ch) {
         return;  // a line break in a table or numbering text
     }
     if (State.deleted) return;
-    // Bytes 1 to 3 mark objects and codes in the model; from the input they
-    // would be marks without an object.
-    if (ch == 13 || (ch != kLineBreakChar && uint8_t(ch) <= uint8_t(kCodeCloseChar))) return;
+    // Control characters are no letters (some writers leave them in their
+    // text); bytes 1 to 3 mark objects and codes in the model, and from the
+    // input would be marks without an object.
+    if (RtIsControlByte(ch)) return;
     if (State.destination == TDestination::FieldResult && StoreMergeResult(ch)) return;
     if (pendingPoint_ != 0) {
         TAttr attr = State.attr;
@@ -914,7 +950,7 @@ void TRtRtfReader::EndFontEntry() {
     if (entry.charset < 0 && charset >= 0) entry.charset = charset;
     if (!existed) entry.familyPitch = fontFamily_;
     fontMap_[size_t(fontNumber_)] = int16_t(index);
-    fontCodePages_[size_t(index)] = fontCharset_ >= 0 ? 0 : -1;
+    fontCodePages_[size_t(index)] = fontCharset_ == gdi::DEFAULT_CHARSET ? kRtfSystemCodePage : fontCharset_ >= 0 ? 0 : -1;
     if (!existed) fontAddedUnused_[size_t(index)] = fontAdded_[size_t(index)] = true;
     fontNumber_ = -1;
 }
@@ -1286,11 +1322,15 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
     case 33:
         if (value == 1) {
             EndSection();
+        } else if (value == 2) {
+            BreakColumn();
         } else {
             EndRtfParagraph(true);
         }
         break;
     case 17: TakeSectionBreakKind(value); break;
+    case 7: sectionColumns_ = std::max(value, 1); break;  // cols
+    case 168: sectionColumns_ = 1; break;                 // sectd
     default: return false;
     }
     return true;
@@ -1516,6 +1556,14 @@ void TRtRtfReader::TakeSectionBreakKind(int32_t kind) {
     constexpr int32_t kNewColumn = 1;
     if (kind != kContinuous && kind != kNewColumn) return;
     if (Par == sectionBreakPar_ && Line == Par->firstLine && LineChars == 0) Par->flags &= ~pfPageBreak;
+}
+
+void TRtRtfReader::BreakColumn() {
+    if (sectionColumns_ <= 1) {
+        EndRtfParagraph(true);
+    } else if (Line != Par->firstLine || LineChars > 0) {
+        EndRtfParagraph(false);
+    }
 }
 
 void TRtRtfReader::EndRtfParagraph(bool pageBreak) {

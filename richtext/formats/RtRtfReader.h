@@ -267,6 +267,12 @@ private:
     int32_t ForeignCodePage(uint8_t font) const;
     // A byte of text as the file gives it (raw or escaped).
     void SourceByte(char ch);
+    // The bytes of a font of the default charset read since its last letter
+    // that may still spell one in UTF-8 (kRtfSystemCodePage).
+    std::string systemBytes_;
+    void SystemCodePageByte(char ch);
+    // Those bytes, where they spell no letter, as the font's own bytes.
+    void EndSystemBytes();
     int32_t fontFamily_ = 0;
     std::string fontName_;
     // Colour table: RTF colour number (0 to 254) to document colour index.
@@ -288,6 +294,9 @@ private:
     // A character given by its code (\u, \bullet) in the current destination;
     // false when no code page of the font has it.
     bool PutCharacter(char32_t code);
+    // A letter given by its code, or where no code page holds it a space or
+    // hyphen of its own as the nearest letter; false where nothing was put.
+    bool PutCodedLetter(char32_t code);
     // A letter that no single-byte code page holds (Chinese, Japanese,
     // Korean) as its bytes in a double-byte one, in a variant of the font:
     // the font's own, the one made for the letter's script (kana, hangul),
@@ -425,8 +434,14 @@ private:
     bool sectionBroken_ = false;  // a section break was read
     // A list or numbering group was given since the last paragraph end.
     bool numberingGivenInPar_ = false;
+    // The columns of the section being read (\cols), which the engine does not keep.
+    int32_t sectionColumns_ = 1;
     void EndSection();
     void TakeSectionBreakKind(int32_t kind);
+    // A column break (\column): where the section has one column it starts
+    // the next page, as word processors lay it out there; in columns it ends
+    // its paragraph only, as a section break that starts a column does.
+    void BreakColumn();
     void ResetTables();
     // Nested tables: the cells of a table inside a cell go into that cell,
     // a tab between the cells of a row, a line break between rows.

@@ -101,3 +101,28 @@ char16_t RtForeignCodePageLetter(uint8_t byte, int32_t codePage) {
     default: return byte;
     }
 }
+
+size_t RtUtf8SequenceLength(uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+size_t RtUtf8LetterAt(std::string_view bytes, size_t at, char32_t& letter) {
+    if (at >= bytes.size()) return 0;
+    const auto lead = uint8_t(bytes[at]);
+    const size_t length = RtUtf8SequenceLength(lead);
+    if (length == 0 || bytes.size() - at < length) return 0;
+    // The lead byte's own bits, then six of each byte after it.
+    char32_t code = lead & (0xFF >> (length + 1));
+    for (size_t i = 1; i < length; ++i) {
+        const auto next = uint8_t(bytes[at + i]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    letter = code;
+    return length;
+}

@@ -7,6 +7,7 @@
 // label's, read them so. (A font that names the Macintosh charset,
 // \fcharset77, keeps its bytes in that charset.)
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -14,6 +15,21 @@
 inline constexpr int32_t kRtfMacCodePage = 10000;
 inline constexpr int32_t kRtfPcCodePage = 437;
 inline constexpr int32_t kRtfPcaCodePage = 850;
+
+// The code page of a font that names the default charset (\fcharset1): the
+// system's, which is UTF-8 where the programs that write such fonts with
+// letters beyond ASCII run. Its bytes that spell a letter in UTF-8 are read
+// as that letter; the others as Windows-1252, the code page of the text
+// model's default charset (a text written on Windows).
+inline constexpr int32_t kRtfSystemCodePage = 65001;
+
+// The number of bytes of the UTF-8 sequence that a byte starts (2 to 4); 0
+// for a byte that starts none.
+size_t RtUtf8SequenceLength(uint8_t lead);
+// The length of the UTF-8 sequence of a letter beyond ASCII at `at`, and the
+// letter; 0 where the bytes there spell none (a sequence cut short, an
+// overlong form, a surrogate, a code beyond U+10FFFF).
+size_t RtUtf8LetterAt(std::string_view bytes, size_t at, char32_t& letter);
 
 // The code page a character-set word of the header names ("ansi" 1252,
 // "mac", "pc", "pca", "ansicpg" its value); 0 for other words.

@@ -98,9 +98,9 @@ std::u16string LinkTarget(const std::u16string& arguments) {
 }
 
 // Instructions whose result is read as text.
-constexpr std::string_view kResultAsText[] = {"TOC ", "REF ", "PRIVATE"};
+constexpr std::string_view kResultAsText[] = {"TOC ", "PRIVATE"};
 // The instructions read apart from fields of a name (ReadFieldInstruction).
-constexpr std::string_view kInstructionsReadApart[] = {"TOC ", "REF ", "PRIVATE", "INCLUDEPICTURE ", "IMPORT ",
+constexpr std::string_view kInstructionsReadApart[] = {"TOC ", "PRIVATE", "INCLUDEPICTURE ", "IMPORT ",
                                                        "PAGEREF ", "MERGEFIELD ", "HYPERLINK ", "SYMBOL "};
 
 // Header and footer ranges of the page-property list by kind word.

@@ -90,8 +90,9 @@ void TRtRTFWriter::AppendEscapedName(std::string& out, const std::string& name) 
 namespace {
 
 // Whether AppendCharsetLetter writes a letter by its code.
-bool WrittenByCode(char16_t letter, std::string_view bytes) {
-    const bool sameInAnsi = bytes.size() == 1 && CharsetByteToUnicode(uint8_t(bytes[0]), gdi::ANSI_CHARSET) == letter;
+bool WrittenByCode(char16_t letter, std::string_view bytes, uint8_t charset) {
+    const bool sameInAnsi = bytes.size() == 1 && charset != gdi::DEFAULT_CHARSET &&
+                            CharsetByteToUnicode(uint8_t(bytes[0]), gdi::ANSI_CHARSET) == letter;
     return !sameInAnsi && letter != kNoLetter;
 }
 
@@ -105,8 +106,9 @@ std::string_view CharsetLetterAt(std::string_view bytes, size_t at, uint8_t char
 
 }  // namespace
 
-void TRtRTFWriter::AppendCharsetLetter(std::string& out, char16_t letter, std::string_view bytes, int32_t& uc) {
-    if (WrittenByCode(letter, bytes)) {
+void TRtRTFWriter::AppendCharsetLetter(std::string& out, char16_t letter, std::string_view bytes, uint8_t charset,
+                                       int32_t& uc) {
+    if (WrittenByCode(letter, bytes, charset)) {
         if (int32_t(bytes.size()) != uc) {
             uc = int32_t(bytes.size());
             AppendWord(out, "\\uc", uc);
@@ -134,7 +136,7 @@ void TRtRTFWriter::AppendCharsetText(std::string& out, std::string_view bytes, u
         }
         char16_t letter = 0;
         const std::string_view unit = CharsetLetterAt(bytes, at, charset, letter);
-        AppendCharsetLetter(out, letter, unit, uc);
+        AppendCharsetLetter(out, letter, unit, charset, uc);
         at += unit.size();
     }
     EndCharsetLetters(out, uc);
@@ -147,7 +149,7 @@ std::u32string TRtRTFWriter::CharsetTextAsRead(std::string_view bytes, uint8_t c
         char16_t letter = 0;
         const bool asBytes = uint8_t(bytes[at]) < 0x80 || charset == gdi::SYMBOL_CHARSET;
         const std::string_view unit = asBytes ? bytes.substr(at, 1) : CharsetLetterAt(bytes, at, charset, letter);
-        if (!asBytes && WrittenByCode(letter, unit)) {
+        if (!asBytes && WrittenByCode(letter, unit, charset)) {
             letters += letter;
         } else {
             for (const char byte : unit) letters += CharsetByteToUnicode(uint8_t(byte), charset);
@@ -170,7 +172,7 @@ void TRtRTFWriter::AppendLetters(std::string& out, std::u16string_view letters, 
         } else if (IsDoubleByteCharset(charset) ? UnicodeToDoubleByte(letter, charset, bytes)
                                                 : UnicodeToCharsetByte(letter, charset, byte)) {
             if (bytes.empty()) bytes = char(byte);
-            AppendCharsetLetter(out, letter, bytes, uc);
+            AppendCharsetLetter(out, letter, bytes, charset, uc);
             continue;
         }
         EndCharsetLetters(out, uc);
@@ -776,7 +778,7 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
         }
         if (spelt != 0) {
             const char pair[] = {c, mark};
-            AppendCharsetLetter(out, spelt, std::string_view(pair, 2), uc);
+            AppendCharsetLetter(out, spelt, std::string_view(pair, 2), charset, uc);
             if (markInPiece) {
                 ++i;
             } else {
@@ -800,7 +802,7 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
                 if (!inPiece && CharIndex + available < int32_t(Line->Length())) loneTrail_ = {Line, CharIndex + available};
                 continue;
             }
-            AppendCharsetLetter(out, letter, pair, uc);
+            AppendCharsetLetter(out, letter, pair, charset, uc);
             if (inPiece) {
                 ++i;
             } else {
@@ -817,13 +819,14 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
             } else if (!hardBreaks) {
                 out += "\\line ";
             }
-        } else if (byte <= 3) {
+        } else if (RtIsControlByte(c)) {
+            // Object marks are written by their objects; other control characters are no text.
         } else if (byte >= 32 && byte <= 126) {
             out += c;
         } else if (letters && byte >= 0x80) {
             const std::string_view one(&c, 1);
             AppendCharsetLetter(out, doubleByte ? DoubleByteLetter(one, charset) : CharsetByteToUnicode(byte, charset),
-                                one, uc);
+                                one, charset, uc);
         } else {
             AppendHexEscape(out, byte);
         }

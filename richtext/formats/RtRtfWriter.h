@@ -97,7 +97,10 @@ protected:
     // as "\u" and its code, the bytes after it for readers that do not know
     // the word, "\uc" before it where their number changes (`uc`: the number
     // in force). Readers that honour the charset get the letter either way.
-    static void AppendCharsetLetter(std::string& out, char16_t letter, std::string_view bytes, int32_t& uc);
+    // A font of the default charset is in the reader's own character set
+    // (UTF-8 for some), so its letters always go by their codes.
+    static void AppendCharsetLetter(std::string& out, char16_t letter, std::string_view bytes, uint8_t charset,
+                                    int32_t& uc);
     // "\uc1" again where letters changed it.
     static void EndCharsetLetters(std::string& out, int32_t& uc);
 

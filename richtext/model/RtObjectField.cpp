@@ -45,6 +45,16 @@ std::string WidestPageNumber(TRtRTFText* owner) {
 
 }  // namespace
 
+namespace {
+
+// A form field's or a reference's text (REF: the text of the place it names,
+// which the engine does not compute) is its result, never its name.
+bool ShowsOnlyItsResult(std::string_view fieldName) {
+    return RtIsFormFieldName(fieldName) || SameTextAscii(fieldName, "REF");
+}
+
+}  // namespace
+
 void TRtObjectField::GetFieldText(bool measuring, std::string& text) {
     Measuring = measuring;
     text.clear();
@@ -55,7 +65,7 @@ void TRtObjectField::GetFieldText(bool measuring, std::string& text) {
         owner->Editor->OnTextFieldGetText(owner->Editor, *this, text, done);
     }
     if (!done && RtFieldTextRoutine) RtFieldTextRoutine(*this, text);
-    if (text.empty()) text = ResultText.empty() && !RtIsFormFieldName(FieldName) ? "<" + FieldName + ">" : ResultText;
+    if (text.empty()) text = ResultText.empty() && !ShowsOnlyItsResult(FieldName) ? "<" + FieldName + ">" : ResultText;
     Measuring = false;
 }
 

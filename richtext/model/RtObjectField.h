@@ -100,8 +100,8 @@ public:
 
     // The text to show: a locked field's result, else the editor's field
     // event, else the process-wide field text routine, else the result text,
-    // else "<" + FieldName + ">" (a field without a result; a form field
-    // without one shows nothing).
+    // else "<" + FieldName + ">" (a field without a result; a form field or
+    // a reference, REF, without one shows nothing).
     virtual void GetFieldText(bool measuring, std::string& text);
     // Whether a text GetFieldText gave stands for a field without a result.
     bool ShowsNoResult(const std::string& text) const { return ResultText.empty() && text == "<" + FieldName + ">"; }

@@ -900,6 +900,18 @@ TEST(RTFDrawerCell, LettersOfNoSingleByteCodePageAreDrawnAsTheEditorReadsThem) {
     EXPECT_EQ(DrawnCellText(d), u"\u4e2d\u6587 \u304b\u306a \uac00\ud55c Vi\u00ea\u0323t \u0e01 ?");
 }
 
+// A font of the default charset prints the letters that its bytes, raw or
+// escaped, spell in UTF-8 (as SciTE writes them), its other bytes in
+// Windows-1252, as the text dialog reads them; control characters print
+// nothing, as the dialog and LibreOffice show them.
+TEST(RTFDrawerCell, LettersOfADefaultCharsetFontAndControlCharactersPrintAsTheDialogReadsThem) {
+    FixedDrawer utf8("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset1 DejaVu Sans;}}\\f0 Gr\xc3\xb6\xc3\x9f" "e "
+                     "\xe2\x80\x94 \xce\x95\xce\xbb\xce\xbb \\'e2\\'80\\'a2 f\\'fcr\\par}");
+    EXPECT_EQ(DrawnCellText(utf8), u"Gr\u00f6\u00dfe \u2014 \u0395\u03bb\u03bb \u2022 f\u00fcr");
+    FixedDrawer control("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\f0\\fs48 Za\\'17C\\'14x\\'01y\\par}");
+    EXPECT_EQ(TokenSummary(control.drawer), Strings{"w:ZaCxy"});
+}
+
 TEST(RTFDrawerCell, ExtentCoversTheLinesThatFitTurnedWithTheBox) {
     FixedDrawer d("{a\\par b\\par c}");
     TCustomScaler scaler;

@@ -179,6 +179,69 @@ TEST(RtfReader, FontsWithoutACharsetAreInTheCodePageOfTheText) {
     }
 }
 
+// A font of the default charset (\\fcharset1) is in the system's character
+// set: the letters that its bytes, raw or escaped, spell in UTF-8 are those
+// letters, as SciTE and RTF::Document write them and LibreOffice reads them;
+// bytes that spell none are Windows-1252 (a text written on Windows).
+TEST(RtfReader, AFontOfTheDefaultCharsetReadsTheLettersItsBytesSpellInUtf8) {
+    const std::string font = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset1 Arial;}{\\f1\\fcharset0 Arial;}}\\f0 ";
+    struct Case {
+        std::string rtf;
+        std::string unicode;
+    };
+    const Case cases[] = {
+        {FixtureBytes("default-charset-font-utf8-bytes.rtf"), "Größe — Ελλ\n\n"},
+        {font + "\\'e2\\'80\\'a2 Punkt}", "• Punkt\n"},
+        {font + "f\\'fcr \\'c3\\'c3\\'b6 a\\'e2\\'80b \\'e0\\'80\\'80}", "für Ãö aâ€b à€€\n"},
+        {font + "x\\'f0\\'9f\\'98\\'80y}", "x?y\n"},
+        // A letter's bytes end at a word; a font of the ANSI charset keeps its bytes.
+        {font + "\\'c3\\b\\'b6\\f1 \\'c3\\'b6}", "Ã¶Ã¶\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfRead r(c.rtf);
+        EXPECT_EQ(r.Unicode(), c.unicode);
+    }
+}
+
+// A column break ends its paragraph: where its section has one column the
+// next paragraph starts a page, as LibreOffice reads it there; in a section
+// of columns, which the text does not keep, the break only ends its
+// paragraph, and one at a paragraph's start is nothing.
+TEST(RtfReader, AColumnBreakStartsAPageWhereItsSectionHasOneColumn) {
+    struct Case {
+        std::string rtf;
+        std::vector<std::string> paragraphs;
+        std::vector<bool> pageBreaks;
+    };
+    const Case cases[] = {
+        {FixtureBytes("column-break-in-a-paragraph.rtf"), {"Spalte eins", "nach Spaltenumbruch."}, {false, true}},
+        {"{\\rtf1\\ansi a\\par\\column b\\par}", {"a", "b"}, {false, true}},
+        {"{\\rtf1\\ansi\\cols2 a\\column b\\par\\column c\\par}", {"a", "b", "c"}, {false, false, false}},
+        {"{\\rtf1\\ansi\\cols2 a\\par\\sect\\sectd\\sbknone x\\column y\\par}", {"a", "x", "y"}, {false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfRead r(c.rtf);
+        std::vector<std::string> paragraphs = r.Paragraphs();
+        if (!paragraphs.empty() && paragraphs.back().empty()) paragraphs.pop_back();
+        EXPECT_EQ(paragraphs, c.paragraphs);
+        std::vector<bool> breaks;
+        for (size_t i = 0; i < paragraphs.size(); ++i) breaks.push_back(r.Par(int32_t(i)).Has(pfPageBreak));
+        EXPECT_EQ(breaks, c.pageBreaks);
+    }
+}
+
+// Control characters among letters (as Mono's RichTextBox and Java write
+// "\\'17") are no text, given as bytes or by their codes; LibreOffice shows
+// nothing for them.
+TEST(RtfReader, ControlCharactersAreNoText) {
+    TRtfRead bytes(FixtureBytes("control-bytes-in-text.rtf"));
+    EXPECT_EQ(bytes.Paragraphs().at(0), "ZaCxy");
+    TRtfRead codes("{\\rtf1\\ansi a\\u23?b\\'0c\\'1fc\\tab d}");
+    EXPECT_EQ(codes.Paragraphs().at(0), "abc\td");
+}
+
 TEST(RtfReader, StopsAtTheClosingBraceOfTheDocument) {
     TRtfRead r("{\\rtf1 a}bc");
     EXPECT_EQ(r.stream.Position(), 9);

@@ -1517,7 +1517,7 @@ TEST(RtfReader, AFieldResultIsReadHoweverItIsWritten) {
         {"{\\*\\fldinst{ HYPERLINK \"http://x.org/\"}}{\\*\\fldrslt link text}", "A link texthttp://x.org/ end.|", 11, 24},
         {"{\\*\\fldinst HYPERLINK \"http://x.org/\"}{\\fldrslt{link text}}", "A link texthttp://x.org/ end.|", 11, 24},
         {"{\\*\\fldinst HYPERLINK \"http://x.org/\"}{\\fldrslt link text}", "A link texthttp://x.org/ end.|", 11, 24},
-        {"{\\*\\fldinst{ REF Kapitel \\\\h}}{\\*\\fldrslt{Kapitel 1}}", "A Kapitel 1 end.|", 2, 2},
+        {"{\\*\\fldinst{ TOC \\\\o}}{\\*\\fldrslt{Kapitel 1}}", "A Kapitel 1 end.|", 2, 2},
     };
     for (const TCase& c : cases) {
         const std::string rtf = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A {\\field") + c.result + "} end.\\par}";
@@ -1801,10 +1801,12 @@ TEST(RtfWriter, AFieldIsWrittenWithTheResultItShows) {
 namespace {
 
 // The paragraphs of the body as a reader takes them that ignores "\fcharset":
-// "\'" bytes as Windows-1252, "\u" as the letter its code gives (the bytes of
-// its fallback, "\uc" of them, left out), each paragraph ended by "|" (the
-// last too). Destinations and number texts are no text; a field's result is.
-std::u16string TextAsACharsetBlindReaderTakesIt(std::string_view rtf) {
+// "\'" bytes as Windows-1252 (`utf8`: in UTF-8, where a byte beyond ASCII
+// alone spells no letter, U+FFFD), "\u" as the letter its code gives (the
+// bytes of its fallback, "\uc" of them, left out), each paragraph ended by
+// "|" (the last too). Destinations and number texts are no text; a field's
+// result is.
+std::u16string TextAsACharsetBlindReaderTakesIt(std::string_view rtf, bool utf8 = false) {
     struct TGroup {
         bool skip = false;
         int32_t uc = 1;
@@ -1834,7 +1836,8 @@ std::u16string TextAsACharsetBlindReaderTakesIt(std::string_view rtf) {
         }
         const char next = at + 1 < rtf.size() ? rtf[at + 1] : 0;
         if (next == '\'') {
-            put(CharsetByteToUnicode(uint8_t(std::stoi(std::string(rtf.substr(at + 2, 2)), nullptr, 16)), 0));
+            const auto byte = uint8_t(std::stoi(std::string(rtf.substr(at + 2, 2)), nullptr, 16));
+            put(utf8 && byte >= 0x80 ? u'\uFFFD' : CharsetByteToUnicode(byte, 0));
             at += 3;
             continue;
         }
@@ -1897,6 +1900,27 @@ TEST(RtfWriter, ReadersThatIgnoreCharsetsGetEveryLetter) {
     const std::string rtf = ExpectStableRoundTrip(read);
     EXPECT_NE(rtf.find("\\f1\\fs24 a\\'b7"), rtf.npos) << rtf;
     EXPECT_EQ(rtf.find("\\u", rtf.find("\\pard")), rtf.npos) << rtf;
+}
+
+// A font of the default charset is in each reader's own character set, which
+// is UTF-8 for LibreOffice: its letters beyond ASCII are written by their
+// codes, their Windows-1252 bytes after them for readers that know no "\u",
+// so that a reader that takes its bytes as UTF-8 gets every letter.
+TEST(RtfWriter, LettersOfAFontOfTheDefaultCharsetAreWrittenByTheirCodes) {
+    TRtfText read;
+    read.Load(FixtureBytes("default-charset-font-letters-beyond-ascii.rtf"));
+    const std::string rtf = ExpectStableRoundTrip(read);
+    EXPECT_EQ(TextAsACharsetBlindReaderTakesIt(rtf, true), u"stub \u2014 \u00abDrucker\u00bb f\u00fcr Etiketten||") << rtf;
+    EXPECT_NE(rtf.find("f\\u252\\'fcr"), rtf.npos) << rtf;
+    EXPECT_EQ(ShownText(read.text), u"stub \u2014 \u00abDrucker\u00bb f\u00fcr Etiketten||");
+}
+
+// A control character that a text holds is no letter: it is not written.
+TEST(RtfWriter, ControlCharactersAreNotWritten) {
+    TRtfText text;
+    Fill(text.text, {"Za\x17" "C\x14x\x1fy\tz"});
+    const std::string rtf = text.Save();
+    EXPECT_NE(rtf.find("ZaCxy\\tab z"), rtf.npos) << rtf;
 }
 
 // A long paragraph of letters of two bytes is kept in lines of a few hundred
@@ -2302,8 +2326,27 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
          "\\lang1031 \\plain\\f0\\fs24 Hamburg, {\\field\\fldlock\\lang1031{\\*\\fldinst{DATE "},
         // A field whose result is empty is written with an empty result.
         {FixtureBytes("field-with-an-empty-result.rtf"),
-         [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "By \x01 and Introduction.|"); },
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "By \x01 and \x01.|");
+             EXPECT_EQ(Objects(t), (std::vector<std::string>{"AUTHOR=<AUTHOR>", "REF=Introduction"}));
+         },
          "{\\*\\fldinst{AUTHOR}}{\\fldrslt{}}}"},
+        // A reference to a bookmark is a field with the result the file gives it, which shows nothing
+        // without one, as in LibreOffice; LibreOffice counts both references in our writing.
+        {FixtureBytes("cross-reference-fields.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "Ziel \x02Sprungziel\x03. Verweis \x01. Mit Ergebnis \x01. Autor \x01.|");
+             EXPECT_EQ(Objects(t), (std::vector<std::string>{"REF=", "REF=Sprungziel", "AUTHOR=<AUTHOR>"}));
+         },
+         "Verweis {\\field{\\*\\fldinst{REF Marke \\\\h}}{\\fldrslt{}}}. Mit Ergebnis {\\field{\\*\\fldinst{REF Marke "
+         "\\\\h}}{\\fldrslt{Sprungziel}}}"},
+        // A column break in a page of one column starts the next page there, and is written so.
+        {FixtureBytes("column-break-in-a-paragraph.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "Spalte eins|nach Spaltenumbruch.|");
+             EXPECT_TRUE(t.FirstPar()->next->Has(pfPageBreak));
+         },
+         "\\pard\\pagebb"},
         // A picture in a shape, also in a field that holds the shape, is a picture.
         {FixtureBytes("picture-in-a-shape-field.rtf"),
          [](TRtRTFText& t) {
