@@ -1697,6 +1697,53 @@ TEST(RtfWriter, AHeadersListIsWrittenWithTheNumbersItShows) {
     EXPECT_EQ(numbers, (std::vector<std::string>{"1.", "2.", "1.", "2.", "3."})) << rtf;
 }
 
+// A level above a paragraph's own that has not started in its list (AbiWord
+// writes each nested list as a list of its own) shows its first number, and
+// counts on from it; as LibreOffice shows both texts.
+TEST(RtfWriter, ALevelAboveThatNeverStartedShowsItsFirstNumber) {
+    const std::string levels =
+        "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
+        "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'04\\'00.\\'01.;}{\\levelnumbers\\'01\\'03;}}"
+        "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'06\\'00.\\'01.\\'02);}{\\levelnumbers\\'01\\'03\\'05;}}";
+    const std::string head = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list" + levels + "\\listid1}{\\list" +
+                             levels + "\\listid2}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}"
+                             "{\\listoverride\\listid2\\ls2}}";
+    const struct {
+        std::string body;
+        std::vector<std::string> numbers;
+    } cases[] = {
+        {"\\pard\\ls1 Eins\\par\\pard\\ls1 Zwei\\par\\pard\\ls2\\ilvl1 Zwei-eins\\par\\pard\\ls1 Drei\\par",
+         {"1.", "2.", "1.1.", "3."}},
+        {"\\pard\\ls1\\ilvl2 a\\par\\pard\\ls1 b\\par\\pard\\ls1\\ilvl2 c\\par\\pard\\ls1\\ilvl1 d\\par"
+         "\\pard\\ls1\\ilvl2 e\\par\\pard Ende\\par",
+         {"1.1.a)", "2.", "2.1.a)", "2.2.", "2.2.a)"}},
+    };
+    const auto numbersOf = [](TRtRTFText& text) {
+        text.UpdateNumbering();
+        std::vector<std::string> numbers;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+            TRtRTFNumberingStyle* style = nullptr;
+            if (p->numberStyle) numbers.push_back(text.GetNumberText(p, style));
+        }
+        return numbers;
+    };
+    for (const auto& c : cases) {
+        TRtfText read;
+        read.Load(head + c.body + "}");
+        EXPECT_EQ(numbersOf(read.text), c.numbers) << c.body;
+        const std::string rtf = read.Save();
+        const std::regex numberText(R"(\{\\listtext\\f\d+ ([^\\]*)\\tab\})");
+        std::vector<std::string> written;
+        for (auto at = std::sregex_iterator(rtf.begin(), rtf.end(), numberText); at != std::sregex_iterator(); ++at) {
+            written.push_back((*at)[1]);
+        }
+        EXPECT_EQ(written, c.numbers) << rtf;
+        TRtfText copy;
+        copy.Load(rtf);
+        EXPECT_EQ(numbersOf(copy.text), c.numbers) << rtf;
+    }
+}
+
 namespace {
 
 // Where a raised or lowered run is still in force at a paragraph's or a
