@@ -582,6 +582,7 @@ private:
     uint8_t headerRange_ = 0;
     uint8_t headerKind_ = 0;
     bool specialHeaders_ = false;  // \wpspecialhf
+    bool widowControlByDefault_ = false;  // \widowctrl: \pard gives widow control
     void BeginHeaderFooter(bool footer, int32_t value);
     void EndHeaderFooter();
     void ReturnToBody();

@@ -82,7 +82,8 @@ TKept Kept(TRtRTFText& text) {
     const TTextHeader& h = text.Header();
     TKept k;
     constexpr uint32_t kKeptFlags = pfPageBreak | pfKeepTogether | pfMultSpacing | pfHidden | pfNoWrap | pfNoParLines |
-                                    pfProtected | pfHeaderBand | pfFooterBand | pfContentsEntry | pfKeepWithNext;
+                                    pfProtected | pfHeaderBand | pfFooterBand | pfContentsEntry | pfKeepWithNext |
+                                    pfWidowControl;
     std::map<uint32_t, int> tableNumbers;
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
         k.paragraphs.push_back(TRtRTFText::ParagraphString(p));
@@ -1695,6 +1696,40 @@ TEST(RtfWriter, AHeadersListIsWrittenWithTheNumbersItShows) {
         numbers.push_back((*at)[1]);
     }
     EXPECT_EQ(numbers, (std::vector<std::string>{"1.", "2.", "1.", "2.", "3."})) << rtf;
+}
+
+// Widow and orphan control holds for the paragraphs that LibreOffice gives
+// it: those of a text that turns it on (\widowctrl) but where a paragraph
+// turns it off, of a style that has it, and a paragraph of its own; the
+// writing gives it each of them.
+TEST(RtfWriter, WidowAndOrphanControlIsKeptPerParagraph) {
+    const std::string head = "{\\rtf1\\ansi";
+    const std::string fonts = "{\\fonttbl{\\f0\\fswiss Arial;}}{\\stylesheet{\\s20\\widctlpar\\fs18 codeblock;}}";
+    const struct {
+        std::string rtf;
+        std::vector<bool> controlled;
+    } cases[] = {
+        {head + "\\widowctrl" + fonts + "\\pard A\\par\\pard\\nowidctlpar B\\par\\pard C\\par}", {true, false, true}},
+        {head + fonts + "\\pard\\widctlpar A\\par\\pard B\\par\\pard\\s20 C\\par\\pard\\s20\\nowidctlpar D\\par}",
+         {true, false, true, false}},
+    };
+    const auto controlled = [](TRtRTFText& text) {
+        std::vector<bool> flags;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+            if (TRtRTFText::ParagraphString(p).empty()) continue;
+            flags.push_back(p->Has(pfWidowControl));
+        }
+        return flags;
+    };
+    for (const auto& c : cases) {
+        TRtfText read;
+        read.Load(c.rtf);
+        EXPECT_EQ(controlled(read.text), c.controlled) << c.rtf;
+        const std::string rtf = ExpectStableRoundTrip(read);
+        TRtfText copy;
+        copy.Load(rtf);
+        EXPECT_EQ(controlled(copy.text), c.controlled) << rtf;
+    }
 }
 
 // A level above a paragraph's own that has not started in its list (AbiWord
