@@ -1317,6 +1317,7 @@ void TRtRtfReader::MarkPropertyGiven(int32_t action) {
     case 92: given |= kGivenLineSpacing; break;
     case 21: given |= kGivenAlignment; break;
     case 32: given |= kGivenTabs; break;
+    case 168: given |= kGivenWidowControl; break;
     default: break;
     }
 }

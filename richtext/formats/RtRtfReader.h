@@ -335,6 +335,8 @@ private:
     static constexpr uint32_t kGivenBorder = 0x100;
     // A paragraph's shading or background colour.
     static constexpr uint32_t kGivenShading = 0x200;
+    // Widow control turned on or off.
+    static constexpr uint32_t kGivenWidowControl = 0x400;
     void MarkPropertyGiven(int32_t action);
     bool AddTabStop(int32_t position);  // false where the tab table keeps no stop
     void ApplyProps(TParagraph& par);

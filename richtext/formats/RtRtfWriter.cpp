@@ -553,7 +553,11 @@ void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagrap
     put("\\sa", p.spaceAfter, q.spaceAfter);
     if (p.Has(pfKeepTogether)) out += "\\keep";
     if (p.Has(pfKeepWithNext)) out += "\\keepn";
-    if (p.Has(pfWidowControl)) out += "\\widctlpar";
+    if (p.Has(pfWidowControl)) {
+        out += "\\widctlpar";
+    } else if (q.Has(pfWidowControl)) {
+        out += "\\nowidctlpar";
+    }
     if (p.align != q.align || (!hasBase && p.align != paralLeft)) out += kRtfAlignWords[std::min<uint8_t>(p.align, 3)];
     if (p.tabs != q.tabs) AppendTabs(out, p.tabs);
     // Without a border of its own a style would read back with its base's.

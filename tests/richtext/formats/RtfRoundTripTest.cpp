@@ -1700,18 +1700,22 @@ TEST(RtfWriter, AHeadersListIsWrittenWithTheNumbersItShows) {
 
 // Widow and orphan control holds for the paragraphs that LibreOffice gives
 // it: those of a text that turns it on (\widowctrl) but where a paragraph
-// turns it off, of a style that has it, and a paragraph of its own; the
-// writing gives it each of them.
+// turns it off or its style says nothing of it, of a style that has it
+// (itself or from the style it is based on), and a paragraph of its own;
+// the writing gives it each of them.
 TEST(RtfWriter, WidowAndOrphanControlIsKeptPerParagraph) {
     const std::string head = "{\\rtf1\\ansi";
-    const std::string fonts = "{\\fonttbl{\\f0\\fswiss Arial;}}{\\stylesheet{\\s20\\widctlpar\\fs18 codeblock;}}";
+    const std::string fonts = "{\\fonttbl{\\f0\\fswiss Arial;}}{\\stylesheet{\\s20\\widctlpar\\fs18 codeblock;}"
+                              "{\\s21\\sbasedon20\\nowidctlpar Aus;}{\\s22\\sbasedon20 Erbe;}{\\s23 Nichts;}}";
     const struct {
         std::string rtf;
         std::vector<bool> controlled;
     } cases[] = {
-        {head + "\\widowctrl" + fonts + "\\pard A\\par\\pard\\nowidctlpar B\\par\\pard C\\par}", {true, false, true}},
-        {head + fonts + "\\pard\\widctlpar A\\par\\pard B\\par\\pard\\s20 C\\par\\pard\\s20\\nowidctlpar D\\par}",
+        {head + "\\widowctrl" + fonts + "\\pard A\\par\\pard\\nowidctlpar B\\par\\pard C\\par\\pard\\s23 D\\par}",
          {true, false, true, false}},
+        {head + fonts + "\\pard\\widctlpar A\\par\\pard B\\par\\pard\\s20 C\\par\\pard\\s20\\nowidctlpar D\\par"
+                        "\\pard\\s21 E\\par\\pard\\s22 F\\par}",
+         {true, false, true, false, false, true}},
     };
     const auto controlled = [](TRtRTFText& text) {
         std::vector<bool> flags;
