@@ -260,6 +260,9 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
         if (--top.Count == 0) fontStack_.pop_back();
     }
     LastDepth = depth;
+    // The text ends with the group it opens, as the rich-text editor reads
+    // it: what follows (a brace left over, text after it) is no part of it.
+    if (depth == 0) parser.Stop();
 }
 
 void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& name, int32_t value,

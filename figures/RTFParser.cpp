@@ -72,8 +72,9 @@ void TRTFParser::Parse(std::string_view rtf) {
     input_ = rtf;
     pos_ = 0;
     skipLengths_ = 0;
+    stopped_ = false;
     for (const std::string& name : SkipDestinations) skipLengths_ |= LengthBit(name.size());
-    while (!AtEnd()) {
+    while (!AtEnd() && !stopped_) {
         const char c = NextByte();
         switch (c) {
         case '\r':

@@ -59,6 +59,9 @@ public:
     void Parse(std::string_view rtf);
     // The same from the stream's position to its end.
     void Parse(TStream& stream);
+    // Called from a handler: the parse ends after the event, the rest of the
+    // input unread (its pending text too).
+    void Stop() { stopped_ = true; }
 
     // The destinations whose groups are swallowed, lower case.
     std::vector<std::string> SkipDestinations;
@@ -106,6 +109,7 @@ private:
     static uint64_t LengthBit(size_t length) { return uint64_t{1} << std::min<size_t>(length, 63); }
     std::string_view input_;
     size_t pos_ = 0;
+    bool stopped_ = false;
 };
 
 // A-Z and a-z only.

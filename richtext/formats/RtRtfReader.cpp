@@ -148,6 +148,7 @@ void TRtRtfReader::ResetRead() {
     skipNextPicture_ = false;
     headerChain_ = nullptr;
     specialHeaders_ = false;
+    widowControlByDefault_ = false;
     numbering_ = {};
     lists_.clear();
     overrides_.clear();
@@ -1254,6 +1255,7 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
     switch (action) {
     case 22:  // pard
         p = TParagraph{};
+        if (widowControlByDefault_) p.flags |= pfWidowControl;
         tabSeenInPar_ = false;
         shadingGiven_ = false;
         borderBetween_ = false;
@@ -1295,6 +1297,13 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
     case 21: p.align = kRtfAlignments[std::clamp(value, 0, 3)]; break;
     case 77: p.flags |= pfKeepTogether; break;
     case 78: p.flags |= pfKeepWithNext; break;  // keepn, wpkeepn
+    case 168:  // widctlpar, nowidctlpar
+        p.flags = value ? p.flags | pfWidowControl : p.flags & ~pfWidowControl;
+        break;
+    case 169:  // widowctrl: every paragraph has it that does not say otherwise
+        widowControlByDefault_ = true;
+        p.flags |= pfWidowControl;
+        break;
     case 71: tabKind_ = uint8_t(std::clamp(value, 0, 3)); break;
     case 32:  // tx
         if (AddTabStop(std::clamp(value, 0, kMaxPageTwips))) MarkPropertyGiven(action);
@@ -1348,6 +1357,7 @@ void TRtRtfReader::MarkPropertyGiven(int32_t action) {
     case 92: given |= kGivenLineSpacing; break;
     case 21: given |= kGivenAlignment; break;
     case 32: given |= kGivenTabs; break;
+    case 168: given |= kGivenWidowControl; break;
     default: break;
     }
 }

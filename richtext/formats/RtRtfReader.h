@@ -344,6 +344,8 @@ private:
     static constexpr uint32_t kGivenBorder = 0x100;
     // A paragraph's shading or background colour.
     static constexpr uint32_t kGivenShading = 0x200;
+    // Widow control turned on or off.
+    static constexpr uint32_t kGivenWidowControl = 0x400;
     void MarkPropertyGiven(int32_t action);
     bool AddTabStop(int32_t position);  // false where the tab table keeps no stop
     void ApplyProps(TParagraph& par);
@@ -597,6 +599,7 @@ private:
     uint8_t headerRange_ = 0;
     uint8_t headerKind_ = 0;
     bool specialHeaders_ = false;  // \wpspecialhf
+    bool widowControlByDefault_ = false;  // \widowctrl: \pard gives widow control
     void BeginHeaderFooter(bool footer, int32_t value);
     void EndHeaderFooter();
     void ReturnToBody();

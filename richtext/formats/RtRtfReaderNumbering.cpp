@@ -508,6 +508,7 @@ void TRtRtfReader::InheritStyle(TStyleDef& def, size_t depth) {
     if (p.shadingColor == none.shadingColor) p.shadingColor = q.shadingColor;
     if (p.shadingPercent == none.shadingPercent) p.shadingPercent = q.shadingPercent;
     p.flags |= q.flags & pfKeepTogether;
+    if (!(given.props & kGivenWidowControl)) p.flags = (p.flags & ~pfWidowControl) | (q.flags & pfWidowControl);
     // What the style gives is now also what its base gives.
     TStyleGiven& all = def.given;
     all.styleBits |= from.given.styleBits;
@@ -658,6 +659,11 @@ bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
             }
             if (style.tabs && take(kGivenTabs)) p.tabs = style.tabs;
             p.flags |= style.flags & pfKeepTogether;
+            // Widow control is the style's; a style that says nothing of it
+            // has none, but for the normal style, which has the text's.
+            if (take(kGivenWidowControl) && (value != 0 || (found->second.given.props & kGivenWidowControl))) {
+                p.flags = (p.flags & ~pfWidowControl) | (style.flags & pfWidowControl);
+            }
         }
         // A number the style sheet does not define names no style.
         return true;

@@ -486,6 +486,12 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     put("\\sa", Par->spaceAfter, given.spaceAfter);
     if (Par->Has(pfKeepTogether)) out += "\\keep";
     if (Par->Has(pfKeepWithNext)) out += "\\keepn";
+    // A reader gives the paragraph its style's widow control unless told otherwise.
+    if (Par->Has(pfWidowControl)) {
+        out += "\\widctlpar";
+    } else if (given.Has(pfWidowControl)) {
+        out += "\\nowidctlpar";
+    }
     AppendTabs(out, Par->tabs);
     AppendNumbering(out);
     if (WritesAsCell()) return;
@@ -549,6 +555,11 @@ void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagrap
     put("\\sa", p.spaceAfter, q.spaceAfter);
     if (p.Has(pfKeepTogether)) out += "\\keep";
     if (p.Has(pfKeepWithNext)) out += "\\keepn";
+    if (p.Has(pfWidowControl)) {
+        out += "\\widctlpar";
+    } else if (q.Has(pfWidowControl)) {
+        out += "\\nowidctlpar";
+    }
     if (p.align != q.align || (!hasBase && p.align != paralLeft)) out += kRtfAlignWords[std::min<uint8_t>(p.align, 3)];
     if (p.tabs != q.tabs) AppendTabs(out, p.tabs);
     // Without a border of its own a style would read back with its base's.

@@ -38,6 +38,8 @@ constexpr uint32_t pfCellVBottom = 0x02000000;
 constexpr uint32_t pfOneAttr = 0x08000000;
 constexpr uint32_t pfCollapsedHidden = 0x10000000;
 constexpr uint32_t pfCollapsed = 0x20000000;
+// Widow and orphan control: no line of the paragraph alone at a page's top or foot.
+constexpr uint32_t pfWidowControl = 0x40000000;
 // The bits in which the layout marks what a paragraph holds (objects,
 // fields, a bookmark's start): a paragraph that takes another's text takes
 // its marks along.

@@ -4,6 +4,7 @@
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtSpecialTextProperty.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <unordered_set>
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace {
+
+// The number a level shows before a paragraph of its own started it.
+constexpr int32_t kUnstartedLevelNumber = 1;
 
 bool IsListNumbering(const TRtRTFNumberingStyle& s) { return s.Style != rt_none && s.Style != rt_bullet; }
 
@@ -89,6 +93,12 @@ void TRtRTFText::NumberChain(TParagraph* first, std::vector<TParagraph*>& renumb
                 const auto it = firstOfLevel.find({style->Group, level});
                 if (it != firstOfLevel.end()) it->second->Counter = 0;
             }
+            // A level above that has not started since its counting began
+            // starts here at its first number, as its number text shows it.
+            for (int32_t level = 1; level < style->LevelInGroup; ++level) {
+                const auto it = firstOfLevel.find({style->Group, level});
+                if (it != firstOfLevel.end() && it->second->Counter == 0) it->second->Counter = kUnstartedLevelNumber;
+            }
             style->Counter = p->numberStart >= 1 ? p->numberStart : style->Counter + 1;
             setNumber(p, style->Counter, style);
             continue;
@@ -136,16 +146,31 @@ std::string TRtRTFText::GetNumberText(const TParagraph* par, TRtRTFNumberingStyl
     if (style->Group <= 0 || !style->UsePrev || level < 2 || level > 9) return text;
     const int32_t group = style->Group;
     styles.CollectGroupLevels(group);
-    const auto levels = styles.Levels();
+    // A level the group lacks is one like the nearest level above it (or
+    // below, at the top), as the group is written.
+    std::array<const TRtRTFNumberingStyle*, 9> levels{};
+    const TRtRTFNumberingStyle* like = nullptr;
+    for (const TRtRTFNumberingStyle* own : styles.Levels()) like = like ? like : own;
+    for (size_t i = 0; i < levels.size(); ++i) levels[i] = like = styles.Levels()[i] ? styles.Levels()[i] : like;
+    // Each level above shows the number of its last paragraph before this
+    // one; a level without one since its counting began (skipped, or never
+    // started in its list) shows its first number.
+    const auto showLevels = [&](int32_t from, int32_t to, int32_t number) {
+        for (int32_t shown = to; shown >= from; --shown) {
+            const TRtRTFNumberingStyle* own = levels[size_t(shown - 1)];
+            if (own) text = own->Format(shown == from ? number : kUnstartedLevelNumber) + text;
+        }
+    };
     int32_t wanted = level - 1;
     for (const TParagraph* p = par->prev; p && wanted >= 1; p = p->prev) {
         const int32_t pl = p->numberLevel;
         if (p->numberStyle == 0 || pl < 1 || pl > wanted) continue;
         const TRtRTFNumberingStyle* ps = styles.FindParStyle(*p);
         if (!ps || ps->Group != group) continue;
-        if (const TRtRTFNumberingStyle* own = levels[size_t(pl - 1)]) text = own->Format(p->numberValue) + text;
+        showLevels(pl, wanted, p->numberValue);
         wanted = pl - 1;
     }
+    if (wanted >= 1) showLevels(1, wanted, kUnstartedLevelNumber);
     return text;
 }
 

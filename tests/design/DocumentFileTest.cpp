@@ -221,7 +221,7 @@ TEST_F(DocumentFileTest, RichTextsTheDrawerCannotReadOpenAsEmptyBoxesAndSaveAsTh
     const auto restoreMessages = qScopeGuard([] { SetSkippedPlacesHandler({}); });
     FakeDocument original;
     TChildBase* owner = &original.child;
-    const std::string damaged[] = {"{\\rtf1\\ansi Gut}}", "{\\rtf1\\ansi\\cf2147483648 Rot}"};
+    const std::string damaged[] = {"{\\rtf1\\ansi Gut\\'4}", "{\\rtf1\\ansi\\cf2147483648 Rot}"};
     auto good = std::make_unique<TRTFText>(owner);
     good->SetRTF("{\\rtf1\\ansi Erika Mustermann\\par}");
     original.Design(0).AddFigure(std::move(good), false);

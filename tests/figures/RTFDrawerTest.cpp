@@ -268,8 +268,8 @@ TEST(RTFDrawerTokens, LongHyphenatedRunIsKeptWhole) {
 
 TEST(RTFDrawerTokens, ParserErrorsLeaveTheTokensReadSoFar) {
     FixedDrawer d;
-    // The text before the unmatched brace is delivered before the error.
-    EXPECT_THROW(d.drawer.SetRTF("{ab}cd}ef"), RTFParseException);
+    // The text before the escape that is none is delivered before the error.
+    EXPECT_THROW(d.drawer.SetRTF("{{ab}cd{\\'zz}}"), EConvertError);
     EXPECT_EQ(TokenSummary(d.drawer), (Strings{"w:ab", "w:cd"}));
     EXPECT_EQ(d.drawer.Tokens[0].Width, 0);  // not measured
     // The drawer still draws what it has.
@@ -359,6 +359,36 @@ TEST(RTFDrawerTokens, WhatTheRichTextEngineWritesIsDrawnAsItsText) {
         const std::string rtf(out.Bytes().begin(), out.Bytes().end());
         FixedDrawer d(rtf);
         EXPECT_EQ(LettersOf(d.drawer), LettersOf(text)) << rtf;
+    }
+}
+
+// A text ends with the group it opens, as the text dialog reads it: a brace
+// escaped in the text and one that closes the text early (as a rich edit
+// control leaves them) leave what follows unread, a stray brace after it
+// too, where the parser alone refuses the text.
+TEST(RTFDrawerTokens, ATextEndsWithItsGroupAsTheTextDialogReadsIt) {
+    const struct {
+        const char* rtf;
+        std::u16string letters;
+    } cases[] = {
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0 Code: $x->\\{y} here.\\par More text.\\par}", u"Code: $x->{y"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0 Eins\\par Zwei\\par}}", u"Eins|Zwei"},
+    };
+    RegisterRtFormatClasses();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtRTFTextIo text;
+        text.Header().RichMode = true;
+        text.FreeAllParagraphs(true);
+        text.TextLoadFormat = "RTF";
+        TMemoryStream in(std::vector<uint8_t>(c.rtf, c.rtf + std::strlen(c.rtf)));
+        ASSERT_TRUE(text.LoadFromStream(in));
+        FixedDrawer d;
+        EXPECT_TRUE(TakeRTFOrNothing(d.drawer, c.rtf));
+        std::u16string letters;
+        for (const LetterLook& l : LettersOf(d.drawer)) letters += l.letter;
+        EXPECT_EQ(letters, c.letters);
+        EXPECT_EQ(LettersOf(d.drawer), LettersOf(text));
     }
 }
 

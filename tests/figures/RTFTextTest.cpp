@@ -157,7 +157,7 @@ TEST(RTFText, RecordStringsWithAndWithoutTheFramePrefix) {
     }
 }
 
-// A text the label drawer cannot read (groups closed that were never opened,
+// A text the label drawer cannot read (a group closed before any opened,
 // a number beyond 32 bits, a broken hex escape) is one damaged place: the
 // box and the circle are read, show nothing, and keep the stored text for the
 // next save, an undo step and a copy.
@@ -174,7 +174,7 @@ TEST(RTFText, ATextTheDrawerCannotReadIsAnEmptyBoxThatKeepsItsText) {
     TRotateRTFText emptyCircle(&child);
     const std::initializer_list<TRTFText*> empties = {&emptyBox, &emptyCircle};
     for (TRTFText* empty : empties) SetGeometry(*empty, 50, 37, 40, 40);
-    for (const std::string damaged : {"{\\rtf1 Gut}}}{\\b fett}}", "{\\rtf1\\cf2147483648 Rot}",
+    for (const std::string damaged : {"Gut}}{\\rtf1 fett}", "{\\rtf1\\cf2147483648 Rot}",
                                       "{\\rtf1\\fs99999999999999 x}", "{\\rtf1 \\'4}"}) {
         for (TRTFText* empty : empties) {
             // The record of the empty figure with the damaged text in its place.

@@ -346,6 +346,22 @@ TEST(RtfReader, ParagraphFormatting) {
     EXPECT_EQ(h.DefaultTabstop(), 709);
 }
 
+// Paragraph words may stand anywhere in a paragraph, as RTF gives them: after
+// its text they hold for the whole paragraph (OpenJade writes a table's
+// title so) and, as all of them, for the paragraphs after it up to "\pard";
+// the writing gives them before the text.
+TEST(RtfReader, ParagraphWordsAfterTheTextHoldForTheWholeParagraph) {
+    TRtfRead r("{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times;}}\\f0\\pard\\sb200\\li960 Tabelle 1. Formate\\sa100\\keepn\\par"
+               "\\trowd\\trleft960\\cellx3760\\cellx6560\\intbl A\\cell B\\cell\\row\\pard\\sb200 Nach der Tabelle.\\par}");
+    ASSERT_EQ(r.Paragraphs(), (std::vector<std::string>{"Tabelle 1. Formate", "A", "B", "Nach der Tabelle.", ""}));
+    for (const int32_t index : {0, 1, 2}) {
+        EXPECT_EQ(r.Par(index).spaceAfter, 100) << index;
+        EXPECT_TRUE(r.Par(index).Has(pfKeepWithNext)) << index;
+    }
+    EXPECT_EQ(r.Par(3).spaceAfter, 0);
+    EXPECT_FALSE(r.Par(3).Has(pfKeepWithNext));
+}
+
 TEST(RtfReader, LoadsThroughTheRegistryByLookingAtTheData) {
     RegisterRtFormatClasses();
     TRtRTFTextIo text;

@@ -82,7 +82,8 @@ TKept Kept(TRtRTFText& text) {
     const TTextHeader& h = text.Header();
     TKept k;
     constexpr uint32_t kKeptFlags = pfPageBreak | pfKeepTogether | pfMultSpacing | pfHidden | pfNoWrap | pfNoParLines |
-                                    pfProtected | pfHeaderBand | pfFooterBand | pfContentsEntry | pfKeepWithNext;
+                                    pfProtected | pfHeaderBand | pfFooterBand | pfContentsEntry | pfKeepWithNext |
+                                    pfWidowControl;
     std::map<uint32_t, int> tableNumbers;
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
         k.paragraphs.push_back(TRtRTFText::ParagraphString(p));
@@ -1695,6 +1696,91 @@ TEST(RtfWriter, AHeadersListIsWrittenWithTheNumbersItShows) {
         numbers.push_back((*at)[1]);
     }
     EXPECT_EQ(numbers, (std::vector<std::string>{"1.", "2.", "1.", "2.", "3."})) << rtf;
+}
+
+// Widow and orphan control holds for the paragraphs that LibreOffice gives
+// it: those of a text that turns it on (\widowctrl) but where a paragraph
+// turns it off or its style says nothing of it, of a style that has it
+// (itself or from the style it is based on), and a paragraph of its own;
+// the writing gives it each of them.
+TEST(RtfWriter, WidowAndOrphanControlIsKeptPerParagraph) {
+    const std::string head = "{\\rtf1\\ansi";
+    const std::string fonts = "{\\fonttbl{\\f0\\fswiss Arial;}}{\\stylesheet{\\s20\\widctlpar\\fs18 codeblock;}"
+                              "{\\s21\\sbasedon20\\nowidctlpar Aus;}{\\s22\\sbasedon20 Erbe;}{\\s23 Nichts;}}";
+    const struct {
+        std::string rtf;
+        std::vector<bool> controlled;
+    } cases[] = {
+        {head + "\\widowctrl" + fonts + "\\pard A\\par\\pard\\nowidctlpar B\\par\\pard C\\par\\pard\\s23 D\\par}",
+         {true, false, true, false}},
+        {head + fonts + "\\pard\\widctlpar A\\par\\pard B\\par\\pard\\s20 C\\par\\pard\\s20\\nowidctlpar D\\par"
+                        "\\pard\\s21 E\\par\\pard\\s22 F\\par}",
+         {true, false, true, false, false, true}},
+    };
+    const auto controlled = [](TRtRTFText& text) {
+        std::vector<bool> flags;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+            if (TRtRTFText::ParagraphString(p).empty()) continue;
+            flags.push_back(p->Has(pfWidowControl));
+        }
+        return flags;
+    };
+    for (const auto& c : cases) {
+        TRtfText read;
+        read.Load(c.rtf);
+        EXPECT_EQ(controlled(read.text), c.controlled) << c.rtf;
+        const std::string rtf = ExpectStableRoundTrip(read);
+        TRtfText copy;
+        copy.Load(rtf);
+        EXPECT_EQ(controlled(copy.text), c.controlled) << rtf;
+    }
+}
+
+// A level above a paragraph's own that has not started in its list (AbiWord
+// writes each nested list as a list of its own) shows its first number, and
+// counts on from it; as LibreOffice shows both texts.
+TEST(RtfWriter, ALevelAboveThatNeverStartedShowsItsFirstNumber) {
+    const std::string levels =
+        "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
+        "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'04\\'00.\\'01.;}{\\levelnumbers\\'01\\'03;}}"
+        "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'06\\'00.\\'01.\\'02);}{\\levelnumbers\\'01\\'03\\'05;}}";
+    const std::string head = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list" + levels + "\\listid1}{\\list" +
+                             levels + "\\listid2}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}"
+                             "{\\listoverride\\listid2\\ls2}}";
+    const struct {
+        std::string body;
+        std::vector<std::string> numbers;
+    } cases[] = {
+        {"\\pard\\ls1 Eins\\par\\pard\\ls1 Zwei\\par\\pard\\ls2\\ilvl1 Zwei-eins\\par\\pard\\ls1 Drei\\par",
+         {"1.", "2.", "1.1.", "3."}},
+        {"\\pard\\ls1\\ilvl2 a\\par\\pard\\ls1 b\\par\\pard\\ls1\\ilvl2 c\\par\\pard\\ls1\\ilvl1 d\\par"
+         "\\pard\\ls1\\ilvl2 e\\par\\pard Ende\\par",
+         {"1.1.a)", "2.", "2.1.a)", "2.2.", "2.2.a)"}},
+    };
+    const auto numbersOf = [](TRtRTFText& text) {
+        text.UpdateNumbering();
+        std::vector<std::string> numbers;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+            TRtRTFNumberingStyle* style = nullptr;
+            if (p->numberStyle) numbers.push_back(text.GetNumberText(p, style));
+        }
+        return numbers;
+    };
+    for (const auto& c : cases) {
+        TRtfText read;
+        read.Load(head + c.body + "}");
+        EXPECT_EQ(numbersOf(read.text), c.numbers) << c.body;
+        const std::string rtf = read.Save();
+        const std::regex numberText(R"(\{\\listtext\\f\d+ ([^\\]*)\\tab\})");
+        std::vector<std::string> written;
+        for (auto at = std::sregex_iterator(rtf.begin(), rtf.end(), numberText); at != std::sregex_iterator(); ++at) {
+            written.push_back((*at)[1]);
+        }
+        EXPECT_EQ(written, c.numbers) << rtf;
+        TRtfText copy;
+        copy.Load(rtf);
+        EXPECT_EQ(numbersOf(copy.text), c.numbers) << rtf;
+    }
 }
 
 namespace {

@@ -131,8 +131,15 @@ TEST(Numbering, TellsOfTheParagraphsWhoseNumberTextsChanged) {
     };
     const std::vector<Case> cases{
         {"nothing", [] {}, {}},
-        // "I.A." becomes "A." with its own number unchanged.
-        {"the first outline paragraph numbered no more", [&] { Par(text, 0)->numberStyle = 0; }, {1, 2, 3}},
+        // A level that no paragraph starts shows its first number: "I.A." stays.
+        {"the first outline paragraph numbered no more", [&] { Par(text, 0)->numberStyle = 0; }, {}},
+        // "I.A." becomes "III.A." with its own number unchanged.
+        {"the first outline paragraph numbered again from 3",
+         [&] {
+             Par(text, 0)->numberStyle = int16_t(level1);
+             Par(text, 0)->numberStart = 3;
+         },
+         {0, 1, 2, 3}},
         {"a list started at 3", [&] { Par(text, 4)->numberStart = 3; }, {4, 5}},
     };
     for (const Case& c : cases) {
