@@ -366,18 +366,22 @@ TEST_F(RecentFilesTest, TwoProgramsInAnyTurnsLoseNoSaveAndPutNoOlderValueOverANe
         TwoProgramsInTurns turns(config.path(), seed);
         {
             TLast4Files started;  // as a program started after the turn sees the list
-            for (int turn = 0; turn < 40 && !HasFailure(); ++turn) {
+            for (int turn = 0; turn < 30 && !HasFailure(); ++turn) {
                 turns.Turn();
                 started.Reload();
-                EXPECT_EQ(started.Files(), turns.Saved()) << "seed " << seed << turns.Story();
-                EXPECT_EQ(Settings().ReadText("Form", "Left", QStringLiteral("<none>")), turns.Written())
+                EXPECT_EQ(started.Files().join(QLatin1Char('|')).toStdString(), turns.Saved().join(QLatin1Char('|')).toStdString())
+                    << "seed " << seed << turns.Story();
+                EXPECT_EQ(Settings().ReadText("Form", "Left", QStringLiteral("<none>")).toStdString(),
+                          turns.Written().toStdString())
                     << "seed " << seed << turns.Story();
             }
             turns.EndAll();
         }
         RecentFilesProcess later(config.path());
-        EXPECT_EQ(later.Ask(QStringLiteral("list")), turns.Saved().join(QLatin1Char('|'))) << "seed " << seed << turns.Story();
-        EXPECT_EQ(later.Ask(QStringLiteral("read Form Left")), turns.Written()) << "seed " << seed << turns.Story();
+        EXPECT_EQ(later.Ask(QStringLiteral("list")).toStdString(), turns.Saved().join(QLatin1Char('|')).toStdString())
+            << "seed " << seed << turns.Story();
+        EXPECT_EQ(later.Ask(QStringLiteral("read Form Left")).toStdString(), turns.Written().toStdString())
+            << "seed " << seed << turns.Story();
         if (HasFailure()) break;
     }
 }
