@@ -12,7 +12,7 @@
 // saves merge whatever the order in which they reach the settings file, and
 // the list is the four paths saved last, whichever program saved them.
 // "File0" .. "File3" hold that list too, newest first, for older versions of
-// the program (read where no save of its own is newer). The list is read
+// the program (what those stored is listed after the saves). The list is read
 // when it is created and again before the File menu shows (Reload); a saved
 // path is stored at once (Save): in the settings file where this program can
 // have it, or, while another program holds it, beside it, where every program
