@@ -10,9 +10,27 @@
 #include <QtCore/QObject>
 #include <QtGui/QAction>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 namespace {
 
 std::string ValueName(int position) { return "File" + std::to_string(position); }
+
+// Value names ignore letter case and paths do not: a save's value is named
+// by the hexadecimal digits of its path's UTF-8 bytes.
+std::string SavedName(const QString& path) { return path.toUtf8().toHex().toStdString(); }
+QString SavedPath(const std::string& name) { return QString::fromUtf8(QByteArray::fromHex(QByteArray::fromStdString(name))); }
+
+// Microseconds since 1970, later than this process's last.
+qint64 SaveMoment() {
+    static qint64 last = 0;
+    const qint64 now =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    last = std::max(now, last + 1);
+    return last;
+}
 
 }  // namespace
 
@@ -20,14 +38,12 @@ TLast4Files::TLast4Files() { Load(); }
 
 TLast4Files::~TLast4Files() {
     for (const QMetaObject::Connection& click : clicks_) QObject::disconnect(click);
-    // At the end the paths are written even where another program holds the
-    // settings file: the store writes them once it is free, or at its end.
-    TrySave(true);
+    TrySave();
 }
 
-void TLast4Files::TrySave(bool evenWhileHeld) {
+void TLast4Files::TrySave() {
     try {
-        if (!Save(evenWhileHeld)) Debug().Log(QStringLiteral("Recent files kept to store later: another program holds the settings"));
+        if (!Save()) Debug().Log(QStringLiteral("Recent files kept beside the settings: another program holds them"));
     } catch (const std::exception& e) {
         Debug().Log(QStringLiteral("Recent files not saved: ") + QString::fromUtf8(e.what()));
     }
@@ -45,10 +61,35 @@ void TLast4Files::SetMenu(const TMenuItems& items) {
 
 namespace {
 
+struct TStoredSave {
+    QString path;
+    qint64 when;
+};
+
+// The saves in the settings, the latest first.
+std::vector<TStoredSave> StoredSaves() {
+    std::vector<std::string> names;
+    Settings().ReadSection(TLast4Files::kSavedSection, names);
+    std::vector<TStoredSave> saves;
+    for (const std::string& name : names) {
+        bool isNumber = false;
+        const qint64 when = Settings().ReadText(TLast4Files::kSavedSection, name, {}).toLongLong(&isNumber);
+        const QString path = SavedPath(name);
+        if (isNumber && !path.isEmpty()) saves.push_back({path, when});
+    }
+    std::stable_sort(saves.begin(), saves.end(), [](const TStoredSave& a, const TStoredSave& b) { return a.when > b.when; });
+    return saves;
+}
+
+// The saves, then what an older version of the program stored.
 QStringList StoredFiles() {
     QStringList files;
-    for (int i = 0; i < TLast4Files::kMaxFiles; ++i) files << Settings().ReadText(TLast4Files::kSection, ValueName(i), {});
-    files.removeAll(QString());
+    for (const TStoredSave& save : StoredSaves()) files << save.path;
+    for (int i = 0; i < TLast4Files::kMaxFiles; ++i) {
+        const QString path = Settings().ReadText(TLast4Files::kSection, ValueName(i), {});
+        if (!path.isEmpty() && !files.contains(path)) files << path;
+    }
+    while (files.size() > TLast4Files::kMaxFiles) files.removeLast();
     return files;
 }
 
@@ -67,28 +108,27 @@ void PutFirst(QStringList& files, const QString& path) {
 
 void TLast4Files::Load() {
     files_ = StoredFiles();
-    for (const QString& path : unstored_) PutFirst(files_, path);
+    for (const TSave& save : unstored_) PutFirst(files_, save.Path);
 }
 
-bool TLast4Files::Save(bool evenWhileHeld) {
-    // Another running program may have stored its list since this one read
-    // it: the paths saved here and not yet stored go on top of that list, in
-    // the order they were saved, while the settings file is held, so that a
-    // program ending or saving at the same time waits and then does the same.
-    // A list read while another program holds the file may be older than
-    // the one that program writes: the paths wait for the next Save then.
+bool TLast4Files::Save() {
+    // Each save is a value of its own, so that another program's saves,
+    // stored before or after, merge with it. With the settings file held,
+    // the list is the four latest saves: "File0" .. "File3" take it, and the
+    // saves pushed out of it are dropped.
     registry::Store& store = Settings().Store();
-    if (!store.Lock() && !evenWhileHeld) {
-        store.Unlock();
-        return false;
-    }
+    const bool held = store.Lock();
     QStringList files;
     try {
-        files = StoredFiles();
-        for (const QString& path : unstored_) PutFirst(files, path);
         TZRRegIniFile& settings = Settings();
-        for (int i = 0; i < files.size(); ++i) settings.WriteText(kSection, ValueName(i), files[i]);
-        for (int i = static_cast<int>(files.size()); i < kMaxFiles; ++i) settings.DeleteKey(kSection, ValueName(i));
+        for (const TSave& save : unstored_) settings.WriteText(kSavedSection, SavedName(save.Path), QString::number(save.When));
+        files = StoredFiles();
+        if (held) {
+            for (int i = 0; i < files.size(); ++i) settings.WriteText(kSection, ValueName(i), files[i]);
+            for (int i = static_cast<int>(files.size()); i < kMaxFiles; ++i) settings.DeleteKey(kSection, ValueName(i));
+            const std::vector<TStoredSave> saves = StoredSaves();
+            for (size_t i = kMaxFiles; i < saves.size(); ++i) settings.DeleteKey(kSavedSection, SavedName(saves[i].path));
+        }
     } catch (...) {
         store.Unlock();
         throw;
@@ -96,13 +136,13 @@ bool TLast4Files::Save(bool evenWhileHeld) {
     store.Unlock();
     unstored_.clear();
     files_ = files;
-    return true;
+    return held;
 }
 
 void TLast4Files::Insert(const QString& path) {
     PutFirst(files_, path);
-    unstored_.removeAll(path);
-    unstored_ << path;
+    unstored_.removeIf([&path](const TSave& save) { return save.Path == path; });
+    unstored_.append({path, SaveMoment()});
 }
 
 void TLast4Files::AddFile(const QString& path) {

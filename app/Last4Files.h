@@ -6,14 +6,17 @@
 //
 // Paths are kept as they are given, letter case included, and every item
 // carries its whole path; the caption only shows it. The list lives in the
-// settings section "RecentFiles" ("File0" .. "File3"), which other running
-// programs on the same settings change too: it is read when the list is
-// created and again before the File menu shows (Reload), and a saved path
-// is put first in it at once, with the settings file held (Save), so that
-// the list is in the order the documents were saved, whichever program
-// saved them. A path that could not be stored then (another program held
-// the settings file) is stored at the next save, the next opening of the
-// File menu or the end.
+// settings section "RecentFiles", which other running programs on the same
+// settings change too: every save is a value of its own in "RecentFiles\Saved"
+// (named by the path, holding the moment of the save), so that two programs'
+// saves merge whatever the order in which they reach the settings file, and
+// the list is the four paths saved last, whichever program saved them.
+// "File0" .. "File3" hold that list too, newest first, for older versions of
+// the program (what those stored is listed after the saves). The list is read
+// when it is created and again before the File menu shows (Reload); a saved
+// path is stored at once (Save): in the settings file where this program can
+// have it, or, while another program holds it, beside it, where every program
+// reads it and the next one that has the file merges it.
 // Opening a document does not add it; saving does (AddFile).
 
 #include <QtCore/QMetaObject>
@@ -49,14 +52,15 @@ public:
 
     const QStringList& Files() const { return files_; }
 
+    static constexpr const char* kSavedSection = "RecentFiles\\Saved";
+
     // The stored list with the paths not stored yet on top.
     void Load();
-    // Puts the paths not stored yet first in the stored list, in the order
-    // they were saved, and takes that list; raises when the settings file
-    // cannot be written (the paths stay to be stored). False, and nothing
-    // stored, while another program holds the settings file past the wait,
-    // unless evenWhileHeld (the end).
-    bool Save(bool evenWhileHeld = false);
+    // Stores the saves not stored yet and takes the stored list; raises when
+    // the settings file cannot be written (the paths stay to be stored).
+    // False while another program holds the settings file past the wait: the
+    // saves are kept beside it then, and "File0" .. "File3" stay as they are.
+    bool Save();
     // Puts the path first: a new one pushes out the fifth entry, a known
     // one moves up from its place. Not stored until Save.
     void Insert(const QString& path);
@@ -74,11 +78,16 @@ public:
     void MenuItemClick(QAction* item);
 
 private:
-    void TrySave(bool evenWhileHeld = false);
+    struct TSave {
+        QString Path;
+        qint64 When;  // microseconds since 1970
+    };
+
+    void TrySave();
 
     QStringList files_;
-    // The paths put first in this run and not stored yet, the latest last.
-    QStringList unstored_;
+    // The saves of this run not stored yet, the latest last.
+    QList<TSave> unstored_;
     TMenuItems menu_;
     std::array<QMetaObject::Connection, kMaxFiles> clicks_;
     OpenDocumentCallback openDocument_;

@@ -2,7 +2,8 @@
 // lock: a batch of values (a window's place, the field list, the CD options)
 // and then as many single values, on a store that has not met the hung
 // holder before. The holder costs one wait (5 s) for all of them together,
-// whatever their number; the values are kept and written once it lets go.
+// whatever their number, and none more at the store's end; the values are
+// kept beside the file and merged once it lets go.
 #include "platform/registry/RegistryStore.h"
 
 #include <benchmark/benchmark.h>
@@ -71,7 +72,7 @@ static void BM_SettingsWrittenWhileAnotherProcessHangsHoldingTheLock(benchmark::
         for (int i = 0; i < values; ++i) store->WriteInteger(QStringLiteral("Software\\Single"), QStringLiteral("v%1").arg(i), i);
         state.PauseTiming();
         if (!store->HasUnwrittenChanges()) state.SkipWithError("written while the lock was held");
-        store.reset();  // its end waits once more, then writes without the lock
+        store.reset();  // its end keeps the values beside the file
         state.ResumeTiming();
     }
     state.counters["values"] = 2.0 * values;

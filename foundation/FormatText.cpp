@@ -235,3 +235,23 @@ bool LocaleTextToFloat(QStringView text, double& value) {
     value = result;
     return true;
 }
+
+bool AnyLocaleTextToFloat(QStringView text, double& value) {
+    QString plain = text.trimmed().toString();
+    const QChar separator = LocaleDecimalSeparator();
+    int separators = 0;
+    for (QChar& c : plain) {
+        if (c == QLatin1Char('.') || c == QLatin1Char(',') || c == separator) {
+            c = QLatin1Char('.');
+            ++separators;
+        }
+    }
+    if (separators > 1) return false;
+    QLocale locale = QLocale::c();
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double result = locale.toDouble(plain, &ok);
+    if (!ok || !std::isfinite(result)) return false;
+    value = result;
+    return true;
+}

@@ -78,6 +78,11 @@ QString FloatToLocaleText(double value, const QLocale& locale);
 // Reads such a text (blanks around it are ignored, grouping is refused);
 // false when the text is no finite number ("nan", "inf", "1e999").
 bool LocaleTextToFloat(QStringView text, double& value);
+// Reads a float as FloatToLocaleText wrote it under any locale: the point,
+// the comma or the current locale's separator marks the decimals (such texts
+// never group digits), so that a setting survives a change of the desktop's
+// language. False for anything else, as LocaleTextToFloat.
+bool AnyLocaleTextToFloat(QStringView text, double& value);
 // A float as text in the C form (`format` and `precision` as QString::number
 // takes them) with the current locale's decimal separator.
 QString FloatToLocaleText(double value, char format, int precision);

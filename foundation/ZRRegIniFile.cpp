@@ -86,7 +86,7 @@ bool TZRRegIniFile::ReadBool(const std::string& section, const std::string& iden
 double TZRRegIniFile::ReadFloat(const std::string& section, const std::string& ident, double defaultValue) const {
     try {
         double value = defaultValue;
-        if (const auto text = StringValue(section, ident)) LocaleTextToFloat(*text, value);
+        if (const auto text = StringValue(section, ident)) AnyLocaleTextToFloat(*text, value);
         return value;
     } catch (...) {
         return defaultValue;

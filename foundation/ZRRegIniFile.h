@@ -6,7 +6,8 @@
 //
 // Every value is written as a string: integers as decimal text, Booleans as
 // "1"/"0", floats as the shortest text in the user's locale ("0,5" under a
-// German locale). Section, value names and string values are Windows-1252
+// German locale); a float is read in the form of any locale ("0,5" and "0.5"
+// alike), so that it survives a change of the desktop's language. Section, value names and string values are Windows-1252
 // model strings; ReadText/WriteText take Unicode text (file and folder paths).
 // Nothing is cached: every write reaches the store file at once, and every
 // read sees what another running instance of the program wrote last.

@@ -1,6 +1,7 @@
 #include "platform/registry/RegistryStore.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <limits>
@@ -62,6 +64,17 @@ constexpr auto kDefaultLockPatience = std::chrono::milliseconds(5000);
 constexpr auto kLockRetry = std::chrono::milliseconds(5);
 // How often changes that waited in vain are tried again.
 constexpr auto kWriteRetry = std::chrono::milliseconds(1000);
+// The root's sub-key that keeps the moments of values and deletions, taken
+// out of the tree as the file is read: a name that starts with a control
+// character, which no path of the program uses (older versions read it as
+// a key like any other and keep it). One binary value per key (named by its
+// folded path): u32 value count, u32 hash of the value names, u32 run count,
+// runs (i64 stamp, u32 values), u32 deletion count, deletions (name, i64
+// stamp), i64 stamp of the key's deletion (0: none).
+constexpr char kStampsKey[] = "\x01stamps";
+// A folder changed within this time may change again with the same time
+// stamp (file systems keep coarse times): it is listed again.
+constexpr int64_t kCoarseFolderTime = 50000000;  // nanoseconds
 
 std::chrono::milliseconds& LockPatience() {
     static std::chrono::milliseconds patience = kDefaultLockPatience;
@@ -221,6 +234,7 @@ struct Entry {
     Span data;  // strings and binary values
     int32_t integer = 0;
     ValueType type = ValueType::String;
+    int64_t stamp = 0;  // when it was written (0: before stamps were kept)
 };
 
 struct Key {
@@ -374,7 +388,8 @@ public:
         U32(s.length);
         out.append(bytes_.constData() + s.offset, s.length);
     }
-    void WriteKey(const Key& key) {
+    // A key; extraSubKey, when given, is the bytes of one more sub-key.
+    void WriteKey(const Key& key, const QByteArray& extraSubKey = {}) {
         Piece(key.name);
         U32(static_cast<uint32_t>(key.values.size()));
         for (const Entry& entry : key.values) {
@@ -387,8 +402,9 @@ public:
                 Piece(entry.data);
             }
         }
-        U32(static_cast<uint32_t>(key.subKeys.size()));
+        U32(static_cast<uint32_t>(key.subKeys.size() + (extraSubKey.isEmpty() ? 0 : 1)));
         for (const Key& sub : key.subKeys) WriteKey(sub);
+        out.append(extraSubKey);
     }
 
     QByteArray out;
@@ -431,7 +447,205 @@ struct Change {
     QString path;
     QString name;
     Value value;
+    int64_t stamp = 0;
 };
+
+// ---- moments of changes
+
+// The moment of a change in an update that has not ended: later than any
+// other until the update ends and gives its changes the moment of its end.
+constexpr int64_t kUpdateUnended = std::numeric_limits<int64_t>::max();
+// Deletions older than this are forgotten when the file is written.
+constexpr int64_t kDeletionsKept = int64_t{30} * 24 * 3600 * 1000000000;
+
+std::atomic<int64_t>& LastStamp() {
+    static std::atomic<int64_t> last{0};
+    return last;
+}
+
+// A stamp seen in the file: later changes of this process come after it,
+// whatever this process's clock says.
+void SeeStamp(int64_t stamp) {
+    if (stamp == kUpdateUnended) return;
+    int64_t last = LastStamp().load();
+    while (stamp > last && !LastStamp().compare_exchange_weak(last, stamp)) {
+    }
+}
+
+// Nanoseconds since 1970, later than every stamp this process made or saw.
+int64_t NextStamp() {
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    int64_t last = LastStamp().load();
+    int64_t next = 0;
+    do {
+        next = std::max(now, last + 1);
+    } while (!LastStamp().compare_exchange_weak(last, next));
+    return next;
+}
+
+class SystemLockClock : public Store::LockClock {
+public:
+    std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::now(); }
+    void Sleep(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
+};
+
+Store::LockClock*& InjectedLockClock() {
+    static Store::LockClock* clock = nullptr;
+    return clock;
+}
+
+Store::LockClock& CurrentLockClock() {
+    static SystemLockClock system;
+    Store::LockClock* injected = InjectedLockClock();
+    return injected ? *injected : system;
+}
+
+// Names compare without regard to case: deletions are remembered under the
+// folded path ("a\b") and, for a value, the folded path, a line feed and
+// the folded name.
+QString FoldedPath(const QString& path) {
+    QStringList parts = SplitPath(path);
+    for (QString& part : parts) part = part.toCaseFolded();
+    return parts.join(QLatin1Char('\\'));
+}
+
+QString ValueTombKey(const QString& foldedPath, const QString& name) {
+    return foldedPath + QLatin1Char('\n') + name.toCaseFolded();
+}
+
+uint32_t Fnv32(uint32_t hash, std::string_view bytes) {
+    for (char c : bytes) {
+        hash ^= static_cast<uint8_t>(c);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+// ---- little-endian pieces of the stamp records and the pending files
+
+void Put32(QByteArray& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void Put64(QByteArray& out, int64_t v) {
+    const auto u = static_cast<uint64_t>(v);
+    for (int i = 0; i < 8; ++i) out.append(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+void PutPiece(QByteArray& out, const QByteArray& piece) {
+    Put32(out, static_cast<uint32_t>(piece.size()));
+    out.append(piece);
+}
+
+// Reads such pieces; any shortfall raises Damaged.
+class PieceReader {
+public:
+    explicit PieceReader(std::string_view bytes) : bytes_(bytes) {}
+    bool AtEnd() const { return pos_ == bytes_.size(); }
+    uint8_t U8() {
+        Need(1);
+        return static_cast<uint8_t>(bytes_[pos_++]);
+    }
+    uint32_t U32() {
+        Need(4);
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes_[pos_ + i])) << (8 * i);
+        pos_ += 4;
+        return v;
+    }
+    int64_t I64() {
+        Need(8);
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(bytes_[pos_ + i])) << (8 * i);
+        pos_ += 8;
+        return static_cast<int64_t>(v);
+    }
+    QByteArray Piece() {
+        const uint32_t n = U32();
+        Need(n);
+        QByteArray piece(bytes_.data() + pos_, static_cast<qsizetype>(n));
+        pos_ += n;
+        return piece;
+    }
+    QString Text() {
+        const QByteArray piece = Piece();
+        if (!IsValidUtf8(ViewOf(piece))) throw Damaged("invalid UTF-8");
+        return QString::fromUtf8(piece);
+    }
+
+private:
+    void Need(size_t n) const {
+        if (n > bytes_.size() - pos_) throw Damaged("truncated record");
+    }
+    std::string_view bytes_;
+    size_t pos_ = 0;
+};
+
+// A pending file: the changes of a process that found the lock held, kept
+// beside the store until a process that has the lock merges them.
+//   8 bytes "ZRPEND01", u32 payload length, u32 CRC-32 of the payload
+//   payload: u32 count, changes: u8 kind, i64 stamp, path, name, u8 type, data
+constexpr char kPendingMagic[8] = {'Z', 'R', 'P', 'E', 'N', 'D', '0', '1'};
+
+QByteArray EncodePending(const std::vector<Change>& changes) {
+    QByteArray payload;
+    Put32(payload, static_cast<uint32_t>(changes.size()));
+    for (const Change& change : changes) {
+        payload.append(static_cast<char>(change.kind));
+        Put64(payload, change.stamp);
+        PutPiece(payload, change.path.toUtf8());
+        PutPiece(payload, change.name.toUtf8());
+        payload.append(static_cast<char>(change.value.type));
+        if (change.value.type == ValueType::Integer) {
+            QByteArray integer;
+            Put32(integer, static_cast<uint32_t>(change.value.integer));
+            PutPiece(payload, integer);
+        } else {
+            PutPiece(payload, change.value.type == ValueType::String ? change.value.text.toUtf8() : change.value.binary);
+        }
+    }
+    QByteArray file(kPendingMagic, sizeof kPendingMagic);
+    Put32(file, static_cast<uint32_t>(payload.size()));
+    Put32(file, Crc32(payload.constData(), payload.size()));
+    return file + payload;
+}
+
+std::vector<Change> DecodePending(const QByteArray& file) {
+    if (file.size() < kHeaderSize || !file.startsWith(QByteArray::fromRawData(kPendingMagic, sizeof kPendingMagic)))
+        throw Damaged("not a pending changes file");
+    PieceReader header(std::string_view(file.constData() + 8, 8));
+    const uint32_t length = header.U32();
+    const uint32_t crc = header.U32();
+    if (length != file.size() - kHeaderSize || Crc32(file.constData() + kHeaderSize, length) != crc)
+        throw Damaged("damaged pending changes file");
+    PieceReader in(std::string_view(file.constData() + kHeaderSize, length));
+    const uint32_t count = in.U32();
+    std::vector<Change> changes;
+    for (uint32_t i = 0; i < count; ++i) {
+        Change change{};
+        const uint8_t kind = in.U8();
+        if (kind > uint8_t(Change::Kind::DeleteValue)) throw Damaged("unknown change");
+        change.kind = static_cast<Change::Kind>(kind);
+        change.stamp = in.I64();
+        change.path = in.Text();
+        change.name = in.Text();
+        const uint8_t type = in.U8();
+        if (type < uint8_t(ValueType::String) || type > uint8_t(ValueType::Binary)) throw Damaged("unknown value type");
+        change.value.type = static_cast<ValueType>(type);
+        const QByteArray data = in.Piece();
+        if (change.value.type == ValueType::Integer) {
+            if (data.size() != 4) throw Damaged("integer value of wrong size");
+            change.value.integer = static_cast<int32_t>(PieceReader(ViewOf(data)).U32());
+        } else if (change.value.type == ValueType::String) {
+            if (!IsValidUtf8(ViewOf(data))) throw Damaged("invalid UTF-8");
+            change.value.text = QString::fromUtf8(data);
+        } else {
+            change.value.binary = data;
+        }
+        changes.push_back(std::move(change));
+    }
+    if (!in.AtEnd()) throw Damaged("bytes after the changes");
+    return changes;
+}
 
 }  // namespace
 
@@ -451,6 +665,15 @@ struct Store::Data {
     bool lockStuck = false;  // the last wait for the lock ran out
     QPointer<QTimer> retry;  // tries the unwritten changes again
     bool ending = false;     // the store ends: no timer any more
+    bool unendedUpdate = false;           // changes wait for the moment of their update's end
+    QHash<QString, int64_t> deletedValues;  // ValueTombKey -> when
+    QHash<QString, int64_t> deletedKeys;    // folded path -> when
+    QString folderPath;
+    QByteArray encodedFolder;
+    FileState knownFolder;      // the folder as last listed
+    int64_t folderListedAt = 0;  // when (nanoseconds since 1970)
+    QStringList mergedPending;  // pending files whose changes the tree holds
+    QString ownPending;         // this process's latest pending file
 
     std::string_view View(Span s) const { return ViewOf(bytes, s); }
 
@@ -538,6 +761,8 @@ struct Store::Data {
             root = Key();
             bytes.clear();
             garbage = 0;
+            deletedValues.clear();
+            deletedKeys.clear();
             known = StateOf(encodedPath);
             return;
         }
@@ -556,6 +781,7 @@ struct Store::Data {
                 root = Parse(read);
                 bytes = std::move(read);
                 garbage = 0;
+                TakeStamps();
                 known = state;
                 return;
             } catch (const std::exception& e) {
@@ -568,6 +794,8 @@ struct Store::Data {
             root = Key();
             bytes.clear();
             garbage = 0;
+            deletedValues.clear();
+            deletedKeys.clear();
         }
         LoadProblem p{filePath, QString(), reason};
         const QString aside = UniqueAsideName(filePath);
@@ -593,14 +821,15 @@ struct Store::Data {
         const QByteArray lockPath = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock"));
         const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) return true;
-        const auto giveUp = std::chrono::steady_clock::now() + (lockStuck ? std::chrono::milliseconds(0) : LockPatience());
+        LockClock& clock = CurrentLockClock();
+        const auto giveUp = clock.Now() + (lockStuck ? std::chrono::milliseconds(0) : LockPatience());
         while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || clock.Now() >= giveUp) {
                 ::close(fd);
                 lockStuck = errno == EWOULDBLOCK || errno == EINTR;
                 return !lockStuck;
             }
-            std::this_thread::sleep_for(kLockRetry);
+            clock.Sleep(kLockRetry);
         }
         lockFd = fd;
         lockStuck = false;
@@ -627,26 +856,272 @@ struct Store::Data {
         bool held_;
     };
 
-    void RefreshIfChangedOutside() {
+    // The file as another process left it, with the pending changes of
+    // every process and this one's unwritten changes made on it. listPending:
+    // the folder is listed for pending files even where it looks unchanged.
+    void RefreshIfChangedOutside(bool listPending = false) {
         if (!persistent) return;
         const FileState now = StateOf(encodedPath);
-        if (now == known) return;
-        if (!now.exists) {  // deleted outside: keep what we have, it is written again
+        const FileState folder = StateOf(encodedFolder);
+        const bool fileChanged = now != known;
+        const bool folderChanged = folder != knownFolder || folderListedAt - knownFolder.modified < kCoarseFolderTime;
+        if (!fileChanged && !folderChanged && !listPending) return;
+        const bool reload = fileChanged && now.exists;
+        if (reload) {
+            Load(true);
+        } else if (fileChanged) {  // deleted outside: keep what we have, it is written again
             known = now;
-            return;
         }
-        Load(true);
-        for (const Change& change : unwritten) Apply(change);  // ours win
+        knownFolder = folder;
+        folderListedAt = NowNanoseconds();
+        MergePending();
+        if (reload)
+            for (const Change& change : unwritten) Apply(change);
+    }
+
+    static int64_t NowNanoseconds() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+
+    // ---- pending files beside the store (hidden: ".<name>.pending-<pid>-<stamp>.changes")
+
+    QString PendingPrefix() const { return QStringLiteral(".") + QFileInfo(filePath).fileName() + QStringLiteral(".pending-"); }
+
+    // Makes the changes of every pending file on the tree (each only where
+    // it is the later one) and notes the files for the next write.
+    void MergePending() {
+        mergedPending.clear();
+        const QStringList names = QDir(folderPath).entryList({PendingPrefix() + QStringLiteral("*.changes")},
+                                                             QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : names) {
+            QFile file(folderPath + QLatin1Char('/') + name);
+            if (!file.open(QIODevice::ReadOnly)) continue;  // merged and removed meanwhile
+            try {
+                for (const Change& change : DecodePending(file.readAll())) {
+                    SeeStamp(change.stamp);
+                    Apply(change);
+                }
+                mergedPending << name;
+            } catch (const Damaged&) {
+                // Not this program's: left alone.
+            }
+        }
+    }
+
+    // Keeps this process's unwritten changes beside the file, where every
+    // process reads them and the next one that has the lock merges them.
+    // Each time in a new file, which replaces this process's last: a process
+    // that merges and removes a file never removes changes it did not read.
+    void WritePending() {
+        if (unwritten.empty() || !persistent) return;
+        const QString name = PendingPrefix() + QString::number(::getpid()) + QLatin1Char('-') +
+                             QString::number(NextStamp()) + QStringLiteral(".changes");
+        QSaveFile file(folderPath + QLatin1Char('/') + name);
+        file.setDirectWriteFallback(false);
+        const QByteArray out = EncodePending(unwritten);
+        if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) return;  // kept in memory
+        if (!ownPending.isEmpty()) QFile::remove(folderPath + QLatin1Char('/') + ownPending);
+        ownPending = name;
+    }
+
+    void RemoveMergedPending() {
+        for (const QString& name : mergedPending) QFile::remove(folderPath + QLatin1Char('/') + name);
+        mergedPending.clear();
+        ownPending.clear();
+    }
+
+    // ---- moments
+
+    // The changes of an update that ended get the moment of its end.
+    void EndStamps() {
+        if (!unendedUpdate) return;
+        unendedUpdate = false;
+        const int64_t stamp = NextStamp();
+        const auto walk = [stamp](auto&& self, Key& key) -> void {
+            for (Entry& e : key.values)
+                if (e.stamp == kUpdateUnended) e.stamp = stamp;
+            for (Key& sub : key.subKeys) self(self, sub);
+        };
+        walk(walk, root);
+        for (int64_t& when : deletedValues)
+            if (when == kUpdateUnended) when = stamp;
+        for (int64_t& when : deletedKeys)
+            if (when == kUpdateUnended) when = stamp;
+        for (Change& change : unwritten)
+            if (change.stamp == kUpdateUnended) change.stamp = stamp;
+    }
+
+    // The entry has the value (a change made again).
+    bool Holds(const Entry& entry, const Value& value) const {
+        if (entry.type != value.type) return false;
+        if (value.type == ValueType::Integer) return entry.integer == value.integer;
+        const QByteArray data = value.type == ValueType::String ? value.text.toUtf8() : value.binary;
+        return View(entry.data) == ViewOf(data);
+    }
+
+    // When the value, its key or a parent key was deleted last (0: never).
+    int64_t DeletedAt(const QString& foldedPath, const QString& name) const {
+        int64_t at = 0;
+        for (qsizetype from = 0; !deletedKeys.isEmpty();) {
+            const qsizetype separator = foldedPath.indexOf(QLatin1Char('\\'), from);
+            at = std::max(at, deletedKeys.value(separator < 0 ? foldedPath : foldedPath.left(separator), 0));
+            if (separator < 0) break;
+            from = separator + 1;
+        }
+        if (!deletedValues.isEmpty()) at = std::max(at, deletedValues.value(ValueTombKey(foldedPath, name), 0));
+        return at;
+    }
+
+    static void NoteDeletion(QHash<QString, int64_t>& deletions, const QString& key, int64_t stamp) {
+        int64_t& when = deletions[key];
+        when = std::max(when, stamp);
+    }
+
+    static uint32_t NamesHash(const QByteArray& bytes, const Key& key) {
+        uint32_t hash = 2166136261u;
+        for (const Entry& e : key.values) hash = Fnv32(Fnv32(hash, ViewOf(bytes, e.name)), std::string_view("", 1));
+        return hash;
+    }
+
+    // Takes the root's stamps key out of the tree read and puts its moments
+    // on the values. The records of a key that another version of the
+    // program changed (its names differ) are left out: its values count as
+    // written before stamps were kept.
+    void TakeStamps() {
+        deletedValues.clear();
+        deletedKeys.clear();
+        const auto found = std::find_if(root.subKeys.begin(), root.subKeys.end(),
+                                        [this](const Key& k) { return View(k.name) == std::string_view(kStampsKey); });
+        if (found == root.subKeys.end()) return;
+        const Key stamps = std::move(*found);
+        garbage += BytesOf(stamps);
+        root.subKeys.erase(found);
+        RebuildIndex(root.keySlots, root.subKeys.size(), KeyNameAt(bytes, root));
+        for (const Entry& record : stamps.values) {
+            if (record.type != ValueType::Binary) continue;
+            const std::string_view path = View(record.name);
+            try {
+                TakeStampRecord(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())), View(record.data));
+            } catch (const Damaged&) {
+                // A damaged record: its values count as written before stamps were kept.
+            }
+        }
+    }
+
+    void TakeStampRecord(const QString& foldedPath, std::string_view data) {
+        PieceReader in(data);
+        const uint32_t count = in.U32();
+        const uint32_t hash = in.U32();
+        std::vector<std::pair<int64_t, uint32_t>> runs;
+        uint64_t covered = 0;
+        for (uint32_t n = in.U32(); n > 0; --n) {
+            const int64_t stamp = in.I64();
+            const uint32_t length = in.U32();
+            runs.emplace_back(stamp, length);
+            covered += length;
+        }
+        Key* key = Find(foldedPath);
+        if (key && key->values.size() == count && covered == count && NamesHash(bytes, *key) == hash) {
+            size_t at = 0;
+            for (const auto& [stamp, length] : runs) {
+                SeeStamp(stamp);
+                for (uint32_t i = 0; i < length; ++i) key->values[at++].stamp = stamp;
+            }
+        }
+        for (uint32_t n = in.U32(); n > 0; --n) {
+            const QString name = in.Text();
+            const int64_t stamp = in.I64();
+            SeeStamp(stamp);
+            NoteDeletion(deletedValues, foldedPath + QLatin1Char('\n') + name, stamp);
+        }
+        if (const int64_t stamp = in.I64(); stamp > 0) {
+            SeeStamp(stamp);
+            NoteDeletion(deletedKeys, foldedPath, stamp);
+        }
+    }
+
+    // The bytes of the stamps key for the file; empty when nothing has a moment.
+    QByteArray StampsKey() const {
+        struct Record {
+            QByteArray runs;  // count, hash, runs
+            QByteArray deletions;
+            uint32_t deletionCount = 0;
+            int64_t keyDeleted = 0;
+        };
+        QHash<QString, Record> records;
+        const auto walk = [&](auto&& self, const Key& key, const QString& path) -> void {
+            if (std::any_of(key.values.begin(), key.values.end(), [](const Entry& e) { return e.stamp != 0; })) {
+                QByteArray runs;
+                uint32_t runCount = 0;
+                for (size_t i = 0; i < key.values.size();) {
+                    size_t end = i + 1;
+                    while (end < key.values.size() && key.values[end].stamp == key.values[i].stamp) ++end;
+                    Put64(runs, key.values[i].stamp);
+                    Put32(runs, static_cast<uint32_t>(end - i));
+                    ++runCount;
+                    i = end;
+                }
+                QByteArray head;
+                Put32(head, static_cast<uint32_t>(key.values.size()));
+                Put32(head, NamesHash(bytes, key));
+                Put32(head, runCount);
+                records[path].runs = head + runs;
+            }
+            for (const Key& sub : key.subKeys) {
+                const std::string_view name = View(sub.name);
+                const QString folded = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded();
+                self(self, sub, path.isEmpty() ? folded : path + QLatin1Char('\\') + folded);
+            }
+        };
+        walk(walk, root, QString());
+        for (auto it = deletedValues.cbegin(); it != deletedValues.cend(); ++it) {
+            const qsizetype split = it.key().indexOf(QLatin1Char('\n'));
+            Record& record = records[it.key().left(split)];
+            PutPiece(record.deletions, it.key().mid(split + 1).toUtf8());
+            Put64(record.deletions, it.value());
+            ++record.deletionCount;
+        }
+        for (auto it = deletedKeys.cbegin(); it != deletedKeys.cend(); ++it) records[it.key()].keyDeleted = it.value();
+        // A key of that name made through a path keeps its place; the moments are not kept then.
+        if (records.isEmpty() || LookUp(root.keySlots, root.subKeys.size(), std::string_view(kStampsKey), KeyNameAt(bytes, root))) return {};
+        QByteArray out;
+        PutPiece(out, QByteArray(kStampsKey));
+        Put32(out, static_cast<uint32_t>(records.size()));
+        for (auto it = records.cbegin(); it != records.cend(); ++it) {
+            QByteArray data = it.value().runs;
+            if (data.isEmpty()) {
+                Put32(data, 0);
+                Put32(data, 2166136261u);
+                Put32(data, 0);
+            }
+            Put32(data, it.value().deletionCount);
+            data += it.value().deletions;
+            Put64(data, it.value().keyDeleted);
+            PutPiece(out, it.key().toUtf8());
+            out.append(static_cast<char>(ValueType::Binary));
+            PutPiece(out, data);
+        }
+        Put32(out, 0);  // no sub-keys
+        return out;
+    }
+
+    void ForgetOldDeletions() {
+        const int64_t before = NowNanoseconds() - kDeletionsKept;
+        for (QHash<QString, int64_t>* deletions : {&deletedValues, &deletedKeys})
+            deletions->removeIf([before](const QHash<QString, int64_t>::iterator it) { return it.value() < before; });
     }
 
     // ---- changes
 
+    // Makes the change where it is later than what the tree holds; false
+    // when it changed nothing.
     bool Apply(const Change& change) {
         switch (change.kind) {
         case Change::Kind::CreateKey: return CreateKey(change.path);
-        case Change::Kind::DeleteKey: return DeleteKey(change.path);
-        case Change::Kind::WriteValue: WriteValue(change.path, change.name, change.value); return true;
-        case Change::Kind::DeleteValue: return DeleteValue(change.path, change.name);
+        case Change::Kind::DeleteKey: return DeleteKey(change.path, change.stamp);
+        case Change::Kind::WriteValue: return WriteValue(change.path, change.name, change.value, change.stamp);
+        case Change::Kind::DeleteValue: return DeleteValue(change.path, change.name, change.stamp);
         }
         return false;
     }
@@ -657,9 +1132,11 @@ struct Store::Data {
         return true;
     }
 
-    bool DeleteKey(const QString& path) {
+    // The sub-tree goes, but for values written after the deletion.
+    bool DeleteKey(const QString& path, int64_t stamp) {
         QStringList parts = SplitPath(path);
         if (parts.isEmpty()) return false;  // the root itself is never deleted
+        NoteDeletion(deletedKeys, FoldedPath(path), stamp);
         const QString last = parts.takeLast();
         Key* parent = Find(parts.join(QLatin1Char('\\')));
         if (!parent) return false;
@@ -667,37 +1144,70 @@ struct Store::Data {
         const std::optional<size_t> i =
             LookUp(parent->keySlots, parent->subKeys.size(), ViewOf(utf8), KeyNameAt(bytes, *parent));
         if (!i) return false;
-        garbage += BytesOf(parent->subKeys[*i]);
-        parent->subKeys.erase(parent->subKeys.begin() + static_cast<std::ptrdiff_t>(*i));  // the sub-tree goes with it
-        RebuildIndex(parent->keySlots, parent->subKeys.size(), KeyNameAt(bytes, *parent));
+        if (DropOlder(parent->subKeys[*i], stamp)) {
+            garbage += BytesOf(parent->subKeys[*i]);
+            parent->subKeys.erase(parent->subKeys.begin() + static_cast<std::ptrdiff_t>(*i));
+            RebuildIndex(parent->keySlots, parent->subKeys.size(), KeyNameAt(bytes, *parent));
+        }
         return true;
     }
 
-    void WriteValue(const QString& path, const QString& name, const Value& value) {
+    // Drops the values written no later than stamp, and the sub-keys left
+    // empty; true when the key is left empty.
+    bool DropOlder(Key& key, int64_t stamp) {
+        const size_t values = key.values.size();
+        std::erase_if(key.values, [&](const Entry& e) {
+            if (e.stamp > stamp) return false;
+            garbage += qint64{e.name.length} + e.data.length;
+            return true;
+        });
+        if (key.values.size() != values) RebuildIndex(key.valueSlots, key.values.size(), ValueNameAt(bytes, key));
+        const size_t subKeys = key.subKeys.size();
+        std::erase_if(key.subKeys, [&](Key& sub) {
+            if (!DropOlder(sub, stamp)) return false;
+            garbage += BytesOf(sub);
+            return true;
+        });
+        if (key.subKeys.size() != subKeys) RebuildIndex(key.keySlots, key.subKeys.size(), KeyNameAt(bytes, key));
+        return key.values.empty() && key.subKeys.empty();
+    }
+
+    bool WriteValue(const QString& path, const QString& name, const Value& value, int64_t stamp) {
+        if (!deletedKeys.isEmpty() || !deletedValues.isEmpty()) {
+            const QString folded = FoldedPath(path);
+            if (DeletedAt(folded, name) > stamp) return false;  // deleted later
+            deletedValues.remove(ValueTombKey(folded, name));
+        }
         Key* key = FindOrCreate(path);
+        const std::optional<size_t> existing = FindValue(*key, name);
+        if (existing && key->values[*existing].stamp > stamp) return false;  // written later
+        if (existing && key->values[*existing].stamp == stamp && Holds(key->values[*existing], value)) return false;
         Entry entry;
         entry.type = value.type;
+        entry.stamp = stamp;
         if (value.type == ValueType::Integer) {
             entry.integer = value.integer;
         } else {
             entry.data = Append(value.type == ValueType::String ? value.text.toUtf8() : value.binary);
         }
-        if (const std::optional<size_t> i = FindValue(*key, name)) {
-            Entry& existing = key->values[*i];
-            garbage += existing.data.length;
-            entry.name = existing.name;  // overwriting keeps the name and the place
-            existing = entry;
+        if (existing) {
+            Entry& old = key->values[*existing];
+            garbage += old.data.length;
+            entry.name = old.name;  // overwriting keeps the name and the place
+            old = entry;
         } else {
             entry.name = Append(name.toUtf8());
             key->values.push_back(entry);
             IndexAdded(key->valueSlots, key->values.size(), ValueNameAt(bytes, *key));
         }
+        return true;
     }
 
-    bool DeleteValue(const QString& path, const QString& name) {
+    bool DeleteValue(const QString& path, const QString& name, int64_t stamp) {
         Key* key = Find(path);
-        if (!key) return false;
-        const std::optional<size_t> i = FindValue(*key, name);
+        const std::optional<size_t> i = key ? FindValue(*key, name) : std::nullopt;
+        if (i && key->values[*i].stamp > stamp) return false;  // written later
+        NoteDeletion(deletedValues, ValueTombKey(FoldedPath(path), name), stamp);
         if (!i) return false;
         garbage += qint64{key->values[*i].name.length} + key->values[*i].data.length;
         key->values.erase(key->values.begin() + static_cast<std::ptrdiff_t>(*i));
@@ -709,6 +1219,9 @@ struct Store::Data {
     // it for the end of the update; false when it changed nothing.
     bool Make(Change change) {
         RefreshIfChangedOutside();
+        const bool inUpdate = updateDepth > 0 && lockDepth == 0;
+        change.stamp = inUpdate ? kUpdateUnended : NextStamp();
+        unendedUpdate = unendedUpdate || inUpdate;
         if (!Apply(change)) return false;
         if (persistent) unwritten.push_back(std::move(change));
         if (garbage > kGarbageSlack && 2 * garbage > bytes.size()) Compact();
@@ -716,19 +1229,22 @@ struct Store::Data {
         return true;
     }
 
-    // Writes this process's unwritten changes over a fresh read of the file,
-    // with the lock file held. Where another process holds it (past the one
-    // wait), they are kept, seen by this process's reads, and tried again
-    // (by a timer, at the next write, at the end); false then.
+    // Writes this process's unwritten changes, and the pending ones of
+    // every process, over a fresh read of the file, with the lock file held.
+    // Where another process holds it (past the one wait), they are kept
+    // beside the file and tried again (by a timer, at the next write, at the
+    // end); false then.
     bool WriteUnwritten() {
         if (unwritten.empty()) return true;
         const FileLockScope lock(*this);
         if (!lock.Held()) {
+            WritePending();
             ScheduleRetry();
             return false;
         }
-        RefreshIfChangedOutside();
+        RefreshIfChangedOutside(true);
         Save();
+        RemoveMergedPending();
         unwritten.clear();
         if (retry) retry->stop();
         return true;
@@ -754,17 +1270,15 @@ struct Store::Data {
         }
     }
 
-    // At the end, a holder that hangs still is waited for once more, then
-    // the changes are written without the lock rather than lost.
+    // At the end the changes are written, or, where another process holds
+    // the lock, kept beside the file for the next process that has it.
     void WriteUnwrittenAtEnd() {
         ending = true;
         delete retry.data();
         try {
             updateDepth = 0;
-            lockStuck = false;
-            if (WriteUnwritten()) return;
-            RefreshIfChangedOutside();
-            Save();
+            EndStamps();
+            WriteUnwritten();
         } catch (...) {
             // Nothing to tell anyone any more.
         }
@@ -773,7 +1287,7 @@ struct Store::Data {
 
     QByteArray Serialize() const {
         Writer payload(bytes);
-        payload.WriteKey(root);
+        payload.WriteKey(root, StampsKey());
         Writer file(bytes);
         file.out.reserve(payload.out.size() + kHeaderSize);
         file.out.append(kMagic, sizeof kMagic);
@@ -790,6 +1304,7 @@ struct Store::Data {
             throw StoreError("cannot create the folder " + info.absolutePath().toStdString());
         QSaveFile file(filePath);
         file.setDirectWriteFallback(false);
+        ForgetOldDeletions();
         const QByteArray out = Serialize();
         if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
             throw StoreError(filePath.toStdString() + ": " + file.errorString().toStdString());
@@ -800,7 +1315,10 @@ struct Store::Data {
 Store::Store(QString filePath) : data_(std::make_unique<Data>()) {
     data_->filePath = std::move(filePath);
     data_->encodedPath = QFile::encodeName(data_->filePath);
+    data_->folderPath = QFileInfo(data_->filePath).absolutePath();
+    data_->encodedFolder = QFile::encodeName(data_->folderPath);
     data_->Load(false);
+    data_->RefreshIfChangedOutside(true);
 }
 
 Store::~Store() { data_->WriteUnwrittenAtEnd(); }
@@ -812,6 +1330,8 @@ QString Store::DefaultFilePath() {
 }
 
 void Store::SetLockPatience(std::chrono::milliseconds patience) { LockPatience() = patience; }
+
+void Store::SetLockClock(LockClock* clock) { InjectedLockClock() = clock; }
 
 const QString& Store::FilePath() const { return data_->filePath; }
 const std::optional<LoadProblem>& Store::Problem() const { return data_->problem; }
@@ -915,7 +1435,10 @@ void Store::BeginUpdate() { ++data_->updateDepth; }
 
 void Store::EndUpdate() {
     Data& d = *data_;
-    if (d.updateDepth > 0 && --d.updateDepth == 0) d.WriteUnwritten();
+    if (d.updateDepth > 0 && --d.updateDepth == 0) {
+        d.EndStamps();
+        d.WriteUnwritten();
+    }
 }
 
 bool Store::Lock() {

@@ -16,22 +16,29 @@
 //   store starts empty; LoadProblem() tells what happened. It is never
 //   overwritten silently. If it cannot be moved aside the store keeps its
 //   changes in memory only.
-// - Two processes share the file. A write takes a lock (a hidden lock file
-//   beside the store), reads the file again where another process changed
-//   it, makes this process's changes not yet written on what it read (from
-//   one change, or all of an update's) and writes the file: the values the
-//   other process wrote meanwhile stay, and only the values this one changed
-//   are written over them.
+// - Two processes share the file, and the file is written only with the lock
+//   (a hidden lock file beside the store) held. A write takes it, reads the
+//   file again where another process changed it, makes this process's
+//   changes not yet written on what it read and writes the file: the values
+//   the other process wrote meanwhile stay.
+// - Every value carries the moment it was written (a stamp kept in the file,
+//   in a key that paths cannot reach, so that older versions of the program
+//   read the file as before), and so does every deletion: a change is made
+//   on what another process wrote only where it is the later one, so that no
+//   order of the writes puts an older value over a newer one. A change gets
+//   its moment when it is made; the changes of an update (BeginUpdate) get
+//   the moment of its end, outside Lock.
 // - When another process changed the file since this one read or wrote it
 //   (its size, time or identity differ), the file is read again before the
 //   next read or change: every read sees the latest value another running
 //   instance wrote, with this process's changes not yet written on top.
 // - A process that hangs holding the lock costs one wait (LockPatience, 5 s).
-//   The changes that waited in vain are kept: this process reads them, later
-//   writes only try the lock (no wait) until it is had again, and a timer
-//   (while the application's event loop runs), the next write or the end of
-//   the store writes them once the lock is free. At the end a holder that
-//   still hangs is waited for once more, then they are written without it.
+//   The changes that waited in vain are kept beside the file at once (a
+//   hidden ".<name>.pending-..." file): every process reads them, the next
+//   process that has the lock merges them into the file, and a program that
+//   ends or is killed meanwhile loses none. Later writes only try the lock
+//   (no wait) until it is had again; a timer (while the application's event
+//   loop runs), the next write or the end of the store tries again.
 // - Names are found through an index (per key, for values and sub-keys);
 //   names and data are kept in one block of bytes (at first the file's own),
 //   so the memory a store takes stays near the size of its file.
@@ -93,6 +100,15 @@ public:
     // How long a write waits for the lock that another process holds (5 s;
     // tests shorten it). For every store of the process.
     static void SetLockPatience(std::chrono::milliseconds patience);
+    // The clock of that wait; tests put in one that waits without sleeping
+    // (nullptr: the system's).
+    class LockClock {
+    public:
+        virtual ~LockClock() = default;
+        virtual std::chrono::steady_clock::time_point Now() = 0;
+        virtual void Sleep(std::chrono::milliseconds duration) = 0;
+    };
+    static void SetLockClock(LockClock* clock);
 
     bool KeyExists(const QString& path) const;
     // Creates the key with all missing parents.
@@ -123,8 +139,8 @@ public:
     // meanwhile are written once, at the last Unlock, and another process's
     // writes wait until then. False when another process held the lock past
     // the wait: what is read may then be older than what that process
-    // writes, and the changes are written later (see above); the Unlock is
-    // due all the same.
+    // writes, and the changes are kept beside the file (see above); the
+    // Unlock is due all the same.
     bool Lock();
     void Unlock();
 

@@ -9,7 +9,13 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -135,6 +141,11 @@ public:
         Send(command);
         return Answer();
     }
+    // As the system ends a program that hangs.
+    void Kill() {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
 
 private:
     QProcess process_;
@@ -223,6 +234,156 @@ TEST_F(RecentFilesTest, AProgramThatHangsHoldingTheSettingsLosesNoneOfTheOthers)
     EXPECT_EQ(later.Ask(QStringLiteral("read CharMap Left")), QStringLiteral("7"));
     EXPECT_EQ(later.Ask(QStringLiteral("read CharMap Top")), QStringLiteral("9"));
     EXPECT_EQ(later.Ask(QStringLiteral("read CharMap Font")), QStringLiteral("Arial"));
+}
+
+namespace {
+
+// Two programs on one settings file in random turns: holding the settings
+// (as a program hangs holding them), letting go, saving a document, writing
+// a value, trying the waiting settings again, ending, being killed. What a
+// program does while it holds the settings counts once it lets go (or ends);
+// a program killed while holding them loses that, and nothing else.
+class TwoProgramsInTurns {
+public:
+    TwoProgramsInTurns(const QString& config, unsigned seed) : config_(config), random_(seed) {}
+
+    void Turn() {
+        const int p = static_cast<int>(random_() % 2);
+        Program& program = programs_[p];
+        if (!program.run) {
+            program.run = std::make_unique<RecentFilesProcess>(config_, 30);
+            Log(p, "starts");
+            return;
+        }
+        const int choice = static_cast<int>(random_() % 12);
+        if (choice < 2 && !program.holding && !programs_[1 - p].holding) {
+            EXPECT_EQ(program.run->Ask(QStringLiteral("hold")), QStringLiteral("held"));
+            program.holding = true;
+            Log(p, "holds");
+        } else if (choice < 4 && program.holding) {
+            EXPECT_EQ(program.run->Ask(QStringLiteral("release")), QStringLiteral("released"));
+            LetGo(program);
+            Log(p, "releases");
+        } else if (choice < 7) {
+            QString path = QStringLiteral("/p%1-%2.qem").arg(p).arg(++turn_);
+            if (!saved_.empty() && random_() % 4 == 0) path = saved_[random_() % saved_.size()].second;
+            EXPECT_EQ(program.run->Ask(QStringLiteral("save ") + path), QStringLiteral("saved"));
+            Happen(program, {++turn_, path}, true);
+            Log(p, "saves " + path);
+        } else if (choice < 9) {
+            const QString text = QStringLiteral("p%1-%2").arg(p).arg(++turn_);
+            EXPECT_EQ(program.run->Ask(QStringLiteral("write Form Left ") + text), QStringLiteral("written"));
+            Happen(program, {++turn_, text}, false);
+            Log(p, "writes " + text);
+        } else if (choice == 9) {
+            program.run->Ask(QStringLiteral("retry"));
+            Log(p, "retries");
+        } else if (choice == 10) {
+            EXPECT_EQ(program.run->Ask(QStringLiteral("end")), QStringLiteral("ended"));
+            LetGo(program);
+            program.run.reset();
+            Log(p, "ends");
+        } else {
+            program.run->Kill();
+            program.run.reset();
+            program.heldSaves.clear();
+            program.heldWrites.clear();
+            program.holding = false;
+            Log(p, "is killed");
+        }
+    }
+
+    // The four documents saved last, the latest first.
+    QStringList Saved() const {
+        std::vector<Event> latest(saved_.rbegin(), saved_.rend());
+        std::stable_sort(latest.begin(), latest.end(), [](const Event& a, const Event& b) { return a.first > b.first; });
+        QStringList files;
+        for (const Event& save : latest)
+            if (!files.contains(save.second) && files.size() < TLast4Files::kMaxFiles) files << save.second;
+        return files;
+    }
+    QString Written() const { return written_.first ? written_.second : QStringLiteral("<none>"); }
+    const std::string& Story() const { return story_; }
+
+    void EndAll() {
+        for (Program& program : programs_) {
+            if (!program.run) continue;
+            program.run->Ask(QStringLiteral("end"));
+            LetGo(program);
+            program.run.reset();
+        }
+    }
+
+private:
+    using Event = std::pair<int, QString>;  // turn, path or text
+    struct Program {
+        std::unique_ptr<RecentFilesProcess> run;
+        bool holding = false;
+        std::vector<Event> heldSaves;
+        std::vector<Event> heldWrites;
+    };
+
+    void Happen(Program& program, const Event& event, bool isSave) {
+        if (program.holding) {
+            (isSave ? program.heldSaves : program.heldWrites).push_back(event);
+        } else {
+            Count(event, isSave);
+        }
+    }
+    void Count(const Event& event, bool isSave) {
+        if (isSave) {
+            saved_.push_back(event);
+        } else if (event.first > written_.first) {
+            written_ = event;
+        }
+    }
+    void LetGo(Program& program) {
+        for (const Event& save : program.heldSaves) Count(save, true);
+        for (const Event& write : program.heldWrites) Count(write, false);
+        program.heldSaves.clear();
+        program.heldWrites.clear();
+        program.holding = false;
+    }
+    void Log(int p, const QString& what) { story_ += "\n  " + std::string(p == 0 ? "A " : "B ") + what.toStdString(); }
+
+    QString config_;
+    std::mt19937 random_;
+    std::array<Program, 2> programs_;
+    std::vector<Event> saved_;
+    Event written_{0, QString()};
+    int turn_ = 0;
+    std::string story_;
+};
+
+}  // namespace
+
+// After every turn a program started then lists every document saved, in
+// the order of saving, and reads the value written last.
+TEST_F(RecentFilesTest, TwoProgramsInAnyTurnsLoseNoSaveAndPutNoOlderValueOverANewerOne) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        QTemporaryDir config;
+        UseSettingsFile(config.path() + QStringLiteral("/zorbit/registry.dat"));
+        TwoProgramsInTurns turns(config.path(), seed);
+        {
+            TLast4Files started;  // as a program started after the turn sees the list
+            for (int turn = 0; turn < 30 && !HasFailure(); ++turn) {
+                turns.Turn();
+                started.Reload();
+                EXPECT_EQ(started.Files().join(QLatin1Char('|')).toStdString(), turns.Saved().join(QLatin1Char('|')).toStdString())
+                    << "seed " << seed << turns.Story();
+                EXPECT_EQ(Settings().ReadText("Form", "Left", QStringLiteral("<none>")).toStdString(),
+                          turns.Written().toStdString())
+                    << "seed " << seed << turns.Story();
+            }
+            turns.EndAll();
+        }
+        RecentFilesProcess later(config.path());
+        EXPECT_EQ(later.Ask(QStringLiteral("list")).toStdString(), turns.Saved().join(QLatin1Char('|')).toStdString())
+            << "seed " << seed << turns.Story();
+        EXPECT_EQ(later.Ask(QStringLiteral("read Form Left")).toStdString(), turns.Written().toStdString())
+            << "seed " << seed << turns.Story();
+        if (HasFailure()) break;
+    }
 }
 
 TEST_F(RecentFilesTest, FileMenuShowsSavedPathsAndOpensThem) {

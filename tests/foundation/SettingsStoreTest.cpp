@@ -2,6 +2,7 @@
 
 #include "foundation/Debug.h"
 #include "platform/registry/RegistryStore.h"
+#include "support/SystemLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,8 @@ TEST_F(SettingsStoreTest, TypedReadsOfStoredTexts) {
     };
     const Case cases[] = {
         {nullptr, 7, true, 2.5},  {"abc", 7, true, 2.5}, {"2", 2, true, 2.0},     {"0", 0, false, 0.0},
-        {"-15", -15, true, -15},  {"0,5", 7, true, 0.5}, {"0.5", 7, true, 2.5},   {"", 7, true, 2.5},
+        {"-15", -15, true, -15},  {"0,5", 7, true, 0.5}, {"0.5", 7, true, 0.5},   {"", 7, true, 2.5},
+        {"1.234,5", 7, true, 2.5}, {"1,234.5", 7, true, 2.5},
         {"99999999999", 7, true, 99999999999.0},         {"1e3", 7, true, 1000.0},
         // Floats that are no numbers give the default, never NaN or infinity.
         {"nan", 7, true, 2.5},    {"NaN", 7, true, 2.5}, {"inf", 7, true, 2.5},   {"-inf", 7, true, 2.5},
@@ -85,7 +87,7 @@ TEST_F(SettingsStoreTest, WritesUseTheStringEncoding) {
     EXPECT_DOUBLE_EQ(Ini().ReadFloat("Raster", "Gitterweite2", 0), 0.5);
     {
         LocaleScope english(QLocale::English);
-        EXPECT_DOUBLE_EQ(Ini().ReadFloat("Raster", "Gitterweite2", 9), 9);  // "0,5" is no English number
+        EXPECT_DOUBLE_EQ(Ini().ReadFloat("Raster", "Gitterweite2", 9), 0.5);  // as a German desktop wrote it
     }
     {
         // Arabic writes its own digits and a separator that no code page of the settings holds: the float is
@@ -237,4 +239,29 @@ TEST(DataFolders, PersonalFolderIsAnExistingFolder) {
     const QString personal = GetPersonalFolder();
     EXPECT_TRUE(QFileInfo(personal).isDir()) << personal.toStdString();
     if (!QFileInfo(documents).isDir()) EXPECT_EQ(QDir(personal), QDir::home());
+}
+
+// The desktop's language changes between two runs of the program: a decimal
+// setting written under one locale reads back under every other, whichever
+// separator it was written with.
+TEST_F(SettingsStoreTest, DecimalSettingsSurviveAChangeOfTheDesktopsLocale) {
+    const char* desktops[] = {"de_DE.UTF-8", "tr_TR.UTF-8", "ar_EG.UTF-8", "C"};
+    const double values[] = {0.5, -12345.25, 1e-7};
+    for (const char* writer : desktops) {
+        {
+            const ScopedSystemLocale locale(writer);
+            if (!locale.Set()) GTEST_SKIP() << writer << " is not installed";
+            for (int i = 0; i < 3; ++i) Ini().WriteFloat("Raster", "v" + std::to_string(i), values[i]);
+        }
+        for (const char* reader : desktops) {
+            const ScopedSystemLocale locale(reader);
+            SCOPED_TRACE(std::string(writer) + " -> " + reader);
+            for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(Ini().ReadFloat("Raster", "v" + std::to_string(i), 9), values[i]);
+            // What a desktop of either kind stored before.
+            for (const char* stored : {"0,5", "0.5", " 0,5 "}) {
+                Raw("Raster", "raw", QString::fromLatin1(stored));
+                EXPECT_DOUBLE_EQ(Ini().ReadFloat("Raster", "raw", 9), 0.5) << stored;
+            }
+        }
+    }
 }

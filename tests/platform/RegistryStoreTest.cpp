@@ -274,8 +274,9 @@ TEST_F(RegistryStoreTest, AnUpdateKeepsWhatAnotherProcessWroteMeanwhile) {
 }
 
 // Another process hangs holding the lock: a batch waits once, keeps its
-// values (this process reads them), and writes them over what the holder
-// wrote once it lets go, by the timer alone.
+// values beside the file (every process reads them, none is written into
+// the file without the lock), and writes them over what the holder wrote
+// once it lets go, by the timer alone.
 TEST_F(RegistryStoreTest, ChangesThatFindTheLockHeldAreWrittenWhenItIsFree) {
     const ShortLockPatience patience;
     Store holder(Path());
@@ -290,7 +291,8 @@ TEST_F(RegistryStoreTest, ChangesThatFindTheLockHeldAreWrittenWhenItIsFree) {
     waiting.DeleteValue(QStringLiteral("K"), QStringLiteral("v0"));
     EXPECT_TRUE(waiting.HasUnwrittenChanges());
     EXPECT_TRUE(waiting.ValueExists(QStringLiteral("K"), QStringLiteral("v4")));
-    EXPECT_FALSE(Store(Path()).KeyExists(QStringLiteral("K")));
+    EXPECT_TRUE(Store(Path()).ValueExists(QStringLiteral("K"), QStringLiteral("v4")));
+    EXPECT_FALSE(FileBytes().contains("v4")) << "written without the lock";
     holder.Unlock();
     for (int turn = 0; turn < 500 && waiting.HasUnwrittenChanges(); ++turn) {
         QCoreApplication::processEvents();
@@ -302,10 +304,10 @@ TEST_F(RegistryStoreTest, ChangesThatFindTheLockHeldAreWrittenWhenItIsFree) {
                            QStringLiteral("v4")}));
 }
 
-// A store that ends while another process still holds the lock writes its
-// changes without it rather than lose them, and leaves no timer behind to
-// try again.
-TEST_F(RegistryStoreTest, AStoreEndingWhileTheLockIsHeldStillWritesItsChanges) {
+// A store that ends while another process still holds the lock keeps its
+// changes beside the file, where every store reads them, leaves no timer
+// behind to try again, and the holder merges them once it lets go.
+TEST_F(RegistryStoreTest, AStoreEndingWhileTheLockIsHeldKeepsItsChangesForTheHolder) {
     const ShortLockPatience patience;
     const auto timers = [] { return QCoreApplication::instance()->findChildren<QTimer*>().size(); };
     const qsizetype timersBefore = timers();
@@ -318,7 +320,13 @@ TEST_F(RegistryStoreTest, AStoreEndingWhileTheLockIsHeldStillWritesItsChanges) {
     }
     EXPECT_EQ(timers(), timersBefore);
     EXPECT_TRUE(Store(Path()).ValueExists(QStringLiteral("K"), QStringLiteral("last")));
+    EXPECT_FALSE(FileBytes().contains("last")) << "written without the lock";
+    holder.WriteString(QStringLiteral("K"), QStringLiteral("holder"), QStringLiteral("1"));
     holder.Unlock();
+    EXPECT_TRUE(FileBytes().contains("last"));
+    EXPECT_EQ(QDir(dir_.path() + QStringLiteral("/sub")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral(".registry.dat.lock"), QStringLiteral("registry.dat")}))
+        << "merged changes are not left beside the file";
 }
 
 TEST_F(RegistryStoreTest, ManyNamesAreFoundWithoutRegardToCase) {
@@ -360,4 +368,130 @@ TEST_F(RegistryStoreTest, UpdatesAreWrittenOnceAtTheEnd) {
     store.WriteString(QStringLiteral("K"), QStringLiteral("b"), QStringLiteral("2"));
     store.EndUpdate();
     EXPECT_EQ(Store(Path()).ValueNames(QStringLiteral("K")).size(), 2);
+}
+
+namespace {
+
+// Waits without sleeping and counts how long the stores waited.
+class CountingLockClock : public Store::LockClock {
+public:
+    CountingLockClock() { Store::SetLockClock(this); }
+    ~CountingLockClock() override { Store::SetLockClock(nullptr); }
+    std::chrono::steady_clock::time_point Now() override { return now_; }
+    void Sleep(std::chrono::milliseconds duration) override {
+        now_ += duration;
+        waited += duration;
+    }
+    std::chrono::milliseconds waited{0};
+
+private:
+    std::chrono::steady_clock::time_point now_{};
+};
+
+}  // namespace
+
+// A value written while another store held the lock, and one written by
+// the holder: the later one stays, whichever store writes the file last
+// (the holder as it lets go, the other as it tries again or ends).
+TEST_F(RegistryStoreTest, TheValueWrittenLastStaysWhicheverStoreWritesLast) {
+    const ShortLockPatience patience;
+    struct Case {
+        const char* what;
+        bool holderWritesFirst;
+        bool otherEnds;  // rather than tries again
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the other's older value tried again", false, false, "holder"},
+        {"the other's older value at its end", false, true, "holder"},
+        {"the other's newer value tried again", true, false, "other"},
+        {"the other's newer value at its end", true, true, "other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(Path());
+        Store holder(Path());
+        auto other = std::make_unique<Store>(Path());
+        ASSERT_TRUE(holder.Lock());
+        const auto holderWrites = [&] { holder.WriteString(QStringLiteral("Form"), QStringLiteral("Left"), QStringLiteral("holder")); };
+        if (c.holderWritesFirst) holderWrites();
+        other->WriteString(QStringLiteral("Form"), QStringLiteral("Left"), QStringLiteral("other"));
+        if (!c.holderWritesFirst) holderWrites();
+        EXPECT_EQ(Text(Store(Path()), QStringLiteral("Form"), QStringLiteral("Left")), QStringLiteral("other"))
+            << "the other's value, beside the file, before the holder lets go";
+        if (c.otherEnds) other.reset();
+        holder.Unlock();
+        if (!c.otherEnds) {
+            other->BeginUpdate();
+            other->EndUpdate();  // tries the waiting changes again
+            EXPECT_FALSE(other->HasUnwrittenChanges());
+            EXPECT_EQ(Text(*other, QStringLiteral("Form"), QStringLiteral("Left")), QLatin1String(c.expected));
+        }
+        EXPECT_EQ(Text(Store(Path()), QStringLiteral("Form"), QStringLiteral("Left")), QLatin1String(c.expected));
+        EXPECT_EQ(Text(holder, QStringLiteral("Form"), QStringLiteral("Left")), QLatin1String(c.expected));
+    }
+}
+
+// A deletion is a change like a write: an older write that arrives later
+// does not bring the value back, a newer one does; and the moments survive
+// the file (a store opened later keeps the order).
+TEST_F(RegistryStoreTest, DeletionsKeepTheirMomentAgainstOlderWrites) {
+    const ShortLockPatience patience;
+    Store holder(Path());
+    Store other(Path());
+    holder.WriteString(QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("first"));
+    holder.WriteString(QStringLiteral("Section\\Sub"), QStringLiteral("w"), QStringLiteral("first"));
+    ASSERT_TRUE(holder.Lock());
+    other.WriteString(QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("older"));
+    other.WriteString(QStringLiteral("Section\\Sub"), QStringLiteral("w"), QStringLiteral("older"));
+    holder.DeleteValue(QStringLiteral("K"), QStringLiteral("v"));
+    holder.DeleteKey(QStringLiteral("Section"));
+    holder.Unlock();
+    {
+        const Store reopened(Path());
+        EXPECT_FALSE(reopened.ValueExists(QStringLiteral("K"), QStringLiteral("v")));
+        EXPECT_FALSE(reopened.KeyExists(QStringLiteral("Section")));
+    }
+    other.BeginUpdate();
+    other.EndUpdate();
+    EXPECT_FALSE(Store(Path()).ValueExists(QStringLiteral("K"), QStringLiteral("v")));
+    EXPECT_FALSE(Store(Path()).KeyExists(QStringLiteral("Section\\Sub")));
+    other.WriteString(QStringLiteral("Section\\Sub"), QStringLiteral("w"), QStringLiteral("newer"));
+    EXPECT_EQ(Text(Store(Path()), QStringLiteral("Section\\Sub"), QStringLiteral("w")), QStringLiteral("newer"));
+}
+
+// A store that hangs holding the lock costs another one wait of the whole
+// patience, not one per value or per batch, nor one more at its end.
+TEST_F(RegistryStoreTest, AHungHolderCostsOneWait) {
+    const CountingLockClock clock;
+    Store holder(Path());
+    ASSERT_TRUE(holder.Lock());
+    {
+        Store waiting(Path());
+        for (int i = 0; i < 5; ++i) waiting.WriteInteger(QStringLiteral("Single"), QStringLiteral("v%1").arg(i), i);
+        waiting.BeginUpdate();
+        for (int i = 0; i < 5; ++i) waiting.WriteInteger(QStringLiteral("Batch"), QStringLiteral("v%1").arg(i), i);
+        waiting.EndUpdate();
+        EXPECT_FALSE(waiting.Lock());
+        waiting.Unlock();
+        EXPECT_EQ(clock.waited, std::chrono::milliseconds(5000));
+    }
+    EXPECT_EQ(clock.waited, std::chrono::milliseconds(5000)) << "at the end";
+    holder.Unlock();
+    EXPECT_EQ(Store(Path()).ValueNames(QStringLiteral("Batch")).size(), 5);
+    EXPECT_EQ(Store(Path()).ValueNames(QStringLiteral("Single")).size(), 5);
+}
+
+// Files of the form without moments open, and a file with moments is read
+// by that form's reader: a key of the root that no path reaches holds them.
+TEST_F(RegistryStoreTest, FilesWithAndWithoutMomentsReadBothWays) {
+    WriteFile(StoreFile(KeyPayload("", {}, {"Software"})));
+    {
+        Store store(Path());
+        EXPECT_TRUE(store.KeyExists(QStringLiteral("Software")));
+        store.WriteString(QStringLiteral("Software"), QStringLiteral("v"), QStringLiteral("1"));
+        EXPECT_EQ(store.SubKeyNames(QString()), QStringList{QStringLiteral("Software")});
+    }
+    EXPECT_NO_THROW(Store::Validate(FileBytes()));
+    EXPECT_TRUE(FileBytes().contains(QByteArray("\x01stamps")));
 }

@@ -13,6 +13,8 @@
 //   read <section> <name>  a value             -> its text
 //   idle         the event loop runs until no setting waits to be written
 //                (10 s at most)                -> "idle" or "still waiting"
+//   retry        the settings waiting to be written are tried once, as
+//                the retry timer does           -> "idle" or "still waiting"
 //   end          the program ends              -> "ended", and the run ends
 
 #include "app/Last4Files.h"
@@ -71,6 +73,10 @@ int main(int argc, char** argv) {
                 QCoreApplication::processEvents();
                 QThread::msleep(20);
             }
+            std::cout << (Settings().Store().HasUnwrittenChanges() ? "still waiting" : "idle") << std::endl;
+        } else if (command == "retry") {
+            Settings().BeginUpdate();
+            Settings().EndUpdate();
             std::cout << (Settings().Store().HasUnwrittenChanges() ? "still waiting" : "idle") << std::endl;
         } else if (command == "end") {
             recent.reset();
