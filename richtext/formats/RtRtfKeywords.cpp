@@ -159,7 +159,7 @@ constexpr TRtfKeyword kRtfKeywords[] = {
     {"page", 0, false, K::Property, 33},
     {"sect", 1, true, K::Property, 33},  // 1: a section break, which may start no page
     {"column", 2, true, K::Property, 33},  // 2: a column break
-    {"sectd", 0, true, K::Property, 168},
+    {"sectd", 0, true, K::Property, 170},
     {"pagebb", 1, false, K::Property, 163},
     {"clbrdrt", 1, true, K::Property, 34},
     {"clbrdrl", 2, true, K::Property, 34},

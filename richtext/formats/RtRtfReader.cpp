@@ -1339,7 +1339,7 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         break;
     case 17: TakeSectionBreakKind(value); break;
     case 7: sectionColumns_ = std::max(value, 1); break;  // cols
-    case 168: sectionColumns_ = 1; break;                 // sectd
+    case 170: sectionColumns_ = 1; break;                 // sectd
     default: return false;
     }
     return true;
