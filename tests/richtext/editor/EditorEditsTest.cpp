@@ -664,6 +664,12 @@ std::vector<TEditsCase> EditsCases() {
          "enter-keys-in-a-tall-cell.rtf",
          {{S::CursorTo, 1}, {S::Enter}, {S::Enter}, {S::Enter}, {S::Enter}, {S::Enter}, {S::Enter}, {S::Enter},
           {S::Enter}}},
+        // The first paragraph's letters are of 11 points, its end of 48: plain text of two paragraphs pasted at its
+        // end leaves an empty paragraph after them, whose end takes the look of the letters before it, as typing
+        // gives it. Its line is measured in that look, not in the end's it had before.
+        {"plain text of two paragraphs pasted at the end of a paragraph whose end is larger than its letters",
+         "letters-before-a-large-paragraph-end.rtf",
+         {{S::CursorTo, 0}, MoveStep(Qt::Key_End, 1, false), {S::PasteText, 0, 6, 0, 0, 3}, {S::Type, 0, 2}}},
     };
 }
 
