@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
 #include <QtGui/QInputMethodEvent>
 
 #include <algorithm>
@@ -224,6 +226,31 @@ TEST(EditorEdits, AnInputMethodsCommitLaysOutAndPaintsAsTheWholeText) {
         QCoreApplication::processEvents();
         EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
         EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
+    }
+}
+
+// Paragraphs of RTF pasted into a cell join it as lines parted by line
+// breaks, each break in the look of the letter before it but no part of a
+// field: a page number ending the first paragraph, alone or with a blank
+// after it, in a cell whose lines wrap among the pasted words.
+TEST(EditorEdits, RtfParagraphsPastedIntoACellLayOutAndPaintAsTheWholeText) {
+    const std::string field = "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}";
+    for (const std::string& first : {"Seite " + field, "{\\ul doppelt} {\\cf1 gelb} " + field + " "}) {
+        SCOPED_TRACE(first);
+        TShownEditor e;
+        e.edit.resize(416, 302);
+        e.edit.SetText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fs22 \\trowd\\cellx1600\\cellx4800"
+                       "\\pard\\intbl Kunde Adresse\\cell Etikett\\cell\\row\\pard Rechnungsnummer\\par}");
+        TEditorEdits edits(e.edit);
+        TEditChecks checks(e.edit);
+        e.edit.Core().SetCursorIndex(13);  // the first cell's end
+        const std::string pasted = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red200\\green30\\blue30;}"
+                                   "\\f0\\fs22 " + first + "\\par \\pard\\qj Zeile zwei mit Worten\\par}";
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/rtf"), QByteArray::fromStdString(pasted));
+        QApplication::clipboard()->setMimeData(data);
+        EXPECT_EQ(checks.Step(edits, {TEditStep::Paste}, true), "");
+        EXPECT_EQ(e.Plain().find("Kunde Adresse"), 0u);
     }
 }
 
