@@ -254,6 +254,24 @@ TEST(EditorEdits, RtfParagraphsPastedIntoACellLayOutAndPaintAsTheWholeText) {
     }
 }
 
+// An input method's letter committed between a letter's two marks (one unit
+// before the cursor behind the letter) parts them: the letter keeps one mark,
+// the other follows the committed letter, each measured as a whole layout
+// measures them.
+TEST(EditorEdits, ALetterCommittedBetweenALettersMarksLaysOutAndPaintsAsTheWholeText) {
+    TShownEditor e;
+    e.edit.resize(616, 402);
+    e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/a-letter-with-two-marks.rtf"))).toStdString());
+    TEditorEdits edits(e.edit);
+    TEditChecks checks(e.edit);
+    ASSERT_EQ(checks.Step(edits, {TEditStep::CursorTo, 0}, true), "");
+    ASSERT_EQ(checks.Step(edits, MoveStep(Qt::Key_Right, 3, false), true), "");
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\uD55C"), -1, 0);
+    QApplication::sendEvent(&e.edit, &commit);
+    EXPECT_EQ(checks.Step(edits, {TEditStep::Type, 0, 2}, true), "");
+}
+
 namespace {
 
 // The table: each case a test of its own, so that shards share them out.
@@ -697,6 +715,10 @@ std::vector<TEditsCase> EditsCases() {
         {"plain text of two paragraphs pasted at the end of a paragraph whose end is larger than its letters",
          "letters-before-a-large-paragraph-end.rtf",
          {{S::CursorTo, 0}, MoveStep(Qt::Key_End, 1, false), {S::PasteText, 0, 6, 0, 0, 3}, {S::Type, 0, 2}}},
+        // An input method's commit over a range that starts between a letter's two marks (one unit before the
+        // cursor behind the letter) parts them: the letter keeps one mark, the other follows the committed word.
+        {"a commit over a range that parts a letter's two marks", "a-letter-with-two-marks.rtf",
+         {{S::CursorTo, 0}, MoveStep(Qt::Key_Right, 3, false), {S::CommitAround, 0, 0, -1, 1, 3}, {S::Type, 0, 2}}},
     };
 }
 
