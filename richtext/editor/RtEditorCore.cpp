@@ -976,9 +976,11 @@ void TRtEditorCore::ReadWide(std::u16string_view text) {
     plain->CharFonts = std::move(fonts);
     TParagraph* first = t.Cursor.par;
     const std::optional<TAttr> tailEnd = EndOfTextAfterCursor(t);
+    // The ends are given before the read is measured: an empty line is as high as its end's look.
+    TRestore<std::function<void()>> endsGiven(t.BeforeReadLaidOut,
+                                              [&] { GiveParagraphEndsAsTyped(t, first, t.Cursor.par, tailEnd); });
     t.ReadWithReader(stream, *reader);
     t.LastIOResult = reader->Result;
-    GiveParagraphEndsAsTyped(t, first, t.Cursor.par, tailEnd);
 }
 
 void TRtEditorCore::InputWide(std::u16string_view text) {

@@ -280,6 +280,7 @@ private:
     int32_t RelayoutTypedPar(TParagraph* par, TParPlace edit);
     // The run of typed characters up to the one at `last` is measured and laid out.
     void EndTypedRun(TParagraph* par, TParPlace last);
+    void MeasurePartedCluster(TParPlace typedFrom, TParPlace last);
     // Whether a key's paragraph is laid out without the others (RelayoutTypedPar).
     bool LaysOutTypedParAlone(const TParagraph* par) const;
     // Whether the byte at a letter's start begins a letter of two bytes.

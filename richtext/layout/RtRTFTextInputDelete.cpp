@@ -77,6 +77,10 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
     }
     const bool wholeTables = StartsTable(first) && EndsTable(last);
     const int32_t offset = OffsetInParagraph(first.par, first.line, first.offset);
+    // A range that starts at a mark (an input method's range may) takes it
+    // from the letter before: that letter is measured with the marks it keeps.
+    TParPlace firstDeleted{first.line, uint32_t(first.offset)};
+    const bool takesMarks = offset > 0 && firstDeleted.Settle() && IsCombiningCharAt(firstDeleted.line, firstDeleted.index);
     if (cells && !wholeTables && !WholeCellDeletion) {
         EmptyCoveredParagraphs(first, last);
     } else {
@@ -97,6 +101,8 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
     if (PlaceInsideLetter(Cursor)) {
         MeasureClusters(first.par, offset - 1, offset, true);
         MoveOutOfLetter(Cursor, true);
+    } else if (takesMarks) {
+        MeasureClusters(first.par, offset - 1, offset, true);
     }
     FinishDeletion();
     return true;

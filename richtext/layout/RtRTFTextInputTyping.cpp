@@ -257,6 +257,18 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     if (ch == kLineBreakChar) level_ = rlWindow;
 }
 
+// Letters typed between a letter and its marks (where an input method's
+// range parts them) leave the letter fewer marks, and the marks after them
+// a cluster of their own: both are measured as a whole layout measures them.
+void TRtRTFTextInput::MeasurePartedCluster(TParPlace typedFrom, TParPlace last) {
+    TParPlace before = typedFrom;
+    TParPlace after = last;
+    after.Advance();
+    if (!before.StepBack() || !after.Settle() || !IsCombiningCharAt(after.line, after.index)) return;
+    MeasureClusters(before, 1, true);
+    MeasureClusters(after, 1, false);
+}
+
 void TRtRTFTextInput::EndTypedRun(TParagraph* par, TParPlace last) {
     const TParPlace typedFrom = std::exchange(runStart_, {});
     if (!par || !typedFrom.line) return;
@@ -269,6 +281,7 @@ void TRtRTFTextInput::EndTypedRun(TParagraph* par, TParPlace last) {
     const TAttr& attr = CurrentAttr;
     const int32_t charset = attr.font < kFontCount ? Header().Fonts[attr.font].charset : -1;
     if (charset > 0 && HasCombiningBytes(uint8_t(charset))) MeasureClusters(typedFrom, count, true);
+    MeasurePartedCluster(typedFrom, last);
     int32_t grown = 0;
     if (count > 0 && MeasureTypedLetters(par, typedFrom, int32_t(count))) {
         grown = RelayoutTypedPar(par, typedFrom);

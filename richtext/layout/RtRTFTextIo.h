@@ -102,6 +102,10 @@ public:
     int32_t ReadHeaderFooterRTF(uint8_t range, uint8_t kind, TStream& stream);
     virtual int32_t WriteSelectionWithWriter(TStream& stream, TRtCustomTextWriter* writer);
     virtual void ReadWithReader(TStream& stream, TRtCustomTextReader& reader);
+    // Called by a read once its paragraphs are in, before they are measured
+    // and laid out: what the caller of one read gives them (the paragraph
+    // ends of pasted plain text, as typing gives them) is measured with them.
+    std::function<void()> BeforeReadLaidOut;
     bool SaveHeaderFooterToStream(uint8_t range, uint8_t kind, TStream& stream) override;
     bool LoadHeaderFooterFromStream(uint8_t range, uint8_t kind, TStream& stream) override;
     virtual void SaveToFile(const std::string& fileName);

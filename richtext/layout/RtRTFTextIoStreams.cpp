@@ -470,6 +470,7 @@ void TRtRTFTextIo::ReadWithReader(TStream& stream, TRtCustomTextReader& reader) 
     if (IsAttrMode()) CurrentAttr = remembered;
     // Numbered once laid out: a paragraph whose number changed is laid out again then.
     const bool renumber = intoEmpty || !pastedInto_ || NumberingTouched(pastedInto_, Cursor.par);
+    if (BeforeReadLaidOut) BeforeReadLaidOut();
     AfterRead(intoEmpty);
     if (renumber) UpdateNumbering();
     EndProgress();

@@ -546,13 +546,15 @@ void TRtRTFTextPaint::MeasureRun(TLine* line, uint32_t from, uint32_t to, TAttr 
 }
 
 // The two bytes of a double-byte character differ only in their pair marks:
-// they are measured in one run, so that the pair is found again.
+// they are measured in one run, so that the pair is found again. Marks of
+// the paragraph style change no width: letters that differ in them alone are
+// measured together, as the saved text (which does not keep them) measures them.
 bool TRtRTFTextPaint::SameRun(uint32_t format, uint32_t other) {
     if (format == other) return true;
     TAttr a = Attrs().Format(format);
     TAttr b = Attrs().Format(other);
-    a.style &= ~(afsDBCSOne | afsDBCSTwo);
-    b.style &= ~(afsDBCSOne | afsDBCSTwo);
+    a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks);
+    b.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks);
     return a == b;
 }
 

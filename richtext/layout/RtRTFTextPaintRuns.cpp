@@ -50,8 +50,9 @@ uint8_t DrawnCharset(const TTextHeader& header, uint8_t font) {
 
 uint8_t DrawnCharset(const TTextHeader& header, const TAttr& attr) { return DrawnCharset(header, attr.font); }
 
-// Styles that never end a run, on the screen and on the printer.
-constexpr uint32_t kScreenRunNeutral = afsDBCSOne | afsDBCSTwo | afsHyphen;
+// Styles that never end a run, on the screen and on the printer: a run is
+// drawn alike whatever marks of its paragraph style its letters carry.
+constexpr uint32_t kScreenRunNeutral = afsDBCSOne | afsDBCSTwo | afsHyphen | afsParStyleMarks;
 constexpr uint32_t kPrinterRunNeutral = kScreenRunNeutral | afsMisSpelled | afsWasChecked;
 
 bool SameRunAttr(const TAttr& a, const TAttr& b, uint32_t neutral) {

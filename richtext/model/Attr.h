@@ -36,6 +36,10 @@ constexpr uint32_t afsParStyleFont = 1u << 24;
 constexpr uint32_t afsParStyleSize = 1u << 25;
 constexpr uint32_t afsParStyleColor = 1u << 26;
 constexpr uint32_t afsParStyleBGColor = 1u << 27;
+// Which of a character's looks differ from its paragraph style's: kept for
+// the style commands, never drawn, and not saved (a reader marks them anew).
+constexpr uint32_t afsParStyleMarks = afsParStyleBold | afsParStyleItalic | afsParStyleUnderline | afsParStyleFont |
+                                      afsParStyleSize | afsParStyleColor | afsParStyleBGColor;
 constexpr uint32_t afsDBCSOne = 1u << 28;
 constexpr uint32_t afsDBCSTwo = 1u << 29;
 

@@ -42,6 +42,23 @@ void TakeWholeLook(TParagraph& target, const TParagraph& source) {
     target.flags = (source.flags & ~pfPageBreak) | pageBreak | pfChanged;
 }
 
+// The look of the character before the offset `at` of a paragraph (at
+// least 1): a line that ends there holds it as its last, past which a line
+// keeps no look.
+TAttr LookBefore(const TRtRTFText& text, const TParagraph* par, int32_t at) {
+    const TLine* line = TRtRTFText::LocateInParagraph(par, at);
+    return text.GetAttr(line, at - 1);
+}
+
+// A break put in between pasted pieces: text in a look, no part of the field
+// or object whose character gave it.
+TAttr BreakLook(TAttr look) {
+    if (look.Has(afsIsObject | afsIsInsertpoint | afsAutomatic | afsIsFootnote)) look.reference = 0;
+    look.style &= ~(afsIsObject | afsIsInsertpoint | afsAutomatic | afsIsFootnote);
+    look.width = 0;
+    return look;
+}
+
 TParagraph* LastOf(TParagraph* chain) {
     while (chain->next) chain = chain->next;
     return chain;
@@ -77,9 +94,7 @@ bool TRtRTFText::PasteRowsAsParagraphs(TParagraph*& chain) {
         for (int32_t i = 0; i < cells; ++i, cell = cell->next) TakeOutOfTable(*cell);
         for (int32_t i = 1; i < cells; ++i) {
             const int32_t length = ParagraphLength(row);
-            int32_t end = length;
-            const TLine* last = LocateInParagraph(row, end);
-            const TAttr attr = GetAttr(last, end);
+            const TAttr attr = BreakLook(length > 0 ? LookBefore(*this, row, length) : row->markAttr);
             InsertLineText(row, length, &attr, std::string(1, kTabChar));
             JoinFollower(row);
         }
@@ -190,10 +205,11 @@ bool TRtRTFText::InsertChainIntoCell(TParagraph*& par, TLine*& line, TParagraph*
     for (TParagraph* p = chain; p; p = p->next) {
         if (ParagraphLength(p) == 0) continue;
         if (textBefore) {
-            // A cell holds one paragraph: the pasted ones are parted by line breaks.
-            int32_t before = at - 1;
-            const TLine* piece = LocateInParagraph(cell, before);
-            const TAttr attr = GetAttr(piece, before);
+            // A cell holds one paragraph: the pasted ones are parted by line
+            // breaks, in the look of the letter before each, but no part of
+            // a field or an object that letter belongs to (as the saved text
+            // reads the break back).
+            const TAttr attr = BreakLook(LookBefore(*this, cell, at));
             InsertLineText(cell, at++, &attr, "\n");
         }
         textBefore = true;

@@ -93,7 +93,8 @@ struct TEditStep {
         Tab,          // Tab, Shift+Tab or Ctrl+Tab (`count` % 3): a tab typed, or the next or previous table cell
         Commit,       // an input method's commit of `count` letters of the letters `value` % kScriptLetters.size(),
                       // all at once
-        PasteText,    // `count` letters put on the clipboard as plain text and pasted with Ctrl+V
+        PasteText,    // `count` letters put on the clipboard as plain text and pasted with Ctrl+V; where `value`
+                      // is not 0, every `value`-th of them a paragraph end
         Space,        // the Space key, `count` times (at least once)
         Compose,      // an input method's composition of the word `value` % kCompositions.size(): its spelling shown
                       // a letter more at each event, `count` % 8 + 1 letters of it; then (`count` / 8 % 4) the word
@@ -441,7 +442,7 @@ public:
         case TEditStep::PasteRtf: PasteRtf(kPastedRtf[size_t(step.count) % kPastedRtf.size()], step.value % 2 != 0); break;
         case TEditStep::TypeText: TypeText(kScriptLetters[size_t(step.value) % kScriptLetters.size()], step.count); break;
         case TEditStep::Commit: Commit(kScriptLetters[size_t(step.value) % kScriptLetters.size()], step.count); break;
-        case TEditStep::PasteText: PasteText(step.count); break;
+        case TEditStep::PasteText: PasteText(step.count, step.value); break;
         case TEditStep::Space: Repeat(step.count, [this] { Key(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")); }); break;
         case TEditStep::Compose: Compose(kCompositions[size_t(step.value) % kCompositions.size()], step.count); break;
         case TEditStep::CommitAround: {
@@ -526,10 +527,13 @@ private:
         SendInputMethodEvent(QString(), {}, committed);
     }
     // As another program offers it: plain text alone, words of the letters typed.
-    void PasteText(int32_t count) {
+    void PasteText(int32_t count, int32_t paragraphEvery = 0) {
         static const QString letters = QStringLiteral("zażółć gęślą jaźń abc ωμέγα жук defgh ");
         QString text;
-        for (int32_t i = 0; i < count; ++i) text += letters[(next_ + i) % letters.size()];
+        for (int32_t i = 0; i < count; ++i) {
+            const bool end = paragraphEvery > 0 && i % paragraphEvery == paragraphEvery - 1;
+            text += end ? QChar(u'\n') : letters[(next_ + i) % letters.size()];
+        }
         next_ += count;
         QApplication::clipboard()->setText(text);
         Key(Qt::Key_V, Qt::ControlModifier);

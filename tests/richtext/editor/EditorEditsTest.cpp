@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
 #include <QtGui/QInputMethodEvent>
 
 #include <algorithm>
@@ -225,6 +227,49 @@ TEST(EditorEdits, AnInputMethodsCommitLaysOutAndPaintsAsTheWholeText) {
         EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
         EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
     }
+}
+
+// Paragraphs of RTF pasted into a cell join it as lines parted by line
+// breaks, each break in the look of the letter before it but no part of a
+// field: a page number ending the first paragraph, alone or with a blank
+// after it, in a cell whose lines wrap among the pasted words.
+TEST(EditorEdits, RtfParagraphsPastedIntoACellLayOutAndPaintAsTheWholeText) {
+    const std::string field = "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}";
+    for (const std::string& first : {"Seite " + field, "{\\ul doppelt} {\\cf1 gelb} " + field + " "}) {
+        SCOPED_TRACE(first);
+        TShownEditor e;
+        e.edit.resize(416, 302);
+        e.edit.SetText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fs22 \\trowd\\cellx1600\\cellx4800"
+                       "\\pard\\intbl Kunde Adresse\\cell Etikett\\cell\\row\\pard Rechnungsnummer\\par}");
+        TEditorEdits edits(e.edit);
+        TEditChecks checks(e.edit);
+        e.edit.Core().SetCursorIndex(13);  // the first cell's end
+        const std::string pasted = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red200\\green30\\blue30;}"
+                                   "\\f0\\fs22 " + first + "\\par \\pard\\qj Zeile zwei mit Worten\\par}";
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/rtf"), QByteArray::fromStdString(pasted));
+        QApplication::clipboard()->setMimeData(data);
+        EXPECT_EQ(checks.Step(edits, {TEditStep::Paste}, true), "");
+        EXPECT_EQ(e.Plain().find("Kunde Adresse"), 0u);
+    }
+}
+
+// An input method's letter committed between a letter's two marks (one unit
+// before the cursor behind the letter) parts them: the letter keeps one mark,
+// the other follows the committed letter, each measured as a whole layout
+// measures them.
+TEST(EditorEdits, ALetterCommittedBetweenALettersMarksLaysOutAndPaintsAsTheWholeText) {
+    TShownEditor e;
+    e.edit.resize(616, 402);
+    e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/a-letter-with-two-marks.rtf"))).toStdString());
+    TEditorEdits edits(e.edit);
+    TEditChecks checks(e.edit);
+    ASSERT_EQ(checks.Step(edits, {TEditStep::CursorTo, 0}, true), "");
+    ASSERT_EQ(checks.Step(edits, MoveStep(Qt::Key_Right, 3, false), true), "");
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\uD55C"), -1, 0);
+    QApplication::sendEvent(&e.edit, &commit);
+    EXPECT_EQ(checks.Step(edits, {TEditStep::Type, 0, 2}, true), "");
 }
 
 namespace {
@@ -664,6 +709,16 @@ std::vector<TEditsCase> EditsCases() {
          "enter-keys-in-a-tall-cell.rtf",
          {{S::CursorTo, 1}, {S::Enter}, {S::Enter}, {S::Enter}, {S::Enter}, {S::Enter}, {S::Enter}, {S::Enter},
           {S::Enter}}},
+        // The first paragraph's letters are of 11 points, its end of 48: plain text of two paragraphs pasted at its
+        // end leaves an empty paragraph after them, whose end takes the look of the letters before it, as typing
+        // gives it. Its line is measured in that look, not in the end's it had before.
+        {"plain text of two paragraphs pasted at the end of a paragraph whose end is larger than its letters",
+         "letters-before-a-large-paragraph-end.rtf",
+         {{S::CursorTo, 0}, MoveStep(Qt::Key_End, 1, false), {S::PasteText, 0, 6, 0, 0, 3}, {S::Type, 0, 2}}},
+        // An input method's commit over a range that starts between a letter's two marks (one unit before the
+        // cursor behind the letter) parts them: the letter keeps one mark, the other follows the committed word.
+        {"a commit over a range that parts a letter's two marks", "a-letter-with-two-marks.rtf",
+         {{S::CursorTo, 0}, MoveStep(Qt::Key_Right, 3, false), {S::CommitAround, 0, 0, -1, 1, 3}, {S::Type, 0, 2}}},
     };
 }
 
