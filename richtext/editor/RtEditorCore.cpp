@@ -5,6 +5,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/Restore.h"
 #include "foundation/Stream.h"
+#include "foundation/WholeLetters.h"
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/formats/RtTextReader.h"
 #include "richtext/formats/RtTextWriter.h"
@@ -824,8 +825,9 @@ void TRtEditorCore::TypeChars(const std::string& chars) {
     for (const char ch : chars) TypeOne(ch, false);
 }
 
-void TRtEditorCore::TypeText(std::u16string_view text) {
+void TRtEditorCore::TypeText(std::u16string_view typed) {
     const int64_t leftOutBefore = text_->LettersLeftOut();
+    const std::u16string text = WholeLetters(typed);
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t ch = text[i];
         if (ch < 32 || ch == 127) {
@@ -898,7 +900,8 @@ namespace {
 // their line where that holds them too, so that a line of one script stays in
 // one font; other control characters are no text.
 template <typename Kept>
-void ForEachKeptChar(TRtEditText& t, uint8_t own, std::u16string_view text, Kept&& kept) {
+void ForEachKeptChar(TRtEditText& t, uint8_t own, std::u16string_view given, Kept&& kept) {
+    const std::u16string text = WholeLetters(given);
     int32_t before = -1;  // the font of the letter before in the line
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t ch = text[i];
@@ -1161,6 +1164,7 @@ int32_t TRtEditorCore::ReplaceAllText(const std::string& pattern, const std::str
 }
 
 bool TRtEditorCore::FindText(std::u16string_view pattern, bool backward) {
+    const TPreeditAside aside(*this);
     TRtEditText& t = *text_;
     int32_t start = 0, length = 0;
     const bool selected = t.GetSelPosLen(start, length) && length > 0;
@@ -1176,6 +1180,7 @@ bool TRtEditorCore::FindText(std::u16string_view pattern, bool backward) {
 }
 
 bool TRtEditorCore::SelectionMatches(std::u16string_view pattern) {
+    const TPreeditAside aside(*this);
     int32_t start = 0, length = 0;
     if (pattern.empty() || !text_->GetSelPosLen(start, length) || length <= 0) return false;
     finder_.SetPosition(start);
@@ -1183,6 +1188,7 @@ bool TRtEditorCore::SelectionMatches(std::u16string_view pattern) {
 }
 
 bool TRtEditorCore::FinderReplace(const std::string& text) {
+    const TPreeditAside aside(*this);
     TRtEditText& t = *text_;
     TRtTextFinder& f = wordFinder_;
     if (t.ReadOnly || !CanEdit() || foundFlag_ || f.Text() != &t || !f.Found() || f.FoundLength() <= 0) return false;
@@ -1211,6 +1217,7 @@ void TRtEditorCore::ClearSpellingMarks() {
 
 int32_t TRtEditorCore::ReplaceAllText(std::u16string_view pattern, std::u16string_view replacement,
                                       bool fromCursor) {
+    const TPreeditAside aside(*this);
     TRtEditText& t = *text_;
     if (t.ReadOnly || !CanEdit()) return 0;
     const int32_t from = fromCursor ? t.GetCursorIndex() : 0;
@@ -1372,6 +1379,7 @@ void TRtEditorCore::DragLeave() {
 }
 
 bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool fromSelf, bool copy, bool plainOnly) {
+    const TPreeditAside aside(*this);
     TRtEditText& t = *text_;
     DragLeave();
     if (!DragAndDropSupport || t.ReadOnly || !CanEdit()) return false;
@@ -1386,8 +1394,9 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     if (fromSelf && t.CellsMarked) return DropCellBlock(x, y, copy);
     if (fromSelf) {
         if (!t.GetSelPosLen(start, length)) return false;
-        // A drop inside the selection lands where it was.
+        // A drop inside the selection lands where it was; so does a move onto its own start or end.
         if (index > start && index < start + length) return false;
+        if (!copy && (index == start || index == start + length)) return false;
         own = CopyToMime();
         if (!copy) {
             t.DeleteSelection();
@@ -1447,6 +1456,7 @@ bool TRtEditorCore::DropCellBlock(int32_t x, int32_t y, bool copy) {
 }
 
 bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) {
+    const TPreeditAside aside(*this);
     TRtEditText& t = *text_;
     const size_t dot = fileName.rfind('.');
     const std::string extension = dot == std::string::npos ? std::string() : LowerAscii(fileName.substr(dot));
@@ -1541,6 +1551,7 @@ void TRtEditorCore::SetSelText(const std::string& text) {
 }
 
 void TRtEditorCore::InsertText(const std::string& text) {
+    const TPreeditAside aside(*this);
     if (Updating()) {
         InsertWhileUpdating(text, true);
         return;
@@ -1636,6 +1647,7 @@ void TRtEditorCore::SetModified(bool on) {
 }
 
 void TRtEditorCore::SetInsertAttr(const TAttr& attr) {
+    const TPreeditAside aside(*this);
     if (Updating()) {
         text_->CurrentAttr = attr;
         return;
@@ -1655,6 +1667,7 @@ void TRtEditorCore::ReplaceSelection(std::u16string_view text) {
 }
 
 void TRtEditorCore::ReplaceSelectionBy(bool empty, const std::function<void()>& put) {
+    const TPreeditAside aside(*this);
     TRtEditText& t = *text_;
     if (!CanEdit()) return;
     if (empty) {
@@ -1687,6 +1700,7 @@ void TRtEditorCore::ReplaceSelectionBy(bool empty, const std::function<void()>& 
 }
 
 void TRtEditorCore::SetStyleBits(uint32_t bits, bool on) {
+    const TPreeditAside aside(*this);
     if (!CanEdit()) return;
     TAttr source;
     source.style = bits;
@@ -1820,9 +1834,21 @@ QString TRtEditorCore::PlainSelection() {
     return ComposedLetters(plain).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// Ends of a selection at one place (a line's end and the next line's start
+// are one) select nothing; a block of marked cells always holds its cells.
+bool TRtEditorCore::SelectsLetters() const {
+    const TRtEditText& t = *text_;
+    if (t.CellsMarked) return true;
+    if (!t.SelStart.IsSet() || !t.SelEnd.IsSet()) return false;
+    return t.SelStart.par != t.SelEnd.par ||
+           TRtEditText::OffsetInParagraph(t.SelStart.par, t.SelStart.line, t.SelStart.offset) !=
+               TRtEditText::OffsetInParagraph(t.SelEnd.par, t.SelEnd.line, t.SelEnd.offset);
+}
+
 std::unique_ptr<QMimeData> TRtEditorCore::CopyToMime() {
     if (TRtObject* object = SelectedObject()) return CopyObjectToMime(*object);
-    if (!text_->HasSelection()) return nullptr;
+    // A copy of nothing leaves the clipboard as it was.
+    if (!SelectsLetters()) return nullptr;
     auto data = std::make_unique<QMimeData>();
     const TRtPosition start = text_->SelStart;
     const TRtPosition end = text_->SelEnd;
@@ -1907,14 +1933,15 @@ bool TRtEditorCore::TellingLettersLeftOut(const std::function<bool()>& read) {
     if (tellingLettersLeftOut_) return read();
     TRestore<bool> telling(tellingLettersLeftOut_, true);
     const int64_t before = text_->LettersLeftOut();
-    pasteRefused_ = false;
+    pasteRefused_ = webPageRefused_ = false;
     const bool done = read();
     if (OnLettersLeftOut) OnLettersLeftOut(text_->LettersLeftOut() - before);
-    if (std::exchange(pasteRefused_, false) && OnPasteRefused) OnPasteRefused();
+    if (std::exchange(pasteRefused_, false) && OnPasteRefused) OnPasteRefused(std::exchange(webPageRefused_, false));
     return done;
 }
 
 bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
+    const TPreeditAside aside(*this);
     TEditStep step(*this, TEditKind::Paste);
     return TellingLettersLeftOut([&] { return PasteMimeData(data); });
 }
@@ -1952,14 +1979,16 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     const bool plainOffered = format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText();
     textOffered = textOffered || plainOffered;
     if (const QString text = plainOffered ? data.text() : QString(); text.size() > 0 && text.size() <= kMaxPastedBytes) {
-        plain = PlainTextFrom(text);
+        plain = QString::fromStdU16String(WholeLetters(PlainTextFrom(text).toStdU16String()));
         format = "ANSI";
     }
     if (format.empty() || (bytes.empty() && plain.isEmpty())) {
         // No text: a picture from another program goes in at the cursor.
         std::unique_ptr<TRtObject> picture = PictureFromMime(data);
         if (!picture) {
-            pasteRefused_ = pasteRefused_ || textOffered;
+            // A web page alone is refused too: the editor reads no HTML from the clipboard.
+            webPageRefused_ = !textOffered && !pasteRefused_ && data.hasHtml();
+            pasteRefused_ = pasteRefused_ || textOffered || webPageRefused_;
             return false;
         }
         return ChangeAsOneStep([&] {
@@ -2053,7 +2082,7 @@ void TRtEditorCore::PutSelectionOnClipboard() {
 void TRtEditorCore::CutToClipboard() {
     TRtEditText& t = *text_;
     TTextObj* object = SelectedObject() ? t.SelectedObjectRef : nullptr;
-    if (!t.HasSelection() && !object) return;
+    if (!SelectsLetters() && !object) return;
     {
         TRestore<bool> cutting(cutting_, true);
         if (!CopyAllowed()) return;

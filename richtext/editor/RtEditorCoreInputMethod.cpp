@@ -9,6 +9,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Restore.h"
+#include "foundation/WholeLetters.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/TextHeader.h"
 
@@ -846,14 +847,11 @@ void TRtEditorCore::LayInPreedit() {
     {
         const TRestore<bool> suspended(t.UndoSuspended, true);
         const TRestore<std::function<void()>> untold(t.OnChange, nullptr);
-        const std::u16string& text = preedit_.text;
-        for (size_t i = 0; i < text.size(); ++i) {
-            char32_t ch = text[i];
-            const bool pair = QChar::isHighSurrogate(ch) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1]);
-            if (pair) ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        size_t unit = 0;
+        ForEachWholeLetter(preedit_.text, [&](char32_t ch, size_t unitEnd) {
             // A line of its own would be a paragraph: the pre-edit stays in its line.
             if (ch >= 32 && ch != 127) {
-                t.CurrentAttr = PreeditLook(int32_t(i), laid->insertAttr);
+                t.CurrentAttr = PreeditLook(int32_t(unit), laid->insertAttr);
                 int32_t font = t.CurrentAttr.font;
                 std::string bytes;
                 const int32_t before = ch >= 0x80 ? DoubleByteFontBeforeCursor() : -1;
@@ -862,10 +860,10 @@ void TRtEditorCore::LayInPreedit() {
                     t.InsertChars(bytes, true);
                 }
             }
+            // Each unit of the letter ends where the letter does.
             const int32_t end = t.Cursor.par == par ? ImOffsetOf(t.Cursor) : 0;
-            ends.push_back(end);
-            if (pair) ends.push_back(end), ++i;
-        }
+            for (; unit < unitEnd; ++unit) ends.push_back(end);
+        });
     }
     t.CurrentAttr = laid->insertAttr;
     const int32_t length = TRtRTFText::ParagraphLength(par) - lengthBefore;
