@@ -5,8 +5,8 @@
 #include "foundation/Exceptions.h"
 #include "foundation/Restore.h"
 #include "foundation/Stream.h"
-#include "foundation/WholeLetters.h"
 #include "platform/gdi/BitmapCanvas.h"
+#include "richtext/editor/RtUtf16View.h"
 #include "richtext/formats/RtTextReader.h"
 #include "richtext/formats/RtTextWriter.h"
 #include "richtext/layout/RtObjectEnv.h"
@@ -56,35 +56,6 @@ QString PlainTextFrom(const QString& text) {
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
     t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
     return t;
-}
-
-// The letters of a text with each letter and the marks after it composed
-// into one where Unicode has it (canonical composition): the code pages spell
-// some letters as a base letter and its marks (Windows-1258 "ê" and an acute
-// tone mark), which were whole as typed and as other programs expect them.
-// Letters stay as the code page gives them where nothing composes: marks
-// keep the order they were typed in (a Hebrew point before or after a
-// vowel), and a compatibility ideograph of the Korean and Japanese code
-// pages stays itself, not its unified twin.
-QString ComposedLetters(const QString& text) {
-    const auto width = [&text](qsizetype at) {
-        return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
-    };
-    const auto isMark = [&text, &width](qsizetype at) {
-        return QChar::isMark(width(at) == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : char32_t(text[at].unicode()));
-    };
-    QString letters;
-    letters.reserve(text.size());
-    for (qsizetype at = 0; at < text.size();) {
-        const qsizetype base = at + width(at);
-        qsizetype end = base;
-        while (end < text.size() && isMark(end)) end += width(end);
-        const QString cluster = text.mid(at, end - at);
-        const QString composed = end > base ? cluster.normalized(QString::NormalizationForm_C) : cluster;
-        letters += composed.size() < cluster.size() ? composed : cluster;
-        at = end;
-    }
-    return letters;
 }
 
 // The character at the cursor: CR at the end of the paragraph.
@@ -827,7 +798,7 @@ void TRtEditorCore::TypeChars(const std::string& chars) {
 
 void TRtEditorCore::TypeText(std::u16string_view typed) {
     const int64_t leftOutBefore = text_->LettersLeftOut();
-    const std::u16string text = WholeLetters(typed);
+    const std::u16string text = TRtUtf16View::Entering(typed);
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t ch = text[i];
         if (ch < 32 || ch == 127) {
@@ -901,7 +872,7 @@ namespace {
 // one font; other control characters are no text.
 template <typename Kept>
 void ForEachKeptChar(TRtEditText& t, uint8_t own, std::u16string_view given, Kept&& kept) {
-    const std::u16string text = WholeLetters(given);
+    const std::u16string text = TRtUtf16View::Entering(given);
     int32_t before = -1;  // the font of the letter before in the line
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t ch = text[i];
@@ -1831,7 +1802,7 @@ QString TRtEditorCore::PlainSelection() {
     while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
     // Programs on this desktop end their lines with LF alone.
     const QString plain = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-    return ComposedLetters(plain).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return TRtUtf16View::Leaving(plain).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 // Ends of a selection at one place (a line's end and the next line's start
@@ -1979,7 +1950,7 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     const bool plainOffered = format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText();
     textOffered = textOffered || plainOffered;
     if (const QString text = plainOffered ? data.text() : QString(); text.size() > 0 && text.size() <= kMaxPastedBytes) {
-        plain = QString::fromStdU16String(WholeLetters(PlainTextFrom(text).toStdU16String()));
+        plain = QString::fromStdU16String(TRtUtf16View::Entering(PlainTextFrom(text).toStdU16String()));
         format = "ANSI";
     }
     if (format.empty() || (bytes.empty() && plain.isEmpty())) {
