@@ -2053,7 +2053,12 @@ void TRtEditorCore::PutSelectionOnClipboard() {
 void TRtEditorCore::CutToClipboard() {
     TRtEditText& t = *text_;
     TTextObj* object = SelectedObject() ? t.SelectedObjectRef : nullptr;
-    if (!SelectsLetters() && !object) return;
+    if (!SelectsLetters() && !object) {
+        // Nothing to cut: only the selection of nothing goes, and its anchor with it.
+        CancelSelection();
+        t.StartSelectionAtCursor(false);
+        return;
+    }
     {
         TRestore<bool> cutting(cutting_, true);
         if (!CopyAllowed()) return;

@@ -42,6 +42,8 @@ public:
         const TCursorPlace place = CursorPlaceBefore(step);
         const std::optional<TTrace> trace = TraceBefore(step);
         const TCommitExpectation commit = CommitBefore(step);
+        const std::optional<TClipboardTrace> clipboard = ClipboardBefore(step);
+        const std::string ontoItself = MovedOntoItself(step) ? TraceNow().text : std::string();
         const bool told = edits.Apply(step);
         bool inView = edits.KeepsCursorInView(step, cursorShown, told);
         // A press on a table's column border takes the border along, not the cursor.
@@ -59,6 +61,10 @@ public:
         }
         if (std::string left = TraceLeft(trace); !left.empty()) return left;
         if (std::string committed = CommitDifference(commit); !committed.empty()) return committed;
+        if (clipboard && *clipboard != ClipboardNow()) return "a copy or cut of nothing changed the clipboard";
+        if (!ontoItself.empty() && TraceNow().text != ontoItself) {
+            return "a selection moved onto its own start or end changed the text";
+        }
         // While a paragraph's lines below the window wait for their wrap, the
         // bar's range counts the lines they replaced: it holds once they are wrapped.
         edit_.Text().CompleteWrap();
@@ -242,6 +248,35 @@ private:
         d.expected = d.before.substr(0, size_t(from)) + d.before.substr(size_t(to));
         d.active = true;
         return d;
+    }
+
+    // A copy or cut of a selection of nothing leaves the clipboard as it was.
+    struct TClipboardTrace {
+        QStringList formats;
+        QString text;
+        friend bool operator==(const TClipboardTrace&, const TClipboardTrace&) = default;
+    };
+    static TClipboardTrace ClipboardNow() {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        return data ? TClipboardTrace{data->formats(), data->text()} : TClipboardTrace{};
+    }
+    std::optional<TClipboardTrace> ClipboardBefore(const TEditStep& step) const {
+        const bool copy = step.kind == TEditStep::Copy || step.kind == TEditStep::Cut;
+        TRtEditorCore& core = edit_.Core();
+        if (!copy || core.SelectsLetters() || core.SelectedObject() || core.Preediting()) return std::nullopt;
+        return ClipboardNow();
+    }
+    // Whether a step moves the selection onto its own start or end, where it
+    // stays as it was.
+    bool MovedOntoItself(const TEditStep& step) const {
+        TRtEditorCore& core = edit_.Core();
+        int32_t start = 0, length = 0;
+        if (step.kind != TEditStep::DropText || step.count % 2 != 0 || core.Text().CellsMarked || core.Preediting() ||
+            !core.Text().GetSelPosLen(start, length) || length <= 0) {
+            return false;
+        }
+        const int32_t index = core.IndexAtPoint(step.x, step.y);
+        return index == start || index == start + length;
     }
 
     // What a composition taken back must leave as it found it: the text's
