@@ -117,8 +117,9 @@ bool TRtCommandDispatcher::IsCommandChecked(int32_t group, int32_t index) const 
 
 bool TRtCommandDispatcher::ExecuteCommand(uint8_t& code, int32_t group, int32_t index, const std::string& text) {
     if (core_.Updating() || code == 0 || !IsKnownCommand(group, index)) return false;
-    // A command works on the text without the letters an input method is composing.
-    core_.DropPreedit();
+    // A command works on the text without the letters an input method is
+    // composing; the composition goes on after it (the tool bars take no focus).
+    const TRtEditorCore::TPreeditAside aside(core_);
     SetCommandChecked(group, index, !IsCommandChecked(group, index));
     try {
         Dispatch(code, group, index, text);
@@ -384,6 +385,7 @@ void TRtCommandDispatcher::RowColumnCommand(int32_t index) {
 
 void TRtCommandDispatcher::ExecuteValueCommand(uint8_t& code, int32_t number, const std::string& text) {
     if (core_.Updating() || code == 0) return;
+    const TRtEditorCore::TPreeditAside aside(core_);
     if (!core_.CanEdit() || core_.ReadOnly()) {
         IOResult = 4;
         return;

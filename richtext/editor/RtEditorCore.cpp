@@ -6,6 +6,7 @@
 #include "foundation/Restore.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
+#include "richtext/editor/RtUtf16View.h"
 #include "richtext/formats/RtTextReader.h"
 #include "richtext/formats/RtTextWriter.h"
 #include "richtext/layout/RtObjectEnv.h"
@@ -55,35 +56,6 @@ QString PlainTextFrom(const QString& text) {
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
     t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
     return t;
-}
-
-// The letters of a text with each letter and the marks after it composed
-// into one where Unicode has it (canonical composition): the code pages spell
-// some letters as a base letter and its marks (Windows-1258 "ê" and an acute
-// tone mark), which were whole as typed and as other programs expect them.
-// Letters stay as the code page gives them where nothing composes: marks
-// keep the order they were typed in (a Hebrew point before or after a
-// vowel), and a compatibility ideograph of the Korean and Japanese code
-// pages stays itself, not its unified twin.
-QString ComposedLetters(const QString& text) {
-    const auto width = [&text](qsizetype at) {
-        return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
-    };
-    const auto isMark = [&text, &width](qsizetype at) {
-        return QChar::isMark(width(at) == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : char32_t(text[at].unicode()));
-    };
-    QString letters;
-    letters.reserve(text.size());
-    for (qsizetype at = 0; at < text.size();) {
-        const qsizetype base = at + width(at);
-        qsizetype end = base;
-        while (end < text.size() && isMark(end)) end += width(end);
-        const QString cluster = text.mid(at, end - at);
-        const QString composed = end > base ? cluster.normalized(QString::NormalizationForm_C) : cluster;
-        letters += composed.size() < cluster.size() ? composed : cluster;
-        at = end;
-    }
-    return letters;
 }
 
 // The character at the cursor: CR at the end of the paragraph.
@@ -824,8 +796,9 @@ void TRtEditorCore::TypeChars(const std::string& chars) {
     for (const char ch : chars) TypeOne(ch, false);
 }
 
-void TRtEditorCore::TypeText(std::u16string_view text) {
+void TRtEditorCore::TypeText(std::u16string_view typed) {
     const int64_t leftOutBefore = text_->LettersLeftOut();
+    const std::u16string text = TRtUtf16View::Entering(typed);
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t ch = text[i];
         if (ch < 32 || ch == 127) {
@@ -898,7 +871,8 @@ namespace {
 // their line where that holds them too, so that a line of one script stays in
 // one font; other control characters are no text.
 template <typename Kept>
-void ForEachKeptChar(TRtEditText& t, uint8_t own, std::u16string_view text, Kept&& kept) {
+void ForEachKeptChar(TRtEditText& t, uint8_t own, std::u16string_view given, Kept&& kept) {
+    const std::u16string text = TRtUtf16View::Entering(given);
     int32_t before = -1;  // the font of the letter before in the line
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t ch = text[i];
@@ -1163,6 +1137,7 @@ int32_t TRtEditorCore::ReplaceAllText(const std::string& pattern, const std::str
 }
 
 bool TRtEditorCore::FindText(std::u16string_view pattern, bool backward) {
+    const TPreeditAside aside(*this);
     TRtEditText& t = *text_;
     int32_t start = 0, length = 0;
     const bool selected = t.GetSelPosLen(start, length) && length > 0;
@@ -1178,6 +1153,7 @@ bool TRtEditorCore::FindText(std::u16string_view pattern, bool backward) {
 }
 
 bool TRtEditorCore::SelectionMatches(std::u16string_view pattern) {
+    const TPreeditAside aside(*this);
     int32_t start = 0, length = 0;
     if (pattern.empty() || !text_->GetSelPosLen(start, length) || length <= 0) return false;
     finder_.SetPosition(start);
@@ -1185,6 +1161,7 @@ bool TRtEditorCore::SelectionMatches(std::u16string_view pattern) {
 }
 
 bool TRtEditorCore::FinderReplace(const std::string& text) {
+    const TPreeditAside aside(*this);
     TRtEditText& t = *text_;
     TRtTextFinder& f = wordFinder_;
     if (t.ReadOnly || !CanEdit() || foundFlag_ || f.Text() != &t || !f.Found() || f.FoundLength() <= 0) return false;
@@ -1213,6 +1190,7 @@ void TRtEditorCore::ClearSpellingMarks() {
 
 int32_t TRtEditorCore::ReplaceAllText(std::u16string_view pattern, std::u16string_view replacement,
                                       bool fromCursor) {
+    const TPreeditAside aside(*this);
     TRtEditText& t = *text_;
     if (t.ReadOnly || !CanEdit()) return 0;
     const int32_t from = fromCursor ? t.GetCursorIndex() : 0;
@@ -1374,6 +1352,7 @@ void TRtEditorCore::DragLeave() {
 }
 
 bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool fromSelf, bool copy, bool plainOnly) {
+    const TPreeditAside aside(*this);
     TRtEditText& t = *text_;
     DragLeave();
     if (!DragAndDropSupport || t.ReadOnly || !CanEdit()) return false;
@@ -1388,8 +1367,9 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     if (fromSelf && t.CellsMarked) return DropCellBlock(x, y, copy);
     if (fromSelf) {
         if (!t.GetSelPosLen(start, length)) return false;
-        // A drop inside the selection lands where it was.
+        // A drop inside the selection lands where it was; so does a move onto its own start or end.
         if (index > start && index < start + length) return false;
+        if (!copy && (index == start || index == start + length)) return false;
         own = CopyToMime();
         if (!copy) {
             t.DeleteSelection();
@@ -1449,6 +1429,7 @@ bool TRtEditorCore::DropCellBlock(int32_t x, int32_t y, bool copy) {
 }
 
 bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) {
+    const TPreeditAside aside(*this);
     TRtEditText& t = *text_;
     const size_t dot = fileName.rfind('.');
     const std::string extension = dot == std::string::npos ? std::string() : LowerAscii(fileName.substr(dot));
@@ -1543,6 +1524,7 @@ void TRtEditorCore::SetSelText(const std::string& text) {
 }
 
 void TRtEditorCore::InsertText(const std::string& text) {
+    const TPreeditAside aside(*this);
     if (Updating()) {
         InsertWhileUpdating(text, true);
         return;
@@ -1638,6 +1620,7 @@ void TRtEditorCore::SetModified(bool on) {
 }
 
 void TRtEditorCore::SetInsertAttr(const TAttr& attr) {
+    const TPreeditAside aside(*this);
     if (Updating()) {
         text_->CurrentAttr = attr;
         return;
@@ -1657,6 +1640,7 @@ void TRtEditorCore::ReplaceSelection(std::u16string_view text) {
 }
 
 void TRtEditorCore::ReplaceSelectionBy(bool empty, const std::function<void()>& put) {
+    const TPreeditAside aside(*this);
     TRtEditText& t = *text_;
     if (!CanEdit()) return;
     if (empty) {
@@ -1689,6 +1673,7 @@ void TRtEditorCore::ReplaceSelectionBy(bool empty, const std::function<void()>& 
 }
 
 void TRtEditorCore::SetStyleBits(uint32_t bits, bool on) {
+    const TPreeditAside aside(*this);
     if (!CanEdit()) return;
     TAttr source;
     source.style = bits;
@@ -1819,12 +1804,24 @@ QString TRtEditorCore::PlainSelection() {
     while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
     // Programs on this desktop end their lines with LF alone.
     const QString plain = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-    return ComposedLetters(plain).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return TRtUtf16View::Leaving(plain).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// Ends of a selection at one place (a line's end and the next line's start
+// are one) select nothing; a block of marked cells always holds its cells.
+bool TRtEditorCore::SelectsLetters() const {
+    const TRtEditText& t = *text_;
+    if (t.CellsMarked) return true;
+    if (!t.SelStart.IsSet() || !t.SelEnd.IsSet()) return false;
+    return t.SelStart.par != t.SelEnd.par ||
+           TRtEditText::OffsetInParagraph(t.SelStart.par, t.SelStart.line, t.SelStart.offset) !=
+               TRtEditText::OffsetInParagraph(t.SelEnd.par, t.SelEnd.line, t.SelEnd.offset);
 }
 
 std::unique_ptr<QMimeData> TRtEditorCore::CopyToMime() {
     if (TRtObject* object = SelectedObject()) return CopyObjectToMime(*object);
-    if (!text_->HasSelection()) return nullptr;
+    // A copy of nothing leaves the clipboard as it was.
+    if (!SelectsLetters()) return nullptr;
     auto data = std::make_unique<QMimeData>();
     const TRtPosition start = text_->SelStart;
     const TRtPosition end = text_->SelEnd;
@@ -1909,14 +1906,15 @@ bool TRtEditorCore::TellingLettersLeftOut(const std::function<bool()>& read) {
     if (tellingLettersLeftOut_) return read();
     TRestore<bool> telling(tellingLettersLeftOut_, true);
     const int64_t before = text_->LettersLeftOut();
-    pasteRefused_ = false;
+    pasteRefused_ = webPageRefused_ = false;
     const bool done = read();
     if (OnLettersLeftOut) OnLettersLeftOut(text_->LettersLeftOut() - before);
-    if (std::exchange(pasteRefused_, false) && OnPasteRefused) OnPasteRefused();
+    if (std::exchange(pasteRefused_, false) && OnPasteRefused) OnPasteRefused(std::exchange(webPageRefused_, false));
     return done;
 }
 
 bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
+    const TPreeditAside aside(*this);
     TEditStep step(*this, TEditKind::Paste);
     return TellingLettersLeftOut([&] { return PasteMimeData(data); });
 }
@@ -1954,14 +1952,16 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     const bool plainOffered = format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText();
     textOffered = textOffered || plainOffered;
     if (const QString text = plainOffered ? data.text() : QString(); text.size() > 0 && text.size() <= kMaxPastedBytes) {
-        plain = PlainTextFrom(text);
+        plain = QString::fromStdU16String(TRtUtf16View::Entering(PlainTextFrom(text).toStdU16String()));
         format = "ANSI";
     }
     if (format.empty() || (bytes.empty() && plain.isEmpty())) {
         // No text: a picture from another program goes in at the cursor.
         std::unique_ptr<TRtObject> picture = PictureFromMime(data);
         if (!picture) {
-            pasteRefused_ = pasteRefused_ || textOffered;
+            // A web page alone is refused too: the editor reads no HTML from the clipboard.
+            webPageRefused_ = !textOffered && !pasteRefused_ && data.hasHtml();
+            pasteRefused_ = pasteRefused_ || textOffered || webPageRefused_;
             return false;
         }
         return ChangeAsOneStep([&] {
@@ -2055,7 +2055,12 @@ void TRtEditorCore::PutSelectionOnClipboard() {
 void TRtEditorCore::CutToClipboard() {
     TRtEditText& t = *text_;
     TTextObj* object = SelectedObject() ? t.SelectedObjectRef : nullptr;
-    if (!t.HasSelection() && !object) return;
+    if (!SelectsLetters() && !object) {
+        // Nothing to cut: only the selection of nothing goes, and its anchor with it.
+        CancelSelection();
+        t.StartSelectionAtCursor(false);
+        return;
+    }
     {
         TRestore<bool> cutting(cutting_, true);
         if (!CopyAllowed()) return;

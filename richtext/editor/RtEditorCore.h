@@ -309,7 +309,12 @@ public:
     // The pre-edit character (UTF-16 units) at a window point; -1 outside it.
     int32_t PreeditIndexAt(int32_t x, int32_t y);
     // While it lasts the text is without the pre-edit (written or read
-    // whole, as stored); then the pre-edit is laid in again.
+    // whole, as stored); then the pre-edit is laid in again. Every command
+    // that reads or changes the text or its looks holds one from its entry
+    // (commands, the attribute control, inserting, pasting, dropping,
+    // finding, saving): it never stores or reads the pre-edit, and the look
+    // it gives new text is the look the pre-edit is laid in with, which its
+    // commit takes.
     class TPreeditAside {
     public:
         explicit TPreeditAside(TRtEditorCore& core);
@@ -559,15 +564,19 @@ public:
     // paragraph (in a table cell as InsertTable); one undo step.
     bool InsertTableAtCursor(int32_t columns, int32_t rows, bool borders);
 
+    // The selection as the clipboard takes it; none for a selection of nothing.
     std::unique_ptr<QMimeData> CopyToMime();
+    // Whether the selection holds any letter, paragraph end or marked cell.
+    bool SelectsLetters() const;
     // Pastes RTF, else plain text; false when nothing was pasted.
     bool PasteFromMime(const QMimeData& data);
     // Told after each paste, drop and file read how many characters it left
     // out because no code page of the text holds them; 0 when it kept all.
     std::function<void(int64_t count)> OnLettersLeftOut;
     // Told after a paste or drop that offered text that did not come (larger
-    // than the editor takes, or not handed over): nothing went in.
-    std::function<void()> OnPasteRefused;
+    // than the editor takes, or not handed over), or only a web page's
+    // (HTML, which the editor does not read): nothing went in.
+    std::function<void(bool webPageOnly)> OnPasteRefused;
     // Runs a paste, drop or file read, then tells OnLettersLeftOut what it
     // left out: once, also for the reads it makes itself. Nothing is told
     // when it raises.
@@ -1019,6 +1028,7 @@ private:
     bool tellingLettersLeftOut_ = false;
     // A read offered text that did not come (told with the letters left out).
     bool pasteRefused_ = false;
+    bool webPageRefused_ = false;  // the paste refused offered only a web page
     // Plain text given as wide characters (wide not empty) is read in with
     // ReadWide instead of from bytes.
     bool ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide = {});

@@ -1,14 +1,13 @@
 // Input methods: the composition shown at the cursor, commits that replace
 // text around the cursor, and the answers about the text that input methods
 // ask for. Positions an input method gives or gets are UTF-16 units of the
-// letters as they read, each paragraph end one (a double-byte letter's two
-// bytes are one unit, and so is a Vietnamese letter kept as a base and a
-// tone mark), never the text's bytes.
+// letters as they read, each paragraph end one, never the text's bytes:
+// TRtUtf16View translates between the two.
 
 #include "richtext/editor/RtEditorCore.h"
 
-#include "foundation/CharsetText.h"
 #include "foundation/Restore.h"
+#include "richtext/editor/RtUtf16View.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/TextHeader.h"
 
@@ -23,8 +22,8 @@
 
 namespace {
 
-constexpr char16_t kObjectReplacement = 0xFFFC;
-constexpr char16_t kLineSeparator = 0x2028;
+using TView = TRtUtf16View;
+
 constexpr char16_t kParagraphSeparator = 0x2029;
 // How much text around the cursor an input method gets at least.
 constexpr size_t kImContextUnits = 1024;
@@ -33,472 +32,53 @@ constexpr size_t kImContextUnits = 1024;
 // long its paragraph is. (A letter takes one or two bytes.)
 constexpr int32_t kImNeighbourhoodBytes = 1024;
 
-// A place between two bytes of a paragraph, counted on from its first line.
-TRtPosition ImBytesAway(TRtPosition at, int64_t bytes) {
-    while (bytes < 0) {
-        if (at.offset >= -bytes) {
-            at.offset += int32_t(bytes);
-            return at;
-        }
-        bytes += at.offset;
-        if (!at.line->prev) return {at.par, at.line, 0};
-        at.line = at.line->prev;
-        at.offset = int32_t(at.line->Length());
-    }
-    while (bytes > 0) {
-        const int64_t rest = int64_t(at.line->Length()) - at.offset;
-        if (rest >= bytes) {
-            at.offset += int32_t(bytes);
-            return at;
-        }
-        bytes -= rest;
-        if (!at.line->next) return {at.par, at.line, int32_t(at.line->Length())};
-        at.line = at.line->next;
-        at.offset = 0;
-    }
-    return at;
-}
-
-// The same place as the end of the line before where it starts a line, so
-// that the bytes before it are in its own line.
-TRtPosition ImEndingLine(TRtPosition at) {
-    while (at.offset == 0 && at.line->prev) at = {at.par, at.line->prev, int32_t(at.line->prev->Length())};
-    return at;
-}
-
-// The same place as the start of the next line where it ends a line, so
-// that the byte after it is in its own line.
-TRtPosition ImStartingLine(TRtPosition at) {
-    while (at.offset == int32_t(at.line->Length()) && at.line->next) at = {at.par, at.line->next, 0};
-    return at;
-}
-
-bool ImAtParagraphStart(const TRtPosition& at) { return ImEndingLine(at).offset == 0; }
-bool ImAtParagraphEnd(const TRtPosition& at) {
-    const TRtPosition end = ImStartingLine(at);
-    return end.offset == int32_t(end.line->Length());
-}
-
-TRtPosition ImParagraphStartOf(TParagraph* par) { return {par, par->firstLine, 0}; }
-TRtPosition ImParagraphEndOf(TParagraph* par) {
-    TLine* last = TRtRTFText::GetLastLine(par);
-    return {par, last, int32_t(last->Length())};
-}
-
-uint8_t ImCharsetOf(const TRtEditText& t, const TLine* line, uint32_t index) {
-    const uint8_t font = line->HasAttrs() ? t.Attrs().Format(line->FormatAt(index)).font : t.CurrentAttr.font;
-    const auto& fonts = t.Header().Fonts;
-    const int32_t charset = font < fonts.size() ? fonts[font].charset : 0;
-    return uint8_t(std::max(charset, 0));
-}
-
-// Whether the byte after a place is a Vietnamese tone mark that reads as one
-// letter with the byte before it.
-bool ImToneMarkAfter(const TRtEditText& t, const TRtPosition& at) {
-    const TRtPosition before = ImEndingLine(at);
-    const TRtPosition after = ImStartingLine(at);
-    if (before.offset == 0 || after.offset >= int32_t(after.line->Length())) return false;
-    const auto [baseLine, base] = std::pair{before.line, uint32_t(before.offset - 1)};
-    if (ImCharsetOf(t, baseLine, base) != kVietnameseCharset ||
-        ImCharsetOf(t, after.line, uint32_t(after.offset)) != kVietnameseCharset) {
-        return false;
-    }
-    return VietnameseLetter(uint8_t(baseLine->CharAt(base)), uint8_t(after.line->CharAt(uint32_t(after.offset)))) != 0;
-}
-
-// The byte after a place in its paragraph and its charset; false at the paragraph's end.
-struct TImByte {
-    uint8_t byte = 0;
-    uint8_t charset = 0;
-};
-
-bool ImByteAfter(const TRtEditText& t, const TRtPosition& at, TImByte& out) {
-    const TRtPosition p = ImStartingLine(at);
-    if (p.offset >= int32_t(p.line->Length())) return false;
-    out = {uint8_t(p.line->CharAt(uint32_t(p.offset))), ImCharsetOf(t, p.line, uint32_t(p.offset))};
-    return true;
-}
-
-bool ImSamePlace(const TRtPosition& a, const TRtPosition& b) { return ImEndingLine(a) == ImEndingLine(b); }
-
-// Whether a letter surely ends with the byte after a place: a byte of a
-// code page of one byte a letter, no lead byte, or a lead byte before
-// another run or the paragraph's end (which stands alone).
-bool ImLetterEndsAfter(const TRtEditText& t, const TRtPosition& at) {
-    TImByte b, next;
-    if (!ImByteAfter(t, at, b)) return true;
-    if (!IsDoubleByteCharset(b.charset) || !CharsetLeadBytes(b.charset)[b.byte]) return true;
-    return !ImByteAfter(t, ImBytesAway(at, 1), next) || next.charset != b.charset;
-}
-
-bool ImMayPartLetter(const TRtEditText& t, const TRtPosition& at) {
-    return !ImAtParagraphStart(at) && !ImLetterEndsAfter(t, ImBytesAway(at, -1));
-}
-
-// How far back from a place the bytes are read for a letter's edge before it.
-constexpr int32_t kImEdgeSearchBytes = 64;
-
-// A letter's edge at or after `from`, up to `at`, a letter's edge. Bytes
-// that may each start a letter of two (a lead byte before a byte of its
-// run) pair up from the nearest place before them known to be a letter's
-// edge, found a few bytes back. Where there is none so near (Chinese
-// letters of a code page whose second bytes are lead bytes too) and every
-// byte up to `at` is such a byte, they pair up towards `at` (a lead byte
-// alone at a run's end, which no typing makes, would part them otherwise);
-// else the edge is after the first byte that surely ends a letter.
-TRtPosition ImEdgeAfter(const TRtEditText& t, const TRtPosition& from, const TRtPosition& at) {
-    TRtPosition edge = from;
-    if (ImMayPartLetter(t, from)) {
-        int32_t pairing = 1;  // bytes before `from` that pair up
-        TRtPosition q = ImBytesAway(from, -1);
-        while (pairing < kImEdgeSearchBytes && ImMayPartLetter(t, q)) {
-            q = ImBytesAway(q, -1);
-            ++pairing;
-        }
-        if (pairing < kImEdgeSearchBytes) {
-            if (pairing % 2 == 1) edge = ImBytesAway(from, 1);
-        } else {
-            int32_t between = 0;
-            bool found = false;
-            for (q = from; !ImSamePlace(q, at); q = ImBytesAway(q, 1), ++between) {
-                const TRtPosition after = ImBytesAway(q, 1);
-                if (!ImSamePlace(after, at) && ImLetterEndsAfter(t, q)) {
-                    edge = after;
-                    found = true;
-                    break;
-                }
-            }
-            if (!found && between % 2 == 1) edge = ImBytesAway(from, 1);
-        }
-    }
-    return ImToneMarkAfter(t, edge) ? ImBytesAway(edge, 1) : edge;
-}
-
-// A letter's edge at or before `to`, back to `at`, a letter's edge: the
-// letters from `at` on read as far as `to`.
-TRtPosition ImEdgeBefore(const TRtEditText& t, const TRtPosition& to, const TRtPosition& at) {
-    TRtPosition edge = to;
-    if (ImMayPartLetter(t, to)) {
-        int32_t between = 0;
-        bool found = false;
-        for (TRtPosition q = to; !ImSamePlace(q, at);) {
-            q = ImBytesAway(q, -1);
-            ++between;
-            if (ImLetterEndsAfter(t, q)) {
-                edge = ImBytesAway(q, 1);
-                found = true;
-                break;
-            }
-        }
-        if (!found && between % 2 == 1) edge = ImBytesAway(to, -1);
-    }
-    return ImToneMarkAfter(t, edge) ? ImBytesAway(edge, -1) : edge;
-}
-
-// Letters of a stretch of one paragraph as an input method reads them, and
-// where each UTF-16 unit starts, in bytes from the stretch's first (one
-// more entry: the stretch's length).
-struct TImLetters {
-    TRtPosition first;
-    std::u16string text;
-    std::vector<int32_t> starts;
-    bool fromParagraphStart = false;
-    bool toParagraphEnd = false;
-
-    int32_t Units() const { return int32_t(text.size()); }
-    // The unit that a byte falls in or starts; a byte inside a letter counts as the letter's start.
-    int32_t UnitOfByte(int32_t byte) const {
-        const auto after = std::upper_bound(starts.begin(), starts.end(), byte);
-        return std::max(0, int32_t(after - starts.begin()) - 1);
-    }
-    TRtPosition PlaceOfUnit(int32_t unit) const {
-        return ImBytesAway(first, starts[size_t(std::clamp(unit, 0, Units()))]);
-    }
-};
-
-// The bytes of one run in one charset, added to the letters from byte `first` of the stretch.
-void AddImRun(TImLetters& letters, const std::string& run, uint8_t charset, int32_t first) {
-    const TCharsetText decoded = DecodeCharsetText(run, charset);
-    uint32_t start = 0;
-    for (size_t i = 0; i < decoded.Text.size(); ++i) {
-        char16_t unit = decoded.Text[i];
-        const uint32_t end = decoded.ByteEnd[i];
-        if (end - start == 1) {
-            const auto byte = uint8_t(run[start]);
-            if (byte == 1) unit = kObjectReplacement;
-            if (byte == 10) unit = kLineSeparator;
-            // A Vietnamese letter kept as its base and a tone mark reads as one letter.
-            if (charset == kVietnameseCharset && start > 0 && !letters.text.empty() &&
-                letters.starts.back() == first + int32_t(start) - 1) {
-                if (const char16_t whole = VietnameseLetter(uint8_t(run[start - 1]), byte)) {
-                    letters.text.back() = whole;
-                    start = end;
-                    continue;
-                }
-            }
-        }
-        letters.text.push_back(unit);
-        letters.starts.push_back(first + int32_t(start));
-        start = end;
-    }
-}
-
-// The letters of a paragraph from `before` bytes before a place to `after`
-// bytes after it (as far as the paragraph goes), widened to whole letters.
-TImLetters ImLettersAround(const TRtEditText& t, const TRtPosition& at, int64_t before, int64_t after) {
-    TImLetters letters;
-    // Both ends as line ends where they start a line: the last's line is never the first's line's before.
-    letters.first = ImEndingLine(ImEdgeAfter(t, ImBytesAway(at, -before), at));
-    const TRtPosition last = ImEndingLine(ImEdgeBefore(t, ImBytesAway(at, after), at));
-    letters.fromParagraphStart = ImAtParagraphStart(letters.first);
-    letters.toParagraphEnd = ImAtParagraphEnd(last);
-    std::string run;
-    uint8_t runCharset = 0;
-    int32_t runStart = 0;
-    int32_t byte = 0;
-    for (const TLine* l = letters.first.line;; l = l->next) {
-        const uint32_t from = l == letters.first.line ? uint32_t(letters.first.offset) : 0;
-        const uint32_t to = l == last.line ? uint32_t(last.offset) : l->Length();
-        for (uint32_t i = from; i < to; ++i, ++byte) {
-            const uint8_t charset = ImCharsetOf(t, l, i);
-            if (charset != runCharset && !run.empty()) {
-                AddImRun(letters, run, runCharset, runStart);
-                run.clear();
-            }
-            if (run.empty()) runStart = byte;
-            runCharset = charset;
-            run += l->CharAt(i);
-        }
-        if (l == last.line) break;
-    }
-    if (!run.empty()) AddImRun(letters, run, runCharset, runStart);
-    letters.starts.push_back(byte);
-    return letters;
-}
-
-// The bytes from the stretch's first to a place at or after it in the same paragraph.
-int32_t ImBytesFrom(const TRtPosition& first, const TRtPosition& at) {
-    int64_t bytes = -first.offset;
-    for (const TLine* l = first.line; l && l != at.line; l = l->next) bytes += l->Length();
-    return int32_t(bytes + at.offset);
-}
-
-// The letters around a place, with the unit it stands at.
-struct TImNeighbourhood {
-    TImLetters letters;
-    int32_t unit = 0;
-};
-
-TImNeighbourhood ImNeighbourhood(const TRtEditText& t, const TRtPosition& at, int64_t before, int64_t after) {
-    TImNeighbourhood n{ImLettersAround(t, at, before, after), 0};
-    n.unit = n.letters.UnitOfByte(ImBytesFrom(n.letters.first, at));
-    return n;
-}
-
-// Counts the UTF-16 units of letters as ImLettersAround reads them, run by run.
-class TImUnitCounter {
-public:
-    explicit TImUnitCounter(const TRtEditText& t) : t_(t) {}
-
-    int64_t Units() const { return units_; }
-
-    void ParagraphEnd() {
-        ++units_;
-        runCharset_ = -1;
-    }
-
-    void Count(const TLine* line, uint32_t from, uint32_t to) {
-        const auto* text = reinterpret_cast<const uint8_t*>(line->Text());
-        if (!line->HasAttrs()) {
-            if (from < to) CountRun(text + from, to - from, ImCharsetOf(t_, line, from));
-            return;
-        }
-        for (uint32_t i = from; i < to;) {
-            const uint32_t format = line->FormatAt(i);
-            uint32_t end = line->IsUniform() ? to : i + 1;
-            while (end < to && line->FormatAt(end) == format) ++end;
-            CountRun(text + i, end - i, CharsetOfFormat(line, i, format));
-            i = end;
-        }
-    }
-
-private:
-    const TRtEditText& t_;
-    int64_t units_ = 0;
-    int32_t runCharset_ = -1;
-    bool leadPending_ = false;
-    int32_t base_ = -1;  // a Vietnamese byte that began a letter of its own right before
-    uint32_t lastFormat_ = UINT32_MAX;
-    uint8_t lastCharset_ = 0;
-
-    // Looked up once for each run of one attribute (most lines have one).
-    uint8_t CharsetOfFormat(const TLine* line, uint32_t index, uint32_t format) {
-        if (format != lastFormat_) {
-            lastFormat_ = format;
-            lastCharset_ = ImCharsetOf(t_, line, index);
-        }
-        return lastCharset_;
-    }
-
-    void CountRun(const uint8_t* bytes, uint32_t count, uint8_t charset) {
-        if (charset != runCharset_) {
-            runCharset_ = charset;
-            leadPending_ = false;
-            base_ = -1;
-        }
-        if (IsDoubleByteCharset(charset)) {
-            const std::array<bool, 256>& leads = CharsetLeadBytes(charset);
-            for (uint32_t i = 0; i < count; ++i) {
-                if (leadPending_) {
-                    leadPending_ = false;
-                } else {
-                    ++units_;
-                    leadPending_ = leads[bytes[i]];
-                }
-            }
-        } else if (charset == kVietnameseCharset) {
-            for (uint32_t i = 0; i < count; ++i) {
-                if (base_ >= 0 && VietnameseLetter(uint8_t(base_), bytes[i])) {
-                    base_ = -1;
-                } else {
-                    ++units_;
-                    base_ = bytes[i];
-                }
-            }
-        } else {
-            units_ += count;
-        }
-    }
-};
-
-// The units from one place to another at or after it (places at letter
-// edges), each paragraph end one more, without decoding the letters.
-int64_t ImUnitsBetween(const TRtEditText& t, const TRtPosition& from, const TRtPosition& to) {
-    TImUnitCounter counter(t);
-    TRtPosition at = from;
-    for (;;) {
-        const uint32_t end = at.line == to.line ? uint32_t(to.offset) : at.line->Length();
-        counter.Count(at.line, uint32_t(at.offset), end);
-        if (at.line == to.line) break;
-        if (at.line->next) {
-            at = {at.par, at.line->next, 0};
-        } else if (at.par->next) {
-            counter.ParagraphEnd();
-            at = ImParagraphStartOf(at.par->next);
-        } else {
-            break;
-        }
-    }
-    return counter.Units();
-}
-
-// Whether letters may be taken over the end between a paragraph and the next:
-// never from a table cell nor into one.
-bool ImJoinable(const TParagraph* par, const TParagraph* next) { return next && !par->IsCell() && !next->IsCell(); }
-
-// The place `units` units from a place (paragraph ends one each), cut at the
-// text's start and end and at a table cell's edges.
-TRtPosition ImUnitsAway(const TRtEditText& t, TRtPosition at, int64_t units) {
-    const auto bytesFor = [](int64_t n) { return std::min<int64_t>(2 * n + 2, INT32_MAX / 2); };
-    while (units < 0) {
-        const TImNeighbourhood n = ImNeighbourhood(t, at, bytesFor(-units), 0);
-        if (n.unit >= -units) return n.letters.PlaceOfUnit(n.unit + int32_t(units));
-        units += n.unit;
-        if (!n.letters.fromParagraphStart) {
-            // Its start was moved on to a letter's edge.
-            at = n.letters.first;
-            continue;
-        }
-        TParagraph* prev = at.par->prev;
-        if (!prev || !ImJoinable(prev, at.par)) return n.letters.PlaceOfUnit(0);
-        ++units;
-        at = ImParagraphEndOf(prev);
-    }
-    while (units > 0) {
-        const TImNeighbourhood n = ImNeighbourhood(t, at, 0, bytesFor(units));
-        const int32_t left = n.letters.Units() - n.unit;
-        if (left >= units) return n.letters.PlaceOfUnit(n.unit + int32_t(units));
-        units -= left;
-        if (!n.letters.toParagraphEnd) {
-            at = n.letters.PlaceOfUnit(n.letters.Units());
-            continue;
-        }
-        if (!ImJoinable(at.par, at.par->next)) return n.letters.PlaceOfUnit(n.letters.Units());
-        --units;
-        at = ImParagraphStartOf(at.par->next);
-    }
-    return at;
-}
-
 // The neighbourhood's letters before (after) the cursor, and where it
 // takes in its paragraph's start (end), paragraphs before (after) it, each
 // parted by a line feed and each as far as its neighbourhood of its end
 // (start) reaches, until 1024 units are passed.
 std::u16string ImTextBeforeCursor(const TRtEditText& t) {
-    TImNeighbourhood n = ImNeighbourhood(t, t.Cursor, kImNeighbourhoodBytes, 0);
-    std::u16string before = n.letters.text.substr(0, size_t(n.unit));
-    for (TParagraph* p = t.Cursor.par->prev; p && n.letters.fromParagraphStart && before.size() < kImContextUnits;
+    TView n(t, t.Cursor, kImNeighbourhoodBytes, 0);
+    std::u16string before = n.Text().substr(0, size_t(n.Unit()));
+    for (TParagraph* p = t.Cursor.par->prev; p && n.FromParagraphStart() && before.size() < kImContextUnits;
          p = p->prev) {
-        n = ImNeighbourhood(t, ImParagraphEndOf(p), kImNeighbourhoodBytes, 0);
-        before = n.letters.text + u'\n' + before;
+        n = TView(t, TView::ParagraphEndOf(p), kImNeighbourhoodBytes, 0);
+        before = n.Text() + u'\n' + before;
     }
     return before;
 }
 
 std::u16string ImTextAfterCursor(const TRtEditText& t) {
-    TImNeighbourhood n = ImNeighbourhood(t, t.Cursor, 0, kImNeighbourhoodBytes);
-    std::u16string after = n.letters.text.substr(size_t(n.unit));
-    for (TParagraph* p = t.Cursor.par->next; p && n.letters.toParagraphEnd && after.size() < kImContextUnits;
+    TView n(t, t.Cursor, 0, kImNeighbourhoodBytes);
+    std::u16string after = n.Text().substr(size_t(n.Unit()));
+    for (TParagraph* p = t.Cursor.par->next; p && n.ToParagraphEnd() && after.size() < kImContextUnits;
          p = p->next) {
-        n = ImNeighbourhood(t, ImParagraphStartOf(p), 0, kImNeighbourhoodBytes);
-        after += u'\n' + n.letters.text;
+        n = TView(t, TView::ParagraphStartOf(p), 0, kImNeighbourhoodBytes);
+        after += u'\n' + n.Text();
     }
     return after;
 }
 
-int32_t ImOffsetOf(const TRtPosition& at) { return TRtRTFText::OffsetInParagraph(at.par, at.line, at.offset); }
-
-TRtPosition ImPositionAt(TParagraph* par, int32_t offset) {
-    TLine* line = TRtRTFText::LocateInParagraph(par, offset);
-    return {par, line, offset};
-}
-
-// Whether the paragraph holds the bytes from a place on (its lines read
-// from there alone, whatever the paragraph's length).
-bool ImHolds(TRtPosition at, std::string_view bytes) {
-    at = ImStartingLine(at);
-    for (size_t i = 0; i < bytes.size();) {
-        if (at.offset >= int32_t(at.line->Length())) {
-            if (!at.line->next) return false;
-            at = {at.par, at.line->next, 0};
-            continue;
-        }
-        if (at.line->CharAt(uint32_t(at.offset++)) != bytes[i++]) return false;
-    }
-    return true;
-}
-
 // The letters that the answers about the text cover: the cursor's neighbourhood.
-TImNeighbourhood ImCursorNeighbourhood(const TRtEditText& t) {
-    return ImNeighbourhood(t, t.Cursor, kImNeighbourhoodBytes, kImNeighbourhoodBytes);
+TView ImCursorNeighbourhood(const TRtEditText& t) {
+    return TView(t, t.Cursor, kImNeighbourhoodBytes, kImNeighbourhoodBytes);
 }
 
 // A place's unit counted from the first letter of the cursor's
 // neighbourhood (negative before it), the place before the cursor or after it.
-int64_t ImUnitInNeighbourhood(const TRtEditText& t, const TImNeighbourhood& n, const TRtPosition& at, bool before) {
-    const TRtPosition& first = n.letters.first;
+int64_t ImUnitInNeighbourhood(const TRtEditText& t, const TView& n, const TRtPosition& at, bool before) {
+    const TRtPosition& first = n.First();
     const TRtPosition& cursor = t.Cursor;
     if (before) {
-        if (at.par == cursor.par && ImBytesFrom(at, cursor) <= ImBytesFrom(first, cursor)) {
-            return n.letters.UnitOfByte(ImBytesFrom(first, at));
+        if (at.par == cursor.par && TView::BytesFrom(at, cursor) <= TView::BytesFrom(first, cursor)) {
+            return n.UnitOf(at);
         }
-        return -ImUnitsBetween(t, at, first);
+        return -TView::UnitsBetween(t, at, first);
     }
-    const TRtPosition last = n.letters.PlaceOfUnit(n.letters.Units());
-    if (at.par == cursor.par && ImBytesFrom(cursor, at) <= ImBytesFrom(cursor, last)) {
-        return n.letters.UnitOfByte(ImBytesFrom(first, at));
+    const TRtPosition last = n.PlaceOfUnit(n.Units());
+    if (at.par == cursor.par && TView::BytesFrom(cursor, at) <= TView::BytesFrom(cursor, last)) {
+        return n.UnitOf(at);
     }
-    return n.letters.Units() + ImUnitsBetween(t, last, at);
+    return n.Units() + TView::UnitsBetween(t, last, at);
 }
 
 // What a commit types: its letters and tabs; a line end ends the paragraph
@@ -631,30 +211,30 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
             // Text that may not go (protected) keeps the commit out too: the
             // input method would otherwise see letters it did not put there.
             // (A selection of nothing, as of an empty text, just goes.)
-            const bool letters = t.SelStart.IsSet() && t.SelEnd.IsSet() && !ImSamePlace(t.SelStart, t.SelEnd);
+            const bool letters = t.SelStart.IsSet() && t.SelEnd.IsSet() && !TView::SamePlace(t.SelStart, t.SelEnd);
             deleted = t.DeleteSelection();
             if (!deleted && letters) return false;
             t.UpdateSelection(nullptr, nullptr, false, 0, 0);
         }
         TParagraph* const cursorPar = t.Cursor.par;
-        const int32_t cursorOffset = ImOffsetOf(t.Cursor);
+        const int32_t cursorOffset = TView::OffsetOf(t.Cursor);
         const TRtPosition cursor = t.Cursor;
-        const TRtPosition a = ImUnitsAway(t, cursor, from);
-        const TRtPosition b = ImUnitsAway(t, cursor, int64_t(from) + length);
-        const int32_t bOffset = ImOffsetOf(b);
-        const bool cursorBefore = from > 0 && !(ImEndingLine(a) == ImEndingLine(cursor));
+        const TRtPosition a = TView::UnitsAway(t, cursor, from);
+        const TRtPosition b = TView::UnitsAway(t, cursor, int64_t(from) + length);
+        const int32_t bOffset = TView::OffsetOf(b);
+        const bool cursorBefore = from > 0 && !(TView::EndingLine(a) == TView::EndingLine(cursor));
         const bool rangeEndsInCursorParagraph = b.par == cursorPar;
         // Undone, a range taken from the cursor on leaves the cursor after the letters put back.
-        if (ImEndingLine(a) == ImEndingLine(cursor) && !(ImEndingLine(b) == ImEndingLine(a))) NoteStepUndoCursorAfterRange(b);
+        if (TView::EndingLine(a) == TView::EndingLine(cursor) && !(TView::EndingLine(b) == TView::EndingLine(a))) NoteStepUndoCursorAfterRange(b);
         NoteStepMayReplace(a.par, b.par);
-        if (!(ImEndingLine(a) == ImEndingLine(b))) {
+        if (!(TView::EndingLine(a) == TView::EndingLine(b))) {
             t.Cursor = a;
             t.UpdateSelection(a.par, a.line, false, 0, a.offset);
             t.Cursor = b;
             t.UpdateSelection(b.par, b.line, false, 1, b.offset);
             if (!t.DeleteSelection()) {
                 t.UpdateSelection(nullptr, nullptr, false, 0, 0);
-                t.Cursor = ImPositionAt(cursorPar, cursorOffset);
+                t.Cursor = TView::PositionAt(cursorPar, cursorOffset);
                 return deleted;
             }
             t.UpdateSelection(nullptr, nullptr, false, 0, 0);
@@ -665,12 +245,12 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
         TypeText(commit);
         if (!commit.empty()) NoteStepInsertedEnd(t.Cursor);
         if (cursorBefore) {
-            t.Cursor = ImPositionAt(cursorPar, cursorOffset);
+            t.Cursor = TView::PositionAt(cursorPar, cursorOffset);
         } else if (int64_t(from) + length < 0) {
             // The text between the range and the cursor follows the commit
             // where it shared the cursor's paragraph; else that paragraph is untouched.
-            t.Cursor = rangeEndsInCursorParagraph ? ImPositionAt(t.Cursor.par, ImOffsetOf(t.Cursor) + cursorOffset - bOffset)
-                                                  : ImPositionAt(cursorPar, cursorOffset);
+            t.Cursor = rangeEndsInCursorParagraph ? TView::PositionAt(t.Cursor.par, TView::OffsetOf(t.Cursor) + cursorOffset - bOffset)
+                                                  : TView::PositionAt(cursorPar, cursorOffset);
         }
     }
     if (!plain) AfterMove();
@@ -682,14 +262,14 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
 // given), the cursor length units on (before it for a negative length).
 void TRtEditorCore::SelectInCursorParagraph(int32_t start, int32_t length) {
     TRtEditText& t = *text_;
-    const TImNeighbourhood n = ImCursorNeighbourhood(t);
-    const TRtPosition anchor = ImUnitsAway(t, n.letters.first, start);
-    const TRtPosition end = ImUnitsAway(t, anchor, length);
+    const TView n = ImCursorNeighbourhood(t);
+    const TRtPosition anchor = TView::UnitsAway(t, n.First(), start);
+    const TRtPosition end = TView::UnitsAway(t, anchor, length);
     t.Cursor = anchor;
     t.UpdateSelection(anchor.par, anchor.line, false, 0, anchor.offset);
     t.Cursor = end;
-    if (!(ImEndingLine(end) == ImEndingLine(anchor))) t.UpdateSelection(end.par, end.line, false, 1, end.offset);
-    if (ImEndingLine(end) == ImEndingLine(anchor)) t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    if (!(TView::EndingLine(end) == TView::EndingLine(anchor))) t.UpdateSelection(end.par, end.line, false, 1, end.offset);
+    if (TView::EndingLine(end) == TView::EndingLine(anchor)) t.UpdateSelection(nullptr, nullptr, false, 0, 0);
     t.RepaintAll();
     AfterMove();
 }
@@ -716,18 +296,18 @@ QVariant TRtEditorCore::InputMethodQuery(Qt::InputMethodQuery query) const {
         if (std::optional<QVariant> answer = QueryAroundPreedit(query)) return *answer;
     }
     switch (query) {
-        case Qt::ImSurroundingText: return QString::fromStdU16String(ImCursorNeighbourhood(t).letters.text);
-        case Qt::ImCursorPosition: return ImCursorNeighbourhood(t).unit;
+        case Qt::ImSurroundingText: return QString::fromStdU16String(ImCursorNeighbourhood(t).Text());
+        case Qt::ImCursorPosition: return ImCursorNeighbourhood(t).Unit();
         case Qt::ImAbsolutePosition: {
-            const TRtPosition start = ImParagraphStartOf(t.FirstPar());
-            return qlonglong(ImUnitsBetween(t, start, t.Cursor));
+            const TRtPosition start = TView::ParagraphStartOf(t.FirstPar());
+            return qlonglong(TView::UnitsBetween(t, start, t.Cursor));
         }
         case Qt::ImAnchorPosition: {
-            const TImNeighbourhood n = ImCursorNeighbourhood(t);
-            if (!t.HasSelection() || !t.SelStart.IsSet()) return n.unit;
+            const TView n = ImCursorNeighbourhood(t);
+            if (!t.HasSelection() || !t.SelStart.IsSet()) return n.Unit();
             TRtPosition first, last;
             t.SelectionBounds(first, last);
-            const bool before = ImEndingLine(first) == ImEndingLine(t.SelStart);
+            const bool before = TView::EndingLine(first) == TView::EndingLine(t.SelStart);
             return qlonglong(ImUnitInNeighbourhood(t, n, t.SelStart, before));
         }
         case Qt::ImCurrentSelection: {
@@ -736,10 +316,10 @@ QVariant TRtEditorCore::InputMethodQuery(Qt::InputMethodQuery query) const {
             t.SelectionBounds(first, last);
             std::u16string selected;
             for (TParagraph* p = first.par; p; p = p->next) {
-                const TRtPosition from = p == first.par ? first : ImParagraphStartOf(p);
-                const TRtPosition to = p == last.par ? last : ImParagraphEndOf(p);
-                const int32_t bytes = ImBytesFrom(from, to);
-                if (bytes > 0) selected += ImLettersAround(t, from, 0, bytes).text;
+                const TRtPosition from = p == first.par ? first : TView::ParagraphStartOf(p);
+                const TRtPosition to = p == last.par ? last : TView::ParagraphEndOf(p);
+                const int32_t bytes = TView::BytesFrom(from, to);
+                if (bytes > 0) selected += TView(t, from, 0, bytes).Text();
                 if (p == last.par) break;
                 selected += kParagraphSeparator;
             }
@@ -773,21 +353,21 @@ std::optional<QVariant> TRtEditorCore::QueryAroundPreedit(Qt::InputMethodQuery q
     const TLaidPreedit& laid = *laidPreedit_;
     TParagraph* par = t.ParagraphByIndex(laid.par);
     if (!par) return std::nullopt;
-    const TRtPosition start = ImPositionAt(par, laid.at);
-    const TRtPosition end = ImPositionAt(par, laid.at + int32_t(laid.bytes.size()));
+    const TRtPosition start = TView::PositionAt(par, laid.at);
+    const TRtPosition end = TView::PositionAt(par, laid.at + int32_t(laid.bytes.size()));
     const TRestore<TRtPosition> cursor(t.Cursor, start);
     switch (query) {
         case Qt::ImSurroundingText:
         case Qt::ImCursorPosition:
         case Qt::ImAnchorPosition: {
-            const TImNeighbourhood before = ImNeighbourhood(t, start, kImNeighbourhoodBytes, 0);
-            if (query != Qt::ImSurroundingText) return QVariant(before.unit);
-            const TImNeighbourhood after = ImNeighbourhood(t, end, 0, kImNeighbourhoodBytes);
-            return QString::fromStdU16String(before.letters.text.substr(0, size_t(before.unit)) +
-                                             after.letters.text.substr(size_t(after.unit)));
+            const TView before = TView(t, start, kImNeighbourhoodBytes, 0);
+            if (query != Qt::ImSurroundingText) return QVariant(before.Unit());
+            const TView after = TView(t, end, 0, kImNeighbourhoodBytes);
+            return QString::fromStdU16String(before.Text().substr(0, size_t(before.Unit())) +
+                                             after.Text().substr(size_t(after.Unit())));
         }
         case Qt::ImCurrentSelection: return QString();
-        case Qt::ImAbsolutePosition: return qlonglong(ImUnitsBetween(t, ImParagraphStartOf(t.FirstPar()), start));
+        case Qt::ImAbsolutePosition: return qlonglong(TView::UnitsBetween(t, TView::ParagraphStartOf(t.FirstPar()), start));
         case Qt::ImTextBeforeCursor: return QString::fromStdU16String(ImTextBeforeCursor(t));
         case Qt::ImTextAfterCursor: {
             t.Cursor = end;
@@ -846,14 +426,11 @@ void TRtEditorCore::LayInPreedit() {
     {
         const TRestore<bool> suspended(t.UndoSuspended, true);
         const TRestore<std::function<void()>> untold(t.OnChange, nullptr);
-        const std::u16string& text = preedit_.text;
-        for (size_t i = 0; i < text.size(); ++i) {
-            char32_t ch = text[i];
-            const bool pair = QChar::isHighSurrogate(ch) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1]);
-            if (pair) ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        size_t unit = 0;
+        TView::ForEachEnteringLetter(preedit_.text, [&](char32_t ch, size_t unitEnd) {
             // A line of its own would be a paragraph: the pre-edit stays in its line.
             if (ch >= 32 && ch != 127) {
-                t.CurrentAttr = PreeditLook(int32_t(i), laid->insertAttr);
+                t.CurrentAttr = PreeditLook(int32_t(unit), laid->insertAttr);
                 int32_t font = t.CurrentAttr.font;
                 std::string bytes;
                 const int32_t before = ch >= 0x80 ? DoubleByteFontBeforeCursor() : -1;
@@ -862,19 +439,19 @@ void TRtEditorCore::LayInPreedit() {
                     t.InsertChars(bytes, true);
                 }
             }
-            const int32_t end = t.Cursor.par == par ? ImOffsetOf(t.Cursor) : 0;
-            ends.push_back(end);
-            if (pair) ends.push_back(end), ++i;
-        }
+            // Each unit of the letter ends where the letter does.
+            const int32_t end = t.Cursor.par == par ? TView::OffsetOf(t.Cursor) : 0;
+            for (; unit < unitEnd; ++unit) ends.push_back(end);
+        });
     }
     t.CurrentAttr = laid->insertAttr;
     const int32_t length = TRtRTFText::ParagraphLength(par) - lengthBefore;
     if (length <= 0 || t.Cursor.par != par) return;
     laid->par = par->index;
-    laid->at = ImOffsetOf(t.Cursor) - length;
+    laid->at = TView::OffsetOf(t.Cursor) - length;
     for (const int32_t end : ends) laid->unitEnds.push_back(std::clamp(end - laid->at, 0, length));
-    const TRtPosition from = ImPositionAt(par, laid->at);
-    for (TRtPosition at = ImStartingLine(from); int32_t(laid->bytes.size()) < length;) {
+    const TRtPosition from = TView::PositionAt(par, laid->at);
+    for (TRtPosition at = TView::StartingLine(from); int32_t(laid->bytes.size()) < length;) {
         if (at.offset >= int32_t(at.line->Length())) {
             if (!at.line->next) break;
             at = {par, at.line->next, 0};
@@ -883,7 +460,7 @@ void TRtEditorCore::LayInPreedit() {
         laid->bytes += at.line->CharAt(uint32_t(at.offset++));
     }
     const int32_t cursor = laid->ByteOfUnit(preedit_.cursor);
-    if (cursor < length) t.Cursor = ImPositionAt(par, laid->at + cursor);
+    if (cursor < length) t.Cursor = TView::PositionAt(par, laid->at + cursor);
     laidPreedit_ = std::move(laid);
 }
 
@@ -898,14 +475,14 @@ void TRtEditorCore::TakeOutPreedit() {
     TRtEditText& t = *text_;
     TParagraph* par = t.ParagraphByIndex(laid->par);
     const int32_t length = int32_t(laid->bytes.size());
-    const TRtPosition from = par ? ImPositionAt(par, laid->at) : TRtPosition{};
-    if (par && TRtRTFText::ParagraphLength(par) >= laid->at + length && ImHolds(from, laid->bytes)) {
+    const TRtPosition from = par ? TView::PositionAt(par, laid->at) : TRtPosition{};
+    if (par && TRtRTFText::ParagraphLength(par) >= laid->at + length && TView::Holds(from, laid->bytes)) {
         const TRestore<bool> suspended(t.UndoSuspended, true);
         const TRestore<std::function<void()>> untold(t.OnChange, nullptr);
         t.ClearSelection();
-        const TRtPosition to = ImPositionAt(par, laid->at + length);
+        const TRtPosition to = TView::PositionAt(par, laid->at + length);
         t.DeleteRange(par, par, to.offset, from.offset, to.line, from.line);
-        t.Cursor = ImPositionAt(par, laid->at);
+        t.Cursor = TView::PositionAt(par, laid->at);
         par->MarkChanged();
         t.RelayoutAfterTakingOut(laid->at);
     }

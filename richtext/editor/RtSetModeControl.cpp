@@ -303,6 +303,7 @@ void TRtSetModeControl::EndUpdate() {
 
 void TRtSetModeControl::ApplyChanges() {
     if (lockCount_ > 0 || applying_) return;
+    const TRtEditorCore::TPreeditAside aside(owner_);
     applying_ = true;
     // A read-only text refuses every change: it stays as it was, unmodified.
     const bool anything = (charMask_ || parMask_) && !owner_.ReadOnly();

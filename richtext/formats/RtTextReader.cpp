@@ -3,6 +3,7 @@
 #include "foundation/CharsetText.h"
 #include "foundation/Restore.h"
 #include "foundation/Stream.h"
+#include "foundation/WholeLetters.h"
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/RtRTFText.h"
@@ -161,12 +162,37 @@ void TRtTextReader::GiveBackReadAhead() {
 
 void TRtTextReader::PutLetter(char32_t letter) {
     const bool first = std::exchange(utf8AtStart_, false);
+    if (first && letter == 0xFEFF) {
+        afterReturn_ = false;
+        return;  // the byte-order mark
+    }
+    if (!letter_.empty() && IsCombiningMark(letter)) {
+        AppendUtf16(letter_, letter);
+        return;
+    }
+    PutPendingLetter();
+    if (letter < 0x20 || letter == 0x7F) {
+        ProcessChar(char(letter));
+        return;
+    }
+    AppendUtf16(letter_, letter);
+}
+
+void TRtTextReader::PutPendingLetter() {
+    if (letter_.size() == 1 && letter_[0] < 0x80) {
+        ProcessChar(char(letter_[0]));
+    } else if (!letter_.empty()) {
+        ForEachWholeLetter(letter_, [this](char32_t whole, size_t) { PutWholeLetter(whole); });
+    }
+    letter_.clear();
+}
+
+void TRtTextReader::PutWholeLetter(char32_t letter) {
     if (letter < 0x80) {
         ProcessChar(char(letter));
         return;
     }
     afterReturn_ = false;  // an LF after this letter is a line end of its own
-    if (first && letter == 0xFEFF) return;  // the byte-order mark
     int32_t font = CurrentAttr.font;
     std::string bytes;
     if (!Text->TakeLetter(CurrentAttr.font, letter, font, bytes, doubleByteFont_)) return;
@@ -186,6 +212,7 @@ void TRtTextReader::ReadBytes(int64_t start, int32_t step) {
     uint8_t byte = 0;
     utf8_ = {};
     utf8AtStart_ = true;
+    letter_.clear();
     doubleByteFont_ = -1;
     afterReturn_ = false;
     while (!StopReading && NextByte(byte) && byte != 0) {
@@ -205,6 +232,7 @@ void TRtTextReader::ReadBytes(int64_t start, int32_t step) {
         ProcessChar(char(byte));
     }
     if (char32_t open = 0; Utf8 && utf8_.Finish(open)) PutLetter(open);
+    PutPendingLetter();
     GiveBackReadAhead();
 }
 

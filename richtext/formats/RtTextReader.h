@@ -86,10 +86,15 @@ private:
     // one goes in the same code page where it holds it (as RTF reading puts them).
     int32_t doubleByteFont_ = -1;
     bool afterReturn_ = false;  // the last byte was a carriage return
+    // A letter read and the marks read after it so far: they go in together,
+    // composed as far as a code page holds the letter they make.
+    std::u16string letter_;
 
     void StoreChar(char ch);
     void PutUtf8Byte(uint8_t byte);
     void PutLetter(char32_t letter);
+    void PutPendingLetter();
+    void PutWholeLetter(char32_t letter);
     void StartChain(TParagraph*& first);
     void ReadBytes(int64_t start, int32_t step);
     void GiveBackReadAhead();

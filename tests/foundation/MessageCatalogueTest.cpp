@@ -150,3 +150,20 @@ TEST(MessageCatalogue, ProcessWideTextsAndMissingKeysFallBackToGerman) {
     localizer.SetLanguage(0);
     EXPECT_EQ(LocalizedText("IDS_UNDODELETE"), QStringLiteral("Löschen"));
 }
+
+// A program whose language file could not be read runs on the texts built
+// into it: every message the German file holds is one of them, so that no
+// window or note shows the localizer's "no default" in its place.
+TEST(MessageCatalogue, EveryMessageOfTheGermanFileIsBuiltIn) {
+    auto german = LoadShipped("deu");
+    ASSERT_TRUE(german);
+    TLocalizer localizer;
+    localizer.SetInstallQtTranslations(false);
+    RegisterMessageCatalogue(localizer);
+    const QString section = QStringLiteral("Default");
+    for (const QString& key : german->ReadSection(section)) {
+        EXPECT_EQ(localizer.RegisteredDefaults().ReadString(section, key, QStringLiteral("(none)")),
+                  german->ReadString(section, key, {}))
+            << key.toStdString();
+    }
+}

@@ -42,6 +42,9 @@ public:
         const TCursorPlace place = CursorPlaceBefore(step);
         const std::optional<TTrace> trace = TraceBefore(step);
         const TCommitExpectation commit = CommitBefore(step);
+        const std::optional<TClipboardTrace> clipboard = ClipboardBefore(step);
+        const std::string ontoItself = MovedOntoItself(step) ? TraceNow().text : std::string();
+        const std::optional<bool> lookTyped = std::exchange(lookDuringComposition_, LookDuringComposition(step));
         const bool told = edits.Apply(step);
         bool inView = edits.KeepsCursorInView(step, cursorShown, told);
         // A press on a table's column border takes the border along, not the cursor.
@@ -59,6 +62,11 @@ public:
         }
         if (std::string left = TraceLeft(trace); !left.empty()) return left;
         if (std::string committed = CommitDifference(commit); !committed.empty()) return committed;
+        if (clipboard && *clipboard != ClipboardNow()) return "a copy or cut of nothing changed the clipboard";
+        if (!ontoItself.empty() && TraceNow().text != ontoItself) {
+            return "a selection moved onto its own start or end changed the text";
+        }
+        if (std::string look = LookTypedDifference(lookTyped, step); !look.empty()) return look;
         // While a paragraph's lines below the window wait for their wrap, the
         // bar's range counts the lines they replaced: it holds once they are wrapped.
         edit_.Text().CompleteWrap();
@@ -242,6 +250,52 @@ private:
         d.expected = d.before.substr(0, size_t(from)) + d.before.substr(size_t(to));
         d.active = true;
         return d;
+    }
+
+    // A copy or cut of a selection of nothing leaves the clipboard as it was.
+    struct TClipboardTrace {
+        QStringList formats;
+        QString text;
+        friend bool operator==(const TClipboardTrace&, const TClipboardTrace&) = default;
+    };
+    static TClipboardTrace ClipboardNow() {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        return data ? TClipboardTrace{data->formats(), data->text()} : TClipboardTrace{};
+    }
+    std::optional<TClipboardTrace> ClipboardBefore(const TEditStep& step) const {
+        const bool copy = step.kind == TEditStep::Copy || step.kind == TEditStep::Cut;
+        TRtEditorCore& core = edit_.Core();
+        if (!copy || core.SelectsLetters() || core.SelectedObject() || core.Preediting()) return std::nullopt;
+        return ClipboardNow();
+    }
+    // Whether a step moves the selection onto its own start or end, where it
+    // stays as it was.
+    bool MovedOntoItself(const TEditStep& step) const {
+        TRtEditorCore& core = edit_.Core();
+        int32_t start = 0, length = 0;
+        if (step.kind != TEditStep::DropText || step.count % 2 != 0 || core.Text().CellsMarked || core.Preediting() ||
+            !core.Text().GetSelPosLen(start, length) || length <= 0) {
+            return false;
+        }
+        const int32_t index = core.IndexAtPoint(step.x, step.y);
+        return index == start || index == start + length;
+    }
+
+    // Bold switched on or off while a composition is open (the tool bar takes
+    // no focus) is the look of its commit and of the letters typed after it.
+    std::optional<bool> LookDuringComposition(const TEditStep& step) const {
+        TRtEditText& t = edit_.Text();
+        if (step.kind != TEditStep::Bold || !edit_.Core().Preediting() || t.HasSelection() || t.CellsMarked ||
+            t.ReadOnly) {
+            return std::nullopt;
+        }
+        return step.count % 2 != 0;
+    }
+    std::string LookTypedDifference(const std::optional<bool>& bold, const TEditStep& step) const {
+        TRtEditText& t = edit_.Text();
+        if (!bold || step.kind != TEditStep::Type || t.HasSelection() || !t.Cursor.line || t.Cursor.offset <= 0) return {};
+        const bool typedBold = t.GetAttr(t.Cursor.line, t.Cursor.offset - 1).style & afsBold;
+        return typedBold == *bold ? std::string() : "the look switched during a composition is not the look of the letters typed after it";
     }
 
     // What a composition taken back must leave as it found it: the text's
@@ -464,6 +518,7 @@ private:
         return kind == TEditStep::Click || kind == TEditStep::Press || kind == TEditStep::DragTo;
     }
 
+    std::optional<bool> lookDuringComposition_;  // armed by Bold during a composition, for the step after it
     TRtCustomRtfEdit& edit_;
     TFreshView fresh_;
     // Where the last step that may have moved the cursor vertically left it,

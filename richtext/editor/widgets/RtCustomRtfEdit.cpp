@@ -157,7 +157,7 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
     connect(&autoScroll_, &QTimer::timeout, this, [this] { AutoScrollStep(); });
     core_.OnChange = [this] { emit Changed(); };
     core_.OnLettersLeftOut = [this](int64_t count) { emit LettersLeftOut(count); };
-    core_.OnPasteRefused = [this] { emit PasteRefused(); };
+    core_.OnPasteRefused = [this](bool webPageOnly) { emit PasteRefused(webPageOnly); };
     core_.SetViewSize(viewport()->width(), viewport()->height());
     objects_ = std::make_unique<TRtObjectEnv>(core_.Text());
     // Objects are moved, sized and deleted only while keys may change the text.

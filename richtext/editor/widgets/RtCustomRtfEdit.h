@@ -115,8 +115,8 @@ signals:
     // because no code page of the text holds them (0 when it kept all).
     void LettersLeftOut(qint64 count);
     // A paste or drop offered text that did not come (too large, or not
-    // handed over): nothing went in.
-    void PasteRefused();
+    // handed over), or only a web page: nothing went in.
+    void PasteRefused(bool webPageOnly);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

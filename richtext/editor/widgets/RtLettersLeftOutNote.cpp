@@ -46,7 +46,9 @@ void TRtLettersLeftOutNote::ShowCount(qint64 count) {
     ShowText(LocalizedFormat("IDS_RTLETTERSLEFTOUT", {count}));
 }
 
-void TRtLettersLeftOutNote::ShowPasteRefused() { ShowText(LocalizedText("IDS_RTPASTEREFUSED")); }
+void TRtLettersLeftOutNote::ShowPasteRefused(bool webPageOnly) {
+    ShowText(LocalizedText(webPageOnly ? "IDS_RTPASTEWEBPAGE" : "IDS_RTPASTEREFUSED"));
+}
 
 void TRtLettersLeftOutNote::ShowText(const QString& text) {
     text_->setText(text);

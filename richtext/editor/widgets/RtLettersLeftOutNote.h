@@ -2,7 +2,8 @@
 // The note under an editor that says how many characters its last paste,
 // drop or file read left out because no code page of the text holds them
 // (TRtCustomRtfEdit::LettersLeftOut), or that a paste took nothing in because
-// its text did not come (TRtCustomRtfEdit::PasteRefused). It shows after such
+// its text did not come or it offered only a web page
+// (TRtCustomRtfEdit::PasteRefused). It shows after such
 // a read, goes with the next read that kept everything, and the user may
 // close it.
 
@@ -21,8 +22,9 @@ public:
     void Follow(TRtCustomRtfEdit& editor);
     // Shows the count in the program's words; hides for 0.
     void ShowCount(qint64 count);
-    // Says that the paste took nothing in, in the program's words.
-    void ShowPasteRefused();
+    // Says that the paste took nothing in (a web page alone, or a text that
+    // did not come), in the program's words.
+    void ShowPasteRefused(bool webPageOnly = false);
     QString Text() const;
 
 private:

@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // What Qt's text editor puts on the clipboard of letters an input method
@@ -69,5 +73,32 @@ TEST(EditorCopiedLetters, LeaveAsTypedAsQtsTextEditorGivesThem) {
         e.Key(Qt::Key_X, Qt::ControlModifier);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), reference.cut) << "cut";
         EXPECT_EQ(e.Letters(), QString());
+    }
+}
+
+// A selection that Shift and a key made and took back, or that never left
+// its place (Shift+End at a line's end), selects nothing: a copy or cut of it
+// leaves the clipboard and the text as they were, as in Qt's editor.
+TEST(EditorCopiedLetters, ACopyOrCutOfNothingLeavesTheClipboardAsItWas) {
+    const std::pair<const char*, std::vector<std::pair<int, Qt::KeyboardModifiers>>> selections[] = {
+        {"Shift+End at the text's end", {{Qt::Key_End, Qt::ShiftModifier}}},
+        {"Shift+Left and Shift+Right", {{Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier}}},
+        {"Shift+Home at a paragraph's start", {{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_Home, Qt::ShiftModifier}}},
+    };
+    for (const auto& [name, keys] : selections) {
+        for (const int copyKey : {Qt::Key_C, Qt::Key_X}) {
+            SCOPED_TRACE(std::string(name) + (copyKey == Qt::Key_C ? ", copied" : ", cut"));
+            TShownEditor e;
+            e.Type(QStringLiteral("erste Zeile"));
+            e.Key(Qt::Key_Return);
+            QGuiApplication::clipboard()->setText(QStringLiteral("zweite\nund dritte"));
+            e.Key(Qt::Key_V, Qt::ControlModifier);
+            e.Type(QStringLiteral(" Zeile"));
+            for (const auto& [key, modifiers] : keys) e.Key(key, modifiers);
+            QGuiApplication::clipboard()->setText(QStringLiteral("aus einem anderen Programm"));
+            e.Key(copyKey, Qt::ControlModifier);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("aus einem anderen Programm"));
+            EXPECT_EQ(e.Letters(), QStringLiteral("erste Zeile|zweite|und dritte Zeile"));
+        }
     }
 }

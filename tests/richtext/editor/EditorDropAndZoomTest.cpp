@@ -304,6 +304,25 @@ std::vector<std::string> NewestUndoStep(TRtEditText& text) {
 // A dropped word that ends before another word gets a blank after it; the
 // place it was moved from keeps both blanks that stood around it. One undo
 // takes the whole drop back.
+// A selection moved onto its own start or end lands where it was: the text,
+// the selection and the undo steps stay as they were (no blank comes between
+// it and the letters after it).
+TEST(EditorDrop, ASelectionMovedOntoItsOwnEdgeChangesNothing) {
+    for (const int32_t dropAt : {3, 5}) {
+        SCOPED_TRACE(dropAt);
+        TShownEditor e;
+        e.Type(QStringLiteral("abcdef"));
+        e.edit.Text().SetSelection(3, 2);  // "de"
+        const size_t steps = e.edit.Text().GetUndoStack().UndoList().size();
+        const QPoint at = e.PointOfChar(dropAt) - QPoint(2, 0);
+        QMimeData unused;
+        e.edit.Core().DropData(unused, at.x(), at.y(), true, false, false);
+        EXPECT_EQ(e.Plain(), "abcdef");
+        EXPECT_EQ(e.Selected(), "de");
+        EXPECT_EQ(e.edit.Text().GetUndoStack().UndoList().size(), steps);
+    }
+}
+
 TEST(EditorDrop, ADroppedWordIsPartedFromTheWordAfterIt) {
     struct Case {
         int32_t dropAt;

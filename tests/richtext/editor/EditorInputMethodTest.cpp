@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -654,6 +655,55 @@ TEST(EditorInputMethod, TheLookTheLimitAndTextThatMayNotChange) {
     SendEvent(e.edit, Commit("x", -2, 1));
     EXPECT_EQ(e.Plain(), "abcd");
     EXPECT_EQ(e.edit.inputMethodQuery(Qt::ImCursorPosition).toInt(), 4) << "the cursor stays where it stood";
+}
+
+// The tool bars, boxes and the program's calls take no focus: a command given
+// while a composition is open works on the text without it, and the
+// composition goes on. As in Qt's own editor, a look switched on (by the
+// tool bar's button, the attribute control or the core) is the look of the
+// letters committed next, and a text put in by the program goes in at the
+// composition's place, never into its letters: the text saved and its undo
+// steps hold no letter of the composition.
+TEST(EditorInputMethod, CommandsDuringACompositionWorkOnTheTextWithoutIt) {
+    const auto composing = [](TShownEditor& e, int cursor) {
+        e.Type(QStringLiteral("abc def"));
+        e.Key(Qt::Key_Home);
+        for (int i = 0; i < 3; ++i) e.Key(Qt::Key_Right);
+        SendEvent(e.edit, Preedit(QStringLiteral("QQQQ"), {Underline(0, 4), CursorAt(cursor)}));
+        ASSERT_TRUE(e.edit.Core().PreeditLaidIn());
+    };
+    const std::pair<const char*, std::function<void(TShownEditor&)>> bolds[] = {
+        {"the tool bar's button",
+         [](TShownEditor& e) {
+             uint8_t code = kRtCmdExecute;
+             e.edit.Commands().ExecuteCommand(code, kRtGroupCharacter, 2, {});
+         }},
+        {"the attribute control", [](TShownEditor& e) { e.edit.Attributes().SetStyleBits(afsBold, true); }},
+        {"the core", [](TShownEditor& e) { e.edit.Core().SetStyleBits(afsBold, true); }},
+    };
+    for (const auto& [road, bold] : bolds) {
+        SCOPED_TRACE(road);
+        TShownEditor e;
+        composing(e, 4);
+        bold(e);
+        EXPECT_TRUE(e.edit.Core().PreeditLaidIn()) << "the composition goes on";
+        SendEvent(e.edit, Commit("X"));
+        ASSERT_EQ(e.Plain(), "abcX def");
+        const TLine* line = e.edit.Text().FirstPar()->firstLine;
+        EXPECT_TRUE(e.edit.Text().GetAttr(line, 3).style & afsBold) << "the letter committed is bold";
+        EXPECT_FALSE(e.edit.Text().GetAttr(line, 2).style & afsBold);
+    }
+    TShownEditor e;
+    composing(e, 2);
+    e.edit.Core().InsertText("++X");
+    e.edit.Core().SetTextSaveFormat("ANSI");
+    std::string saved = e.edit.GetText();
+    while (!saved.empty() && (saved.back() == '\0' || saved.back() == '\n' || saved.back() == '\r')) saved.pop_back();
+    EXPECT_EQ(saved, "abc++X def");
+    SendEvent(e.edit, Preedit(QString()));
+    EXPECT_EQ(e.Plain(), "abc++X def");
+    e.edit.Core().Undo();
+    EXPECT_EQ(e.Plain(), "abc def");
 }
 
 // The core takes the events without a window (as the fuzz target of edits

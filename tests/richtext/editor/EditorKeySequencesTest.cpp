@@ -10,6 +10,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QDropEvent>
 #include <QtGui/QTextBlock>
+#include <QtGui/QTextCharFormat>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QTextEdit>
 
@@ -33,7 +34,13 @@ namespace editor_key_sequences {
 // of plain text from another program, undo or redo, a copy of the
 // selection dragged to the place `from` of the first paragraph and dropped.
 struct TDo {
-    enum Kind { Letters, Key, Commit, Paste, Undo, Redo, Drop } kind = Letters;
+    enum Kind {
+        Letters, Key, Commit, Paste, Undo, Redo, Drop,
+        KeyText,          // one key whose text is `text` (a letter and its marks)
+        MoveOntoItself,   // the selection dragged onto its own start (`from` 0) or end and dropped
+        ComposeAndStyle,  // a composition, bold switched on by the attribute control, then "X" committed
+        ComposeAndInsert  // a composition, `text` put in by the program, then "Y" committed
+    } kind = Letters;
     QString text;
     int key = 0;
     Qt::KeyboardModifiers modifiers;
@@ -51,6 +58,10 @@ struct TDo {
         case Undo: return "undo";
         case Redo: return "redo";
         case Drop: return "a copy dropped at " + std::to_string(from);
+        case KeyText: return "a key of \"" + text.toStdString() + "\"";
+        case MoveOntoItself: return from == 0 ? "the selection moved onto its start" : "the selection moved onto its end";
+        case ComposeAndStyle: return "bold during a composition";
+        case ComposeAndInsert: return "\"" + text.toStdString() + "\" put in during a composition";
         }
         return {};
     }
@@ -172,7 +183,33 @@ public:
             editor.edit.Core().DropData(unused, at.x(), at.y(), true, true, false);
             break;
         }
+        case TDo::KeyText: editor.Key(0, {}, d.text); break;
+        case TDo::MoveOntoItself: MoveOntoItself(d.from != 0); break;
+        case TDo::ComposeAndStyle:
+        case TDo::ComposeAndInsert: {
+            if (reference.textCursor().hasSelection()) break;  // (the same in both: their states agree)
+            SendComposition(editor.edit);
+            if (d.kind == TDo::ComposeAndStyle) {
+                editor.edit.Attributes().SetStyleBits(afsBold, true);
+            } else {
+                editor.edit.Core().InsertText(d.text.toStdString());
+            }
+            SendCommit(editor.edit, Commit(d.kind == TDo::ComposeAndStyle ? "X" : "Y"));
+            break;
         }
+        }
+    }
+    // The selection, where it lies in the first line, dragged onto its own
+    // start or end and dropped there as a move.
+    void MoveOntoItself(bool end) {
+        TRtEditText& t = editor.edit.Text();
+        int32_t start = 0, length = 0;
+        if (!t.GetSelPosLen(start, length) || length <= 0 || start + length > int32_t(t.FirstPar()->firstLine->Length())) {
+            return;
+        }
+        const QPoint at = editor.PointOfChar(end ? start + length : start) - QPoint(2, 0);
+        const QMimeData unused;
+        editor.edit.Core().DropData(unused, at.x(), at.y(), true, false, false);
     }
     // The step given to Qt's editor alone.
     void DoTheirs(const TDo& d) {
@@ -189,6 +226,20 @@ public:
         case TDo::Undo: reference.undo(); break;
         case TDo::Redo: reference.redo(); break;
         case TDo::Drop: DropCopy(reference, d.from); break;
+        case TDo::KeyText: SendKey(reference, 0, {}, d.text); break;
+        case TDo::MoveOntoItself: break;  // Qt's editor leaves a selection dropped onto itself where it was
+        case TDo::ComposeAndStyle:
+        case TDo::ComposeAndInsert: {
+            if (reference.textCursor().hasSelection()) break;
+            SendComposition(reference);
+            if (d.kind == TDo::ComposeAndStyle) {
+                reference.setFontWeight(QFont::Bold);
+            } else {
+                reference.insertPlainText(d.text);
+            }
+            SendCommit(reference, Commit(d.kind == TDo::ComposeAndStyle ? "X" : "Y"));
+            break;
+        }
         }
     }
 
@@ -209,6 +260,14 @@ private:
         QApplication::sendEvent(target.viewport(), &move);
         QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target.viewport(), &drop);
+    }
+    // A composition of four letters, the input method's cursor after the second.
+    static void SendComposition(QWidget& target) {
+        QTextCharFormat underlined;
+        underlined.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        QInputMethodEvent event(QStringLiteral("QQQQ"), {{QInputMethodEvent::TextFormat, 0, 4, underlined},
+                                                        {QInputMethodEvent::Cursor, 2, 1, QVariant()}});
+        QApplication::sendEvent(&target, &event);
     }
     static void SendCommit(QWidget& target, const TDo& d) {
         QInputMethodEvent event(QString(), {});
@@ -694,4 +753,95 @@ void RandomKeys() {
 
 TEST(EditorKeySequences, RandomKeysEndAsInQtsEditor) {
     editor_key_sequences::RandomKeys();
+}
+
+// Random sequences as above among which come letters handed over decomposed
+// (a base and its marks: typed, in one key, pasted, committed), copies with
+// and without a selection, a selection moved onto its own start or end, and
+// a look switched on or a text put in while a composition is open: after
+// every step the text, cursor and anchor are Qt's editor's, a copy leaves
+// the clipboard as Qt's editor leaves it, and the letter committed after a
+// look was switched on has that look in both.
+namespace editor_key_sequences {
+const QString kDecomposed[] = {QStringLiteral("e\u0301"), QStringLiteral("e\u0302\u0323"), QStringLiteral("u\u031B\u0309"),
+                               QStringLiteral("A\u030A"), QStringLiteral("\u03B1\u0301"), QStringLiteral("q\u0303")};
+
+TDo RandomStepAmongDecomposedCopiesDropsAndCompositions(std::mt19937& random) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    const QString& letter = kDecomposed[below(int(std::size(kDecomposed)))];
+    switch (below(16)) {
+    case 0:
+    case 1: return {TDo::KeyText, letter};
+    case 2: return Paste(letter + QStringLiteral(" Cafe\u0301"));
+    case 3: return Commit(QStringLiteral("Vie\u0323\u0302t"));
+    case 4:
+    case 5: return Press(Qt::Key_C, Qt::ControlModifier);
+    case 6: return {TDo::MoveOntoItself, {}, 0, {}, below(2)};
+    case 7: return {TDo::ComposeAndStyle};
+    case 8: return {TDo::ComposeAndInsert, QStringLiteral("++X")};
+    default: {
+        // (Undo steps are compared by the sequences above.)
+        const TDo step = RandomStep(random);
+        return step.kind == TDo::Undo || step.kind == TDo::Redo ? Press(Qt::Key_Left) : step;
+    }
+    }
+}
+
+std::string DifferenceAmongDecomposedCopiesDropsAndCompositions(const std::vector<TDo>& steps) {
+    TBoth both;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const TDo& d = steps[i];
+        const std::string at = "after step " + std::to_string(i + 1) + ", " + d.Name() + ": ";
+        // What a copy finds on the clipboard: a text of another program.
+        if (d.kind == TDo::Key && d.key == Qt::Key_C) QApplication::clipboard()->setText(QStringLiteral("elsewhere"));
+        // Qt's editor keeps letters as they came, the editor composed where
+        // a code page holds the letter (its rule): Qt's editor is given them
+        // composed, so that both count the same letters.
+        TDo composed = RangeCutAtTheTextsEnds(both.reference, d);
+        composed.text = d.text.normalized(QString::NormalizationForm_C);
+        const TState before = both.Ours();
+        both.DoTheirs(composed);
+        const QString theirClipboard = QApplication::clipboard()->text();
+        const bool theirBold = both.reference.textCursor().charFormat().fontWeight() >= QFont::Bold;
+        if (d.kind == TDo::Key && d.key == Qt::Key_C) QApplication::clipboard()->setText(QStringLiteral("elsewhere"));
+        both.DoOurs(d);
+        // Backspace after a Vietnamese letter with a tone mark takes the mark (the editor's rule).
+        const bool backspace = PlainDeletion(d) && d.key == Qt::Key_Backspace && before.cursor == before.anchor;
+        if (backspace && before.cursor > 0 && before.text.mid(before.cursor - 1, 1).normalized(QString::NormalizationForm_D).size() > 1 &&
+            both.Ours().text != both.Theirs().text) {
+            both.DoOurs(d);
+        }
+        const TState ours = both.Ours();
+        const TState theirs = both.Theirs();
+        if (ours != theirs) return at + "ours " + ours.Show() + ", Qt's " + theirs.Show();
+        if (d.kind == TDo::Key && d.key == Qt::Key_C && QApplication::clipboard()->text() != theirClipboard) {
+            return at + "the clipboard holds \"" + QApplication::clipboard()->text().toStdString() + "\", Qt's \"" +
+                   theirClipboard.toStdString() + "\"";
+        }
+        if (d.kind == TDo::ComposeAndStyle && before.cursor == before.anchor) {
+            TRtEditText& t = both.editor.edit.Text();
+            TRtPosition before = t.Cursor;
+            const bool ourBold = TRtEditText::PriorCharPos(before) && (t.AttrAt(before.line, before.offset).style & afsBold);
+            if (ourBold != theirBold) return at + (theirBold ? "the letter committed is not bold" : "bold came from nowhere");
+        }
+    }
+    return {};
+}
+
+void RandomKeysAmongDecomposedCopiesDropsAndCompositions() {
+    constexpr int kSteps = 40;
+    std::vector<uint32_t> seeds;
+    for (uint32_t seed = 1; seed <= 24; ++seed) seeds.push_back(seed);
+    if (const char* chosen = std::getenv("ZORBIT_KEY_SEEDS")) seeds = SeedsNamed(chosen);
+    for (const uint32_t seed : seeds) {
+        std::mt19937 random(seed);
+        std::vector<TDo> steps;
+        for (int i = 0; i < kSteps; ++i) steps.push_back(RandomStepAmongDecomposedCopiesDropsAndCompositions(random));
+        EXPECT_EQ(DifferenceAmongDecomposedCopiesDropsAndCompositions(steps), "") << "seed " << seed << ": " << Listed(steps);
+    }
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, RandomKeysAmongDecomposedLettersCopiesDropsAndCompositionsEndAsInQtsEditor) {
+    editor_key_sequences::RandomKeysAmongDecomposedCopiesDropsAndCompositions();
 }

@@ -74,6 +74,16 @@ TEST(LettersLeftOut, APasteADropAndAFileReadKeepWhatTheyCanAndSayOnceHowManyThey
          QStringLiteral("Zażółć gęślą jaźń, Ωμέγα, Жук, 3,14 €"), 0},
         // Letters that the Vietnamese code page spells as a letter and a tone mark.
         {"Vietnamese", QStringLiteral("Tiếng Việt: người, cảm ơn"), QStringLiteral("Tiếng Việt: người, cảm ơn"), 0},
+        // Letters handed over as a base and its combining marks (as macOS and many web pages keep text).
+        {"decomposed Latin", QStringLiteral("Cafe\u0301 nai\u0308ve U\u0308ber A\u030Angstro\u0308m sen\u0303or fac\u0327ade"),
+         QStringLiteral("Café naïve Über Ångström señor façade"), 0},
+        {"decomposed Vietnamese",
+         QStringLiteral("Tie\u0302\u0301ng Vie\u0323\u0302t u\u031Bo\u031B\u0309ng a\u0306n Nguye\u0302\u0303n Thi\u0323 Mai"),
+         QStringLiteral("Tiếng Việt ưởng ăn Nguyễn Thị Mai"), 0},
+        {"decomposed Greek and Cyrillic", QStringLiteral("Ελλα\u0301δα и\u0306од е\u0308ж"), QStringLiteral("Ελλάδα йод ёж"), 0},
+        // No code page holds q with a tilde: the letter and the mark (a Vietnamese tone mark) stay.
+        {"a letter no code page holds whole", QStringLiteral("q\u0303"), QStringLiteral("q\u0303"), 0},
+        {"a mark no code page holds", QStringLiteral("x\u20DD"), QStringLiteral("x"), 1},
     };
     QTemporaryDir dir;
     using TRoad = std::function<void(TRichTextShown&, const QString&)>;
@@ -109,6 +119,44 @@ TEST(LettersLeftOut, APasteADropAndAFileReadKeepWhatTheyCanAndSayOnceHowManyThey
             bring(e, t.given);
             EXPECT_EQ(e.Letters().toStdString(), t.kept.toStdString());
             EXPECT_EQ(e.told, std::vector<qint64>{t.leftOut});
+        }
+    }
+}
+
+// Letters typed or committed as a base and its combining marks (an input
+// method's, or a key's text) come in whole too, and so does a composition's.
+TEST(LettersLeftOut, DecomposedLettersTypedOrCommittedComeInWhole) {
+    const std::pair<QString, QString> texts[] = {
+        {QStringLiteral("e\u0302\u0323"), QStringLiteral("ệ")},
+        {QStringLiteral("Tie\u0302\u0301ng Vie\u0323\u0302t"), QStringLiteral("Tiếng Việt")},
+        {QStringLiteral("Cafe\u0301 U\u0308ber"), QStringLiteral("Café Über")},
+    };
+    using TRoad = std::function<void(TRichTextShown&, const QString&)>;
+    const std::pair<const char*, TRoad> roads[] = {
+        {"a key",
+         [](TRichTextShown& e, const QString& text) {
+             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+             QApplication::sendEvent(&e.edit, &press);
+         }},
+        {"a commit",
+         [](TRichTextShown& e, const QString& text) {
+             QInputMethodEvent commit;
+             commit.setCommitString(text);
+             QApplication::sendEvent(&e.edit, &commit);
+         }},
+        {"a composition",
+         [](TRichTextShown& e, const QString& text) {
+             QInputMethodEvent composition(text, {});
+             QApplication::sendEvent(&e.edit, &composition);
+         }},
+    };
+    for (const auto& [road, bring] : roads) {
+        for (const auto& [given, kept] : texts) {
+            SCOPED_TRACE(std::string(road) + ", " + kept.toStdString());
+            TRichTextShown e;
+            bring(e, given);
+            EXPECT_EQ(e.Letters().toStdString(), kept.toStdString());
+            EXPECT_EQ(e.edit.Core().Text().LettersLeftOut(), 0);
         }
     }
 }
@@ -167,8 +215,9 @@ TEST(LettersLeftOut, TheNoteShowsTheCountAndGoesWithAReadThatKeptAll) {
 }
 
 // A paste whose text did not come (a transfer from another program that
-// handed over nothing, or more than the editor takes) leaves the text as it
-// was and says so under the editor; the next paste that comes takes the note away.
+// handed over nothing, or more than the editor takes), or that offered only
+// a web page, leaves the text as it was and says so under the editor; the
+// next paste that comes takes the note away.
 TEST(LettersLeftOut, APasteWhoseTextDidNotComeSaysSo) {
     struct Case {
         const char* name;
@@ -191,6 +240,14 @@ TEST(LettersLeftOut, APasteWhoseTextDidNotComeSaysSo) {
              return data;
          },
          QStringLiteral("Nothing was pasted: the text on the clipboard did not arrive or is larger than 64 MB.")},
+        {"a web page alone", kEnglish,
+         [] {
+             auto* data = new QMimeData;
+             data->setHtml(QStringLiteral("<p>Etikett <b>fett</b></p>"));
+             return data;
+         },
+         QStringLiteral("Nothing was pasted: the clipboard holds only a web page (HTML), and the editor takes only text "
+                        "and pictures.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
