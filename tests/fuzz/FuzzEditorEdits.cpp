@@ -648,8 +648,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     edit.SetText(TextOf(data[0], setup.opening, setup.lists, setup.everyKind, setup.content));
     TEditorEdits edits(edit);
     TEditChecks checks(edit);
+    static const int32_t every = TEditChecks::WholeLayoutEvery();
     for (size_t i = 0; i < steps.size(); ++i) {
-        if (const std::string what = checks.Step(edits, steps[i], true); !what.empty()) Fail(what, i);
+        const bool layout = TEditChecks::LayoutCompared(i, steps.size(), every);
+        if (const std::string what = checks.Step(edits, steps[i], layout); !what.empty()) Fail(what, i);
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -78,6 +79,21 @@ public:
             verticalTakes_ = mirrored_ ? fresh_.Takes() : -1;
         }
         return compareLayout ? Layout() : std::string();
+    }
+
+    // Steps whose layout and paint are compared with a fresh editor's where a
+    // replay of many inputs runs them (the environment's
+    // ZORBIT_WHOLE_LAYOUT_EVERY, n): every n-th step and the last; the other
+    // checks, the view against a fresh editor's among them, at every step. A
+    // difference that a step leaves in the layout or the paint stays until
+    // the text about it is laid out anew, so it shows at the next compared
+    // step. Fuzzing and a single input run by hand compare at every step.
+    static int32_t WholeLayoutEvery() {
+        const char* every = std::getenv("ZORBIT_WHOLE_LAYOUT_EVERY");
+        return every ? std::max(1, std::atoi(every)) : 1;
+    }
+    static bool LayoutCompared(size_t step, size_t steps, int32_t every) {
+        return step + 1 == steps || (step + 1) % size_t(every) == 0;
     }
 
     // The layout (the lines that wait laid out too) against the fresh
