@@ -218,14 +218,10 @@ QString FloatToLocaleText(double value, const QLocale& locale) {
     return ungrouped.toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
-bool LocaleTextToFloat(QStringView text, double& value) {
-    const QChar separator = LocaleDecimalSeparator();
-    QString plain = text.trimmed().toString();
-    // A point where the locale writes another separator is grouping, refused.
-    if (separator != QLatin1Char('.')) {
-        if (plain.contains(QLatin1Char('.'))) return false;
-        plain.replace(separator, QLatin1Char('.'));
-    }
+namespace {
+
+// A number with a point as its decimal separator and no grouping.
+bool PointTextToFloat(const QString& plain, double& value) {
     QLocale locale = QLocale::c();
     locale.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
@@ -234,6 +230,19 @@ bool LocaleTextToFloat(QStringView text, double& value) {
     if (!ok || !std::isfinite(result)) return false;
     value = result;
     return true;
+}
+
+}  // namespace
+
+bool LocaleTextToFloat(QStringView text, double& value) {
+    const QChar separator = LocaleDecimalSeparator();
+    QString plain = text.trimmed().toString();
+    // A point where the locale writes another separator is grouping, refused.
+    if (separator != QLatin1Char('.')) {
+        if (plain.contains(QLatin1Char('.'))) return false;
+        plain.replace(separator, QLatin1Char('.'));
+    }
+    return PointTextToFloat(plain, value);
 }
 
 bool AnyLocaleTextToFloat(QStringView text, double& value) {
@@ -246,12 +255,5 @@ bool AnyLocaleTextToFloat(QStringView text, double& value) {
             ++separators;
         }
     }
-    if (separators > 1) return false;
-    QLocale locale = QLocale::c();
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double result = locale.toDouble(plain, &ok);
-    if (!ok || !std::isfinite(result)) return false;
-    value = result;
-    return true;
+    return separators <= 1 && PointTextToFloat(plain, value);
 }
