@@ -797,8 +797,10 @@ void TRtEditorCore::TypeDeletion(char ch) {
 }
 
 void TRtEditorCore::DeleteWord(bool right) {
-    TRestore<bool> deleting(deleting_, true);
     TRtEditText& t = *text_;
+    // A selection goes as Backspace and Delete take it.
+    if (t.HasSelection() && !(t.SelStart.IsSet() && t.SelStart == t.SelEnd)) return TypeDeletion(right ? '\x7f' : '\b');
+    TRestore<bool> deleting(deleting_, true);
     if (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell()) return;
     if (!CanEdit()) return;
     const TRtPosition from = t.Cursor;

@@ -854,6 +854,13 @@ private:
         const void* newest = nullptr;  // the step's newest undo record, and the undo list's length then
         size_t records = 0;
         TTextPlace undoCursor;
+        // What the step's first edit may give back (the paragraphs from
+        // `givenBackFrom` on as they were, the paragraph count and the undo
+        // list's length before it), for the edits that join the step.
+        int32_t givenBackFrom = -1;
+        std::vector<TParagraphState> givenBack;
+        int32_t paragraphsBefore = 0;
+        size_t recordsBefore = 0;
     };
     TNewestStep newestStep_;
     // The cursor counted in characters: its place in its paragraph, its
@@ -890,10 +897,12 @@ private:
         TEditStep(const TEditStep&) = delete;
         TEditStep& operator=(const TEditStep&) = delete;
 
-        // Given by the edit: where undo puts the cursor, where the letters it put in end.
+        // Given by the edit: where undo puts the cursor, where the letters it
+        // put in end (where its range went, for none: redo leaves the cursor there).
         std::optional<TTextPlace> undoCursor;
         std::optional<TTextPlace> insertedEnd;
         int32_t insertedEndIndex = -1;
+        bool insertedLetters = false;
         // The paragraphs from `first` to `last` join those whose text and
         // looks the edit may give back as they were (before it changed any).
         void MayReplace(const TParagraph* first, const TParagraph* last);
@@ -919,7 +928,8 @@ private:
         std::vector<TParagraphState> replacedStates_;
 
         bool JoinsNewest(int32_t cursorIndex) const;
-        bool ChangedNothing(const TRtUndoStack& stack) const;
+        bool ChangedNothing(const TRtUndoStack& stack, size_t records, int32_t from,
+                            const std::vector<TParagraphState>& states) const;
         void PutPlacesOnStep(const TRtUndoStack& stack, const TTextPlace& after) const;
     };
     TEditStep* editStep_ = nullptr;  // the outermost edit under way
@@ -927,7 +937,7 @@ private:
     void EndNewestStep() { newestStep_.ending = TNewestStep::Closed; }
     // For the edit under way: where undo puts the cursor, where the letters it put in end.
     void NoteStepUndoCursorAfterRange(const TRtPosition& end);
-    void NoteStepInsertedEnd(const TRtPosition& place);
+    void NoteStepInsertedEnd(const TRtPosition& place, bool letters);
     void NoteStepMayReplace(const TParagraph* first, const TParagraph* last) {
         if (editStep_) editStep_->MayReplace(first, last);
     }

@@ -663,7 +663,7 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
             t.Cursor = a;
         }
         TypeText(commit);
-        if (!commit.empty()) NoteStepInsertedEnd(t.Cursor);
+        NoteStepInsertedEnd(t.Cursor, !commit.empty());
         if (cursorBefore) {
             t.Cursor = ImPositionAt(cursorPar, cursorOffset);
         } else if (int64_t(from) + length < 0) {

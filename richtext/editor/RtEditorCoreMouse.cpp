@@ -274,7 +274,7 @@ bool TRtEditorCore::ClickAt(int32_t x, int32_t y, bool doubleClick) {
     int32_t index = 0;
     if (!HitChar(x, y, par, line, index)) return false;
     const bool beyond = index >= int32_t(line->Length());
-    if (beyond && !line->next) return false;
+    if (beyond && !line->next && !doubleClick) return false;
     std::string text;
     std::string target;
     if (!beyond && OnHyperLink && t.CollectHyperlink({par, line, index}, text, target)) {
@@ -293,7 +293,7 @@ bool TRtEditorCore::ClickAt(int32_t x, int32_t y, bool doubleClick) {
             return false;
         }
     }
-    t.SelectWordAt(par, line, index);
+    if (!t.SelectWordAt(par, line, index)) return false;
     TellLookAtCursor();
     pressX_ += 10;  // so that the release is not a click at the same place
     selecting_ = false;

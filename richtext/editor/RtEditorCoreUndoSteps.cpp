@@ -161,10 +161,11 @@ void TRtEditorCore::NoteStepUndoCursorAfterRange(const TRtPosition& end) {
     if (editStep_) editStep_->NoteUndoCursorAfterRange(PlaceOf(end));
 }
 
-void TRtEditorCore::NoteStepInsertedEnd(const TRtPosition& place) {
+void TRtEditorCore::NoteStepInsertedEnd(const TRtPosition& place, bool letters) {
     if (!editStep_) return;
     editStep_->insertedEnd = PlaceOf(place);
     editStep_->insertedEndIndex = text_->GetCursorIndex();
+    editStep_->insertedLetters = letters;
 }
 
 TRtEditorCore::TEditStep::TEditStep(TRtEditorCore& core, TEditKind kind)
@@ -235,14 +236,27 @@ TRtEditorCore::TEditStep::~TEditStep() {
     const int32_t parLength = count.parLength;
     if (list.empty() || !(added || (joins_ && (paragraphs != paragraphs_ || parLength != parLength_)))) return;
     TNewestStep& step = core_.newestStep_;
-    if (added && !joins_ && paragraphs == paragraphs_ && ChangedNothing(stack)) {
-        t.GetUndoStack().DropNewestGroup();  // no undo step that would change nothing
-        step.ending = TNewestStep::Closed;
-        return;
-    }
     // The edit went on the step when its records went into the step's group (or none were made).
     const int32_t group = list.back()->Group;
     const bool joined = joins_ && (!added || (group != 0 && group == newestGroup_));
+    // No undo step that would change nothing: neither an edit that gave back
+    // what it replaced, nor a step that edits joining it took back to where it began.
+    const bool nothing =
+        joined ? !step.givenBack.empty() && paragraphs == step.paragraphsBefore &&
+                     ChangedNothing(stack, step.recordsBefore, step.givenBackFrom, step.givenBack)
+               : added && !joins_ && paragraphs == paragraphs_ && ChangedNothing(stack, records_, replaced_, replacedStates_);
+    if (nothing) {
+        t.GetUndoStack().DropNewestGroup();
+        step.ending = TNewestStep::Closed;
+        step.givenBack.clear();
+        return;
+    }
+    if (!joined) {
+        step.givenBackFrom = replaced_;
+        step.givenBack = std::move(replacedStates_);
+        step.paragraphsBefore = paragraphs_;
+        step.recordsBefore = records_;
+    }
     if (!joined) step.undoCursor = undoCursor ? *undoCursor : selected_ ? selectionEnd_ : cursor_;
     const bool plainDeletion = (kind_ == TEditKind::Backspace || kind_ == TEditKind::Delete) && !selected_;
     if (kind_ == TEditKind::Delete && !selected_) {
@@ -264,7 +278,7 @@ TRtEditorCore::TEditStep::~TEditStep() {
         break;
     case TEditKind::Commit:
         // Letters typed after the commit's letters join it; after a paragraph end they do not.
-        if (insertedEnd && insertedEnd->offset > 0) {
+        if (insertedEnd && insertedLetters && insertedEnd->offset > 0) {
             step.ending = TNewestStep::Inserting;
             step.joinAt = insertedEndIndex;
         }
@@ -303,23 +317,25 @@ void TRtEditorCore::TEditStep::MayReplace(const TParagraph* first, const TParagr
     }
 }
 
-// The edit changed the paragraphs it may give back alone, and they are as they were.
-bool TRtEditorCore::TEditStep::ChangedNothing(const TRtUndoStack& stack) const {
-    if (replacedStates_.empty()) return false;
+// The undo records from the `records`th on changed the paragraphs from
+// `from` on alone, and those are as `states` holds them.
+bool TRtEditorCore::TEditStep::ChangedNothing(const TRtUndoStack& stack, size_t records, int32_t from,
+                                             const std::vector<TParagraphState>& states) const {
+    if (states.empty()) return false;
     const auto& list = stack.UndoList();
     const int32_t group = list.back()->Group;
-    const int32_t last = replaced_ + int32_t(replacedStates_.size()) - 1;
-    if (list.size() <= records_ || (group == 0 && list.size() > records_ + 1)) return false;
-    for (size_t i = records_; i < list.size(); ++i) {
+    const int32_t last = from + int32_t(states.size()) - 1;
+    if (list.size() <= records || (group == 0 && list.size() > records + 1)) return false;
+    for (size_t i = records; i < list.size(); ++i) {
         const auto* record = dynamic_cast<const TScribenUndoObject*>(list[i].get());
-        if (!record || record->Group != group || !ChangesParagraphText(*record) || record->ParIndex < replaced_ ||
+        if (!record || record->Group != group || !ChangesParagraphText(*record) || record->ParIndex < from ||
             record->ParIndex > last) {
             return false;
         }
     }
     const TRtEditText& t = *core_.text_;
-    const TParagraph* par = t.ParagraphByIndex(replaced_);
-    for (const TParagraphState& before : replacedStates_) {
+    const TParagraph* par = t.ParagraphByIndex(from);
+    for (const TParagraphState& before : states) {
         if (!par || !(TParagraphState::Of(*par, t) == before)) return false;
         par = par->next;
     }
