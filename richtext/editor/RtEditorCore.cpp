@@ -596,7 +596,6 @@ void TRtEditorCore::WheelSteps(int32_t steps) {
 // ================= keys and characters
 
 void TRtEditorCore::AfterMove() {
-    text_->NewUndoGroup();
     EndNewestStep();
     TellLookAtCursor();
     if (window_) window_->ScrollBarsChanged();
@@ -815,7 +814,6 @@ void TRtEditorCore::DeleteWord(bool right) {
     }
     {
         TEditStep step(*this, TEditKind::Removal);
-        t.NewUndoGroup();
         if (t.DeleteSelection()) Changed();
     }
     t.UpdateSelection(nullptr, nullptr, true, 0, 0);
@@ -1019,7 +1017,6 @@ void TRtEditorCore::TypeBytes(const std::string& bytes) {
                                                     : TEditKind::Letter;
     TEditStep step(*this, kind);
     if (bytes.size() == 1 && IsWordDelimiter(ch) && OnAfterCompleteWord) OnAfterCompleteWord(ch);
-    if (ch == '\r') t.NewUndoGroup();
     t.CurrentAttr.style &= ~afsHidden;
     t.InsertChars(bytes, true);
     // A finished word may be an address.
@@ -1042,7 +1039,7 @@ void TRtEditorCore::ApplyNewestGroup(bool redo) {
     if (RtEngine().EditLock || text_->ReadOnly) return;
     // Nothing to take back leaves the text, the cursor and the selection as they are.
     if (!text_->UndoSwitch || !(redo ? text_->GetUndoStack().CanRedo() : text_->GetUndoStack().CanUndo())) return;
-    EndNewestStep();
+    undoGrouping_.Close();
     const bool selected = text_->SelStart.IsSet() || text_->SelEnd.IsSet() || text_->CellsMarked;
     {
         TRestore<bool> later(text_->WholeLayoutFollows, true);

@@ -238,7 +238,6 @@ void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick
         if (CanModify()) {
             resizing_ = true;
             resizeX_ = ToLayout(x) - t.LeftInset;
-            t.NewUndoGroup();
             EndNewestStep();
             t.BeginUndoGroup();
             return;
@@ -258,7 +257,6 @@ void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick
     if (shift && !t.HasSelection()) t.UpdateSelection(t.Cursor.par, t.Cursor.line, false, 0, t.Cursor.offset);
     selecting_ = true;
     PlacePoint(x, y, extendSelection_);
-    t.NewUndoGroup();
     EndNewestStep();
     TellLookAtCursor();
     ScrollAndRepaint();
@@ -478,7 +476,6 @@ void TRtEditorCore::EndColumnResize() {
     resizing_ = false;
     borderCell_ = nullptr;
     t.EndUndoGroup();
-    t.NewUndoGroup();
     EndNewestStep();
     t.UpdateCaretPos();
     Changed();
