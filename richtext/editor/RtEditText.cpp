@@ -1,6 +1,7 @@
 #include "richtext/editor/RtEditText.h"
 
 #include "richtext/model/EngineSettings.h"
+#include "richtext/model/RtUndoStack.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/ScribenUndoLooks.h"
 #include "richtext/model/ScribenUndoObject.h"
@@ -50,6 +51,10 @@ bool TRtEditText::ApplyAttrToSelection(const TAttr& source, uint16_t mask) {
     TRtPosition first, last;
     SelectionBounds(first, last);
     bool changed = false;
+    const TRtUndoStack& stack = GetUndoStack();
+    const bool ownStep = !stack.GroupOpen();
+    const size_t records = stack.UndoList().size();
+    const void* newest = records ? stack.UndoList().back().get() : nullptr;
     {
         TRtUndoStep step(*this);
         // One record of the paragraphs' looks as far as they fit one, a record of each from there on.
@@ -73,6 +78,9 @@ bool TRtEditText::ApplyAttrToSelection(const TAttr& source, uint16_t mask) {
             if (!CellsMarked && p == last.par) break;
         }
     }
+    // Looks that the letters have already make no undo step.
+    const bool added = stack.UndoList().size() != records || (records && stack.UndoList().back().get() != newest);
+    if (!changed && ownStep && added) GetUndoStack().DropNewestGroup();
     ModifyCharAttr(nullptr, CurrentAttr, mask, source, nullptr);
     ReformatAll(true);
     MarkSelectedLines();
@@ -108,8 +116,18 @@ bool TRtEditText::ChangeCharsOf(TParagraph* par, const TRtPosition* from, const 
         const bool lastLine = to && l == to->line;
         const int32_t end = lastLine ? to->offset : int32_t(l->Length());
         if (begin < end && l->HasAttrs()) {
+            // The look as the text is saved: the marks of where a look came from are kept nowhere.
+            constexpr uint32_t kUnsaved = afsParStyleBold | afsParStyleItalic | afsParStyleUnderline | afsParStyleFont |
+                                          afsParStyleSize | afsParStyleColor | afsParStyleBGColor;
+            const auto saved = [&](int32_t i) {
+                TAttr a = Attrs().Format(l->FormatAt(uint32_t(i)));
+                a.style &= ~kUnsaved;
+                return a;
+            };
+            std::vector<TAttr> before;
+            for (int32_t i = begin; i < end; ++i) before.push_back(saved(i));
             ModifyCharAttrs(l, uint32_t(begin), uint32_t(end), mask, source);
-            changed = true;
+            for (int32_t i = begin; i < end && !changed; ++i) changed = !(saved(i) == before[size_t(i - begin)]);
         }
         if (lastLine) break;
     }
@@ -129,19 +147,25 @@ TAttr TRtEditText::SelectionAttr() const {
     return line ? GetAttr(line, offset) : CurrentAttr;
 }
 
-void TRtEditText::SelectWordAt(TParagraph* par, TLine* line, int32_t offset) {
-    if (!par || !line) return;
+bool TRtEditText::SelectWordAt(TParagraph* par, TLine* line, int32_t offset) {
+    if (!par || !line) return false;
     const TParChars chars(par);
     const std::string& s = chars.text;
-    if (s.empty()) return;
-    size_t at = size_t(std::clamp(OffsetInParagraph(par, line, offset), 0, int32_t(s.size()) - 1));
-    const uint32_t style = StyleAt(chars.places[at].first, chars.places[at].second);
-    size_t begin = at;
-    size_t end = at + 1;
+    if (s.empty()) return false;
     // The second byte of a double-byte letter belongs to the letter, whatever its code.
     const std::vector<bool> second = SecondBytesOfLetters(par);
     const auto secondByte = [&](size_t i) { return !second.empty() && second[i]; };
     const auto wordDelimiter = [&](size_t i) { return !secondByte(i) && IsWordDelimiter(s[i]); };
+    size_t at = size_t(std::clamp(OffsetInParagraph(par, line, offset), 0, int32_t(s.size())));
+    const bool wordEnd = at == s.size() || (!secondByte(at) && IsBlankOrTab(s[at]));
+    if (wordEnd && at > 0 && !wordDelimiter(at - 1)) {
+        --at;
+    } else if (at == s.size()) {
+        return false;
+    }
+    const uint32_t style = StyleAt(chars.places[at].first, chars.places[at].second);
+    size_t begin = at;
+    size_t end = at + 1;
     // While only the edit fields may be changed, a selection ends at the delimiters of its field.
     const bool fields = EditFieldMode();
     auto notDelimiter = [&](size_t i) {
@@ -182,6 +206,7 @@ void TRtEditText::SelectWordAt(TParagraph* par, TLine* line, int32_t offset) {
     UpdateSelection(par, startLine, false, 0, startOffset);
     Cursor = {par, endLine, endOffset};
     UpdateSelection(par, endLine, true, 1, endOffset);
+    return true;
 }
 
 // ================= hyperlink detection

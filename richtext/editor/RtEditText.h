@@ -32,10 +32,13 @@ public:
     // The attribute the selection starts with, else the insertion attribute.
     TAttr SelectionAttr() const;
 
-    // Selects the word (or a number with its separators) at a place, as a
-    // double click does: an object character alone, a run of protected
-    // characters up to blanks, else the word between delimiters.
-    void SelectWordAt(TParagraph* par, TLine* line, int32_t offset);
+    // Selects the word (or a number with its separators) at a caret place,
+    // as a double click does: an object character alone, a run of protected
+    // characters up to blanks, else the word between delimiters. A word ends
+    // before a blank, a tab or the paragraph's end: a place there selects the
+    // word that ends at it (a click on its last letter's right half). False
+    // where there is nothing to select.
+    bool SelectWordAt(TParagraph* par, TLine* line, int32_t offset);
     // Marks web and mail addresses ("http://", "www.", "mailto:" and words
     // with "@", each with a dot after it) in a line, or in every line of the
     // paragraph for none, as hyperlinks; true when a character became one.

@@ -568,7 +568,6 @@ void TRtEditorCore::WheelSteps(int32_t steps) {
 // ================= keys and characters
 
 void TRtEditorCore::AfterMove() {
-    text_->NewUndoGroup();
     EndNewestStep();
     TellLookAtCursor();
     if (window_) window_->ScrollBarsChanged();
@@ -769,8 +768,10 @@ void TRtEditorCore::TypeDeletion(char ch) {
 }
 
 void TRtEditorCore::DeleteWord(bool right) {
-    TRestore<bool> deleting(deleting_, true);
     TRtEditText& t = *text_;
+    // A selection goes as Backspace and Delete take it.
+    if (t.HasSelection() && !(t.SelStart.IsSet() && t.SelStart == t.SelEnd)) return TypeDeletion(right ? '\x7f' : '\b');
+    TRestore<bool> deleting(deleting_, true);
     if (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell()) return;
     if (!CanEdit()) return;
     const TRtPosition from = t.Cursor;
@@ -785,7 +786,6 @@ void TRtEditorCore::DeleteWord(bool right) {
     }
     {
         TEditStep step(*this, TEditKind::Removal);
-        t.NewUndoGroup();
         if (t.DeleteSelection()) Changed();
     }
     t.UpdateSelection(nullptr, nullptr, true, 0, 0);
@@ -993,7 +993,6 @@ void TRtEditorCore::TypeBytes(const std::string& bytes) {
                                                     : TEditKind::Letter;
     TEditStep step(*this, kind);
     if (bytes.size() == 1 && IsWordDelimiter(ch) && OnAfterCompleteWord) OnAfterCompleteWord(ch);
-    if (ch == '\r') t.NewUndoGroup();
     t.CurrentAttr.style &= ~afsHidden;
     t.InsertChars(bytes, true);
     // A finished word may be an address.
@@ -1016,7 +1015,7 @@ void TRtEditorCore::ApplyNewestGroup(bool redo) {
     if (RtEngine().EditLock || text_->ReadOnly) return;
     // Nothing to take back leaves the text, the cursor and the selection as they are.
     if (!text_->UndoSwitch || !(redo ? text_->GetUndoStack().CanRedo() : text_->GetUndoStack().CanUndo())) return;
-    EndNewestStep();
+    undoGrouping_.Close();
     const bool selected = text_->SelStart.IsSet() || text_->SelEnd.IsSet() || text_->CellsMarked;
     {
         TRestore<bool> later(text_->WholeLayoutFollows, true);

@@ -9,6 +9,7 @@
 
 #include "richtext/editor/RtEditText.h"
 #include "richtext/editor/RtTextFinder.h"
+#include "richtext/editor/RtUndoGrouping.h"
 #include "richtext/layout/RtLayoutHost.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtCustomRtfEditClass.h"
@@ -822,17 +823,8 @@ private:
     // After the cursor or the selection moved: a new undo group, the look at the cursor for new text.
     void AfterMove();
 
-    // ---- undo steps of keys, input methods and the clipboard (RtEditorCoreUndoSteps.cpp)
-    // What an edit is, for the undo step it makes.
-    enum class TEditKind : uint8_t {
-        Letter,     // a letter, tab or line break typed
-        Break,      // a paragraph or page break typed
-        Backspace,
-        Delete,
-        Commit,     // an input method's commit
-        Paste,
-        Removal,    // a cut, a word deleted, a selection taken for a composition
-    };
+    // ---- undo steps of keys, input methods and the clipboard (RtEditorCoreUndoSteps.cpp;
+    // which edits join, end or make a step: TRtUndoGrouping)
     // A place in the text as undo records keep it: paragraph index and offset in the paragraph.
     struct TTextPlace {
         int32_t par = -1;
@@ -854,15 +846,17 @@ private:
         static TParagraphState Of(const TParagraph& par, const TRtEditText& t);
         bool operator==(const TParagraphState& other) const;
     };
-    // The newest step that the editor's edits made: whether the next edit
-    // joins it (letters typed where its letters end, deletions where its
-    // deletions went on), and where undo puts the cursor.
+    TRtUndoGrouping undoGrouping_;
+    // The newest step that the editor's edits made: where undo puts the cursor.
     struct TNewestStep {
-        enum Ending : uint8_t { Closed, Inserting, Deleting } ending = Closed;
-        int32_t joinAt = -1;  // the cursor index at which the next edit joins the step
-        const void* newest = nullptr;  // the step's newest undo record, and the undo list's length then
-        size_t records = 0;
         TTextPlace undoCursor;
+        // What the step's first edit may give back (the paragraphs from
+        // `givenBackFrom` on as they were, the paragraph count and the undo
+        // list's length before it), for the edits that join the step.
+        int32_t givenBackFrom = -1;
+        std::vector<TParagraphState> givenBack;
+        int32_t paragraphsBefore = 0;
+        size_t recordsBefore = 0;
     };
     TNewestStep newestStep_;
     // The cursor counted in characters: its place in its paragraph, its
@@ -899,10 +893,12 @@ private:
         TEditStep(const TEditStep&) = delete;
         TEditStep& operator=(const TEditStep&) = delete;
 
-        // Given by the edit: where undo puts the cursor, where the letters it put in end.
+        // Given by the edit: where undo puts the cursor, where the letters it
+        // put in end (where its range went, for none: redo leaves the cursor there).
         std::optional<TTextPlace> undoCursor;
         std::optional<TTextPlace> insertedEnd;
         int32_t insertedEndIndex = -1;
+        bool insertedLetters = false;
         // The paragraphs from `first` to `last` join those whose text and
         // looks the edit may give back as they were (before it changed any).
         void MayReplace(const TParagraph* first, const TParagraph* last);
@@ -927,16 +923,19 @@ private:
         int32_t replaced_ = -1;
         std::vector<TParagraphState> replacedStates_;
 
-        bool JoinsNewest(int32_t cursorIndex) const;
-        bool ChangedNothing(const TRtUndoStack& stack) const;
+        bool ChangedNothing(const TRtUndoStack& stack, size_t records, int32_t from,
+                            const std::vector<TParagraphState>& states) const;
         void PutPlacesOnStep(const TRtUndoStack& stack, const TTextPlace& after) const;
     };
     TEditStep* editStep_ = nullptr;  // the outermost edit under way
     // The next edit starts a new undo step (after a cursor move, an undo or a redo).
-    void EndNewestStep() { newestStep_.ending = TNewestStep::Closed; }
+    void EndNewestStep() {
+        text_->NewUndoGroup();
+        undoGrouping_.Close();
+    }
     // For the edit under way: where undo puts the cursor, where the letters it put in end.
     void NoteStepUndoCursorAfterRange(const TRtPosition& end);
-    void NoteStepInsertedEnd(const TRtPosition& place);
+    void NoteStepInsertedEnd(const TRtPosition& place, bool letters);
     void NoteStepMayReplace(const TParagraph* first, const TParagraph* last) {
         if (editStep_) editStep_->MayReplace(first, last);
     }

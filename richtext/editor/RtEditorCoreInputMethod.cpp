@@ -243,7 +243,7 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
             t.Cursor = a;
         }
         TypeText(commit);
-        if (!commit.empty()) NoteStepInsertedEnd(t.Cursor);
+        NoteStepInsertedEnd(t.Cursor, !commit.empty());
         if (cursorBefore) {
             t.Cursor = TView::PositionAt(cursorPar, cursorOffset);
         } else if (int64_t(from) + length < 0) {

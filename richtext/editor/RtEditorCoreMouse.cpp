@@ -238,7 +238,6 @@ void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick
         if (CanModify()) {
             resizing_ = true;
             resizeX_ = ToLayout(x) - t.LeftInset;
-            t.NewUndoGroup();
             EndNewestStep();
             t.BeginUndoGroup();
             return;
@@ -258,7 +257,6 @@ void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick
     if (shift && !t.HasSelection()) t.UpdateSelection(t.Cursor.par, t.Cursor.line, false, 0, t.Cursor.offset);
     selecting_ = true;
     PlacePoint(x, y, extendSelection_);
-    t.NewUndoGroup();
     EndNewestStep();
     TellLookAtCursor();
     ScrollAndRepaint();
@@ -274,7 +272,7 @@ bool TRtEditorCore::ClickAt(int32_t x, int32_t y, bool doubleClick) {
     int32_t index = 0;
     if (!HitChar(x, y, par, line, index)) return false;
     const bool beyond = index >= int32_t(line->Length());
-    if (beyond && !line->next) return false;
+    if (beyond && !line->next && !doubleClick) return false;
     std::string text;
     std::string target;
     if (!beyond && OnHyperLink && t.CollectHyperlink({par, line, index}, text, target)) {
@@ -293,7 +291,7 @@ bool TRtEditorCore::ClickAt(int32_t x, int32_t y, bool doubleClick) {
             return false;
         }
     }
-    t.SelectWordAt(par, line, index);
+    if (!t.SelectWordAt(par, line, index)) return false;
     TellLookAtCursor();
     pressX_ += 10;  // so that the release is not a click at the same place
     selecting_ = false;
@@ -478,7 +476,6 @@ void TRtEditorCore::EndColumnResize() {
     resizing_ = false;
     borderCell_ = nullptr;
     t.EndUndoGroup();
-    t.NewUndoGroup();
     EndNewestStep();
     t.UpdateCaretPos();
     Changed();

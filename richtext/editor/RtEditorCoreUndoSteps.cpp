@@ -1,13 +1,11 @@
 // TRtEditorCore: the undo steps that keys, input methods and the clipboard
-// make, as Qt's own text editor makes them. Letters typed one after the
-// other are one step, and so are letters typed right after a commit, a
-// paste or a selection typed over; a paragraph break, a commit, a paste, a
-// cut and a deletion of a selection each start a step; Backspace and Delete
-// at one place are one step, ended by a letter typed and by a paragraph end
-// deleted. A cursor move, an undo and a redo end the step. Undo puts the
-// cursor after the letters it puts back (where the cursor stood before a
-// commit that replaced letters away from it), redo after the letters it
-// puts in; neither leaves a selection.
+// make, as Qt's own text editor makes them. Which edit joins the step
+// before it and which ends it is TRtUndoGrouping's rule; here each edit's
+// step is opened and closed, an edit that gave back what its step replaced
+// takes the step away, and the step's records learn where undo and redo put
+// the cursor. Undo puts the cursor after the letters it puts back (where the
+// cursor stood before a commit that replaced letters away from it), redo
+// after the letters it puts in; neither leaves a selection.
 #include "richtext/editor/RtEditorCore.h"
 
 #include "foundation/CharsetText.h"
@@ -161,10 +159,11 @@ void TRtEditorCore::NoteStepUndoCursorAfterRange(const TRtPosition& end) {
     if (editStep_) editStep_->NoteUndoCursorAfterRange(PlaceOf(end));
 }
 
-void TRtEditorCore::NoteStepInsertedEnd(const TRtPosition& place) {
+void TRtEditorCore::NoteStepInsertedEnd(const TRtPosition& place, bool letters) {
     if (!editStep_) return;
     editStep_->insertedEnd = PlaceOf(place);
     editStep_->insertedEndIndex = text_->GetCursorIndex();
+    editStep_->insertedLetters = letters;
 }
 
 TRtEditorCore::TEditStep::TEditStep(TRtEditorCore& core, TEditKind kind)
@@ -191,30 +190,13 @@ TRtEditorCore::TEditStep::TEditStep(TRtEditorCore& core, TEditKind kind)
     newest_ = stack.UndoList().empty() ? nullptr : stack.UndoList().back().get();
     newestGroup_ = stack.UndoList().empty() ? 0 : stack.UndoList().back()->Group;
     records_ = stack.UndoList().size();
-    joins_ = JoinsNewest(count.index);
-    // Letters typed, pasted or committed over a selection may be the same
-    // letters again, and so may a commit over letters around the cursor.
-    const bool mayGiveBack = kind_ == TEditKind::Letter || kind_ == TEditKind::Break || kind_ == TEditKind::Paste ||
-                             kind_ == TEditKind::Commit;
-    if (mayGiveBack && (selected_ || kind_ == TEditKind::Commit)) MayReplace(first.par, last.par);
+    joins_ = core_.undoGrouping_.Joins({kind_, selected_, count.index, cursor_.offset == 0, cursor_.offset >= parLength_,
+                                        newest_, records_});
+    if (TRtUndoGrouping::MayGiveBack(kind_, selected_)) MayReplace(first.par, last.par);
     if (joins_) {
         t.JoinNewestUndoGroup();
     } else {
         t.ForceNewUndoGroup();
-    }
-}
-
-// Letters typed where the step's letters end, Backspace and Delete where its
-// deletions went on (a paragraph end deleted starts a step of its own).
-bool TRtEditorCore::TEditStep::JoinsNewest(int32_t cursorIndex) const {
-    const TNewestStep& step = core_.newestStep_;
-    if (selected_ || newest_ == nullptr || newest_ != step.newest || records_ != step.records) return false;
-    if (cursorIndex != step.joinAt) return false;
-    switch (kind_) {
-    case TEditKind::Letter: return step.ending == TNewestStep::Inserting;
-    case TEditKind::Backspace: return step.ending == TNewestStep::Deleting && cursor_.offset > 0;
-    case TEditKind::Delete: return step.ending == TNewestStep::Deleting && cursor_.offset < parLength_;
-    default: return false;
     }
 }
 
@@ -235,16 +217,28 @@ TRtEditorCore::TEditStep::~TEditStep() {
     const int32_t parLength = count.parLength;
     if (list.empty() || !(added || (joins_ && (paragraphs != paragraphs_ || parLength != parLength_)))) return;
     TNewestStep& step = core_.newestStep_;
-    if (added && !joins_ && paragraphs == paragraphs_ && ChangedNothing(stack)) {
-        t.GetUndoStack().DropNewestGroup();  // no undo step that would change nothing
-        step.ending = TNewestStep::Closed;
-        return;
-    }
     // The edit went on the step when its records went into the step's group (or none were made).
     const int32_t group = list.back()->Group;
     const bool joined = joins_ && (!added || (group != 0 && group == newestGroup_));
+    // No undo step that would change nothing: neither an edit that gave back
+    // what it replaced, nor a step that edits joining it took back to where it began.
+    const bool nothing =
+        joined ? !step.givenBack.empty() && paragraphs == step.paragraphsBefore &&
+                     ChangedNothing(stack, step.recordsBefore, step.givenBackFrom, step.givenBack)
+               : added && !joins_ && paragraphs == paragraphs_ && ChangedNothing(stack, records_, replaced_, replacedStates_);
+    if (nothing) {
+        t.GetUndoStack().DropNewestGroup();
+        core_.undoGrouping_.Close();
+        step.givenBack.clear();
+        return;
+    }
+    if (!joined) {
+        step.givenBackFrom = replaced_;
+        step.givenBack = std::move(replacedStates_);
+        step.paragraphsBefore = paragraphs_;
+        step.recordsBefore = records_;
+    }
     if (!joined) step.undoCursor = undoCursor ? *undoCursor : selected_ ? selectionEnd_ : cursor_;
-    const bool plainDeletion = (kind_ == TEditKind::Backspace || kind_ == TEditKind::Delete) && !selected_;
     if (kind_ == TEditKind::Delete && !selected_) {
         // Undo puts the cursor after the letters it puts back.
         if (paragraphs < paragraphs_) {
@@ -254,28 +248,11 @@ TRtEditorCore::TEditStep::~TEditStep() {
         }
     }
     PutPlacesOnStep(stack, insertedEnd ? *insertedEnd : count.place);
-    step.ending = TNewestStep::Closed;
-    step.joinAt = count.index;
-    switch (kind_) {
-    case TEditKind::Letter: step.ending = TNewestStep::Inserting; break;
-    case TEditKind::Backspace:
-    case TEditKind::Delete:
-        if (plainDeletion && paragraphs == paragraphs_) step.ending = TNewestStep::Deleting;
-        break;
-    case TEditKind::Commit:
-        // Letters typed after the commit's letters join it; after a paragraph end they do not.
-        if (insertedEnd && insertedEnd->offset > 0) {
-            step.ending = TNewestStep::Inserting;
-            step.joinAt = insertedEndIndex;
-        }
-        break;
-    case TEditKind::Paste:
-        if (t.Cursor.offset > 0 || t.Cursor.line != t.Cursor.par->firstLine) step.ending = TNewestStep::Inserting;
-        break;
-    default: break;
-    }
-    step.newest = list.back().get();
-    step.records = list.size();
+    const bool letters = insertedEnd && insertedLetters;
+    core_.undoGrouping_.Ended({kind_, selected_, paragraphs != paragraphs_, letters ? insertedEndIndex : -1,
+                              letters && insertedEnd->offset == 0, count.index,
+                              t.Cursor.offset == 0 && t.Cursor.line == t.Cursor.par->firstLine, list.back().get(),
+                              list.size()});
     core_.KeepCursorCount(count);
 }
 
@@ -303,23 +280,25 @@ void TRtEditorCore::TEditStep::MayReplace(const TParagraph* first, const TParagr
     }
 }
 
-// The edit changed the paragraphs it may give back alone, and they are as they were.
-bool TRtEditorCore::TEditStep::ChangedNothing(const TRtUndoStack& stack) const {
-    if (replacedStates_.empty()) return false;
+// The undo records from the `records`th on changed the paragraphs from
+// `from` on alone, and those are as `states` holds them.
+bool TRtEditorCore::TEditStep::ChangedNothing(const TRtUndoStack& stack, size_t records, int32_t from,
+                                             const std::vector<TParagraphState>& states) const {
+    if (states.empty()) return false;
     const auto& list = stack.UndoList();
     const int32_t group = list.back()->Group;
-    const int32_t last = replaced_ + int32_t(replacedStates_.size()) - 1;
-    if (list.size() <= records_ || (group == 0 && list.size() > records_ + 1)) return false;
-    for (size_t i = records_; i < list.size(); ++i) {
+    const int32_t last = from + int32_t(states.size()) - 1;
+    if (list.size() <= records || (group == 0 && list.size() > records + 1)) return false;
+    for (size_t i = records; i < list.size(); ++i) {
         const auto* record = dynamic_cast<const TScribenUndoObject*>(list[i].get());
-        if (!record || record->Group != group || !ChangesParagraphText(*record) || record->ParIndex < replaced_ ||
+        if (!record || record->Group != group || !ChangesParagraphText(*record) || record->ParIndex < from ||
             record->ParIndex > last) {
             return false;
         }
     }
     const TRtEditText& t = *core_.text_;
-    const TParagraph* par = t.ParagraphByIndex(replaced_);
-    for (const TParagraphState& before : replacedStates_) {
+    const TParagraph* par = t.ParagraphByIndex(from);
+    for (const TParagraphState& before : states) {
         if (!par || !(TParagraphState::Of(*par, t) == before)) return false;
         par = par->next;
     }

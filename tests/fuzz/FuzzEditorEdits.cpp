@@ -20,7 +20,8 @@
 // Then each edit is one byte of kind (bits 0-4 the kind, TInputKind; bit 5
 // Shift for a key or a click, a command switched off, a drag that takes the
 // selection along (dropped at its end, copied when the byte after its point
-// is odd), an undo or redo repeated, a paste offered as "text/rtf"; with
+// is odd), an undo or redo repeated, a paste offered as "text/rtf", Ctrl
+// for Backspace and Delete, a commit around the cursor of nothing; with
 // content of every kind or added content, bits 6 and 7 both set make bits
 // 0-4 a kind of TOtherKind: a zoom step, a zoom set, the window resized, a
 // field inserted, RTF of another program pasted, letters of other scripts
@@ -43,6 +44,13 @@
 // - an input method's commit that changes the text makes an undo step of
 //   its own, and one over a range around the cursor leaves the letters the
 //   input method was given with the range giving way to the committed word;
+//   undone and redone, the redo leaves the cursor after the word;
+// - each undo and redo that has a step to take changes the text or its
+//   looks as saved;
+// - Ctrl+Backspace and Ctrl+Delete over a selection take the selection (and
+//   the blank after it, as Backspace and Delete do);
+// - a double click that puts the caret after a letter, before a blank or
+//   the paragraph's end, selects that letter's word;
 // - the view starts no lower than the text's end allows, with the bar's
 //   range of the text (as a fresh editor with the same text shows it), the
 //   caret where the cursor is, and the cursor and the caret in view after
@@ -482,9 +490,10 @@ TEditStep OtherStep(TOtherKind kind, bool shift, Next& next) {
     }
     case kSpace: step = {TEditStep::Space, 0, int32_t(next() % 8 + 1)}; break;
     case kCompose: step = {TEditStep::Compose, 0, int32_t(next()), 0, 0, int32_t(next())}; break;
-    // Over up to 7 letters from up to 7 letters before the cursor, or from the letter after it.
+    // Over up to 7 letters from up to 7 letters before the cursor, or from the letter after it; with Shift
+    // nothing committed.
     case kCommitAround: {
-        step = {TEditStep::CommitAround, 0, 0, 0, 0, int32_t(next())};
+        step = {TEditStep::CommitAround, 0, shift ? 1 : 0, 0, 0, int32_t(next())};
         const uint32_t range = next();
         step.x = int32_t(range % 9) - 7;
         step.y = int32_t(range / 9 % 8);
@@ -608,9 +617,11 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, const TSetup& s
             TEditStep::Italic,    TEditStep::Click,     TEditStep::DoubleClick, TEditStep::DragTo,
             TEditStep::Command,   TEditStep::ValueCommand, TEditStep::ParagraphValue, TEditStep::PageStep,
             TEditStep::TypeWord,  TEditStep::Numbering, TEditStep::ReplaceAll,  TEditStep::InsertTable};
-        step.kind = kind == kMove && shift   ? TEditStep::Extend
-                    : kind == kDrag && shift ? TEditStep::DropText
-                                             : kStepOf[kind];
+        step.kind = kind == kMove && shift        ? TEditStep::Extend
+                    : kind == kDrag && shift      ? TEditStep::DropText
+                    : kind == kBackspace && shift ? TEditStep::WordBackspace
+                    : kind == kDelete && shift    ? TEditStep::WordDelete
+                                                  : kStepOf[kind];
         steps.push_back(step);
     }
     return steps;

@@ -14,8 +14,10 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,7 +39,8 @@ public:
         const int32_t zoom = edit_.Core().Zooming();
         const TKeyDeletion deletion = KeyDeletionBefore(step.kind);
         const bool replacing = edit_.Text().HasSelection() && Replacing(step.kind);
-        const std::string undoable = SingleUndo(step) ? Written() : std::string();
+        const TSelectionDeletion selectionDeletion = SelectionDeletionBefore(step.kind);
+        const TWordClick wordClick = WordClickBefore(step);
         // The cursor's key is compared from where the commit of the composition that it ends left the cursor.
         edits.EndCompositionAhead(step);
         const TCursorPlace place = CursorPlaceBefore(step);
@@ -46,7 +49,11 @@ public:
         const std::optional<TClipboardTrace> clipboard = ClipboardBefore(step);
         const std::string ontoItself = MovedOntoItself(step) ? TraceNow().text : std::string();
         const std::optional<bool> lookTyped = std::exchange(lookDuringComposition_, LookDuringComposition(step));
+        const TRedoWatch redo = RedoWatchBefore(step);
+        std::string unchanged;
+        edits.EachUndo = [&](bool redoing, const std::function<void()>& key) { WatchUndo(redoing, key, unchanged); };
         const bool told = edits.Apply(step);
+        edits.EachUndo = nullptr;
         bool inView = edits.KeepsCursorInView(step, cursorShown, told);
         // A press on a table's column border takes the border along, not the cursor.
         if (Pointing(step.kind) && !cursorShown && edit_.Core().CursorIndex() == cursor) inView = false;
@@ -56,7 +63,10 @@ public:
         if (replacing && edit_.Text().ExtendingSelection()) {
             return "the selection replaced left its anchor behind: the next Shift+key extends from it";
         }
-        if (!undoable.empty() && Written() == undoable) return "an undo changed nothing";
+        if (!unchanged.empty()) return unchanged;
+        if (std::string taken = selectionDeletion.Difference(edit_.Text()); !taken.empty()) return taken;
+        if (std::string word = wordClick.Difference(edit_.Text()); !word.empty()) return word;
+        if (std::string redone = RedoDifference(redo, step); !redone.empty()) return redone;
         if (std::string pair = PlaceInsideALetter(); !pair.empty()) return pair;
         if (std::string screen = DifferenceFromAWholeRepaint(edit_); !screen.empty()) {
             return "the screen differs from a whole paint: " + screen;
@@ -68,6 +78,7 @@ public:
             return "a selection moved onto its own start or end changed the text";
         }
         if (std::string look = LookTypedDifference(lookTyped, step); !look.empty()) return look;
+        WatchRedoOf(commit, step);
         // While a paragraph's lines below the window wait for their wrap, the
         // bar's range counts the lines they replaced: it holds once they are wrapped.
         edit_.Text().CompleteWrap();
@@ -314,6 +325,162 @@ private:
         return typedBold == *bold ? std::string() : "the look switched during a composition is not the look of the letters typed after it";
     }
 
+    // What Ctrl+Backspace or Ctrl+Delete over a selection must leave: the
+    // text without the selection, as Backspace and Delete leave it (with the
+    // blank right after it too, by the editor's rule). Unchecked where the
+    // selection holds more than shown letters, paragraph ends of cells or
+    // cells, or where a composition is open.
+    struct TSelectionDeletion {
+        bool active = false;
+        std::string before, kept, keptWithoutBlank;
+
+        std::string Difference(const TRtRTFText& text) const {
+            if (!active) return {};
+            const std::string after = AllText(text);
+            if (after == kept || (!keptWithoutBlank.empty() && after == keptWithoutBlank)) return {};
+            return "a word key over a selection left \"" + Shown(after) + "\" of \"" + Shown(before) + "\"; without the selection it is \"" +
+                   Shown(kept) + "\"";
+        }
+        // Up to 40 bytes, those past ASCII in hex.
+        static std::string Shown(const std::string& bytes) {
+            std::string shown;
+            for (size_t i = 0; i < std::min<size_t>(bytes.size(), 40); ++i) {
+                const auto byte = uint8_t(bytes[i]);
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+                shown += byte >= 32 && byte < 127 ? std::string(1, char(byte)) : std::string(hex);
+            }
+            return bytes.size() > 40 ? shown + "..." : shown;
+        }
+    };
+    // The paragraphs' bytes, each paragraph end a line feed.
+    static std::string AllText(const TRtRTFText& text) {
+        std::string all;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) all += (p == text.FirstPar() ? "" : "\n") + TRtRTFText::ParagraphString(p);
+        return all;
+    }
+    TSelectionDeletion SelectionDeletionBefore(TEditStep::Kind kind) const {
+        TSelectionDeletion d;
+        TRtEditText& t = edit_.Text();
+        const bool wordKey = kind == TEditStep::WordBackspace || kind == TEditStep::WordDelete;
+        if (!wordKey || !t.SelStart.IsSet() || !t.SelEnd.IsSet() || t.SelStart == t.SelEnd || t.CellsMarked ||
+            t.SelectedObjectRef || edit_.Core().Preediting()) {
+            return d;
+        }
+        TRtPosition first, last;
+        t.SelectionBounds(first, last);
+        int32_t from = 0, to = 0, start = 0;
+        for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+            const bool inside = p->index >= first.par->index && p->index <= last.par->index;
+            if (inside) {
+                const TLetters letters(t, p);
+                const int32_t a = p == first.par ? TRtRTFText::OffsetInParagraph(first.par, first.line, first.offset) : 0;
+                const int32_t b = p == last.par ? TRtRTFText::OffsetInParagraph(last.par, last.line, last.offset) : letters.Size();
+                if (p->IsCell() || !letters.Plain(a, b)) return d;
+                if (p == first.par) from = start + a;
+                if (p == last.par) to = start + b;
+            }
+            start += TRtRTFText::ParagraphLength(p) + 1;
+        }
+        d.before = AllText(t);
+        d.kept = d.before.substr(0, size_t(from)) + d.before.substr(size_t(to));
+        if (size_t(to) < d.before.size() && d.before[size_t(to)] == ' ') {
+            d.keptWithoutBlank = d.before.substr(0, size_t(from)) + d.before.substr(size_t(to) + 1);
+        }
+        d.active = true;
+        return d;
+    }
+
+    // What a double click on the right half of a word's last letter must
+    // select, where it puts the caret before a blank, a tab or the
+    // paragraph's end: the word, that letter with it (not the blank after
+    // it). Unchecked where the letter is no shown letter of text (Latin,
+    // Greek or Cyrillic and the like, or a letter of two bytes), in marked
+    // cells, while only the edit fields may be changed or a composition is open.
+    struct TWordClick {
+        bool active = false;
+        int32_t par = 0, letter = 0, end = 0;
+
+        std::string Difference(const TRtRTFText& text) const {
+            if (!active) return {};
+            if (text.SelStart.IsSet() && text.SelEnd.IsSet()) {
+                TRtPosition first, last;
+                text.SelectionBounds(first, last);
+                const int32_t a = TRtRTFText::OffsetInParagraph(first.par, first.line, first.offset);
+                const int32_t b = TRtRTFText::OffsetInParagraph(last.par, last.line, last.offset);
+                if (first.par->index <= par && last.par->index >= par && (first.par->index < par || a <= letter) &&
+                    (last.par->index > par || b >= end)) {
+                    return {};
+                }
+                return "a double click after the letter at " + std::to_string(letter) + " of paragraph " + std::to_string(par) +
+                       " selected from " + std::to_string(a) + " to " + std::to_string(b) + ", not its word";
+            }
+            return "a double click after the letter at " + std::to_string(letter) + " of paragraph " + std::to_string(par) +
+                   " selected nothing";
+        }
+    };
+    TWordClick WordClickBefore(const TEditStep& step) const {
+        TRtEditText& t = edit_.Text();
+        if (step.kind != TEditStep::DoubleClick || t.CellsMarked || t.EditFieldMode() || edit_.Core().Preediting()) return {};
+        TParagraph* par = nullptr;
+        TLine* line = nullptr;
+        const int32_t x = t.UnscaleByZoom(step.x) - t.LeftInset;
+        if (!t.FindLineAtPos(par, line, x, t.UnscaleByZoom(step.y) - t.TopInset + t.VertScroll) || !par || !line) return {};
+        const int32_t caret = TRtRTFText::OffsetInParagraph(par, line, t.CharIndexAtX(par, line, x));
+        const TLetters letters(t, par);
+        if (caret == 0 || caret > letters.Size()) return {};
+        const bool wordEnd = caret == letters.Size() || letters.bytes[size_t(caret)] == ' ' || letters.bytes[size_t(caret)] == '\t';
+        int32_t letter = caret - 1;
+        while (letter > 0 && !letters.starts[size_t(letter)]) --letter;
+        const auto first = uint8_t(letters.bytes[size_t(letter)]);
+        const bool twoBytes = letter + 1 < letters.Size() && !letters.starts[size_t(letter + 1)] && !letters.marks[size_t(letter + 1)];
+        const bool shownLetter = std::isalpha(first) || first >= 0xC0 || twoBytes;
+        if (!wordEnd || !shownLetter || !letters.Plain(letter, caret)) return {};
+        return {true, par->index, letter, caret};
+    }
+
+    // Where a redo of an input method's commit over a range must leave the
+    // cursor: after the letters the commit put in (where the range went, for
+    // none). Watched from the commit through an undo of it and its redo.
+    struct TRedoWatch {
+        bool active = false;
+        bool redo = false;
+    };
+    struct TCommitRedo {
+        int32_t stage = 0;  // 1 the commit made, 2 the commit undone
+        std::string committed, undone;
+        int64_t cursor = 0;  // the units before the place after the commit's letters
+    };
+    TCommitRedo commitRedo_;
+    TRedoWatch RedoWatchBefore(const TEditStep& step) {
+        const bool single = (step.kind == TEditStep::Undo || step.kind == TEditStep::Redo) && step.count <= 1;
+        if (commitRedo_.stage == 0 || edit_.Core().Preediting()) return {};
+        if (!single) {
+            if (TEditorEdits::Changes(step)) commitRedo_.stage = 0;
+            return {};
+        }
+        const bool redo = step.kind == TEditStep::Redo;
+        const std::string now = Written();
+        if ((!redo && commitRedo_.stage == 1 && now == commitRedo_.committed) ||
+            (redo && commitRedo_.stage == 2 && now == commitRedo_.undone)) {
+            return {true, redo};
+        }
+        commitRedo_.stage = 0;
+        return {};
+    }
+    std::string RedoDifference(const TRedoWatch& watch, const TEditStep&) {
+        if (!watch.active) return {};
+        const std::string now = Written();
+        if (!watch.redo) {
+            commitRedo_.stage = 2;
+            commitRedo_.undone = now;
+            return {};
+        }
+        commitRedo_.stage = now == commitRedo_.committed ? 1 : 0;
+        if (commitRedo_.stage == 0 || AbsolutePosition() == commitRedo_.cursor) return {};
+        return "a redo of a commit over a range left the cursor at " + std::to_string(AbsolutePosition()) +
+               " where the commit's letters end at " + std::to_string(commitRedo_.cursor);
+    }
     // What a composition taken back must leave as it found it: the text's
     // bytes with their looks, its colour table, the cursor and the undo list.
     struct TTrace {
@@ -377,6 +544,7 @@ private:
         bool letters = false;
         std::u16string expected;
         int64_t first = 0;  // the units before the expected letters' first
+        int64_t wordEnd = 0;  // the units before the place after the committed letters
     };
     TCommitExpectation CommitBefore(const TEditStep& step) const {
         TRtEditText& t = edit_.Text();
@@ -397,8 +565,10 @@ private:
         if (from < 0 || to > cursor + int64_t(after.size()) || ReachesACell(before, after, from, to)) return e;
         const std::u16string all = before + after;
         const TComposition& c = kCompositions[size_t(step.value) % kCompositions.size()];
-        e.expected = all.substr(0, size_t(from)) + c.word + all.substr(size_t(to));
+        const std::u16string word = step.count % 2 ? std::u16string() : std::u16string(c.word);
+        e.expected = all.substr(0, size_t(from)) + word + all.substr(size_t(to));
         e.first = AbsolutePosition() - cursor;
+        e.wordEnd = e.first + from + int64_t(word.size());
         e.letters = true;
         return e;
     }
@@ -427,6 +597,13 @@ private:
         };
         return "a commit over a range left \"" + part(shown) + "\" where \"" + part(expected) + "\" belongs";
     }
+    // A commit over a range around the cursor that changed the text in a
+    // step of its own is watched for its undo and redo.
+    void WatchRedoOf(const TCommitExpectation& e, const TEditStep& step) {
+        if (step.kind != TEditStep::CommitAround || !e.letters || TraceNow().text == e.text) return;
+        commitRedo_ = {1, Written(), {}, e.wordEnd};
+    }
+
     std::u16string Query(Qt::InputMethodQuery query) const {
         return edit_.Core().InputMethodQuery(query).toString().toStdU16String();
     }
@@ -511,15 +688,29 @@ private:
         case TEditStep::Backspace: case TEditStep::Delete: case TEditStep::Cut: case TEditStep::Paste:
         case TEditStep::TypeWord: case TEditStep::TypeText: case TEditStep::TypeVietnamese: case TEditStep::Commit:
         case TEditStep::PasteText: case TEditStep::PasteRtf: case TEditStep::Space: case TEditStep::Compose:
+        case TEditStep::WordBackspace: case TEditStep::WordDelete:
             return true;
         default: return false;
         }
     }
-    // One undo of a step of paragraphs' text (typing, deleting, pasting,
-    // input methods): it must change the text or its looks.
-    bool SingleUndo(const TEditStep& step) const {
-        if (step.kind != TEditStep::Undo || step.count > 1 || edit_.Core().Preediting()) return false;
-        return !edit_.Text().GetUndoStack().UndoList().empty();
+    // Each undo and redo that has a step to take: it must change the text or
+    // its looks as saved. The first such fault is kept in `fault`.
+    // (Excused: a step that changed only paragraphs' numbering levels or
+    // styles that the saved text does not hold, as a bulleted paragraph's level.)
+    void WatchUndo(bool redo, const std::function<void()>& key, std::string& fault) const {
+        const TRtUndoStack& stack = edit_.Text().GetUndoStack();
+        const bool taking = !edit_.Core().Preediting() && (redo ? stack.CanRedo() : stack.CanUndo());
+        const std::string before = taking ? Written() : std::string();
+        const auto numbering = NumberingNow();
+        key();
+        if (taking && fault.empty() && Written() == before && NumberingNow() == numbering) {
+            fault = redo ? "a redo changed nothing" : "an undo changed nothing";
+        }
+    }
+    std::vector<std::pair<int32_t, int32_t>> NumberingNow() const {
+        std::vector<std::pair<int32_t, int32_t>> numbering;
+        for (const TParagraph* p = edit_.Text().FirstPar(); p; p = p->next) numbering.emplace_back(p->numberStyle, p->numberLevel);
+        return numbering;
     }
     // The text and its looks as RTF.
     std::string Written() const {

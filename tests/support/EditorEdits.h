@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -103,11 +104,14 @@ struct TEditStep {
                       // choice when `count` / 32 is odd
         CommitAround, // an input method's commit of the word `value` % kCompositions.size() over the `y` letters
                       // from `x` letters after the cursor (before it where `x` is negative), as input methods that
-                      // spell the letters before the cursor anew send it
+                      // spell the letters before the cursor anew send it; of nothing (the letters taken away) where
+                      // `count` is odd
         SoftHyphen,   // Ctrl+minus: the letter at the cursor a place to hyphenate the word, or no more
         ScrollRoad,   // the view scrolled by the road `count` % 8 of TScrollRoad, down or right (even
                       // `count` / 8) or up or left, by an amount that the road reads from `value`
         DocumentEdge, // Ctrl+End (even `count`) or Ctrl+Home
+        WordBackspace, // Ctrl+Backspace
+        WordDelete,    // Ctrl+Delete
         Kinds
     };
     // The paragraph values that the attribute object sets: indents and spacing.
@@ -306,7 +310,9 @@ public:
         case TEditStep::PasteText:
         case TEditStep::Space:
         case TEditStep::CommitAround:
-        case TEditStep::SoftHyphen: return true;
+        case TEditStep::SoftHyphen:
+        case TEditStep::WordBackspace:
+        case TEditStep::WordDelete: return true;
         default: return false;
         }
     }
@@ -332,8 +338,8 @@ public:
         case TEditStep::Cut: Key(Qt::Key_X, Qt::ControlModifier); break;
         case TEditStep::Copy: Key(Qt::Key_C, Qt::ControlModifier); break;
         case TEditStep::Paste: Key(Qt::Key_V, Qt::ControlModifier); break;
-        case TEditStep::Undo: Repeat(step.count, [this] { Key(Qt::Key_Z, Qt::ControlModifier); }); break;
-        case TEditStep::Redo: Repeat(step.count, [this] { Key(Qt::Key_Y, Qt::ControlModifier); }); break;
+        case TEditStep::Undo: Repeat(step.count, [this] { UndoKey(false); }); break;
+        case TEditStep::Redo: Repeat(step.count, [this] { UndoKey(true); }); break;
         case TEditStep::SelectAll: Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")); break;
         case TEditStep::FontSize: edit_.Attributes().SetSize(step.count); break;
         case TEditStep::Bold: core.SetStyleBits(afsBold, step.count % 2 != 0); break;
@@ -447,7 +453,7 @@ public:
         case TEditStep::Compose: Compose(kCompositions[size_t(step.value) % kCompositions.size()], step.count); break;
         case TEditStep::CommitAround: {
             const TComposition& c = kCompositions[size_t(step.value) % kCompositions.size()];
-            SendInputMethodEvent(QString(), {}, QString::fromUtf16(c.word), step.x, step.y);
+            SendInputMethodEvent(QString(), {}, step.count % 2 ? QString() : QString::fromUtf16(c.word), step.x, step.y);
             break;
         }
         case TEditStep::SoftHyphen: Key(Qt::Key_Minus, Qt::ControlModifier, QStringLiteral("-")); break;
@@ -455,6 +461,8 @@ public:
             ScrollBy(TScrollRoad(step.count % kScrollRoads), step.count / kScrollRoads % 2 == 0, step.value);
             break;
         case TEditStep::DocumentEdge: Key(step.count % 2 ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier); break;
+        case TEditStep::WordBackspace: Key(Qt::Key_Backspace, Qt::ControlModifier); break;
+        case TEditStep::WordDelete: Key(Qt::Key_Delete, Qt::ControlModifier); break;
         case TEditStep::Kinds: break;
         }
         QCoreApplication::processEvents();
@@ -476,9 +484,21 @@ public:
         return endedComposition_;
     }
 
+    // Called for each Ctrl+Z (false) and Ctrl+Y of an undo or redo step with
+    // the key to press, so that each undo and redo can be watched on its own.
+    std::function<void(bool redo, const std::function<void()>& key)> EachUndo;
+
 private:
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
         SendKey(edit_, key, modifiers, text);
+    }
+    void UndoKey(bool redo) {
+        const auto key = [this, redo] { Key(redo ? Qt::Key_Y : Qt::Key_Z, Qt::ControlModifier); };
+        if (EachUndo) {
+            EachUndo(redo, key);
+        } else {
+            key();
+        }
     }
     // Words of Latin, Polish, Greek and Cyrillic letters.
     void TypeLetters(int32_t count) {
@@ -620,7 +640,9 @@ private:
         case TEditStep::PasteText:
         case TEditStep::Space:
         case TEditStep::SoftHyphen:
-        case TEditStep::DocumentEdge: return true;
+        case TEditStep::DocumentEdge:
+        case TEditStep::WordBackspace:
+        case TEditStep::WordDelete: return true;
         default: return false;
         }
     }

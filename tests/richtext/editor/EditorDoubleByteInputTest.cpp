@@ -365,6 +365,8 @@ TEST(EditorDoubleByteInput, WordsTakeLettersWhole) {
             e.Key(Qt::Key_Menu);
             EXPECT_EQ(QString::fromStdU16String(CharsetToWide(word, uint8_t(page.charset))), page.letters);
 
+            // (Without the selection the word keys above left: over one they take it.)
+            e.edit.Core().CancelSelection();
             t.SetCursorToIndex(9);
             e.Key(Qt::Key_Backspace, Qt::ControlModifier, QStringLiteral("\b"));
             EXPECT_EQ(e.Letters(), QStringLiteral("ab  cd"));

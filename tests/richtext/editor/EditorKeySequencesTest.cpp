@@ -9,6 +9,7 @@
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QDropEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCharFormat>
 #include <QtGui/QTextDocument>
@@ -32,14 +33,17 @@ namespace editor_key_sequences {
 // One thing a user does: letters typed as keys, a key, an input method's
 // commit (over `length` units from `from` units after the cursor), a paste
 // of plain text from another program, undo or redo, a copy of the
-// selection dragged to the place `from` of the first paragraph and dropped.
+// selection dragged to the place `from` of the first paragraph and dropped,
+// a double click on the left (`length` 0) or right half of the text's
+// letter `from` (counted among its letters alone, from the start again past the last).
 struct TDo {
     enum Kind {
         Letters, Key, Commit, Paste, Undo, Redo, Drop,
         KeyText,          // one key whose text is `text` (a letter and its marks)
         MoveOntoItself,   // the selection dragged onto its own start (`from` 0) or end and dropped
         ComposeAndStyle,  // a composition, bold switched on by the attribute control, then "X" committed
-        ComposeAndInsert  // a composition, `text` put in by the program, then "Y" committed
+        ComposeAndInsert,  // a composition, `text` put in by the program, then "Y" committed
+        DoubleClick
     } kind = Letters;
     QString text;
     int key = 0;
@@ -62,6 +66,9 @@ struct TDo {
         case MoveOntoItself: return from == 0 ? "the selection moved onto its start" : "the selection moved onto its end";
         case ComposeAndStyle: return "bold during a composition";
         case ComposeAndInsert: return "\"" + text.toStdString() + "\" put in during a composition";
+        case DoubleClick:
+            return std::string("a double click on the ") + (length ? "right" : "left") + " half of letter " +
+                   std::to_string(from);
         }
         return {};
     }
@@ -75,6 +82,7 @@ TDo Paste(const QString& text) { return {TDo::Paste, text}; }
 TDo Undo() { return {TDo::Undo}; }
 TDo Redo() { return {TDo::Redo}; }
 TDo DropCopyAt(int place) { return {TDo::Drop, {}, 0, {}, place}; }
+TDo DoubleClickOn(int letter, bool rightHalf) { return {TDo::DoubleClick, {}, 0, {}, letter, rightHalf ? 1 : 0}; }
 
 const TDo kReturn = Press(Qt::Key_Return);
 
@@ -133,6 +141,72 @@ struct TState {
 };
 
 void PrintTo(const TState& state, std::ostream* out) { *out << state.Show(); }
+
+// The unit of the text's letter `ordinal` (counted among its letters alone,
+// from the start again past the last); -1 for a text without letters.
+int UnitOfLetter(const QString& text, int ordinal) {
+    std::vector<int> letters;
+    for (int i = 0; i < int(text.size()); ++i) {
+        if (text[i].isLetter()) letters.push_back(i);
+    }
+    return letters.empty() ? -1 : letters[size_t(ordinal) % letters.size()];
+}
+
+// A point on the left or right half of the letter whose first unit is `unit`
+// (Qt's editor's text, whose letters are ours).
+QPoint PointOnLetter(QTextEdit& reference, int unit, bool rightHalf) {
+    QTextCursor c(reference.document());
+    c.setPosition(unit);
+    const QRect left = reference.cursorRect(c);
+    c.setPosition(unit + 1);
+    const int right = reference.cursorRect(c).x();
+    return {left.x() + (right - left.x()) * (rightHalf ? 3 : 1) / 4, left.center().y()};
+}
+
+QPoint PointOnLetter(TRtCustomRtfEdit& edit, int unit, bool rightHalf) {
+    TRtEditText& t = edit.Text();
+    // The paragraph, and the places in it before and after the letter: those
+    // whose bytes up to them read as its letters up to the letter (a letter's
+    // first bytes alone read otherwise).
+    TParagraph* par = t.FirstPar();
+    for (int units = int(LettersOf(t, par, INT32_MAX).size()); par && unit > units;
+         units = int(LettersOf(t, par, INT32_MAX).size())) {
+        unit -= units + 1;
+        par = par->next;
+    }
+    const QString all = LettersOf(t, par, INT32_MAX);
+    int32_t start = 0, end = 0;
+    for (int32_t b = 0; b <= TRtRTFText::ParagraphLength(par); ++b) {
+        const QString read = LettersOf(t, par, b);
+        if (read == all.left(unit)) start = b;
+        if (read == all.left(unit + 1)) end = b;
+    }
+    const auto placeOf = [par](int32_t offset, bool after) {
+        TLine* l = par->firstLine;
+        while (l->next && (offset > int32_t(l->Length()) || (!after && offset == int32_t(l->Length())))) {
+            offset -= int32_t(l->Length());
+            l = l->next;
+        }
+        return std::pair(l, offset);
+    };
+    const auto [line, first] = placeOf(start, false);
+    const int32_t last = placeOf(end, true).second;
+    const int32_t left = t.CharIndexToX(par, line, first);
+    const int32_t right = t.CharIndexToX(par, line, last);
+    const int32_t x = left + (right - left) * (rightHalf ? 3 : 1) / 4;
+    const int32_t y = line->yPos + line->height / 2 - t.VertScroll;
+    return {t.ScaleByZoom(x + t.LeftInset), t.ScaleByZoom(y + t.TopInset)};
+}
+
+// As the window system gives a double click: a click, then a double click and its release.
+void DoubleClickAt(QWidget& viewport, QPoint at) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&viewport, &event);
+    }
+}
 
 // The editor and Qt's text editor side by side, each given every step.
 class TBoth {
@@ -197,6 +271,11 @@ public:
             SendCommit(editor.edit, Commit(d.kind == TDo::ComposeAndStyle ? "X" : "Y"));
             break;
         }
+        case TDo::DoubleClick:
+            if (const int unit = UnitOfLetter(Ours().text, d.from); unit >= 0) {
+                DoubleClickAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0));
+            }
+            break;
         }
     }
     // The selection, where it lies in the first line, dragged onto its own
@@ -240,6 +319,11 @@ public:
             SendCommit(reference, Commit(d.kind == TDo::ComposeAndStyle ? "X" : "Y"));
             break;
         }
+        case TDo::DoubleClick:
+            if (const int unit = UnitOfLetter(Theirs().text, d.from); unit >= 0) {
+                DoubleClickAt(*reference.viewport(), PointOnLetter(reference, unit, d.length != 0));
+            }
+            break;
         }
     }
 
@@ -346,6 +430,8 @@ void TypingAfterUndoAndRedoAndOverASelection() {
         {"after a copy of the selection dropped",
          {Type("abcdef"), Shift(Qt::Key_Left), Shift(Qt::Key_Left), DropCopyAt(1), Shift(Qt::Key_Left), Type("#")},
          QStringLiteral("ae#bcdef")},
+        {"a redo of a commit of nothing over a letter after the cursor",
+         {Commit(QStringLiteral("랑해요")), Press(Qt::Key_Home), Commit("", 2, 1), Undo(), Redo()}, QStringLiteral("랑해")},
         {"undo goes straight back to the text typed over",
          {Type("abc xyz "), Shift(Qt::Key_Home), Type("Viet "), Press(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier),
           Type("#"), Undo(), Undo()},
@@ -370,6 +456,69 @@ void TypingAfterUndoAndRedoAndOverASelection() {
 
 TEST(EditorKeySequences, TypingAfterUndoAndRedoAndOverASelectionEndsAsInQtsEditor) {
     editor_key_sequences::TypingAfterUndoAndRedoAndOverASelection();
+}
+
+// Ctrl+Backspace and Ctrl+Delete over a selection take the selection, as
+// Backspace and Delete do, whichever way it was made and wherever the cursor
+// stands in a word; a double click on either half of a word's letter selects
+// the word, in every script. Both editors take every step; the text, cursor
+// and anchor agree after each, and the text and what is selected end as written.
+namespace editor_key_sequences {
+void WordKeysOverSelectionsAndDoubleClicks() {
+    const TDo ctrlBackspace = Press(Qt::Key_Backspace, Qt::ControlModifier);
+    const TDo ctrlDelete = Press(Qt::Key_Delete, Qt::ControlModifier);
+    const TDo shiftRight = Shift(Qt::Key_Right);
+    const TDo shiftLeft = Shift(Qt::Key_Left);
+    const struct Case {
+        const char* name;
+        std::vector<TDo> steps;
+        QString text;
+        QString selected;
+    } cases[] = {
+        {"Ctrl+Delete over a whole line selected forwards",
+         {Type("abc def"), Press(Qt::Key_Home), Shift(Qt::Key_End), ctrlDelete}, "", ""},
+        {"Ctrl+Backspace over a whole line selected backwards", {Type("abc def"), Shift(Qt::Key_Home), ctrlBackspace}, "", ""},
+        {"Ctrl+Backspace over a selection made forwards into a word",
+         {Type(QStringLiteral("γα text")), Press(Qt::Key_Home), shiftRight, shiftRight, shiftRight, shiftRight, shiftRight,
+          shiftRight, ctrlBackspace},
+         "t", ""},
+        {"Ctrl+Delete over a selection made backwards into a word",
+         {Type(QStringLiteral("γα text")), shiftLeft, shiftLeft, shiftLeft, ctrlDelete}, QStringLiteral("γα t"), ""},
+        {"Ctrl+Delete over a selection inside a word, undone",
+         {Type(QStringLiteral("жук abc")), Press(Qt::Key_Home), Press(Qt::Key_Right), shiftRight, ctrlDelete, Undo()},
+         QStringLiteral("жук abc"), ""},
+        {"a double click on the right half of a paragraph's last letter", {Type("beta"), DoubleClickOn(3, true)}, "beta",
+         "beta"},
+        {"a double click on the right half of a Latin word's last letter",
+         {Type("beta gamma"), DoubleClickOn(3, true)}, "beta gamma", "beta"},
+        {"a double click on the left half of a word's first letter", {Type("beta gamma"), DoubleClickOn(4, false)},
+         "beta gamma", "gamma"},
+        {"a double click on the right half of a Greek word's last letter",
+         {Type(QStringLiteral("ωμέγα δύο")), DoubleClickOn(4, true)}, QStringLiteral("ωμέγα δύο"), QStringLiteral("ωμέγα")},
+        {"a double click on the right half of a Cyrillic word's last letter",
+         {Type(QStringLiteral("жук бег")), DoubleClickOn(2, true)}, QStringLiteral("жук бег"), QStringLiteral("жук")},
+        {"a double click on the right half of a Chinese word's last letter",
+         {Type(QStringLiteral("中文 你好")), DoubleClickOn(1, true)}, QStringLiteral("中文 你好"), QStringLiteral("中文")},
+        {"a double click on the right half of a Vietnamese word's last letter",
+         {Type(QStringLiteral("Việt Nam")), DoubleClickOn(3, true)}, QStringLiteral("Việt Nam"), QStringLiteral("Việt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBoth both;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            both.DoOurs(c.steps[i]);
+            both.DoTheirs(c.steps[i]);
+            ASSERT_EQ(both.Ours(), both.Theirs()) << "after step " << i + 1 << ", " << c.steps[i].Name();
+        }
+        const TState ours = both.Ours();
+        EXPECT_EQ(ours.text, c.text);
+        EXPECT_EQ(ours.text.mid(std::min(ours.cursor, ours.anchor), std::abs(ours.cursor - ours.anchor)), c.selected);
+    }
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, WordKeysOverSelectionsAndDoubleClicksAsInQtsEditor) {
+    editor_key_sequences::WordKeysOverSelectionsAndDoubleClicks();
 }
 
 namespace editor_key_sequences {
@@ -480,6 +629,10 @@ void StepsOfKeysBreaksCommitsAndDeletions() {
         {"Delete and Backspace where they take nothing make no step",
          {Press(Qt::Key_Delete), Press(Qt::Key_Backspace), Type("ab"), Press(Qt::Key_Delete)}, {""}},
         {"a letter typed over the same letter", {Type("ab"), Shift(Qt::Key_Left), Type("b")}, {""}},
+        {"letters typed over a selection one by one, giving it back",
+         {Type("abs "), Shift(Qt::Key_Left), Shift(Qt::Key_Left), Type("s"), Type(" ")}, {""}},
+        {"a paste over a selection and a letter typed after it, giving it back",
+         {Type("abcd"), Shift(Qt::Key_Left), Shift(Qt::Key_Left), Paste("c"), Type("d")}, {""}},
         {"a letter committed over the same letter, kept after a Greek letter in the Greek copy of the font",
          {Type(QStringLiteral("βx")), Shift(Qt::Key_Left), Commit("x")}, {""}},
         {"a Greek letter typed over itself after a Chinese letter, kept in the Chinese copy of the font",
@@ -588,7 +741,27 @@ TDo RangeCutAtTheTextsEnds(const QTextEdit& reference, const TDo& d) {
     return Commit(d.text, first - at, last - first);
 }
 
+// Ctrl+Delete from a blank (as at a word's end) takes the blanks, the next
+// word and the blanks after it (the editor's rule, as Ctrl+Right goes);
+// Qt's editor takes the blanks alone. Qt's editor is given the editor's
+// deletion, in one step. True where it was.
+bool DeletedPastTheNextWord(QTextEdit& reference, const TDo& d) {
+    QTextCursor c = reference.textCursor();
+    const bool ctrlDelete = d.kind == TDo::Key && d.key == Qt::Key_Delete && d.modifiers == Qt::ControlModifier;
+    if (!ctrlDelete || c.hasSelection() || c.atBlockEnd() || !reference.document()->characterAt(c.position()).isSpace()) {
+        return false;
+    }
+    c.beginEditBlock();
+    c.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    if (!c.atBlockEnd()) c.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    c.endEditBlock();
+    reference.setTextCursor(c);
+    return true;
+}
+
 bool MovesOnly(const TDo& d) {
+    if (d.kind == TDo::DoubleClick) return true;
     if (d.kind != TDo::Key) return false;
     switch (d.key) {
     case Qt::Key_Left:
@@ -648,7 +821,7 @@ std::string Difference(const std::vector<TDo>& steps) {
         const int referenceSteps = both.ReferenceSteps();
         const bool selected = before.cursor != before.anchor;
         const QTextCursor theirCursor = both.reference.textCursor();
-        both.DoTheirs(RangeCutAtTheTextsEnds(both.reference, d));
+        if (!DeletedPastTheNextWord(both.reference, d)) both.DoTheirs(RangeCutAtTheTextsEnds(both.reference, d));
         if (d.kind == TDo::Undo || d.kind == TDo::Redo) {
             // Qt's steps that change no letter go by: those that change only
             // a paragraph's look (it makes them around a paragraph break at a
@@ -676,7 +849,9 @@ std::string Difference(const std::vector<TDo>& steps) {
             both.DoOurs(d);
         }
         const bool undone = (d.kind == TDo::Undo && couldUndo) || (d.kind == TDo::Redo && couldRedo);
-        if (MovesOnly(d) || undone) both.reference.document()->setModified(false);
+        // (A double click in a text without letters clicks nowhere.)
+        const bool clicked = d.kind != TDo::DoubleClick || UnitOfLetter(before.text, d.from) >= 0;
+        if ((MovesOnly(d) && clicked) || undone) both.reference.document()->setModified(false);
         if (d.kind == TDo::Undo && both.Theirs() != excused(both.Theirs())) {
             QTextCursor c = both.reference.textCursor();
             c.setPosition(excused(both.Theirs()).cursor);
@@ -844,4 +1019,47 @@ void RandomKeysAmongDecomposedCopiesDropsAndCompositions() {
 
 TEST(EditorKeySequences, RandomKeysAmongDecomposedLettersCopiesDropsAndCompositionsEndAsInQtsEditor) {
     editor_key_sequences::RandomKeysAmongDecomposedCopiesDropsAndCompositions();
+}
+
+// Random sequences of letters of several scripts, selections made with
+// Shift forwards and backwards, Ctrl+Backspace and Ctrl+Delete over them
+// and without them, double clicks on either half of every kind of letter,
+// Return, undo and redo: the editor's text, cursor and anchor are Qt's
+// editor's after every step, and undo takes the text back in its steps.
+namespace editor_key_sequences {
+TDo RandomWordStep(std::mt19937& random) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    static const TDo keys[] = {
+        Shift(Qt::Key_Left), Shift(Qt::Key_Right), Shift(Qt::Key_Home), Shift(Qt::Key_End), Press(Qt::Key_Left),
+        Press(Qt::Key_Right), Press(Qt::Key_Home), Press(Qt::Key_End), kReturn,
+        Press(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier), Press(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier)};
+    const int kind = below(16);
+    if (kind < 4) {
+        QString letters;
+        for (int i = 1 + below(4); i > 0; --i) letters += kLetters[below(int(kLetters.size()))];
+        return Type(letters);
+    }
+    if (kind < 6) return Press(kind == 4 ? Qt::Key_Backspace : Qt::Key_Delete, Qt::ControlModifier);
+    if (kind < 8) return DoubleClickOn(below(64), below(2) != 0);
+    if (kind == 8) return below(3) == 0 ? Redo() : Undo();
+    return keys[below(int(std::size(keys)))];
+}
+
+void RandomWordKeys() {
+    constexpr int kSteps = 30;
+    std::vector<uint32_t> seeds;
+    for (uint32_t seed = 1; seed <= 24; ++seed) seeds.push_back(seed);
+    if (const char* chosen = std::getenv("ZORBIT_WORD_KEY_SEEDS")) seeds = SeedsNamed(chosen);
+    for (const uint32_t seed : seeds) {
+        std::mt19937 random(seed);
+        std::vector<TDo> steps;
+        for (int i = 0; i < kSteps; ++i) steps.push_back(RandomWordStep(random));
+        const std::string difference = Difference(steps);
+        EXPECT_EQ(difference, "") << "seed " << seed << ": " << Listed(steps);
+    }
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, RandomWordKeysAndDoubleClicksEndAsInQtsEditor) {
+    editor_key_sequences::RandomWordKeys();
 }
