@@ -1013,8 +1013,14 @@ void TRtEditorCore::Redo() { ApplyNewestGroup(true); }
 // back its last change.
 void TRtEditorCore::ApplyNewestGroup(bool redo) {
     if (RtEngine().EditLock || text_->ReadOnly) return;
-    // Nothing to take back leaves the text, the cursor and the selection as they are.
-    if (!text_->UndoSwitch || !(redo ? text_->GetUndoStack().CanRedo() : text_->GetUndoStack().CanUndo())) return;
+    // Nothing to take back leaves the text, the cursor and the selection as
+    // they are, and shows the cursor, as after every key the editor takes.
+    if (!text_->UndoSwitch || !(redo ? text_->GetUndoStack().CanRedo() : text_->GetUndoStack().CanUndo())) {
+        text_->ScrollToCursor();
+        text_->UpdateCaretPos();
+        if (window_) window_->ScrollBarsChanged();
+        return;
+    }
     undoGrouping_.Close();
     const bool selected = text_->SelStart.IsSet() || text_->SelEnd.IsSet() || text_->CellsMarked;
     {

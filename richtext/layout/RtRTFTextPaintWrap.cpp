@@ -891,7 +891,9 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
                 change = 2;
                 continue;
             }
-            bool same = n->Length() == o->Length() && n->justAdd == o->justAdd &&
+            // An old piece the edit changed (letters typed into it) showed
+            // what it held before: the same characters in it are news.
+            bool same = !(o->flags & lfChanged) && n->Length() == o->Length() && n->justAdd == o->justAdd &&
                         std::equal(n->Text(), n->Text() + n->Length(), o->Text());
             for (uint32_t i = 0; same && n->HasAttrs() && o->HasAttrs() && i < n->Length(); ++i) {
                 same = n->WidthAt(i) == o->WidthAt(i) && n->FormatAt(i) == o->FormatAt(i);

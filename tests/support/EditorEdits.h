@@ -260,11 +260,12 @@ public:
         }
     }
     // Whether the cursor's line must show after the last step applied,
-    // `step`: typing, deleting, the clipboard's edits, undo and redo that
-    // changed the text (`told`) bring the cursor into view, so do the keys
-    // and the mouse that move it (but a key the editor leaves to the window),
-    // and no change takes it out of view (a change of looks leaves the view
-    // where it is).
+    // `step`: typing, deleting, the clipboard's edits that changed the text
+    // (`told`) bring the cursor into view, so do the keys and the mouse that
+    // move it (but a key the editor leaves to the window) and Ctrl+Z and
+    // Ctrl+Y, which show the cursor also with nothing to take back, and no
+    // change takes it out of view (a change of looks leaves the view where
+    // it is).
     bool KeepsCursorInView(const TEditStep& step, bool shownBefore, bool told) const {
         const bool moves = MovesCursorIntoView(step.kind) && !(step.kind == TEditStep::Tab && tabLeftToWindow_);
         return (FollowsCursor(step.kind) && told) || moves || (Changes(step) && shownBefore);
@@ -283,6 +284,8 @@ public:
         case TEditStep::ZoomTo:
         case TEditStep::Tab:
         case TEditStep::DocumentEdge:
+        case TEditStep::Undo:
+        case TEditStep::Redo:
         // Every event of a composition brings the cursor, and the composition at it, into view.
         case TEditStep::Compose: return true;
         default: return false;
@@ -298,8 +301,6 @@ public:
         case TEditStep::Delete:
         case TEditStep::Cut:
         case TEditStep::Paste:
-        case TEditStep::Undo:
-        case TEditStep::Redo:
         case TEditStep::TypeWord:
         case TEditStep::TypeVietnamese:
         case TEditStep::DropText:

@@ -627,6 +627,13 @@ std::vector<TEditsCase> EditsCases() {
          true, {600, 400}},
         {"Ctrl+Page Up and Down from the text's start and end", "a-hundred-lines.rtf",
          {{S::CursorTo, 0}, {S::ScrollKey, 0, 6}, {S::CursorTo, 1}, {S::ScrollKey, 0, 1}, {S::ScrollKey, 0, 0}}},
+        // Ctrl+Z and Ctrl+Y bring the cursor into view as every key the editor takes does, also where there is
+        // nothing to take back (and the text and the selection stay as they are).
+        {"Ctrl+Y and Ctrl+Z with nothing to take back after the view was scrolled away from the cursor",
+         "a-hundred-lines.rtf",
+         {{S::CursorTo, 0}, {S::Scroll, 1}, {S::Redo}, {S::Scroll, 1}, {S::Undo}, {S::Type, 0, 2}, {S::Scroll, 1},
+          {S::Redo}},
+         false, {600, 400}},
         // The caret shows whole, to its last pixel, after every key: in an empty cell aligned at the centre of a
         // row taller than the view (index 3 of 1,519), with lines wrapped at the page or at the window, at
         // several sizes and zooms, and after letters typed at the text's end with the view there.

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <tuple>
 #include <utility>
@@ -850,5 +851,47 @@ TEST(EditorInputMethod, AnswersAmongLettersOfTwoLeadBytes) {
         QString replaced = letters;
         replaced.replace(place.unit - 8, 3, "Z");
         EXPECT_EQ(e.Letters(), replaced);
+    }
+}
+
+// An input method's steps in a paragraph of 12,000 double-byte letters and
+// Latin words, the view 1000 x 700: commits at the cursor and over ranges
+// around it, clicks between them and the focus gone and back. A letter
+// committed at the end of a line broken inside a word stays on that line
+// while the cursor goes to the next line's start: the line the letter went
+// into is painted too. The window then shows what a whole repaint shows.
+TEST(EditorInputMethod, CommitsAndClicksInALongDoubleByteParagraphPaintAsAWholePaint) {
+    const std::string rtf =
+        ReadFile(FixturePath(QStringLiteral("richtext-edits/a-long-double-byte-paragraph.rtf"))).toStdString();
+    // The points of the clicks between the commits.
+    const std::array<QPoint, 3> clicks[] = {{QPoint(434, 447), QPoint(560, 382), QPoint(29, 82)},
+                                            {QPoint(527, 509), QPoint(109, 547), QPoint(912, 459)}};
+    for (const auto& [first, second, third] : clicks) {
+        SCOPED_TRACE(third.y());
+        TShownEditor e;
+        e.edit.resize(QSize(1000, 700) + QSize(16, 2));
+        e.edit.SetText(rtf);
+        QCoreApplication::processEvents();
+        const QSize view = e.edit.viewport()->size();
+        e.Click(QPoint(view.width() - 1, view.height() * 79 / 100));
+        SendEvent(e.edit, Commit(QStringLiteral("ệ")));
+        e.Click(first);
+        SendEvent(e.edit, Commit(QStringLiteral("你好世界"), -2, 6));
+        SendEvent(e.edit, Commit(QStringLiteral("中文"), 4, 4));
+        e.Click(second);
+        e.Click(third);
+        {
+            QLineEdit elsewhere;
+            elsewhere.show();
+            elsewhere.activateWindow();
+            elsewhere.setFocus();
+            QCoreApplication::processEvents();
+        }
+        e.edit.activateWindow();
+        e.edit.setFocus();
+        QCoreApplication::processEvents();
+        SendEvent(e.edit, Commit(QStringLiteral("x y"), 2, 1));
+        SendEvent(e.edit, Commit(QStringLiteral("ê")));
+        EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
     }
 }
