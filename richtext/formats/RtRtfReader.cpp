@@ -57,6 +57,7 @@ void SetStyleBit(TAttr& attr, uint32_t bit, bool on) {
 }  // namespace
 
 TRtRtfReader::TRtRtfReader() {
+    NulEndsText = false;
     LineCapacity = 400;
     FollowLineCapacity = 400;
     EndsEveryParagraph = true;

@@ -215,7 +215,9 @@ void TRtTextReader::ReadBytes(int64_t start, int32_t step) {
     letter_.clear();
     doubleByteFont_ = -1;
     afterReturn_ = false;
-    while (!StopReading && NextByte(byte) && byte != 0) {
+    while (!StopReading && NextByte(byte)) {
+        if (byte == 0 && NulEndsText) break;
+        if (byte == 0) continue;
         const int64_t done = bufferOrigin_ + bufferIndex_ - start;
         if (step > 0 && done - reported > step) {
             reported = done;

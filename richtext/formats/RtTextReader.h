@@ -53,6 +53,9 @@ protected:
     std::array<char, kWorkBufferSize> WorkBuffer{};
     // Set by ProcessChar to end reading after the current byte.
     bool StopReading = false;
+    // A NUL byte ends a plain text (as a C string); in RTF, which ends at its
+    // closing brace, it is no text and reading goes on (Mono writes one there).
+    bool NulEndsText = true;
     TParagraph* Par = nullptr;  // the paragraph being filled
     TLine* Line = nullptr;      // its current line
     int32_t LineChars = 0;      // characters in the current line

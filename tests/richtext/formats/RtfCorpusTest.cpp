@@ -498,6 +498,23 @@ bool SymbolSignForLetter(char32_t theirs, char32_t ours, int32_t codePage) {
     return theirs == (RtIsForeignCodePage(codePage) ? RtForeignCodePageLetter(byte, codePage) : CharsetByteToUnicode(byte, 0));
 }
 
+// Whether the RTF has a font of the default character set ("\fcharset1", not a longer number).
+bool HasDefaultCharsetFont(std::string_view rtf) {
+    static constexpr std::string_view kWord = "\\fcharset1";
+    for (size_t at = rtf.find(kWord); at != rtf.npos; at = rtf.find(kWord, at + 1)) {
+        const size_t end = at + kWord.size();
+        if (end >= rtf.size() || !std::isdigit(static_cast<unsigned char>(rtf[end]))) return true;
+    }
+    return false;
+}
+
+// Whether LibreOffice's letter is the "\uFFFD" it shows for a byte of a default-charset font that spells no
+// letter in UTF-8, where ours is that byte's Windows-1252 letter.
+bool ReplacedWindows1252Letter(char32_t theirs, char32_t ours) {
+    uint8_t byte = 0;
+    return theirs == U'\uFFFD' && UnicodeToCharsetByte(ours, 0, byte) && byte >= 0x80;
+}
+
 // The differences from LibreOffice's reading that the README names, each
 // excused only as its sentence says.
 TGapExcuse ExcusesOf(const TOurReading& our, std::string_view rtf) {
@@ -506,7 +523,9 @@ TGapExcuse ExcusesOf(const TOurReading& our, std::string_view rtf) {
     if (HasDateWords(rtf)) shownAlone.insert(shownAlone.end(), our.liveDates.begin(), our.liveDates.end());
     const std::vector<std::u32string> pictureResults = LinkedPictureResults(rtf);
     const int32_t codePage = HeaderCodePage(rtf);
-    return [&our, listInACell, shownAlone, pictureResults, codePage](const TWords& theirs, const TWords& ours) {
+    const bool defaultCharset = HasDefaultCharsetFont(rtf);
+    return [&our, listInACell, shownAlone, pictureResults, codePage, defaultCharset](const TWords& theirs,
+                                                                                      const TWords& ours) {
         // "LibreOffice shows the result" of a field that links a picture, where ours shows the picture.
         if (ours.empty() && std::find(pictureResults.begin(), pictureResults.end(), Joined(theirs)) != pictureResults.end()) {
             return true;
@@ -516,6 +535,17 @@ TGapExcuse ExcusesOf(const TOurReading& our, std::string_view rtf) {
                 if (t.size() != o.size()) return false;
                 for (size_t k = 0; k < t.size(); ++k) {
                     if (t[k] != o[k] && !SymbolSignForLetter(t[k], o[k], codePage)) return false;
+                }
+                return true;
+            })) {
+            return true;
+        }
+        // A default-charset font's byte that spells no letter in UTF-8 is read "as Windows-1252 ... where
+        // LibreOffice shows a \uFFFD".
+        if (defaultCharset && WordByWord(theirs, ours, [](const std::u32string& t, const std::u32string& o) {
+                if (t.size() != o.size()) return false;
+                for (size_t k = 0; k < t.size(); ++k) {
+                    if (t[k] != o[k] && !ReplacedWindows1252Letter(t[k], o[k])) return false;
                 }
                 return true;
             })) {
@@ -589,7 +619,8 @@ std::u16string Replaced(std::u16string text, const std::u16string& what, const s
 // LibreOffice shows as text, bullets of a list in a cell, fields whose
 // result LibreOffice shows otherwise, and those its plain text shows nothing
 // of (check boxes, drop-down lists, equations without a result, the date
-// and time words).
+// and time words), and the Windows-1252 letters of a default-charset font's
+// bytes that spell none in UTF-8, which LibreOffice shows as "\uFFFD".
 TEST(RtfCorpus, DocumentsOfOtherWordProcessorsReadWithTheirWords) {
     const std::vector<std::filesystem::path> files = CorpusFiles();
     EXPECT_GE(files.size(), 40u);

@@ -240,6 +240,9 @@ TEST(RtfReader, ControlCharactersAreNoText) {
     EXPECT_EQ(bytes.Paragraphs().at(0), "ZaCxy");
     TRtfRead codes("{\\rtf1\\ansi a\\u23?b\\'0c\\'1fc\\tab d}");
     EXPECT_EQ(codes.Paragraphs().at(0), "abc\td");
+    // A raw NUL (Mono ends a text with one) is no text either, and reading goes on after it.
+    TRtfRead nul(std::string("{\\rtf1\\ansi a") + '\0' + "b\\par c\\par}");
+    EXPECT_EQ(nul.Paragraphs(), (std::vector<std::string>{"ab", "c", ""}));
 }
 
 TEST(RtfReader, StopsAtTheClosingBraceOfTheDocument) {
