@@ -843,6 +843,9 @@ private:
         TParagraph look;  // without its links, lines and objects
         std::optional<TParExtra> extra;
         static TParagraphState Of(const TParagraph& par, const TRtEditText& t);
+        // Of the characters [from, to) of the pieces from `first` on, with the look of `par`.
+        static TParagraphState Of(const TParagraph& par, const TLine* first, int32_t from, int32_t to,
+                                  const TRtEditText& t);
         bool operator==(const TParagraphState& other) const;
     };
     // The newest step that the editor's edits made: whether the next edit
@@ -917,12 +920,22 @@ private:
         // index on (none: it changes the text whatever it does, or it reaches past them).
         int32_t replaced_ = -1;
         std::vector<TParagraphState> replacedStates_;
+        // One paragraph that the edit may give back, compared with what its
+        // undo record keeps of it as it was (no state taken beforehand).
+        bool replacedByRecord_ = false;
 
         bool JoinsNewest(int32_t cursorIndex) const;
         bool ChangedNothing(const TRtUndoStack& stack) const;
+        bool SameAsRecorded(const TParagraph& par, const TRtUndoStack& stack) const;
         void PutPlacesOnStep(const TRtUndoStack& stack, const TTextPlace& after) const;
     };
     TEditStep* editStep_ = nullptr;  // the outermost edit under way
+public:
+    // Off only in a test that compares both ways: an edit that may give one
+    // paragraph back takes its state beforehand, not from its undo record.
+    bool StepComparedByRecord = true;
+
+private:
     // The next edit starts a new undo step (after a cursor move, an undo or a redo).
     void EndNewestStep() { newestStep_.ending = TNewestStep::Closed; }
     // For the edit under way: where undo puts the cursor, where the letters it put in end.
