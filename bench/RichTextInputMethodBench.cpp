@@ -11,6 +11,7 @@
 // cursor's place in the whole text decodes no letter: under 1 ms in 8 MB of
 // short paragraphs, and in the paragraph of Latin letters at every size
 // (among Chinese letters it reads the bytes before the cursor, about 2 ms a MB).
+#include "LongParagraphEditor.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/formats/RtFormatClasses.h"
 
@@ -25,6 +26,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -97,3 +100,75 @@ void Shapes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_InputMethodQuery)->Apply(Shapes);
+
+// An input method's step as a user takes it in the middle of one paragraph
+// of 50,000 bytes, 1 MB and 32 MB (Latin words, or one run of Chinese
+// letters) in the editor control shown as a window of 1000 x 700 pixels,
+// lines wrapped at the window, the step's line in the window's middle:
+// after a step left and back and a pause of 30 ms (untimed), a commit of a
+// letter after its composition ("zh" shown), a tone mark's commit that
+// replaces the letter typed before it ("a", then "á" over it), or a
+// composition growing by a letter ("zh" to "zho"). Each step is timed in
+// processor time with its repaint, and taken back untimed (Ctrl+Z, or the
+// composition cancelled). The counter `median_ms` is the median step.
+// Targets: each step under 5 ms at 1 MB and under 50 ms at 32 MB (the
+// commit's undo record and its comparison with the text before hold the
+// stretch it changed, not the paragraph).
+namespace {
+
+enum TImStep : int64_t { kCommitAfterComposition, kToneOverLetter, kCompositionStep };
+
+void BM_InputMethodStepAfterAMove(benchmark::State& state) {
+    const int64_t bytes = state.range(0);
+    const auto shape = TBigShape(state.range(1));
+    const auto step = TImStep(state.range(2));
+    TRtCustomRtfEdit& edit = BigEditor(bytes, shape, true);
+    TRtEditorCore& core = edit.Core();
+    TRtEditText& text = core.Text();
+    const int32_t length = TRtRTFText::ParagraphLength(text.FirstPar());
+    const QString letter = shape == kBigChinese ? QStringLiteral("\u4E2D") : QStringLiteral("x");
+    core.SetCursorIndex(length / 2 / 2 * 2);
+    CenterCursorLine(text);
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MoveAndPause(edit);
+        if (step == kToneOverLetter) Key(edit, 0, Qt::NoModifier, QStringLiteral("a"));
+        if (step != kToneOverLetter) InputMethodEvent(edit, QStringLiteral("zh"), QString());
+        state.ResumeTiming();
+        double took = 0;
+        switch (step) {
+        case kCommitAfterComposition: took = Seconds([&] { InputMethodEvent(edit, QString(), letter); }); break;
+        case kToneOverLetter:
+            took = Seconds([&] { InputMethodEvent(edit, QString(), QStringLiteral("\u00E1"), -1, 1); });
+            break;
+        case kCompositionStep: took = Seconds([&] { InputMethodEvent(edit, QStringLiteral("zho"), QString()); }); break;
+        }
+        state.PauseTiming();
+        if (step == kCompositionStep) InputMethodEvent(edit, QString(), QString());
+        for (int i = 0; i < 3 && TRtRTFText::ParagraphLength(text.FirstPar()) != length; ++i) {
+            Key(edit, Qt::Key_Z, Qt::ControlModifier);
+        }
+        state.ResumeTiming();
+        times.push_back(took);
+        state.SetIterationTime(took);
+    }
+    if (TRtRTFText::ParagraphLength(text.FirstPar()) != length) state.SkipWithError("the paragraph changed");
+    state.counters["median_ms"] = MedianMs(times);
+}
+
+void Steps(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> sizes) {
+    for (const int64_t bytes : sizes) {
+        for (const int64_t shape : {kBigWords, kBigChinese}) {
+            for (const int64_t step : {kCommitAfterComposition, kToneOverLetter, kCompositionStep}) {
+                b->Args({bytes, shape, step});
+            }
+        }
+    }
+    b->ArgNames({"bytes", "shape", "step"})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_InputMethodStepAfterAMove)->Apply([](auto* b) { Steps(b, {50000, int64_t{1} << 20}); })->Iterations(24);
+BENCHMARK(BM_InputMethodStepAfterAMove)->Apply([](auto* b) { Steps(b, {int64_t{32} << 20}); })->Iterations(8);

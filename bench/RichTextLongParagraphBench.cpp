@@ -26,7 +26,7 @@
 // 1,000): a key wraps the paragraph from the line before its own, and stops
 // where the lines after it come out as they were; and a key of another
 // script costs no more than 1.5 times a Latin key at the same place.
-#include "ShownEditorSteps.h"
+#include "LongParagraphEditor.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -94,13 +95,6 @@ std::string Rtf(TScript script, int32_t letters, bool oneWord, bool inCell) {
     const std::string font = script == kChinese ? "\\f1 " : "";
     if (inCell) return head + "\\trowd\\cellx4000\\cellx8000\\pard\\intbl " + font + text + "\\cell x\\cell\\row\\pard\\par}";
     return head + font + text + "}";
-}
-
-// The view scrolled so that the cursor's line stands in the window's middle.
-void CenterCursorLine(TRtEditText& text) {
-    const TLine* line = text.Cursor.line;
-    text.VertScrollRequest(4, std::max(0, line->yPos + line->height / 2 - text.VisibleLayoutHeight / 2));
-    QCoreApplication::processEvents();
 }
 
 void BM_KeyInALongParagraph(benchmark::State& state) {
@@ -238,66 +232,7 @@ BENCHMARK(BM_KeyInALongParagraph)->Apply(Shapes);
 // Latin one in one word (50,000 bytes).
 namespace {
 
-enum TBigShape : int64_t { kBigWords, kBigWord, kBigChinese };
 enum TBigKey : int64_t { kBigTyped, kBigFirst, kBigBackspace, kBigCommit, kBigCompose, kBigWraps };
-
-std::string BigRtf(TBigShape shape, int64_t bytes) {
-    std::mt19937 random{uint32_t(bytes)};
-    std::string text;
-    text.reserve(size_t(shape == kBigChinese ? bytes * 4 : bytes + 16));
-    int64_t count = 0;
-    while (count < bytes) {
-        if (shape == kBigChinese) {
-            char letter[16];
-            std::snprintf(letter, sizeof letter, "\\'%02x\\'%02x", 0xB0 + int(random() % 39), 0xA1 + int(random() % 94));
-            text += letter;
-            count += 2;
-            continue;
-        }
-        const int64_t word = shape == kBigWord ? bytes : 2 + int64_t(random() % 10);
-        for (int64_t i = 0; i < word && count < bytes; ++i, ++count) text += char('a' + random() % 26);
-        if (shape == kBigWords && count < bytes) {
-            text += ' ';
-            ++count;
-        }
-    }
-    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset134 SimSun;}}\\f0\\fs22 " +
-           std::string(shape == kBigChinese ? "\\f1 " : "") + text + "}";
-}
-
-// One shown editor at a time (32 MB take some GB), kept for every case of its text.
-TRtCustomRtfEdit& BigEditor(int64_t bytes, TBigShape shape, bool wrapAtWindow) {
-    static std::tuple<int64_t, int64_t, bool> shown{-1, -1, false};
-    static auto& edit = *new std::unique_ptr<TRtCustomRtfEdit>();
-    if (shown != std::tuple<int64_t, int64_t, bool>{bytes, shape, wrapAtWindow}) {
-        static const bool registered = (RegisterRtFormatClasses(), true);
-        (void)registered;
-        edit.reset();
-        edit = std::make_unique<TRtCustomRtfEdit>();
-        edit->resize(1016, 702);
-        edit->show();
-        if (wrapAtWindow) edit->Core().SetWordWrap(true);
-        edit->Core().SetTextLoadFormat("RTF");
-        edit->SetText(BigRtf(shape, bytes));
-        QCoreApplication::processEvents();
-        shown = {bytes, shape, wrapAtWindow};
-    }
-    return *edit;
-}
-
-void InputMethodEvent(QWidget& target, const QString& shown, const QString& commit) {
-    QList<QInputMethodEvent::Attribute> looks;
-    if (!shown.isEmpty()) {
-        QTextCharFormat underlined;
-        underlined.setUnderlineStyle(QTextCharFormat::SingleUnderline);
-        looks = {{QInputMethodEvent::TextFormat, 0, int(shown.size()), underlined},
-                 {QInputMethodEvent::Cursor, int(shown.size()), 1, QVariant()}};
-    }
-    QInputMethodEvent event(shown, looks);
-    if (!commit.isEmpty()) event.setCommitString(commit);
-    QApplication::sendEvent(&target, &event);
-    QCoreApplication::processEvents();
-}
 
 void BM_KeyInAParagraphOfMegabytes(benchmark::State& state) {
     const int64_t bytes = state.range(0);
@@ -406,6 +341,65 @@ void BigShapes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_KeyInAParagraphOfMegabytes)->Apply(BigShapes);
+
+// A key as a user gives it in the middle of one paragraph of 50,000 bytes,
+// 1 MB and 32 MB (Latin words, one Latin word, or one run of Chinese
+// letters), lines wrapped at the window, the key's line in the window's
+// middle: a step left and back and a pause of 30 ms (untimed), then the
+// first letter of a new undo step, or Backspace (a step of its own), or a
+// second letter (which joins the first's step). Each key is timed in
+// processor time with its repaint; Ctrl+Z takes it back untimed. The
+// counter `median_ms` is the median key. Targets: the first letter and
+// Backspace under 5 ms at 1 MB and under 50 ms at 32 MB (the undo record
+// holds the stretch the key changed, not the paragraph); a key in a run of
+// Chinese letters within 1.5 times one in a Latin word at the same place.
+namespace {
+
+enum TUserKey : int64_t { kFirstLetter, kFirstBackspace, kNextLetter };
+
+void BM_KeyAfterAMove(benchmark::State& state) {
+    const int64_t bytes = state.range(0);
+    const auto shape = TBigShape(state.range(1));
+    const auto kind = TUserKey(state.range(2));
+    TRtCustomRtfEdit& edit = BigEditor(bytes, shape, true);
+    TRtEditorCore& core = edit.Core();
+    TRtEditText& text = core.Text();
+    const int32_t length = TRtRTFText::ParagraphLength(text.FirstPar());
+    const QString letter = shape == kBigChinese ? QStringLiteral("\u4E2D") : QStringLiteral("x");
+    const auto type = [&] { Key(edit, 0, Qt::NoModifier, letter); };
+    core.SetCursorIndex(length / 2 / 2 * 2);
+    CenterCursorLine(text);
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MoveAndPause(edit);
+        if (kind == kNextLetter) type();
+        state.ResumeTiming();
+        const double took = kind == kFirstBackspace ? Seconds([&] { Key(edit, Qt::Key_Backspace, Qt::NoModifier); })
+                                                    : Seconds(type);
+        state.PauseTiming();
+        Key(edit, Qt::Key_Z, Qt::ControlModifier);
+        state.ResumeTiming();
+        times.push_back(took);
+        state.SetIterationTime(took);
+    }
+    if (TRtRTFText::ParagraphLength(text.FirstPar()) != length) state.SkipWithError("the paragraph changed");
+    state.counters["median_ms"] = MedianMs(times);
+}
+
+void UserKeys(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> sizes) {
+    for (const int64_t bytes : sizes) {
+        for (const int64_t shape : {kBigWords, kBigWord, kBigChinese}) {
+            for (const int64_t kind : {kFirstLetter, kFirstBackspace, kNextLetter}) b->Args({bytes, shape, kind});
+        }
+    }
+    b->ArgNames({"bytes", "shape", "key"})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_KeyAfterAMove)->Apply([](auto* b) { UserKeys(b, {50000, int64_t{1} << 20}); })->Iterations(24);
+BENCHMARK(BM_KeyAfterAMove)->Apply([](auto* b) { UserKeys(b, {int64_t{32} << 20}); })->Iterations(8);
 
 // A paste of plain text of 1 MB and 16 MB (words of 2 to 11 letters, a line
 // end about every 100 kB, or none) at the end of a text of one short

@@ -844,6 +844,9 @@ private:
         TParagraph look;  // without its links, lines and objects
         std::optional<TParExtra> extra;
         static TParagraphState Of(const TParagraph& par, const TRtEditText& t);
+        // Of the characters [from, to) of the pieces from `first` on, with the look of `par`.
+        static TParagraphState Of(const TParagraph& par, const TLine* first, int32_t from, int32_t to,
+                                  const TRtEditText& t);
         bool operator==(const TParagraphState& other) const;
     };
     TRtUndoGrouping undoGrouping_;
@@ -853,8 +856,11 @@ private:
         // What the step's first edit may give back (the paragraphs from
         // `givenBackFrom` on as they were, the paragraph count and the undo
         // list's length before it), for the edits that join the step.
+        // (`givenBackByRecord`: the one paragraph compared with what the
+        // step's first undo record keeps of it, no state taken.)
         int32_t givenBackFrom = -1;
         std::vector<TParagraphState> givenBack;
+        bool givenBackByRecord = false;
         int32_t paragraphsBefore = 0;
         size_t recordsBefore = 0;
     };
@@ -922,12 +928,26 @@ private:
         // index on (none: it changes the text whatever it does, or it reaches past them).
         int32_t replaced_ = -1;
         std::vector<TParagraphState> replacedStates_;
+        // One paragraph that the edit may give back, compared with what its
+        // undo record keeps of it as it was (no state taken beforehand).
+        bool replacedByRecord_ = false;
 
+        // The undo records from the `records`th on changed the paragraphs
+        // from `from` on alone, and gave them back as they were: as `states`
+        // holds them, or (`byRecord`, one paragraph) as the first of those
+        // records keeps it.
         bool ChangedNothing(const TRtUndoStack& stack, size_t records, int32_t from,
-                            const std::vector<TParagraphState>& states) const;
+                            const std::vector<TParagraphState>& states, bool byRecord) const;
+        bool SameAsRecorded(const TParagraph& par, const TRtUndoStack& stack, size_t records) const;
         void PutPlacesOnStep(const TRtUndoStack& stack, const TTextPlace& after) const;
     };
     TEditStep* editStep_ = nullptr;  // the outermost edit under way
+public:
+    // Off only in a test that compares both ways: an edit that may give one
+    // paragraph back takes its state beforehand, not from its undo record.
+    bool StepComparedByRecord = true;
+
+private:
     // The next edit starts a new undo step (after a cursor move, an undo or a redo).
     void EndNewestStep() {
         text_->NewUndoGroup();

@@ -15,6 +15,8 @@
 #include "richtext/model/RtUndoStack.h"
 #include "richtext/model/ScribenUndoObject.h"
 
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -52,6 +54,11 @@ bool ChangesParagraphText(const TScribenUndoObject& record) {
 }  // namespace
 
 TRtEditorCore::TParagraphState TRtEditorCore::TParagraphState::Of(const TParagraph& par, const TRtEditText& t) {
+    return Of(par, par.firstLine, 0, INT32_MAX, t);
+}
+
+TRtEditorCore::TParagraphState TRtEditorCore::TParagraphState::Of(const TParagraph& par, const TLine* first,
+                                                                  int32_t from, int32_t to, const TRtEditText& t) {
     TParagraphState state;
     const auto& fonts = t.Header().Fonts;
     const auto faceOf = [&](uint8_t font) { return font < fonts.size() ? fonts[font].name : std::string(); };
@@ -72,8 +79,11 @@ TRtEditorCore::TParagraphState TRtEditorCore::TParagraphState::Of(const TParagra
             state.runs.push_back({std::move(letters), look, face});
         }
     };
-    for (const TLine* l = par.firstLine; l; l = l->next) {
-        for (uint32_t i = 0; i < l->Length(); ++i) {
+    int32_t at = 0;
+    for (const TLine* l = first; l && at < to; at += int32_t(l->Length()), l = l->next) {
+        const auto begin = uint32_t(std::clamp(from - at, 0, int32_t(l->Length())));
+        const auto end = uint32_t(std::clamp(to - at, 0, int32_t(l->Length())));
+        for (uint32_t i = begin; i < end; ++i) {
             TAttr byteLook = t.Attrs().Format(l->FormatAt(i));
             byteLook.style &= ~(afsDBCSOne | afsDBCSTwo);
             if (!(byteLook.font == look.font && SameShownLook(byteLook, look))) flush();
@@ -223,18 +233,21 @@ TRtEditorCore::TEditStep::~TEditStep() {
     // No undo step that would change nothing: neither an edit that gave back
     // what it replaced, nor a step that edits joining it took back to where it began.
     const bool nothing =
-        joined ? !step.givenBack.empty() && paragraphs == step.paragraphsBefore &&
-                     ChangedNothing(stack, step.recordsBefore, step.givenBackFrom, step.givenBack)
-               : added && !joins_ && paragraphs == paragraphs_ && ChangedNothing(stack, records_, replaced_, replacedStates_);
+        joined ? paragraphs == step.paragraphsBefore &&
+                     ChangedNothing(stack, step.recordsBefore, step.givenBackFrom, step.givenBack, step.givenBackByRecord)
+               : added && !joins_ && paragraphs == paragraphs_ &&
+                     ChangedNothing(stack, records_, replaced_, replacedStates_, replacedByRecord_);
     if (nothing) {
         t.GetUndoStack().DropNewestGroup();
         core_.undoGrouping_.Close();
         step.givenBack.clear();
+        step.givenBackByRecord = false;
         return;
     }
     if (!joined) {
         step.givenBackFrom = replaced_;
         step.givenBack = std::move(replacedStates_);
+        step.givenBackByRecord = replacedByRecord_;
         step.paragraphsBefore = paragraphs_;
         step.recordsBefore = records_;
     }
@@ -265,15 +278,24 @@ void TRtEditorCore::TEditStep::MayReplace(const TParagraph* first, const TParagr
     if (!untouched) {
         // Once the edit changed the text, places count in the changed text:
         // only those in the first paragraph known are sure to be known.
-        if (from != replaced_ || to != replaced_) replacedStates_.clear();
+        if (from != replaced_ || to != replaced_) {
+            replacedStates_.clear();
+            replacedByRecord_ = false;
+        }
         return;
     }
-    if (!replacedStates_.empty()) {
+    if (replacedByRecord_) {
+        from = std::min(from, replaced_);
+        to = std::max(to, replaced_);
+    } else if (!replacedStates_.empty()) {
         from = std::min(from, replaced_);
         to = std::max(to, replaced_ + int32_t(replacedStates_.size()) - 1);
     }
     replaced_ = from;
     replacedStates_.clear();
+    // One paragraph is compared with what its record keeps of it.
+    replacedByRecord_ = from == to && core_.StepComparedByRecord;
+    if (replacedByRecord_) return;
     const TRtEditText& t = *core_.text_;
     for (const TParagraph* par = t.ParagraphByIndex(from); par && par->index <= to; par = par->next) {
         replacedStates_.push_back(TParagraphState::Of(*par, t));
@@ -281,13 +303,14 @@ void TRtEditorCore::TEditStep::MayReplace(const TParagraph* first, const TParagr
 }
 
 // The undo records from the `records`th on changed the paragraphs from
-// `from` on alone, and those are as `states` holds them.
+// `from` on alone, and those are as `states` holds them (or, `byRecord`,
+// the one paragraph is as the first of those records keeps it).
 bool TRtEditorCore::TEditStep::ChangedNothing(const TRtUndoStack& stack, size_t records, int32_t from,
-                                             const std::vector<TParagraphState>& states) const {
-    if (states.empty()) return false;
+                                             const std::vector<TParagraphState>& states, bool byRecord) const {
+    if (states.empty() && !byRecord) return false;
     const auto& list = stack.UndoList();
     const int32_t group = list.back()->Group;
-    const int32_t last = from + int32_t(states.size()) - 1;
+    const int32_t last = byRecord ? from : from + int32_t(states.size()) - 1;
     if (list.size() <= records || (group == 0 && list.size() > records + 1)) return false;
     for (size_t i = records; i < list.size(); ++i) {
         const auto* record = dynamic_cast<const TScribenUndoObject*>(list[i].get());
@@ -298,11 +321,29 @@ bool TRtEditorCore::TEditStep::ChangedNothing(const TRtUndoStack& stack, size_t 
     }
     const TRtEditText& t = *core_.text_;
     const TParagraph* par = t.ParagraphByIndex(from);
+    if (byRecord) return par && SameAsRecorded(*par, stack, records);
     for (const TParagraphState& before : states) {
         if (!par || !(TParagraphState::Of(*par, t) == before)) return false;
         par = par->next;
     }
     return true;
+}
+
+// The paragraph as the edit's first record keeps it from before the edit
+// (the records after it were made after changes): a record of the whole
+// paragraph, or of the stretch the edit changed, compared over that
+// stretch alone, where it is the edit's only record.
+bool TRtEditorCore::TEditStep::SameAsRecorded(const TParagraph& par, const TRtUndoStack& stack, size_t records) const {
+    const auto& list = stack.UndoList();
+    const auto* record = dynamic_cast<const TScribenUndoObject*>(list[records].get());
+    if (!record || !record->Snapshot || (record->ActionKind != uakText && record->ActionKind != uakParagraph)) return false;
+    const TRtEditText& t = *core_.text_;
+    if (!record->Stretch) return TParagraphState::Of(*record->Snapshot, t) == TParagraphState::Of(par, t);
+    if (list.size() != records + 1) return false;
+    const int32_t to = TRtRTFText::ParagraphLength(&par) - record->StretchTail;
+    return to >= record->StretchFrom &&
+           TParagraphState::Of(*record->Snapshot, record->Stretch, 0, INT32_MAX, t) ==
+               TParagraphState::Of(par, par.firstLine, record->StretchFrom, to, t);
 }
 
 // After a selection taken backwards (the cursor at its start) the letters

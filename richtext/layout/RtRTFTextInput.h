@@ -269,6 +269,8 @@ private:
     void PlaceClickInEditField();
 
     void TypeChar(char ch, bool lastOfRun);
+    // Before a key's undo record: the key changes `reach` characters from the cursor on.
+    void NoteEditAtCursor(int32_t reach);
     void Backspace();
     void DeleteAtCursor();
     void NewParagraph(bool pageBreak);

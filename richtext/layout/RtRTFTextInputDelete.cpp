@@ -85,6 +85,11 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
         EmptyCoveredParagraphs(first, last);
     } else {
         for (TParagraph* p = last.par; p != first.par; p = p->prev) SaveUndo(p, uakDeleted, kUndoKindDeleteText);
+        if (first.par == last.par) {
+            // With room for the letters measured with those around the place.
+            constexpr int32_t kRoom = 32;
+            NoteUndoStretch(first.par, offset - kRoom, OffsetInParagraph(last.par, last.line, last.offset) + kRoom);
+        }
         SaveUndo(first.par, uakParagraph, kUndoKindDeleteText);
         const bool takeOver = first.par != last.par && first.offset == 0 && first.line == first.par->firstLine &&
                               last.offset == 0 && last.line == last.par->firstLine;

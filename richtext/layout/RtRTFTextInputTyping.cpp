@@ -222,6 +222,7 @@ int32_t TRtRTFTextInput::RelayoutTypedPar(TParagraph* par, TParPlace edit) {
 void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     if (!Cursor.par || !Cursor.line) return;
     AnnounceParagraph(HasSelection());
+    if (!HasSelection() && !InsertingObject) NoteEditAtCursor(0);
     SaveUndo(Cursor.par, uakText, kUndoKindInput);
     if (DeleteSelectionFor(false)) level_ = rlWindow;
     TParagraph* par = Cursor.par;
@@ -267,6 +268,15 @@ void TRtRTFTextInput::MeasurePartedCluster(TParPlace typedFrom, TParPlace last) 
     if (!before.StepBack() || !after.Settle() || !IsCombiningCharAt(after.line, after.index)) return;
     MeasureClusters(before, 1, true);
     MeasureClusters(after, 1, false);
+}
+
+// The undo record of a key keeps the characters around the cursor that it
+// changes (`reach` of them on), with room on either side for the letters
+// measured with them and the bytes of a letter of two.
+void TRtRTFTextInput::NoteEditAtCursor(int32_t reach) {
+    constexpr int32_t kRoom = 32;
+    const int32_t at = OffsetInParagraph(Cursor.par, Cursor.line, Cursor.offset);
+    NoteUndoStretch(Cursor.par, at - kRoom, at + reach + kRoom);
 }
 
 void TRtRTFTextInput::EndTypedRun(TParagraph* par, TParPlace last) {
@@ -416,6 +426,8 @@ void TRtRTFTextInput::DeleteAtCursor() {
         SaveUndo(par->next, uakDeleted, kUndoKindDeleteText);
         SaveUndo(par, uakParagraph, kUndoKindDeleteText);
     } else {
+        // What goes: a letter with its marks, at the cursor or at the next piece's start.
+        NoteEditAtCursor(int32_t(line->Length()) - Cursor.offset + (line->next ? int32_t(line->next->Length()) : 0));
         SaveUndo(par, uakText, kUndoKindDeleteText);
     }
     // Both bytes of a double-byte letter go together (a lead byte marked in

@@ -819,7 +819,8 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
     if (!first || incremental_ || NoCanvas() || loading_ || PaintLocked) return;
     first->MarkChanged();
     int32_t unused = 0;
-    if (EditBoxModes || GetWrapAroundOffset(FirstPar(), 0, nullptr, unused, 1)) {
+    // A box that wraps at the window's width is laid out as a window is; other boxes reflow whole.
+    if ((EditBoxModes & ~rtemLimitTextWidth) || GetWrapAroundOffset(FirstPar(), 0, nullptr, unused, 1)) {
         ReformatAll(false);
         return;
     }

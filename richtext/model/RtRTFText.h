@@ -498,6 +498,21 @@ public:
     bool SaveUndoTakingPieces(TParagraph* par, uint8_t actionKind, uint8_t undoKind);
     // Off only in a test that compares both ways: reverse records copy the pieces.
     bool ReverseRecordsTakePieces = true;
+    // Before an edit of the characters [from, to) of one paragraph (to ==
+    // from for an insertion) and of nothing else of it: the paragraph's next
+    // text record (action kinds 1 and 2) keeps that stretch alone and the
+    // paragraph's look, not all of its characters, and a record reused for
+    // the edit grows to cover it. Taken by the next SaveUndo.
+    void NoteUndoStretch(const TParagraph* par, int32_t from, int32_t to);
+    // Off only in a test that compares both ways: records keep whole paragraphs.
+    bool StretchRecords = true;
+    // The characters [from, to) of a paragraph with their entries, and the
+    // entry at `to` as the end entry, as one piece.
+    TLine* CopyStretch(const TParagraph* par, int32_t from, int32_t to);
+    // The pieces of `stretch` (a chain) take the place of the characters
+    // [from, to) of the paragraph; returns the pieces that held those (a
+    // chain, or null).
+    TLine* SpliceStretch(TParagraph* par, int32_t from, int32_t to, TLine* stretch);
     // Before a change of the characters' looks of paragraphs from `first` on,
     // and of nothing else of them: one record of their looks, standing for a
     // record of each (action kind 1) without a copy of their characters. The
@@ -803,6 +818,20 @@ private:
     void NoteUndoneRemoval(TParagraph* par);  // before the paragraph leaves the chain
     void NoteUndoneBeyondText();
     TScribenUndoObject* ReusableRecord(TParagraph* par, uint8_t actionKind, bool toRedo);
+    struct TUndoStretch {
+        const TParagraph* par = nullptr;
+        int32_t from = 0;
+        int32_t to = 0;
+    };
+    TUndoStretch undoStretch_;
+    // Whether a record of the paragraph may keep a stretch of it: it holds no objects, fields or bookmarks.
+    static bool StretchFits(const TParagraph& par);
+    // A stretch record reused for an edit of `stretch` covers it; for an
+    // edit it is not told of, it becomes a record of the whole paragraph.
+    void WidenStretch(TScribenUndoObject& record, TParagraph* par, const TUndoStretch& stretch);
+    // Splits the piece that holds the character at `offset`, so that a piece
+    // starts there; the piece (null at the paragraph's end).
+    TLine* PieceStartingAt(TParagraph* par, int32_t offset);
     std::unique_ptr<TScribenUndoObject> NewRecord(TParagraph* par, uint8_t actionKind, uint8_t undoKind);
 
     TParagraph* bodyFirst_ = nullptr;

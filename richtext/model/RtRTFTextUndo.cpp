@@ -91,8 +91,9 @@ TScribenUndoObject* TRtRTFText::ReusableRecord(TParagraph* par, uint8_t actionKi
         const bool young = UndoClockMs() - last->SnapshotTime <= kSnapshotReuseMs;
         return ForceSnapshots || !young ? nullptr : last;
     }
-    if (last->ActionKind != actionKind || last->ParIndex != IndexOf(par) || actionKind == uakCreated ||
-        actionKind == uakDeleted) {
+    // A record of the text and look covers a change of the text alone.
+    const bool covers = last->ActionKind == actionKind || (last->ActionKind == uakParagraph && actionKind == uakText);
+    if (!covers || last->ParIndex != IndexOf(par) || actionKind == uakCreated || actionKind == uakDeleted) {
         return nullptr;
     }
     return last;
@@ -107,6 +108,7 @@ bool TRtRTFText::SaveUndoTakingPieces(TParagraph* par, uint8_t actionKind, uint8
 }
 
 bool TRtRTFText::SaveUndo(TParagraph* par, uint8_t actionKind, uint8_t undoKind, bool takePieces) {
+    const TUndoStretch stretch = std::exchange(undoStretch_, {});
     if (!UndoSwitch || UndoDisabledForEditor()) return false;
     if (HasEditOption(rtStreamUndoOperation)) {
         if (actionKind != uakText && actionKind != uakIndents && actionKind != uakAlignment &&
@@ -119,14 +121,21 @@ bool TRtRTFText::SaveUndo(TParagraph* par, uint8_t actionKind, uint8_t undoKind,
     if (actionKind == 0 || !par || UndoSuspended || !HasEditOption(rtActivateUndo)) return false;
     const bool toRedo = applying_ == 1;
     if (TScribenUndoObject* last = ReusableRecord(par, actionKind, toRedo)) {
-        last->UndoKind = undoKind;
+        // A record of the text and look keeps telling what began its step.
+        if (last->ActionKind == actionKind) last->UndoKind = undoKind;
+        if (last->Stretch) WidenStretch(*last, par, stretch);
         return false;
     }
     std::unique_ptr<TScribenUndoObject> record = NewRecord(par, actionKind, undoKind);
     takePieces = takePieces && (actionKind == uakParagraph || actionKind == uakText || actionKind == uakDeleted);
     const bool keep = objRefs_->KeepPlacement;
     objRefs_->KeepPlacement = true;
-    record->Capture(par, takePieces);
+    if (stretch.par == par && StretchRecords && !takePieces && (actionKind == uakParagraph || actionKind == uakText) &&
+        StretchFits(*par)) {
+        record->CaptureStretch(par, stretch.from, stretch.to);
+    } else {
+        record->Capture(par, takePieces);
+    }
     objRefs_->KeepPlacement = keep;
     if (actionKind == uakWholeText && !record->HasStream()) return false;  // the text cannot be streamed here
     TScribenUndoObject* added = record.get();

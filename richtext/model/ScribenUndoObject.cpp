@@ -33,12 +33,24 @@ void RestoreFormatting(TParagraph& par, const TParagraph& saved) {
 TScribenUndoObject::TScribenUndoObject(TRtRTFText& text) : text_(text) {}
 
 TScribenUndoObject::~TScribenUndoObject() {
-    if (!Snapshot) return;
     try {
-        text_.ReleaseLineRefs(Snapshot->firstLine);
+        if (Snapshot) text_.ReleaseLineRefs(Snapshot->firstLine);
+        text_.ReleaseLineRefs(Stretch);
     } catch (...) {
     }
-    text_.FreeParagraphCopy(Snapshot);
+    TRtRTFText::FreeLineChain(Stretch);
+    if (Snapshot) text_.FreeParagraphCopy(Snapshot);
+}
+
+void TScribenUndoObject::CaptureStretch(TParagraph* par, int32_t from, int32_t to) {
+    const int32_t length = TRtRTFText::ParagraphLength(par);
+    to = std::min(to, length);
+    from = std::min(from, to);
+    Snapshot = text_.CopyParagraphRecord(*par, false);
+    Stretch = text_.CopyStretch(par, from, to);
+    text_.AddLineRefs(Stretch);
+    StretchFrom = from;
+    StretchTail = length - to;
 }
 
 void TScribenUndoObject::TakePiecesOf(TParagraph& par) {
@@ -208,6 +220,7 @@ bool TScribenUndoObject::Restore() {
     }
     TParagraph* par = text_.ParagraphByIndex(ParIndex);
     if (!par) return Skipped();
+    if (Stretch) return RestoreStretch(*par);
     // The pieces this record replaces or takes out go to the reverse record
     // as they are: a copy of them would be made only to free them. (An only
     // paragraph is emptied, not taken out: it keeps its pieces.)
@@ -325,6 +338,39 @@ void TScribenUndoObject::RestoreSnapshot(TParagraph& par, bool withFormatting, i
     });
     par.MarkChanged();
     text_.NotifyRange(&par, 0, before, TRtRTFText::ParagraphLength(&par));
+}
+
+// The stretch goes back in place of what lies between the characters
+// before it and those after it, which are as they were.
+bool TScribenUndoObject::RestoreStretch(TParagraph& par) {
+    const int32_t length = TRtRTFText::ParagraphLength(&par);
+    const int32_t to = length - StretchTail;
+    if (to < StretchFrom) return Skipped();
+    if (text_.HasEditOption(rtActivateRedo)) {
+        text_.NoteUndoStretch(&par, StretchFrom, to);
+        text_.SaveUndo(&par, ActionKind, UndoKind);
+    }
+    text_.NoteUndone(&par);
+    text_.ConformLines(Stretch);
+    TRtRTFText::MarkPutBackLines(Stretch);
+    int32_t added = 0;
+    for (const TLine* l = Stretch; l; l = l->next) added += int32_t(l->Length());
+    TLine* removed = text_.SpliceStretch(&par, StretchFrom, to, std::exchange(Stretch, nullptr));
+    text_.ReleaseLineRefs(removed);
+    TRtRTFText::FreeLineChain(removed);
+    par.markAttr = Snapshot->markAttr;
+    if (ActionKind == uakParagraph) {
+        RestoreFormatting(par, *Snapshot);
+        if (par.IsCell() && Snapshot->extra) text_.GetParExtra(par) = *Snapshot->extra;
+    }
+    text_.ForEachPosition([&par](TRtPosition& p) {
+        if (p.par == &par) p = {&par, par.firstLine, 0};
+    });
+    par.MarkChanged();
+    text_.NotifyRange(&par, StretchFrom, to - StretchFrom, added);
+    text_.NotifyParagraph(&par);
+    text_.NoteUndone(&par);
+    return true;
 }
 
 // What the records of each paragraph do, in the order they would be applied

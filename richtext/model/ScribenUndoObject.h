@@ -70,6 +70,15 @@ public:
     int32_t ParIndex = 0;
     // Snapshot of a paragraph with its own lines (kinds 1, 2 and 10).
     TParagraph* Snapshot = nullptr;
+    // Of a record of kind 1 or 2 that keeps a stretch of the paragraph: its
+    // characters as they were (a chain of pieces; the snapshot holds the
+    // paragraph's look without pieces), where the stretch starts, and how
+    // many characters follow it to the paragraph's end (as they were, and
+    // as they are while the record is the newest: an edit changes what lies
+    // between).
+    TLine* Stretch = nullptr;
+    int32_t StretchFrom = 0;
+    int32_t StretchTail = 0;
     // What the other kinds keep, made when one captures it: a record of a
     // whole text's paragraphs stays small.
     struct TKept {
@@ -99,6 +108,8 @@ public:
     // `takePieces`, a snapshot without the pieces, which TakePiecesOf gives it.
     void Capture(TParagraph* par, bool takePieces = false);
     void TakePiecesOf(TParagraph& par);
+    // Records the characters [from, to) of the paragraph and its look (kinds 1 and 2).
+    void CaptureStretch(TParagraph* par, int32_t from, int32_t to);
 
 private:
     TRtRTFText& text_;
@@ -111,6 +122,7 @@ private:
     bool ChangesParagraphs() const;
     // `before`: the paragraph's characters; `piecesTaken`: its pieces went to the reverse record.
     void RestoreSnapshot(TParagraph& par, bool withFormatting, int32_t before, bool piecesTaken);
+    bool RestoreStretch(TParagraph& par);
     bool RestoreLooks();
     // Records the paragraph's reverse in `reverse` (when given) as it gives it back.
     void RestoreLooksOf(TParagraph& par, const TScribenUndo_Looks& looks, size_t index, TScribenUndo_Looks* reverse);

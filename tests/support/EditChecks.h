@@ -41,6 +41,7 @@ public:
         const bool replacing = edit_.Text().HasSelection() && Replacing(step.kind);
         const TSelectionDeletion selectionDeletion = SelectionDeletionBefore(step.kind);
         const TWordClick wordClick = WordClickBefore(step);
+        const TStepStart start = StepStartBefore(step);
         // The cursor's key is compared from where the commit of the composition that it ends left the cursor.
         edits.EndCompositionAhead(step);
         const TCursorPlace place = CursorPlaceBefore(step);
@@ -67,6 +68,7 @@ public:
         if (std::string taken = selectionDeletion.Difference(edit_.Text()); !taken.empty()) return taken;
         if (std::string word = wordClick.Difference(edit_.Text()); !word.empty()) return word;
         if (std::string redone = RedoDifference(redo, step); !redone.empty()) return redone;
+        if (std::string undone = UndoneDifference(start, step); !undone.empty()) return undone;
         if (std::string pair = PlaceInsideALetter(); !pair.empty()) return pair;
         if (std::string screen = DifferenceFromAWholeRepaint(edit_); !screen.empty()) {
             return "the screen differs from a whole paint: " + screen;
@@ -711,6 +713,49 @@ private:
         std::vector<std::pair<int32_t, int32_t>> numbering;
         for (const TParagraph* p = edit_.Text().FirstPar(); p; p = p->next) numbering.emplace_back(p->numberStyle, p->numberLevel);
         return numbering;
+    }
+    // The letters and looks before each undo step that a key or an input method began,
+    // by the count of undo steps before it (empty: not known); and the
+    // oldest record then (the oldest steps dropped, the counts are others).
+    std::vector<std::string> stepStarts_;
+    const void* oldestRecord_ = nullptr;
+    struct TStepStart {
+        int32_t steps = 0;
+        std::string text;  // the letters and looks before a key's step; empty for other steps
+    };
+    static bool KeyEdit(TEditStep::Kind kind) {
+        switch (kind) {
+        case TEditStep::Type: case TEditStep::Backspace: case TEditStep::Delete: case TEditStep::TypeWord:
+        case TEditStep::TypeText: case TEditStep::TypeVietnamese: case TEditStep::Commit: case TEditStep::CommitAround:
+        case TEditStep::Space:
+            return true;
+        default: return false;
+        }
+    }
+    TStepStart StepStartBefore(const TEditStep& step) const {
+        const bool key = KeyEdit(step.kind) && !edit_.Core().Preediting();
+        return {edit_.Text().GetUndoStack().UndoGroupCount(), key ? TraceNow().text : std::string()};
+    }
+    // A key's step remembers the text before it; an undo of one step puts that text back.
+    std::string UndoneDifference(const TStepStart& start, const TEditStep& step) {
+        const TRtUndoStack& stack = edit_.Text().GetUndoStack();
+        const void* oldest = stack.UndoList().empty() ? nullptr : stack.UndoList().front().get();
+        if (oldest != oldestRecord_ && start.steps > 0 && stack.UndoGroupCount() > 0) stepStarts_.clear();
+        oldestRecord_ = oldest;
+        const int32_t steps = stack.UndoGroupCount();
+        if (step.kind == TEditStep::Undo) {
+            const auto k = size_t(steps);
+            if (step.count > 1 || steps != start.steps - 1 || k >= stepStarts_.size() || stepStarts_[k].empty()) return {};
+            if (TraceNow().text != stepStarts_[k]) {
+                return "an undo put back other letters or looks than those before the step it took back";
+            }
+            return {};
+        }
+        // A redo puts the step back: the text before it stays what it was.
+        if (step.kind == TEditStep::Redo) return {};
+        if (steps != start.steps) stepStarts_.resize(size_t(std::max(steps, 0)));
+        if (steps == start.steps + 1) stepStarts_.back() = start.text;
+        return {};
     }
     // The text and its looks as RTF.
     std::string Written() const {
