@@ -960,3 +960,42 @@ TEST(EditorInputMethod, ACompositionAtALinesEndWrapsAsTypedLetters) {
         }
     }
 }
+
+// A composition in a right-aligned table cell, with the input method's
+// background on its letters: the window shows what a whole repaint shows,
+// and no pixel of the background lies left of the line's first letter.
+TEST(EditorInputMethod, ACompositionInARightAlignedCellPaintsOnlyItsLetters) {
+    const std::string row = "\\trowd\\cellx2000\\cellx6000\\pard\\intbl ab\\cell\\qr one\\par two\\cell\\row";
+    const std::string rtf = kRtfHead + "x\\par" + row + row + "\\trowd\\cellx2000\\cellx6000\\pard\\intbl ab\\cell\\qr \\cell\\row\\pard y}";
+    const QColor yellow(255, 255, 0);
+    for (const int zoom : {100, 200}) {
+        SCOPED_TRACE(std::to_string(zoom) + " %");
+        TShownEditor e;
+        e.edit.Core().SetTextLoadFormat("RTF");
+        e.edit.SetZooming(zoom);
+        e.edit.SetText(rtf);
+        e.Key(Qt::Key_End, Qt::ControlModifier);
+        for (int i = 0; i < 2; ++i) e.Key(Qt::Key_Left);  // in the last row's empty cell
+        const QString composed = QStringLiteral("zhong");
+        for (int n = 1; n <= int(composed.size()); ++n) {
+            SendEvent(e.edit, Preedit(composed.left(n), {Underline(0, n, QTextCharFormat::SingleUnderline, yellow)}));
+            EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << n << " letters";
+        }
+        // The line's first letter: the composition's first.
+        TRtEditText& t = e.edit.Text();
+        TParagraph* par = t.Cursor.par;
+        TLine* line = t.Cursor.line;
+        const int32_t firstX = t.ScaleByZoom(t.CharIndexToX(par, line, 0) + t.LeftInset);
+        const QImage shown = e.edit.Grab();
+        int leftOfLine = 0, highlight = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (shown.pixel(x, y) != yellow.rgb()) continue;
+                ++highlight;
+                leftOfLine += x < firstX;
+            }
+        }
+        EXPECT_GT(highlight, 20) << "the background under the composition";
+        EXPECT_EQ(leftOfLine, 0) << "background left of the line, which starts at " << firstX;
+    }
+}
