@@ -242,7 +242,15 @@ void TRtRTFTextPaint::PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& 
     canvas_->SetBrush(gdi::NullBrush());
     canvas_->SetPen(LinePen(0, 1, gdi::PenStyle::Null));
     PrepareCanvasMapping(false);
-    const TAttr endAttr = LookBesideLetters(par, line, int32_t(line->Length()));
+    // The room beside the letters shows the paragraph's ground, not the
+    // background of the letter it is looked up at: a background covers its
+    // own letters only (before a right-aligned line too).
+    TAttr endAttr = LookBesideLetters(par, line, int32_t(line->Length()));
+    if (ExtendedColors) {
+        endAttr.backColor = 0;
+    } else {
+        endAttr.textColor &= 0x0F;
+    }
     const bool selectedBefore = rec.InSelection(0) && rec.selTo > rec.selFrom;
     if (!rec.band) {
         FillRunRect({rec.parLeft, rec.line.top, rec.textStart + rec.alignOffset, rec.line.bottom}, endAttr,

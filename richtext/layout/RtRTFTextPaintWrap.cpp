@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <utility>
 #include <array>
+#include <cctype>
 #include <climits>
 #include <vector>
 
@@ -320,6 +321,11 @@ TScan TRtWrapper::ScanLine(TParPlace source, int32_t lineIndex, bool firstLine) 
     int64_t xBeforeBreak = 0;
     uint32_t lastFormat = UINT32_MAX;
     uint32_t lastStyle = 0;
+    uint8_t lastCharset = 0;
+    // The letter before, where it is one, and whether it is a double-byte one.
+    bool afterLetter = false;
+    bool afterWide = false;
+    bool afterLead = false;  // the byte before leads a pair in its font's charset
     const bool letterRuns = t_.WrapLetterRuns && !storedLength_ && t_.MaxCharsPerLine <= 0;
     while (true) {
         if (storedLength_ && s.count >= storedCount) break;
@@ -334,6 +340,7 @@ TScan TRtWrapper::ScanLine(TParPlace source, int32_t lineIndex, bool firstLine) 
         if (line->HasAttrs() && line->FormatAt(i) != lastFormat) {
             lastFormat = line->FormatAt(i);
             lastStyle = t_.Attrs().StyleOf(lastFormat);
+            lastCharset = DoubleByteCharsetAt(line, i);
         }
         const uint32_t style = line->HasAttrs() ? lastStyle : 0;
         // A byte of a double-byte character counts as a letter, whatever its code.
@@ -348,7 +355,17 @@ TScan TRtWrapper::ScanLine(TParPlace source, int32_t lineIndex, bool firstLine) 
             source.Advance();
             continue;
         }
-        if (letterRuns && line->HasAttrs() && !(style & kNoLetterRun) && !s.inCentringTab) {
+        // Where double-byte letters meet Latin letters or digits a line may
+        // end, as between words: a word after Chinese letters wraps whole.
+        const uint8_t byte = uint8_t(line->CharAt(i));
+        const bool trail = (style & afsDBCSTwo) || (lastCharset && afterLead);
+        afterLead = lastCharset && !trail && CharsetLeadBytes(lastCharset)[byte];
+        const bool wide = trail || afterLead || (style & afsDBCSOne);
+        const bool latin = !wide && byte < 0x80 && std::isalnum(byte);
+        if (afterLetter && (wide || latin) && wide != afterWide && !trail) s.lastBreak = s.count - 1;
+        afterLetter = wide || latin;
+        afterWide = wide;
+        if (letterRuns && line->HasAttrs() && !(style & kNoLetterRun) && !lastCharset && !s.inCentringTab) {
             // A run of plain letters: each only adds its width. The styles of
             // a piece of several attributes are looked up by format, the last
             // two formats found plain kept (letters of one face in two code
@@ -359,6 +376,8 @@ TScan TRtWrapper::ScanLine(TParPlace source, int32_t lineIndex, bool firstLine) 
                 const uint32_t format = line->FormatAt(j);
                 if (format == plainFormats[0] || format == plainFormats[1]) return true;
                 if (t_.Attrs().StyleOf(format) & (kNoLetterRun | hiddenMask)) return false;
+                // Double-byte letters go one by one: a line may end where they meet other letters.
+                if (DoubleByteCharsetAt(line, j)) return false;
                 plainFormats[1] = std::exchange(plainFormats[0], format);
                 return true;
             };
@@ -366,6 +385,9 @@ TScan TRtWrapper::ScanLine(TParPlace source, int32_t lineIndex, bool firstLine) 
             if (taken > 0) {
                 s.count += int32_t(taken);
                 source.index += taken;
+                const uint8_t lastTaken = uint8_t(line->CharAt(i + taken - 1));
+                afterLetter = lastTaken < 0x80 && std::isalnum(lastTaken);
+                afterWide = afterLead = false;
                 continue;
             }
         }

@@ -895,3 +895,107 @@ TEST(EditorInputMethod, CommitsAndClicksInALongDoubleByteParagraphPaintAsAWholeP
         EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
     }
 }
+
+namespace {
+
+// The line (counted from the paragraph's first) and the text's x of the
+// letter at a byte of the first paragraph.
+std::pair<int, int32_t> PlaceOfByte(TShownEditor& e, int32_t byte) {
+    TRtEditText& t = e.edit.Text();
+    TParagraph* par = t.FirstPar();
+    int index = 0;
+    for (TLine* line = par->firstLine; line; line = line->next, ++index) {
+        if (byte < int32_t(line->Length()) || !line->next) return {index, t.CharIndexToX(par, line, byte)};
+        byte -= int32_t(line->Length());
+    }
+    return {-1, 0};
+}
+
+}  // namespace
+
+// A composition of Latin letters is a word: at a full line's end it wraps
+// whole, as the same letters typed wrap, at every zoom (after Chinese
+// letters too, where a line may end between them and a Latin word); the line ends
+// before it where the letters typed end it, at each of its keys. Filler lengths around the
+// first line's end put the composition's start at each place near it.
+TEST(EditorInputMethod, ACompositionAtALinesEndWrapsAsTypedLetters) {
+    for (const QString& words : {QStringLiteral("ab cd ef gh ij kl mn op qr st uv wx yz "), QStringLiteral("中文中文中文中文")})
+    for (const QString& composed : {QStringLiteral("zhonghuarenmin"), QStringLiteral("zhong hua ren")}) {
+        for (const int zoom : {100, 200}) {
+            // How many letters of filler fill the first line (a Chinese letter takes two bytes).
+            TShownEditor probe;
+            probe.edit.Core().SetWordWrap(true);
+            probe.edit.SetZooming(zoom);
+            QString filler;
+            while (!probe.edit.Text().FirstPar()->firstLine->next && filler.size() < 4000) {
+                SendEvent(probe.edit, Commit(words));
+                filler += words;
+            }
+            const TParagraph* probed = probe.edit.Text().FirstPar();
+            const int32_t full = int32_t(int64_t(probed->firstLine->Length()) * filler.size() / TRtRTFText::ParagraphLength(probed));
+            for (int32_t length = full - 10; length <= full + 2; ++length) {
+                SCOPED_TRACE(composed.toStdString() + " at " + std::to_string(zoom) + " %, after " +
+                             std::to_string(length) + " letters");
+                TShownEditor composing;
+                composing.edit.Core().SetWordWrap(true);
+                composing.edit.SetZooming(zoom);
+                SendEvent(composing.edit, Commit(filler.left(length)));
+                const int32_t start = TRtRTFText::ParagraphLength(composing.edit.Text().FirstPar());
+                // As an input method shows it: a letter more at each key.
+                for (int n = 1; n <= int(composed.size()); ++n) SendEvent(composing.edit, Preedit(composed.left(n)));
+                ASSERT_TRUE(composing.edit.Core().PreeditLaidIn());
+                const auto during = PlaceOfByte(composing, start);
+
+                TShownEditor typed;
+                typed.edit.Core().SetWordWrap(true);
+                typed.edit.SetZooming(zoom);
+                SendEvent(typed.edit, Commit(filler.left(length)));
+                for (const ImStep& s : Typed(composed)) SendEvent(typed.edit, s);
+                EXPECT_EQ(during, PlaceOfByte(typed, start)) << "against the letters typed";
+                // "zhong", shorter than a line, lies on one line.
+                EXPECT_EQ(during.first, PlaceOfByte(typed, start + 4).first) << "the first word whole";
+                SendEvent(composing.edit, Commit(composed));
+                EXPECT_EQ(during, PlaceOfByte(composing, start)) << "against the letters committed";
+            }
+        }
+    }
+}
+
+// A composition in a right-aligned table cell, with the input method's
+// background on its letters: the window shows what a whole repaint shows,
+// and no pixel of the background lies left of the line's first letter.
+TEST(EditorInputMethod, ACompositionInARightAlignedCellPaintsOnlyItsLetters) {
+    const std::string row = "\\trowd\\cellx2000\\cellx6000\\pard\\intbl ab\\cell\\qr one\\par two\\cell\\row";
+    const std::string rtf = kRtfHead + "x\\par" + row + row + "\\trowd\\cellx2000\\cellx6000\\pard\\intbl ab\\cell\\qr \\cell\\row\\pard y}";
+    const QColor yellow(255, 255, 0);
+    for (const int zoom : {100, 200}) {
+        SCOPED_TRACE(std::to_string(zoom) + " %");
+        TShownEditor e;
+        e.edit.Core().SetTextLoadFormat("RTF");
+        e.edit.SetZooming(zoom);
+        e.edit.SetText(rtf);
+        e.Key(Qt::Key_End, Qt::ControlModifier);
+        for (int i = 0; i < 2; ++i) e.Key(Qt::Key_Left);  // in the last row's empty cell
+        const QString composed = QStringLiteral("zhong");
+        for (int n = 1; n <= int(composed.size()); ++n) {
+            SendEvent(e.edit, Preedit(composed.left(n), {Underline(0, n, QTextCharFormat::SingleUnderline, yellow)}));
+            EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << n << " letters";
+        }
+        // The line's first letter: the composition's first.
+        TRtEditText& t = e.edit.Text();
+        TParagraph* par = t.Cursor.par;
+        TLine* line = t.Cursor.line;
+        const int32_t firstX = t.ScaleByZoom(t.CharIndexToX(par, line, 0) + t.LeftInset);
+        const QImage shown = e.edit.Grab();
+        int leftOfLine = 0, highlight = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (shown.pixel(x, y) != yellow.rgb()) continue;
+                ++highlight;
+                leftOfLine += x < firstX;
+            }
+        }
+        EXPECT_GT(highlight, 20) << "the background under the composition";
+        EXPECT_EQ(leftOfLine, 0) << "background left of the line, which starts at " << firstX;
+    }
+}
