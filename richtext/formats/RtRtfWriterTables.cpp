@@ -58,11 +58,24 @@ void TRtRTFWriter::AppendBorder(std::string& out, const TBorderBlock& border, bo
     if (!(flags & bfOn)) return;
     const bool styled = styleBorder && (styleBorder->flags & bfOn);
     // Each side's own width and spacing: other readers take them for the side named last.
+    // Where the sides differ, each names its own, a zero too: a side that named none
+    // would read back with the value the first side gave the whole border.
+    const auto differ = [&](auto value) {
+        for (int slot = 1; slot < 4; ++slot) {
+            if ((border.*value)(slot) != (border.*value)(0)) return true;
+        }
+        return false;
+    };
+    const bool widthsDiffer = differ(&TBorderBlock::Width);
+    const bool spacingsDiffer = differ(&TBorderBlock::Spacing);
     const auto appendMeasures = [&](int slot) {
         const uint8_t width = slot < 0 ? border.width : border.Width(slot);
         const uint8_t spacing = slot < 0 ? border.spacing : border.Spacing(slot);
-        if (width || (styled && styleBorder->width)) AppendWord(out, "\\brdrw", width);
-        if (spacing || (styled && styleBorder->spacing)) AppendWord(out, "\\brsp", spacing * 20);
+        const bool side = slot >= 0;
+        if (width || (styled && styleBorder->width) || (side && widthsDiffer)) AppendWord(out, "\\brdrw", width);
+        if (spacing || (styled && styleBorder->spacing) || (side && spacingsDiffer)) {
+            AppendWord(out, "\\brsp", spacing * 20);
+        }
     };
     if (!cell && (flags & (bfBox | bfBetween))) {
         if (flags & bfBetween) out += "\\brdrbtw\\box";
