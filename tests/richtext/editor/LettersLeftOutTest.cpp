@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -316,7 +318,7 @@ TEST(LettersLeftOut, TypedVietnameseLettersComeInWhole) {
 TEST(LettersLeftOut, AMarkThatComesAloneJoinsTheLetterBeforeIt) {
     struct Case {
         const char* name;
-        QString before;  // typed first, then the cursor moved back `back` letters
+        QString before;  // typed first, then the cursor moved back `back` letters (selecting them where negative)
         int back;
         QString mark;    // what comes alone
         QString kept;
@@ -332,6 +334,8 @@ TEST(LettersLeftOut, AMarkThatComesAloneJoinsTheLetterBeforeIt) {
         {"Cyrillic", QStringLiteral("и"), 0, QStringLiteral("\u0306"), QStringLiteral("й"), 0},
         {"inside a word", QStringLiteral("naive"), 2, QStringLiteral("\u0308"), QStringLiteral("naïve"), 0},
         {"a mark and letters after it", QStringLiteral("U"), 0, QStringLiteral("\u0308ber"), QStringLiteral("Über"), 0},
+        // The selection goes first; the mark joins the letter before it.
+        {"over a selection", QStringLiteral("Ax"), -1, QStringLiteral("\u030A"), QStringLiteral("Å"), 0},
         // Nothing to join: the tone mark is kept alone, the ring is left out.
         {"a tone mark after a blank", QStringLiteral("a "), 0, QStringLiteral("\u0301"), QStringLiteral("a \u0301"), 0},
         {"a ring after a blank", QStringLiteral("a "), 0, QStringLiteral("\u030A"), QStringLiteral("a "), 1},
@@ -366,7 +370,7 @@ TEST(LettersLeftOut, AMarkThatComesAloneJoinsTheLetterBeforeIt) {
             TRichTextShown e;
             TRtEditorCore& core = e.edit.Core();
             core.TypeText(c.before.toStdU16String());
-            for (int i = 0; i < c.back; ++i) core.KeyDown(Qt::Key_Left, Qt::NoModifier);
+            for (int i = 0; i < std::abs(c.back); ++i) core.KeyDown(Qt::Key_Left, c.back < 0 ? Qt::ShiftModifier : Qt::NoModifier);
             const QString before = e.Letters();
             e.told.clear();
             bring(e, c.mark);
@@ -374,7 +378,7 @@ TEST(LettersLeftOut, AMarkThatComesAloneJoinsTheLetterBeforeIt) {
             EXPECT_EQ(e.edit.Core().Text().LettersLeftOut(), c.leftOut);
             // The cursor after what came, as the letters before it read.
             EXPECT_EQ(LettersBeforeCursor(e.edit.Text()).toStdString(),
-                      c.kept.left(c.kept.size() - before.size() + c.before.size() - c.back).toStdString());
+                      c.kept.left(c.kept.size() - before.size() + c.before.size() - std::max(c.back, 0)).toStdString());
             // (A mark that joined nothing went in as letters typed or left out: no step of its own.)
             if (c.kept.startsWith(before)) continue;
             e.edit.Core().Undo();
