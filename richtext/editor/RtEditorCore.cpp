@@ -796,7 +796,52 @@ void TRtEditorCore::TypeChars(const std::string& chars) {
     for (const char ch : chars) TypeOne(ch, false);
 }
 
+// The letter before the cursor (before the selection, which goes first)
+// in its paragraph, where the text coming starts with marks that compose with
+// it into another letter: the two are taken whole together, as had they come
+// as one (a letter no code page holds whole stays the letters it is).
+std::optional<TRtEditorCore::TMarksJoined> TRtEditorCore::LetterJoiningMarks(std::u16string_view coming) const {
+    using namespace whole_letters;
+    const TRtEditText& t = *text_;
+    if (coming.empty() || coming.front() < kFirstMark || !IsMark(CodeAt(coming, 0)) || t.CellsMarked) return std::nullopt;
+    TRtPosition at = t.Cursor;
+    if (SelectsLetters()) {
+        TRtPosition last;
+        t.SelectionBounds(at, last);
+    }
+    if (!at.par || !at.line || TRtUtf16View::EndingLine(at).offset == 0) return std::nullopt;
+    constexpr int64_t kLetterBytes = 4;  // more than the bytes of any one letter
+    const TRtUtf16View view(t, at, kLetterBytes, 0);
+    const int32_t end = view.Unit();
+    if (end == 0) return std::nullopt;
+    int32_t start = end - 1;
+    if (start > 0 && QChar::isLowSurrogate(view.Text()[size_t(start)]) && QChar::isHighSurrogate(view.Text()[size_t(start) - 1])) {
+        --start;
+    }
+    const std::u16string letter = view.Text().substr(size_t(start), size_t(end - start));
+    std::u16string together = letter;
+    together += coming;
+    std::u16string letters = TRtUtf16View::Entering(together);
+    if (letters.compare(0, letter.size(), letter) == 0) return std::nullopt;
+    const TRtPosition first = TRtUtf16View::StartingLine(view.PlaceOfUnit(start));
+    return TMarksJoined{first, end - start, t.GetAttr(first.line, first.offset), std::move(letters)};
+}
+
+// Marks typed or committed on their own after a letter take the letter's
+// place with it, in its look, as an input method's commit over that letter
+// does: a step of its own, whose undo gives the letter back.
+bool TRtEditorCore::TypeMarksIntoLetterBefore(std::u16string_view typed) {
+    std::optional<TMarksJoined> joined = LetterJoiningMarks(typed);
+    if (!joined) return false;
+    TRtEditText& t = *text_;
+    TEditStep step(*this, TEditKind::Commit);
+    const TRestore<TAttr> look(t.CurrentAttr, joined->look);
+    ReplaceAroundCursor(-joined->units, joined->units, joined->letters);
+    return true;
+}
+
 void TRtEditorCore::TypeText(std::u16string_view typed) {
+    if (TypeMarksIntoLetterBefore(typed)) return;
     const int64_t leftOutBefore = text_->LettersLeftOut();
     const std::u16string text = TRtUtf16View::Entering(typed);
     for (size_t i = 0; i < text.size(); ++i) {
@@ -1991,6 +2036,20 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     return PasteAsOneStep([&] {
         t.DeleteSelection();
         if (plain.isEmpty()) return ReadAtCursor(bytes, format, {});
+        std::optional<TRestore<TAttr>> joinedLook;
+        if (std::optional<TMarksJoined> joined = LetterJoiningMarks(plain.toStdU16String())) {
+            // Marks pasted right after a letter come in with it, in its look.
+            const TRtPosition end = t.Cursor;
+            t.Cursor = joined->letter;
+            t.UpdateSelection(joined->letter.par, joined->letter.line, false, 0, joined->letter.offset);
+            t.Cursor = end;
+            t.UpdateSelection(end.par, end.line, false, 1, end.offset);
+            if (t.DeleteSelection()) {
+                plain = QString::fromStdU16String(joined->letters);
+                joinedLook.emplace(t.CurrentAttr, joined->look);
+            }
+            t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+        }
         std::u16string wide = QStringToWide(plain);
         if (!ReadsAsTheSameLetters(t, plain, wide)) return ReadAtCursor({}, format, wide);
         return ReadAtCursor(UnicodeToAnsi(plain), format, {});

@@ -980,6 +980,18 @@ private:
     void TypeBytes(const std::string& bytes);
     void TypeCharacter(char32_t ch);
     int32_t DoubleByteFontBeforeCursor() const;
+    // Marks that come on their own (a key, a commit, a paste) right after a
+    // letter join it: the letter and the text that comes, taken whole
+    // together. The letter's first place, its units and look, and what
+    // takes its place; none where the marks join no letter.
+    struct TMarksJoined {
+        TRtPosition letter;
+        int32_t units = 0;
+        TAttr look;
+        std::u16string letters;
+    };
+    std::optional<TMarksJoined> LetterJoiningMarks(std::u16string_view coming) const;
+    bool TypeMarksIntoLetterBefore(std::u16string_view typed);
     bool PlacePoint(int32_t x, int32_t y, bool extend);
     // Runs a change as one undo step, then lays out, repaints and reports the change.
     template <typename F>

@@ -97,6 +97,16 @@ std::u16string ImCommitChars(const QString& text) {
     return chars;
 }
 
+// The place after the combining marks that follow a place and belong to
+// the letter before it (the place itself where none do).
+TRtPosition EndOfMarks(const TRtEditText& t, TRtPosition at) {
+    for (TRtPosition p = TView::StartingLine(at); p.offset < int32_t(p.line->Length()) && t.InsideCluster(p.line, p.offset);
+         p = TView::StartingLine(at)) {
+        at = TView::BytesAway(p, 1);
+    }
+    return at;
+}
+
 gdi::Color ImInkOf(const QBrush& brush) {
     const QColor c = brush.color();
     return gdi::Rgb(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
@@ -220,7 +230,18 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
         const int32_t cursorOffset = TView::OffsetOf(t.Cursor);
         const TRtPosition cursor = t.Cursor;
         const TRtPosition a = TView::UnitsAway(t, cursor, from);
-        const TRtPosition b = TView::UnitsAway(t, cursor, int64_t(from) + length);
+        TRtPosition b = TView::UnitsAway(t, cursor, int64_t(from) + length);
+        // Marks the range parts from their letter follow the letters
+        // committed, as in the platform's editor: the letter they then
+        // belong to is the commit's last, not the first typed.
+        std::u16string committed(commit);
+        if (!commit.empty()) {
+            const TRtPosition marksEnd = EndOfMarks(t, b);
+            if (!TView::SamePlace(marksEnd, b)) {
+                committed += TView(t, b, 0, TView::BytesFrom(b, marksEnd)).Text();
+                b = marksEnd;
+            }
+        }
         const int32_t bOffset = TView::OffsetOf(b);
         const bool cursorBefore = from > 0 && !(TView::EndingLine(a) == TView::EndingLine(cursor));
         const bool rangeEndsInCursorParagraph = b.par == cursorPar;
@@ -242,7 +263,7 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
         } else {
             t.Cursor = a;
         }
-        TypeText(commit);
+        TypeText(committed);
         NoteStepInsertedEnd(t.Cursor, !commit.empty());
         if (cursorBefore) {
             t.Cursor = TView::PositionAt(cursorPar, cursorOffset);

@@ -5,6 +5,7 @@
 
 #include "support/EditorEdits.h"
 #include "support/FreshView.h"
+#include "support/TextLetters.h"
 #include "support/WholeLayout.h"
 #include "support/WholeRepaint.h"
 
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +49,7 @@ public:
         const TCursorPlace place = CursorPlaceBefore(step);
         const std::optional<TTrace> trace = TraceBefore(step);
         const TCommitExpectation commit = CommitBefore(step);
+        const TDecomposedExpectation decomposed = DecomposedBefore(edits, step);
         const std::optional<TClipboardTrace> clipboard = ClipboardBefore(step);
         const std::string ontoItself = MovedOntoItself(step) ? TraceNow().text : std::string();
         const std::optional<bool> lookTyped = std::exchange(lookDuringComposition_, LookDuringComposition(step));
@@ -75,6 +78,7 @@ public:
         }
         if (std::string left = TraceLeft(trace); !left.empty()) return left;
         if (std::string committed = CommitDifference(commit); !committed.empty()) return committed;
+        if (std::string marks = DecomposedDifference(decomposed); !marks.empty()) return marks;
         if (clipboard && *clipboard != ClipboardNow()) return "a copy or cut of nothing changed the clipboard";
         if (!ontoItself.empty() && TraceNow().text != ontoItself) {
             return "a selection moved onto its own start or end changed the text";
@@ -604,6 +608,75 @@ private:
     void WatchRedoOf(const TCommitExpectation& e, const TEditStep& step) {
         if (step.kind != TEditStep::CommitAround || !e.letters || TraceNow().text == e.text) return;
         commitRedo_ = {1, Written(), {}, e.wordEnd};
+    }
+
+    // Letters handed over decomposed, typed a code a key, committed or
+    // pasted where nothing is selected, keep every mark: the text holds
+    // them where they came, each letter with its marks composed as Unicode
+    // composes them (a blank the paste puts after them aside). Unchecked
+    // where the step starts among a word's marks whose letter is not
+    // right before the cursor, and where the text took none of them.
+    struct TDecomposedExpectation {
+        bool active = false;
+        QString before, after, given;
+    };
+    TDecomposedExpectation DecomposedBefore(const TEditorEdits& edits, const TEditStep& step) const {
+        TRtEditText& t = edit_.Text();
+        const auto [given, word] = edits.DecomposedOf(step);
+        if (given.isEmpty() || !t.Cursor.IsSet() || t.HasSelection() || t.CellsMarked || edit_.Core().Preediting()) {
+            return {};
+        }
+        TDecomposedExpectation e{true};
+        std::tie(e.before, e.after) = LettersAroundCursor(t);
+        const auto decomposed = [](const QString& s) { return s.normalized(QString::NormalizationForm_D); };
+        if (!decomposed(e.before).endsWith(decomposed(word))) return {};
+        e.given = given;
+        return e;
+    }
+    std::string DecomposedDifference(const TDecomposedExpectation& e) const {
+        if (!e.active) return {};
+        const auto composed = [](const QString& s) { return s.normalized(QString::NormalizationForm_C); };
+        const QString now = composed(TextLetters(edit_.Text(), QChar::ParagraphSeparator));
+        if (now == composed(e.before + e.after)) return {};
+        for (const QString& blank : {QString(), QStringLiteral(" ")}) {
+            if (now == composed(e.before + e.given + blank + e.after)) return {};
+        }
+        return "letters handed over decomposed lost marks: \"" + composed(e.given).toStdString() + "\" came, the text reads \"" +
+               now.toStdString() + "\"";
+    }
+    // The letters of the text before and after the cursor, each run of one
+    // charset read in it, paragraphs joined by the separator.
+    static std::pair<QString, QString> LettersAroundCursor(const TRtRTFText& text) {
+        QString parts[2];
+        int part = 0;
+        std::string run;
+        uint8_t runCharset = 0;
+        const auto flush = [&] {
+            parts[part] += QString::fromStdU16String(CharsetToWide(run, runCharset));
+            run.clear();
+        };
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+            if (p != text.FirstPar()) {
+                flush();
+                parts[part] += QChar::ParagraphSeparator;
+            }
+            for (const TLine* l = p->firstLine; l; l = l->next) {
+                for (uint32_t i = 0; i <= l->Length(); ++i) {
+                    if (part == 0 && l == text.Cursor.line && int32_t(i) == text.Cursor.offset) {
+                        flush();
+                        part = 1;
+                    }
+                    if (i == l->Length()) break;
+                    const int32_t charset = text.Header().Fonts[text.GetAttr(l, int32_t(i)).font].charset;
+                    const uint8_t own = uint8_t(charset < 0 ? 0 : charset);
+                    if (own != runCharset) flush();
+                    runCharset = own;
+                    run += l->CharAt(i);
+                }
+            }
+        }
+        flush();
+        return {parts[0], parts[1]};
     }
 
     std::u16string Query(Qt::InputMethodQuery query) const {

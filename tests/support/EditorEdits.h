@@ -88,12 +88,13 @@ struct TEditStep {
         InsertField,  // the field command `count` % kFieldCommands.size(), an insert point named "point" + `value`
         PasteRtf,     // the text `count` % kPastedRtf.size() put on the clipboard as RTF (as "text/rtf" when
                       // `value` is odd, else "application/rtf") and pasted with Ctrl+V
-        TypeText,     // `count` letters of the letters `value` % kScriptLetters.size()
+        TypeText,     // `count` letters of the letters `value` % kScriptLetters.size() (kDecomposedLetters
+                      // from kDecomposedFrom on, pasted from kDecomposedPastedFrom on)
         TypeVietnamese, // `count` Vietnamese letters with their tone marks, some with two marks stacked above
         ScrollKey,    // Ctrl+Page Down (even `count`) or Ctrl+Page Up, `count` / 2 + 1 times: the view alone moves
         Tab,          // Tab, Shift+Tab or Ctrl+Tab (`count` % 3): a tab typed, or the next or previous table cell
-        Commit,       // an input method's commit of `count` letters of the letters `value` % kScriptLetters.size(),
-                      // all at once
+        Commit,       // an input method's commit of `count` letters of the letters `value` % kScriptLetters.size()
+                      // (kDecomposedLetters from kDecomposedFrom on), all at once
         PasteText,    // `count` letters put on the clipboard as plain text and pasted with Ctrl+V; where `value`
                       // is not 0, every `value`-th of them a paragraph end
         Space,        // the Space key, `count` times (at least once)
@@ -184,6 +185,18 @@ inline const std::array<QString, 4> kScriptLetters{
     QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645 "),
     QStringLiteral("Kunden\u00A0Nr Silben\u00ADtren\u00ADnung\tTab Ende "),
 };
+
+// Letters handed over decomposed, a base and its marks (as macOS and many web
+// pages keep text): Latin, Vietnamese with two marks, Greek and Cyrillic,
+// and a letter no code page holds whole. Typed, each code is a key of its
+// own, so that marks come alone after their letter.
+inline const QString kDecomposedLetters = QStringLiteral(
+    "Cafe\u0301 nai\u0308ve A\u030Angstro\u0308m Tie\u0302\u0301ng Vie\u0323\u0302t e\u0302\u0323 "
+    "\u03B1\u0301\u03B9\u0308 \u0438\u0306 q\u0303 ");
+// The values of TypeText and Commit that take kDecomposedLetters, from the
+// first on; a TypeText of the second on pastes them as plain text instead.
+inline constexpr int32_t kDecomposedFrom = 0xF0;
+inline constexpr int32_t kDecomposedPastedFrom = 0xF8;
 
 // Words as input methods compose them: what the composition shows as the
 // keys come (pinyin, kana, Hangul as its letters join into syllables,
@@ -447,8 +460,14 @@ public:
             break;
         }
         case TEditStep::PasteRtf: PasteRtf(kPastedRtf[size_t(step.count) % kPastedRtf.size()], step.value % 2 != 0); break;
-        case TEditStep::TypeText: TypeText(kScriptLetters[size_t(step.value) % kScriptLetters.size()], step.count); break;
-        case TEditStep::Commit: Commit(kScriptLetters[size_t(step.value) % kScriptLetters.size()], step.count); break;
+        case TEditStep::TypeText:
+            if (step.value >= kDecomposedPastedFrom) {
+                PasteDecomposed(step.count);
+            } else {
+                TypeText(ScriptLettersOf(step.value), step.count);
+            }
+            break;
+        case TEditStep::Commit: Commit(ScriptLettersOf(step.value), step.count); break;
         case TEditStep::PasteText: PasteText(step.count, step.value); break;
         case TEditStep::Space: Repeat(step.count, [this] { Key(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")); }); break;
         case TEditStep::Compose: Compose(kCompositions[size_t(step.value) % kCompositions.size()], step.count); break;
@@ -488,6 +507,19 @@ public:
     // Called for each Ctrl+Z (false) and Ctrl+Y of an undo or redo step with
     // the key to press, so that each undo and redo can be watched on its own.
     std::function<void(bool redo, const std::function<void()>& key)> EachUndo;
+
+    // What a step of kDecomposedLetters gives (typed, committed or pasted),
+    // and the letters of its word before them; empty for other steps.
+    std::pair<QString, QString> DecomposedOf(const TEditStep& step) const {
+        const bool typed = step.kind == TEditStep::TypeText, committed = step.kind == TEditStep::Commit;
+        if (!(typed || committed) || step.value < kDecomposedFrom) return {};
+        const int32_t size = int32_t(kDecomposedLetters.size());
+        const int32_t first = (committed ? nextCommitted_ : next_) % size;
+        QString given;
+        for (int32_t i = 0; i < step.count; ++i) given += kDecomposedLetters[(first + i) % size];
+        const int32_t wordStart = int32_t(kDecomposedLetters.lastIndexOf(QLatin1Char(' '), first)) + 1;
+        return {given, kDecomposedLetters[first].isMark() ? kDecomposedLetters.mid(wordStart, first - wordStart) : QString()};
+    }
 
 private:
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
@@ -546,6 +578,18 @@ private:
         for (int32_t i = 0; i < count; ++i) committed += letters[(nextCommitted_ + i) % letters.size()];
         nextCommitted_ += count;
         SendInputMethodEvent(QString(), {}, committed);
+    }
+    static const QString& ScriptLettersOf(int32_t value) {
+        return value >= kDecomposedFrom ? kDecomposedLetters : kScriptLetters[size_t(value) % kScriptLetters.size()];
+    }
+    // `count` letters of kDecomposedLetters, from where the last ones typed
+    // ended, put on the clipboard as plain text and pasted with Ctrl+V.
+    void PasteDecomposed(int32_t count) {
+        QString text;
+        for (int32_t i = 0; i < count; ++i) text += kDecomposedLetters[(next_ + i) % kDecomposedLetters.size()];
+        next_ += count;
+        QApplication::clipboard()->setText(text);
+        Key(Qt::Key_V, Qt::ControlModifier);
     }
     // As another program offers it: plain text alone, words of the letters typed.
     void PasteText(int32_t count, int32_t paragraphEvery = 0) {

@@ -142,6 +142,12 @@ struct TState {
 
 void PrintTo(const TState& state, std::ostream* out) { *out << state.Show(); }
 
+// A state of Qt's editor with its text composed, the cursor and anchor counted in the letters so composed.
+TState Composed(const TState& raw) {
+    const auto units = [&raw](int place) { return int(raw.text.left(place).normalized(QString::NormalizationForm_C).size()); };
+    return {raw.text.normalized(QString::NormalizationForm_C), units(raw.cursor), units(raw.anchor)};
+}
+
 // The unit of the text's letter `ordinal` (counted among its letters alone,
 // from the start again past the last); -1 for a text without letters.
 int UnitOfLetter(const QString& text, int ordinal) {
@@ -432,6 +438,8 @@ void TypingAfterUndoAndRedoAndOverASelection() {
          QStringLiteral("ae#bcdef")},
         {"a redo of a commit of nothing over a letter after the cursor",
          {Commit(QStringLiteral("랑해요")), Press(Qt::Key_Home), Commit("", 2, 1), Undo(), Redo()}, QStringLiteral("랑해")},
+        {"a commit of letters between a letter and its mark",
+         {Paste(QStringLiteral("q\u0303")), Commit(QStringLiteral("xy"), -1, 0)}, QStringLiteral("qxy\u0303")},
         {"undo goes straight back to the text typed over",
          {Type("abc xyz "), Shift(Qt::Key_Home), Type("Viet "), Press(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier),
           Type("#"), Undo(), Undo()},
@@ -443,9 +451,9 @@ void TypingAfterUndoAndRedoAndOverASelection() {
         for (size_t i = 0; i < c.steps.size(); ++i) {
             both.DoOurs(c.steps[i]);
             both.DoTheirs(c.steps[i]);
-            ASSERT_EQ(both.Ours(), both.Theirs()) << "after step " << i + 1 << ", " << c.steps[i].Name();
+            ASSERT_EQ(both.Ours(), Composed(both.Theirs())) << "after step " << i + 1 << ", " << c.steps[i].Name();
         }
-        EXPECT_EQ(both.Ours().text, c.text);
+        EXPECT_EQ(both.Ours().text, c.text.normalized(QString::NormalizationForm_C));
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -962,11 +970,74 @@ TDo RandomStepAmongDecomposedCopiesDropsAndCompositions(std::mt19937& random) {
     }
 }
 
+// Marks that come alone: as a key, a commit or a paste of their own.
+const QString kMarks[] = {QStringLiteral("\u030A"), QStringLiteral("\u0308"), QStringLiteral("\u0306"),
+                          QStringLiteral("\u0302"), QStringLiteral("\u0301"), QStringLiteral("\u0323")};
+
+// Qt's editor keeps a mark that came alone after a letter as it came; the
+// editor joins the two where a code page holds the letter they compose
+// into (its rule), and Qt's editor is given them so composed. A mark that
+// joins nothing stays where the Vietnamese code page holds it alone (its
+// five tone marks) and is left out otherwise, as a letter no code page
+// holds is: a key of it changes nothing (Qt's editor is not given it), a
+// commit or paste of it takes the selection only. The letters of these
+// tests and marks that compose into a letter no code page holds, written out:
+const QString kComposedNowhere =
+    QStringLiteral("\u1E99\u1E8D\u04DD\u04F1\u04C2\u1FB0\u0109\u0177\u1E91\u1E97\u012D\u0115");
+const QString kHeldAlone = QStringLiteral("\u0300\u0301\u0303\u0309\u0323");
+
+bool EditorLeavesOut(const QTextEdit& reference, const QString& mark) {
+    if (kHeldAlone.contains(mark)) return false;
+    const int at = reference.textCursor().selectionStart();
+    if (at == 0) return true;
+    const QString joined = (ReferenceLetters(reference).mid(at - 1, 1) + mark).normalized(QString::NormalizationForm_C);
+    return joined.size() != 1 || kComposedNowhere.contains(joined);
+}
+
+void GiveMarkAsTheEditorTakesIt(TBoth& both, const TDo& d) {
+    QTextEdit& reference = both.reference;
+    if (EditorLeavesOut(reference, d.text)) {
+        if (d.kind != TDo::KeyText) reference.textCursor().removeSelectedText();
+        return;
+    }
+    both.DoTheirs(d);
+    QTextCursor c = reference.textCursor();
+    const int at = c.position();
+    const QString joined = at >= 2 ? ReferenceLetters(reference).mid(at - 2, 2).normalized(QString::NormalizationForm_C) : QString();
+    if (joined.size() != 1) return;
+    c.setPosition(at - 2);
+    c.setPosition(at, QTextCursor::KeepAnchor);
+    c.insertText(joined);
+    reference.setTextCursor(c);
+}
+
+TDo RandomStepAmongMarksThatComeAlone(std::mt19937& random) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    const QString& mark = kMarks[below(int(std::size(kMarks)))];
+    switch (below(8)) {
+    case 0:
+    case 1: return {TDo::KeyText, mark};
+    case 2: return Commit(mark);
+    case 3: return Paste(mark);
+    default: {
+        // (Commits over a range are compared by the sequences above.)
+        const TDo step = RandomStep(random);
+        if (step.kind == TDo::Commit) return Commit(step.text);
+        return step.kind == TDo::Undo || step.kind == TDo::Redo ? Press(Qt::Key_Left) : step;
+    }
+    }
+}
+
 std::string DifferenceAmongDecomposedCopiesDropsAndCompositions(const std::vector<TDo>& steps) {
     TBoth both;
     for (size_t i = 0; i < steps.size(); ++i) {
         const TDo& d = steps[i];
         const std::string at = "after step " + std::to_string(i + 1) + ", " + d.Name() + ": ";
+        const bool markAlone = !d.text.isEmpty() && d.text[0].isMark();
+        // A mark comes right after a letter (one alone elsewhere stands alone, which the editor's rules
+        // join to the letter typed before it).
+        const int selected = both.reference.textCursor().selectionStart();
+        if (markAlone && (selected == 0 || !ReferenceLetters(both.reference)[selected - 1].isLetter())) continue;
         // What a copy finds on the clipboard: a text of another program.
         if (d.kind == TDo::Key && d.key == Qt::Key_C) QApplication::clipboard()->setText(QStringLiteral("elsewhere"));
         // Qt's editor keeps letters as they came, the editor composed where
@@ -975,7 +1046,11 @@ std::string DifferenceAmongDecomposedCopiesDropsAndCompositions(const std::vecto
         TDo composed = RangeCutAtTheTextsEnds(both.reference, d);
         composed.text = d.text.normalized(QString::NormalizationForm_C);
         const TState before = both.Ours();
-        both.DoTheirs(composed);
+        if (markAlone) {
+            GiveMarkAsTheEditorTakesIt(both, d);
+        } else {
+            both.DoTheirs(composed);
+        }
         const QString theirClipboard = QApplication::clipboard()->text();
         const bool theirBold = both.reference.textCursor().charFormat().fontWeight() >= QFont::Bold;
         if (d.kind == TDo::Key && d.key == Qt::Key_C) QApplication::clipboard()->setText(QStringLiteral("elsewhere"));
@@ -987,7 +1062,7 @@ std::string DifferenceAmongDecomposedCopiesDropsAndCompositions(const std::vecto
             both.DoOurs(d);
         }
         const TState ours = both.Ours();
-        const TState theirs = both.Theirs();
+        const TState theirs = Composed(both.Theirs());
         if (ours != theirs) return at + "ours " + ours.Show() + ", Qt's " + theirs.Show();
         if (d.kind == TDo::Key && d.key == Qt::Key_C && QApplication::clipboard()->text() != theirClipboard) {
             return at + "the clipboard holds \"" + QApplication::clipboard()->text().toStdString() + "\", Qt's \"" +
@@ -1019,6 +1094,29 @@ void RandomKeysAmongDecomposedCopiesDropsAndCompositions() {
 
 TEST(EditorKeySequences, RandomKeysAmongDecomposedLettersCopiesDropsAndCompositionsEndAsInQtsEditor) {
     editor_key_sequences::RandomKeysAmongDecomposedCopiesDropsAndCompositions();
+}
+
+// Random sequences as above among which marks come alone, as a key, a
+// commit or a paste, after letters of several scripts, blanks and
+// selections: after every step the text, cursor and anchor are Qt's
+// editor's, its text composed as the editor's rule composes it.
+namespace editor_key_sequences {
+void RandomKeysAmongMarksThatComeAlone() {
+    constexpr int kSteps = 40;
+    std::vector<uint32_t> seeds;
+    for (uint32_t seed = 1; seed <= 24; ++seed) seeds.push_back(seed);
+    if (const char* chosen = std::getenv("ZORBIT_KEY_SEEDS")) seeds = SeedsNamed(chosen);
+    for (const uint32_t seed : seeds) {
+        std::mt19937 random(seed);
+        std::vector<TDo> steps;
+        for (int i = 0; i < kSteps; ++i) steps.push_back(RandomStepAmongMarksThatComeAlone(random));
+        EXPECT_EQ(DifferenceAmongDecomposedCopiesDropsAndCompositions(steps), "") << "seed " << seed << ": " << Listed(steps);
+    }
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, RandomKeysAmongMarksThatComeAloneEndAsInQtsEditor) {
+    editor_key_sequences::RandomKeysAmongMarksThatComeAlone();
 }
 
 // Random sequences of letters of several scripts, selections made with

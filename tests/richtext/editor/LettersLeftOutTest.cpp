@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -49,6 +51,31 @@ struct TRichTextShown {
     // As one letter each where the code page spells letters with a combining mark.
     QString Letters() { return TextLetters(edit.Text()).normalized(QString::NormalizationForm_C); }
 };
+
+// The letters of the cursor's paragraph before it, each run of one charset
+// read in it, as one letter each where a code page spells a letter with a mark.
+QString LettersBeforeCursor(const TRtRTFText& text) {
+    QString all;
+    std::string run;
+    uint8_t runCharset = 0;
+    const auto flush = [&] {
+        all += QString::fromStdU16String(CharsetToWide(run, runCharset));
+        run.clear();
+    };
+    for (const TLine* l = text.Cursor.par->firstLine; l; l = l->next) {
+        const uint32_t end = l == text.Cursor.line ? uint32_t(text.Cursor.offset) : l->Length();
+        for (uint32_t i = 0; i < end; ++i) {
+            const int32_t charset = text.Header().Fonts[text.GetAttr(l, int32_t(i)).font].charset;
+            const uint8_t own = uint8_t(charset < 0 ? 0 : charset);
+            if (own != runCharset) flush();
+            runCharset = own;
+            run += l->CharAt(i);
+        }
+        if (l == text.Cursor.line) break;
+    }
+    flush();
+    return all.normalized(QString::NormalizationForm_C);
+}
 
 QString WriteUtf8(const QTemporaryDir& dir, const QString& text) {
     const QString path = dir.filePath(QStringLiteral("zeilen.txt"));
@@ -280,4 +307,96 @@ TEST(LettersLeftOut, TypedVietnameseLettersComeInWhole) {
     EXPECT_EQ(e.Letters().toStdString(), "Tiếng Việt");
     EXPECT_TRUE(e.told.empty());
     EXPECT_EQ(e.edit.Core().Text().LettersLeftOut(), 0);
+}
+
+// A mark that comes on its own (a key, a commit, a paste of marks alone)
+// right after a letter joins that letter, as had the two come together: the
+// cursor after the whole letter, the letter's look kept, and an undo gives
+// the letter back as it was. After a blank, at a paragraph's start or after
+// a letter it composes with into no letter, the mark goes in as it would
+// alone: kept where a code page holds it, otherwise left out and told.
+TEST(LettersLeftOut, AMarkThatComesAloneJoinsTheLetterBeforeIt) {
+    struct Case {
+        const char* name;
+        QString before;  // typed first, then the cursor moved back `back` letters (selecting them where negative)
+        int back;
+        QString mark;    // what comes alone
+        QString kept;
+        qint64 leftOut;
+    };
+    const Case cases[] = {
+        {"A and a ring", QStringLiteral("A"), 0, QStringLiteral("\u030A"), QStringLiteral("Å"), 0},
+        {"e, a circumflex, a dot below", QStringLiteral("ê"), 0, QStringLiteral("\u0323"), QStringLiteral("ệ"), 0},
+        {"a Vietnamese tone mark after a letter with a circumflex", QStringLiteral("Tiê"), 0, QStringLiteral("\u0301"),
+         QStringLiteral("Tiế"), 0},
+        {"two marks in one", QStringLiteral("ve"), 0, QStringLiteral("\u0302\u0323"), QStringLiteral("vệ"), 0},
+        {"Greek", QStringLiteral("Ελλα"), 0, QStringLiteral("\u0301"), QStringLiteral("Ελλά"), 0},
+        {"Cyrillic", QStringLiteral("и"), 0, QStringLiteral("\u0306"), QStringLiteral("й"), 0},
+        {"inside a word", QStringLiteral("naive"), 2, QStringLiteral("\u0308"), QStringLiteral("naïve"), 0},
+        {"a mark and letters after it", QStringLiteral("U"), 0, QStringLiteral("\u0308ber"), QStringLiteral("Über"), 0},
+        // The selection goes first; the mark joins the letter before it.
+        {"over a selection", QStringLiteral("Ax"), -1, QStringLiteral("\u030A"), QStringLiteral("Å"), 0},
+        // Nothing to join: the tone mark is kept alone, the ring is left out.
+        {"a tone mark after a blank", QStringLiteral("a "), 0, QStringLiteral("\u0301"), QStringLiteral("a \u0301"), 0},
+        {"a ring after a blank", QStringLiteral("a "), 0, QStringLiteral("\u030A"), QStringLiteral("a "), 1},
+        {"a ring at the start", QStringLiteral("ab"), 2, QStringLiteral("\u030A"), QStringLiteral("ab"), 1},
+        {"a ring after a letter no code page holds with it", QStringLiteral("q"), 0, QStringLiteral("\u030A"),
+         QStringLiteral("q"), 1},
+    };
+    using TRoad = std::function<void(TRichTextShown&, const QString&)>;
+    const std::pair<const char*, TRoad> roads[] = {
+        {"a key",
+         [](TRichTextShown& e, const QString& text) {
+             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+             QApplication::sendEvent(&e.edit, &press);
+         }},
+        {"a commit",
+         [](TRichTextShown& e, const QString& text) {
+             QInputMethodEvent commit;
+             commit.setCommitString(text);
+             QApplication::sendEvent(&e.edit, &commit);
+         }},
+        {"a paste",
+         [](TRichTextShown& e, const QString& text) {
+             auto* data = new QMimeData;
+             data->setText(text);
+             QGuiApplication::clipboard()->setMimeData(data);
+             e.edit.PasteFromClipboard();
+         }},
+    };
+    for (const auto& [road, bring] : roads) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(road) + ", " + c.name);
+            TRichTextShown e;
+            TRtEditorCore& core = e.edit.Core();
+            core.TypeText(c.before.toStdU16String());
+            for (int i = 0; i < std::abs(c.back); ++i) core.KeyDown(Qt::Key_Left, c.back < 0 ? Qt::ShiftModifier : Qt::NoModifier);
+            const QString before = e.Letters();
+            e.told.clear();
+            bring(e, c.mark);
+            EXPECT_EQ(e.Letters().toStdString(), c.kept.toStdString());
+            EXPECT_EQ(e.edit.Core().Text().LettersLeftOut(), c.leftOut);
+            // The cursor after what came, as the letters before it read.
+            EXPECT_EQ(LettersBeforeCursor(e.edit.Text()).toStdString(),
+                      c.kept.left(c.kept.size() - before.size() + c.before.size() - std::max(c.back, 0)).toStdString());
+            // (A mark that joined nothing went in as letters typed or left out: no step of its own.)
+            if (c.kept.startsWith(before)) continue;
+            e.edit.Core().Undo();
+            EXPECT_EQ(e.Letters().toStdString(), before.toStdString());
+        }
+    }
+}
+
+// The letter a mark joins keeps its look, whatever look typing had switched on.
+TEST(LettersLeftOut, ALetterAMarkJoinsKeepsItsLook) {
+    TRichTextShown e;
+    e.edit.Attributes().SetStyleBits(afsBold, true);
+    e.edit.Core().TypeText(u"xA");
+    e.edit.Attributes().SetStyleBits(afsBold, false);
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\u030A"));
+    QApplication::sendEvent(&e.edit, &press);
+    ASSERT_EQ(e.Letters().toStdString(), "xÅ");
+    TRtEditText& t = e.edit.Text();
+    const TLine* line = t.Cursor.line;
+    EXPECT_TRUE(t.GetAttr(line, int32_t(line->Length()) - 1).style & afsBold);
 }
