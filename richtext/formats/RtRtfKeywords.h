@@ -39,3 +39,9 @@ constexpr int32_t kScreenPixelsPerInch = 96;
 // The list id the writer gives the outline group's list; the reader takes a
 // list of this id back into the outline group.
 constexpr int32_t kOutlineListId = 1194737;
+// The list ids the writer gives the lists that tell the level of a paragraph
+// numbered by a numbering of no group (a bullet made a level deeper): the
+// list's levels are all that numbering, and the paragraph's numbering group
+// beside its list reference names the numbering itself.
+constexpr int32_t kOwnNumberingListId = kOutlineListId + 1000000;
+constexpr int32_t kOwnNumberingListIds = 32768;

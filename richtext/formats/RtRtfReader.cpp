@@ -1508,12 +1508,16 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     par.numberLevel = p.numberLevel;
     par.numberStart = p.numberStart;
     // A list reference holds; a numbering group beside it is the copy for
-    // readers that know no list table.
-    const int32_t listStyle = State.listOverride > 0 && !Header->HasLoadOption(loOnlyListText)
+    // readers that know no list table. A list of the writer's own gives the
+    // level of the numbering its group names.
+    const bool ownAtLevel = OwnNumberingAtLevel(p);
+    const int32_t listStyle = !ownAtLevel && State.listOverride > 0 && !Header->HasLoadOption(loOnlyListText)
                                   ? ListStyle(State.listOverride, State.listLevel)
                                   : 0;
     listNumbered_ = listStyle != 0;
-    if (listStyle) {
+    if (ownAtLevel) {
+        par.numberLevel = uint8_t(State.listLevel + 1);
+    } else if (listStyle) {
         par.numberStyle = int16_t(listStyle);
         par.numberLevel = uint8_t(State.listLevel + 1);
         par.numberStart = 0;

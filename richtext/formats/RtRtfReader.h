@@ -787,6 +787,10 @@ private:
     // A list of the list table numbers its paragraphs as a numbering group of its own.
     int32_t GroupOfList(TListRead& list);
     int32_t ListStyle(int32_t override, int32_t level);
+    // The paragraph is numbered by a numbering of no group at a level, as the
+    // writer writes it: that numbering's group, and a list of the writer's own
+    // whose every level is that numbering.
+    bool OwnNumberingAtLevel(const TParagraph& props) const;
 
     // The style sheet: paragraph styles by number, applied by \s in the text.
     TStyleGiven styleGiven_;  // of the entry being read

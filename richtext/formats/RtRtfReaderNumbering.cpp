@@ -325,6 +325,15 @@ int32_t TRtRtfReader::ListStyle(int32_t override, int32_t level) {
     return style;
 }
 
+bool TRtRtfReader::OwnNumberingAtLevel(const TParagraph& props) const {
+    if (State.listOverride <= 0 || props.numberStyle == 0 || Header->HasLoadOption(loOnlyListText)) return false;
+    const TListOverride* entry = FindOverride(State.listOverride);
+    if (!entry || !entry->listGiven) return false;
+    if (entry->listId < kOwnNumberingListId || entry->listId - kOwnNumberingListId >= kOwnNumberingListIds) return false;
+    const TRtRTFNumberingStyle* style = Text->NumberStyles().FindStyle(props.numberStyle, 0);
+    return style && style->Group == 0;
+}
+
 const TRtRtfReader::TListOverride* TRtRtfReader::FindOverride(int32_t number) const {
     const auto named = std::find_if(overrides_.begin(), overrides_.end(),
                                     [number](const TListOverride& entry) { return entry.number == number; });

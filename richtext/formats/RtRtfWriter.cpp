@@ -219,6 +219,7 @@ void TRtRTFWriter::ResetOutput() {
     rowOpen_ = false;
     openGroups_ = 0;
     groupOverrides_.clear();
+    ownNumberingOverrides_.clear();
     unnamedPoints_.clear();
     outlineTableWritten_ = false;
     linkOpen_ = skipLinkTarget_ = mergeOpen_ = rawOpen_ = false;

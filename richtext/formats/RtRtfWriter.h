@@ -244,6 +244,11 @@ private:
     static void AppendPlacement(std::string& out, const TTextObj& reference);
     // The list table and the style sheet (RtRtfWriterStyles.cpp).
     std::map<int32_t, int32_t> groupOverrides_;  // numbering group to its \ls number
+    // A numbering of no group that numbers paragraphs at a level (its number) to the \ls number of its list.
+    std::map<int32_t, int32_t> ownNumberingOverrides_;
+    // The \ls number of the list that tells the paragraph's level, 0 when it needs none.
+    int32_t OwnNumberingList(const TRtRTFNumberingStyle& style) const;
+    void AppendOwnNumberingList(std::string& out, const TRtRTFNumberingStyle& style) const;
     bool styleSheetWritten_ = false;
     // The store options ask for the list table, or for the old outline table.
     bool WritesListTable() const;

@@ -165,14 +165,20 @@ void TRtRTFWriter::AppendListTable(std::string& out) {
     if (!WritesListTable()) return;
     // Only the groups that numbered paragraphs use are written, each with an
     // override of its own, numbered in the order in which the written text
-    // first uses them, as a reader numbers the groups it makes.
+    // first uses them, as a reader numbers the groups it makes. After them
+    // come the lists that tell the levels of numberings of no group.
     TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
     std::vector<int32_t> groups;
+    std::vector<const TRtRTFNumberingStyle*> ownAtLevels;
     bool numberedAlone = false;  // a paragraph numbered by its numbering group alone
     const auto note = [&](const TParagraph* chain) {
         for (const TParagraph* p = chain; p; p = p->next) {
             const TRtRTFNumberingStyle* style = p->numberStyle ? styles.FindParStyle(*p) : nullptr;
             if (style && style->Group == 0) numberedAlone = true;
+            if (style && style->Group == 0 && p->numberLevel > 0 &&
+                std::find(ownAtLevels.begin(), ownAtLevels.end(), style) == ownAtLevels.end()) {
+                ownAtLevels.push_back(style);
+            }
             if (style && style->Group > 0 && std::find(groups.begin(), groups.end(), style->Group) == groups.end()) {
                 groups.push_back(style->Group);
             }
@@ -182,13 +188,22 @@ void TRtRTFWriter::AppendListTable(std::string& out) {
     // range that cannot be written) name no list.
     for (const TRtSpecialTextProperty* item : WrittenHeadersAndFooters()) note(item->Paragraphs());
     note(Text->FirstPar());
-    if (groups.empty()) return;
+    if (groups.empty() && ownAtLevels.empty()) return;
     // LibreOffice gives the lists it makes of numbering groups alone the
     // numbers 1 (bullets) and 2 (other numbers): the overrides then start
     // after them, or those paragraphs would count on in the list of ours.
     const int32_t firstNumber = numberedAlone ? 3 : 1;
     out += "{\\*\\listtable";
     std::string overrides = "{\\*\\listoverridetable";
+    const auto endList = [&](int32_t id) {
+        const int32_t number = int32_t(groupOverrides_.size() + ownNumberingOverrides_.size()) + firstNumber;
+        AppendWord(out, "\\listid", id);
+        out += '}';
+        AppendWord(overrides, "{\\listoverride\\listid", id);
+        AppendWord(overrides, "\\listoverridecount0\\ls", number);
+        overrides += '}';
+        return number;
+    };
     for (const int32_t group : groups) {
         if (styles.CollectGroupLevels(group) == 0) continue;
         out += "{\\list\\listtemplateid19690212";
@@ -205,18 +220,33 @@ void TRtRTFWriter::AppendListTable(std::string& out) {
         for (size_t level = 0; level < written.size() && written[level]; ++level) {
             AppendListLevel(out, *written[level], int32_t(level) + 1, written);
         }
-        const int32_t place = int32_t(groupOverrides_.size()) + 1;
-        const int32_t number = place + firstNumber - 1;
-        groupOverrides_[group] = number;
         // The outline group has an id of its own, which reads back into it.
-        const int32_t id = group == 1 ? kOutlineListId : kOutlineListId + place;
-        AppendWord(out, "\\listid", id);
-        out += '}';
-        AppendWord(overrides, "{\\listoverride\\listid", id);
-        AppendWord(overrides, "\\listoverridecount0\\ls", number);
-        overrides += '}';
+        const int32_t place = int32_t(groupOverrides_.size()) + 1;
+        groupOverrides_[group] = endList(group == 1 ? kOutlineListId : kOutlineListId + place);
+    }
+    for (const TRtRTFNumberingStyle* own : ownAtLevels) {
+        const int32_t id = kOwnNumberingListId + int32_t(ownNumberingOverrides_.size());
+        AppendOwnNumberingList(out, *own);
+        ownNumberingOverrides_[own->Number] = endList(id);
     }
     out += "}" + overrides + "}\r\n";
+}
+
+// Every level of the list shows the numbering as the engine shows it at any
+// level: its own number alone.
+void TRtRTFWriter::AppendOwnNumberingList(std::string& out, const TRtRTFNumberingStyle& style) const {
+    TRtRTFNumberingStyle level = style;
+    level.UsePrev = false;
+    std::array<const TRtRTFNumberingStyle*, 9> levels{};
+    levels.fill(&level);
+    out += "{\\list\\listtemplateid19690212";
+    for (int32_t number = 1; number <= int32_t(levels.size()); ++number) AppendListLevel(out, level, number, levels);
+}
+
+int32_t TRtRTFWriter::OwnNumberingList(const TRtRTFNumberingStyle& style) const {
+    if (style.Group != 0 || Par->numberLevel == 0) return 0;
+    const auto found = ownNumberingOverrides_.find(style.Number);
+    return found == ownNumberingOverrides_.end() ? 0 : found->second;
 }
 
 void TRtRTFWriter::AppendStyleSheet(std::string& out) {
@@ -253,7 +283,8 @@ void TRtRTFWriter::AppendStyleWord(std::string& out) const {
 bool TRtRTFWriter::LevelGivesIndents() const {
     if (Par->numberStyle == 0 || Text->Header().HasStoreOption(soOnlyNumberCompatibilityText)) return false;
     const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(*Par);
-    return style && groupOverrides_.count(style->Group) && (style->IndentLeft || style->IndentFirst);
+    return style && (groupOverrides_.count(style->Group) || OwnNumberingList(*style)) &&
+           (style->IndentLeft || style->IndentFirst);
 }
 
 bool TRtRTFWriter::AppendListReference(std::string& out) const {
@@ -325,7 +356,8 @@ uint8_t TRtRTFWriter::ParagraphFont() const {
 void TRtRTFWriter::AppendNumbering(std::string& out) const {
     if (Par->numberStyle == 0) return;
     const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(*Par);
-    const bool inList = style && groupOverrides_.count(style->Group);
+    const int32_t ownList = style ? OwnNumberingList(*style) : 0;
+    const bool inList = style && (groupOverrides_.count(style->Group) || ownList);
     AppendNumberText(out, inList);
     if (!style || Text->Header().HasStoreOption(soOnlyNumberCompatibilityText) || AppendListReference(out)) return;
     // A group is written here only beside the outline table, at its level there.
@@ -340,4 +372,10 @@ void TRtRTFWriter::AppendNumbering(std::string& out) const {
     }
     AppendNumberingWords(out, *style, Par->numberStart);
     out += '}';
+    // Its level, by a list whose every level is this numbering; after the
+    // group, which LibreOffice takes over a list reference before it.
+    if (ownList) {
+        AppendWord(out, "\\ls", ownList);
+        AppendWord(out, "\\ilvl", std::clamp<int32_t>(Par->numberLevel, 1, 9) - 1);
+    }
 }

@@ -407,6 +407,11 @@ std::vector<TEditsCase> EditsCases() {
          {{S::Select, Percent(30), 2000}, {S::Numbering, 0, 1}, {S::Numbering, 0, 2}, {S::Numbering, 0, 3},
           {S::Numbering, 0, 0}, {S::Numbering, 0, 1, 0, 0, 1}, {S::Undo, 0, 10}, {S::Redo, 0, 10}},
          true},
+        // Bullets given to paragraphs the outline made deeper keep that level; numbers in one of them continue
+        // the bullet above it at no level: its undo changes the bullet's level alone, which the saved text holds.
+        {"bullets at a deeper level, then numbers in one of them taking its level", "five-numbered-paragraphs.rtf",
+         {{S::SelectAll}, {S::Numbering, 0, 0}, {S::Numbering, 0, 2}, {S::Numbering, 0, 0}, {S::CursorTo, Percent(25)},
+          {S::Numbering, 0, 1}, {S::Undo}, {S::Redo}}},
         {"indents and spacing of a numbered list, a first line left of the text", "numbered-list-enter-wrapped.rtf",
          {{S::Select, 0, 300}, {S::ParagraphValue, 0, S::LeftIndent, 0, 0, 1440}, {S::ParagraphValue, 0, S::FirstIndent, 0, 0, -2000},
           {S::ParagraphValue, 0, S::SpaceBefore, 0, 0, 600}, {S::ParagraphValue, 0, S::LineSpacing, 0, 0, 480}, {S::CursorTo, 0},

@@ -553,6 +553,69 @@ TEST(RtfWriter, StyleNamesAndNumberingGroupsRoundTrip) {
     EXPECT_EQ(numbers, (std::vector<std::string>{"I.", "A.", "B.", "II.", "A.", ""}));
 }
 
+// A bullet or a number of no numbering group at a level (the editor's
+// bullet given to a deeper outline paragraph keeps its level) is written as
+// its numbering group and, after it, a list reference to a list whose every
+// level shows that numbering, which LibreOffice reads at the level; this
+// reader takes the numbering from the group and the level from the list.
+TEST(RtfWriter, LevelsOfBulletsAndNumbersOfNoGroupRoundTrip) {
+    struct TItem {
+        char kind;  // b the program's bullet, n numbers, o the outline, - none
+        int level;
+        int start = 0;
+    };
+    struct TCase {
+        const char* name;
+        std::vector<TItem> items;
+        std::vector<std::string> numbers;  // as the editor shows them
+        const char* written = "";
+    };
+    const TCase cases[] = {
+        {"bullets at levels 1 to 3", {{'b', 0}, {'b', 1}, {'b', 2}, {'b', 3}, {'b', 0}}, {"l", "l", "l", "l", "l"},
+         "{\\pntxtb l}{\\pntxta }}\\ls3\\ilvl2 "},
+        {"numbers at levels count on together", {{'n', 0}, {'n', 2}, {'n', 0}, {'n', 3}}, {"1.", "2.", "3.", "4."},
+         "{\\listtext\\f0 2.\\tab}{\\*\\pn\\pnlvlbody\\pndec"},
+        {"a number started again at a level", {{'n', 0}, {'n', 2, 5}, {'n', 2}}, {"1.", "5.", "6."}},
+        {"bullets and numbers at levels among an outline",
+         {{'o', 1}, {'b', 2}, {'o', 2}, {'n', 2}, {'-', 0}, {'n', 1}, {'b', 3}},
+         {"I.", "l", "A.", "1.", "", "1.", "l"}},
+    };
+    const auto numberTexts = [](TRtRTFText& text) {
+        text.UpdateNumbering();
+        std::vector<std::string> numbers;
+        TRtRTFNumberingStyle* style = nullptr;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) numbers.push_back(text.GetNumberText(p, style));
+        return numbers;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRtfText source;
+        TRtRTFText& t = source.text;
+        Fill(t, std::vector<std::string>(c.items.size(), "Punkt"));
+        std::vector<int> levels;
+        for (size_t i = 0; i < c.items.size(); ++i) {
+            const TItem& item = c.items[i];
+            TParagraph* p = t.ParagraphByIndex(int32_t(i));
+            p->numberStyle = int16_t(item.kind == 'b'   ? 1
+                                     : item.kind == 'n' ? 6
+                                     : item.kind == 'o' ? t.NumberStyles().GetGroupStyle(1, item.level)->Number
+                                                        : 0);
+            p->numberLevel = uint8_t(item.level);
+            p->numberStart = int16_t(item.start);
+            levels.push_back(item.level);
+        }
+        ASSERT_EQ(numberTexts(t), c.numbers);
+        const std::string rtf = ExpectStableRoundTrip(source);
+        EXPECT_NE(rtf.find(c.written), rtf.npos) << rtf;
+        TRtfText copy;
+        copy.Load(rtf);
+        std::vector<int> read;
+        for (const TParagraph* p = copy.text.FirstPar(); p; p = p->next) read.push_back(p->numberLevel);
+        EXPECT_EQ(read, levels);
+        EXPECT_EQ(numberTexts(copy.text), c.numbers);
+    }
+}
+
 TEST(RtfWriter, DocumentInformationRoundTrip) {
     TRtfText first;
     first.Load("{\\rtf1\\ansi{\\info{\\title Preisliste}{\\author Anna M\\'fcller}{\\*\\company Zorbit GmbH}"
