@@ -330,7 +330,9 @@ TEST(EditorMovedLines, InkReachingUpFromTheLinesBelowShowsWhatAWholePaintShows) 
         const int32_t lines = LineCount(text.Cursor.par);
         for (int32_t typed = 0; typed < 400 && LineCount(text.Cursor.par) == lines; ++typed) {
             e.Type("x");
-            ASSERT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << "after " << typed + 1 << " letters";
+            const std::string difference = DifferenceFromAWholeRepaint(e.edit);
+            EXPECT_EQ(difference, "") << "after " << typed + 1 << " letters";
+            if (!difference.empty()) break;
         }
         for (const auto& [key, name] : {std::pair{Qt::Key_Backspace, "Backspace"}, std::pair{Qt::Key_Return, "Return"},
                                         std::pair{Qt::Key_Backspace, "Backspace"}}) {
