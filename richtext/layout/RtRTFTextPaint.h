@@ -921,6 +921,7 @@ private:
     TBand BandOfLine(const TLine* line, int32_t y) const;
     // The highest text y the ink of the lines from text y `from` to `to` reaches.
     int32_t InkTopOfLines(int32_t from, int32_t to);
+    int32_t InkTopNearBottom(int32_t from, int32_t by);
     // Paints the bands, those that meet once.
     void PaintBands(std::vector<TBand> bands, int32_t width);
     int32_t WindowLayoutWidth() const;

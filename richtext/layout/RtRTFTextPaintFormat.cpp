@@ -77,9 +77,16 @@ void TRtRTFTextPaint::RepaintChangedLines() {
         PaintBand(top, changedBottom, width);
         // Rows painted here hold no pixels of before.
         moved.top = std::max(moved.top, DeviceY(changedBottom) + 1);
+        int32_t stripTop = height;
         if (by < 0) {
             const int32_t movedRowsBottom = std::min(window.bottom, DeviceY(height)) + shift;
-            const int32_t stripTop = std::max(movedTop, std::min(height + by, LayoutYAtRow(movedRowsBottom + 1) - 1));
+            stripTop = std::min(height + by, LayoutYAtRow(movedRowsBottom + 1) - 1);
+        }
+        // The lines at the bottom that the move brought in (never painted)
+        // or took out (a paint of the view may no longer draw them) show
+        // their ink above their tops as a paint does.
+        stripTop = std::max(movedTop, InkTopNearBottom(stripTop, by));
+        if (stripTop < height) {
             PaintBand(stripTop, height, width);
             moved.bottom = std::min(moved.bottom, DeviceY(stripTop) - 1);
         }
@@ -345,6 +352,16 @@ TRtRTFTextPaint::TBand TRtRTFTextPaint::BandOfLine(const TLine* line, int32_t y)
             std::max(y + line->height + line->spaceBelow, y + line->height + reach.below)};
 }
 
+// The highest window layout y that the ink of the lines from window layout
+// y `from` reaches, down to as far below the window as a move by `by` takes
+// lines that it showed.
+int32_t TRtRTFTextPaint::InkTopNearBottom(int32_t from, int32_t by) {
+    const int32_t height = UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight);
+    const int32_t to = height + std::abs(by) + PageGapHalf + 1;
+    const int32_t text = VertScroll - TopInset;
+    return InkTopOfLines(from + text, to + text) - text;
+}
+
 int32_t TRtRTFTextPaint::InkTopOfLines(int32_t from, int32_t to) {
     int32_t top = from;
     const int64_t walkedTo = LinesWalkedTo(to);
@@ -462,6 +479,12 @@ bool TRtRTFTextPaint::MovesByWholePixels(int32_t by, int32_t shift) {
 // A band of the window (layout y from top to bottom) painted alone: the lines
 // beside it keep their pixels.
 void TRtRTFTextPaint::PaintBand(int32_t top, int32_t bottom, int32_t width) {
+    // A paint that reaches below the view would draw the paragraphs that
+    // start there, whose letters may reach up into the view: a paint of
+    // the view does not draw them.
+    if (Host && !OnPrinter() && !(PaintModes & pmOffWindowLines)) {
+        bottom = std::min(bottom, std::max(VisibleLayoutHeight, UnscaleByZoom(Host->ClientHeight())));
+    }
     if (bottom <= top) return;
     const bool wasActive = clipActive_;
     const gdi::Rect wasRect = clipRect_;

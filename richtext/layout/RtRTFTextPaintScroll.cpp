@@ -114,6 +114,13 @@ void TRtRTFTextPaint::ScrollView(int32_t dx, int32_t dy) {
     if (sx > 0) PaintColumns(area.right - sx, area.right);
     if (sx < 0) PaintColumns(area.left, area.left - sx);
     if (!askew.empty()) PaintBands(std::move(askew), WindowLayoutWidth());
+    // But not that of the lines at the bottom that the move brought in
+    // (never painted) or took out (a paint of the view may no longer draw
+    // them): their ink above their tops is painted.
+    if (sy != 0) {
+        const int32_t stripTop = shift < 0 ? LayoutYAtRow(area.bottom + shift - 1) : height;
+        PaintBand(InkTopNearBottom(stripTop, dy), height, WindowLayoutWidth());
+    }
     EndInsetClip(saved);
     PartialScrollDone = true;
 }

@@ -16,6 +16,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -291,4 +292,52 @@ TEST(EditorMovedLines, AScrollAfterKeysInAJustifiedLongWordAt86PercentShowsWhatA
     }
     cursorTo(1217);
     EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
+}
+
+// Italic Vietnamese capitals with two marks, 120 to 240 points, in faces
+// whose marks stand above the face's ascent (where the machine has them),
+// so that their ink reaches up over the small lines above them; at 33 %:
+// the view brought to the text's start from where it opened, the first
+// paragraph typed until it wraps, then Backspace, Return and Backspace.
+// Where two moved lines meet, a row is filled with the paper only where no
+// line below reaches up into it; at the view's bottom, the ink of the lines
+// that a move or a scroll brings in or takes out shows as a whole paint
+// shows it, which draws no paragraph that starts below the view.
+TEST(EditorMovedLines, InkReachingUpFromTheLinesBelowShowsWhatAWholePaintShows) {
+    struct TCase {
+        const char* fixture;
+        QSize window;
+    };
+    static const TCase kCases[] = {
+        {"ink-reaching-up/capitals-under-small-lines.rtf", {745, 439}},
+        {"ink-reaching-up/a-capital-starting-below-the-view.rtf", {746, 488}},
+        {"ink-reaching-up/a-capital-moved-out-at-the-bottom.rtf", {449, 391}},
+        {"ink-reaching-up/a-capital-scrolled-out-at-the-bottom.rtf", {545, 797}},
+    };
+    for (const TCase& c : kCases) {
+        SCOPED_TRACE(c.fixture);
+        QFile file(FixturePath(QString::fromUtf8(c.fixture)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        TShownEditor e;
+        e.edit.resize(c.window);
+        e.edit.SetText(file.readAll().toStdString());
+        e.edit.SetZooming(33);
+        QCoreApplication::processEvents();
+        e.Key(Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << "after Ctrl+Home";
+        e.Key(Qt::Key_End);
+        TRtEditText& text = e.edit.Text();
+        const int32_t lines = LineCount(text.Cursor.par);
+        for (int32_t typed = 0; typed < 400 && LineCount(text.Cursor.par) == lines; ++typed) {
+            e.Type("x");
+            const std::string difference = DifferenceFromAWholeRepaint(e.edit);
+            EXPECT_EQ(difference, "") << "after " << typed + 1 << " letters";
+            if (!difference.empty()) break;
+        }
+        for (const auto& [key, name] : {std::pair{Qt::Key_Backspace, "Backspace"}, std::pair{Qt::Key_Return, "Return"},
+                                        std::pair{Qt::Key_Backspace, "Backspace"}}) {
+            e.Key(key);
+            EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "") << "after " << name;
+        }
+    }
 }
