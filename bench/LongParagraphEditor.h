@@ -8,6 +8,8 @@
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QtCore/QCoreApplication>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QTextCharFormat>
@@ -22,6 +24,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 enum TBigShape : int64_t { kBigWords, kBigWord, kBigChinese };
 
@@ -115,3 +118,37 @@ double MedianMs(Times times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2] * 1000;
 }
+
+// A case of steps in the middle of one long paragraph, its lines wrapped at
+// the window: the cursor at the paragraph's middle (at a letter's start)
+// with its line in the window's middle, the letter typed there, and the
+// steps' times. At the end the paragraph must be as it was, and the
+// counter `median_ms` is the median step.
+struct TStepsInTheMiddle {
+    TStepsInTheMiddle(int64_t bytes, TBigShape shape)
+        : edit(BigEditor(bytes, shape, true)),
+          core(edit.Core()),
+          text(core.Text()),
+          length(TRtRTFText::ParagraphLength(text.FirstPar())),
+          letter(shape == kBigChinese ? QStringLiteral("\u4E2D") : QStringLiteral("x")) {
+        core.SetCursorIndex(length / 2 / 2 * 2);
+        CenterCursorLine(text);
+    }
+
+    void Took(benchmark::State& state, double seconds) {
+        times.push_back(seconds);
+        state.SetIterationTime(seconds);
+    }
+
+    void Finish(benchmark::State& state) {
+        if (TRtRTFText::ParagraphLength(text.FirstPar()) != length) state.SkipWithError("the paragraph changed");
+        state.counters["median_ms"] = MedianMs(times);
+    }
+
+    TRtCustomRtfEdit& edit;
+    TRtEditorCore& core;
+    TRtEditText& text;
+    const int32_t length;
+    const QString letter;
+    std::vector<double> times;
+};

@@ -122,14 +122,8 @@ void BM_InputMethodStepAfterAMove(benchmark::State& state) {
     const int64_t bytes = state.range(0);
     const auto shape = TBigShape(state.range(1));
     const auto step = TImStep(state.range(2));
-    TRtCustomRtfEdit& edit = BigEditor(bytes, shape, true);
-    TRtEditorCore& core = edit.Core();
-    TRtEditText& text = core.Text();
-    const int32_t length = TRtRTFText::ParagraphLength(text.FirstPar());
-    const QString letter = shape == kBigChinese ? QStringLiteral("\u4E2D") : QStringLiteral("x");
-    core.SetCursorIndex(length / 2 / 2 * 2);
-    CenterCursorLine(text);
-    std::vector<double> times;
+    TStepsInTheMiddle steps(bytes, shape);
+    TRtCustomRtfEdit& edit = steps.edit;
     for (auto _ : state) {
         state.PauseTiming();
         MoveAndPause(edit);
@@ -138,7 +132,7 @@ void BM_InputMethodStepAfterAMove(benchmark::State& state) {
         state.ResumeTiming();
         double took = 0;
         switch (step) {
-        case kCommitAfterComposition: took = Seconds([&] { InputMethodEvent(edit, QString(), letter); }); break;
+        case kCommitAfterComposition: took = Seconds([&] { InputMethodEvent(edit, QString(), steps.letter); }); break;
         case kToneOverLetter:
             took = Seconds([&] { InputMethodEvent(edit, QString(), QStringLiteral("\u00E1"), -1, 1); });
             break;
@@ -146,15 +140,13 @@ void BM_InputMethodStepAfterAMove(benchmark::State& state) {
         }
         state.PauseTiming();
         if (step == kCompositionStep) InputMethodEvent(edit, QString(), QString());
-        for (int i = 0; i < 3 && TRtRTFText::ParagraphLength(text.FirstPar()) != length; ++i) {
+        for (int i = 0; i < 3 && TRtRTFText::ParagraphLength(steps.text.FirstPar()) != steps.length; ++i) {
             Key(edit, Qt::Key_Z, Qt::ControlModifier);
         }
         state.ResumeTiming();
-        times.push_back(took);
-        state.SetIterationTime(took);
+        steps.Took(state, took);
     }
-    if (TRtRTFText::ParagraphLength(text.FirstPar()) != length) state.SkipWithError("the paragraph changed");
-    state.counters["median_ms"] = MedianMs(times);
+    steps.Finish(state);
 }
 
 void Steps(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> sizes) {

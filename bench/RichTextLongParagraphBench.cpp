@@ -7,12 +7,12 @@
 // places spread over the paragraph's middle third, a series of keys at each,
 // as how far a key's change carries depends on the room the lines after it
 // have left, which differs from place to place. The key is a letter typed
-// (deleted again with Backspace, untimed), or Backspace or Delete taking
-// away a letter typed there untimed (Backspace after ệ takes its tone mark,
-// as it does for a user; a second one, untimed, takes the letter); the
-// keys at one place are one series, as a user's typing is, sharing one undo
-// record (the copy of the paragraph that the series' first key makes is not
-// timed).
+// (the letters typed stay until the series ends), or Backspace or Delete taking
+// away letters typed there untimed (Backspace after ệ takes its tone mark,
+// as it does for a user, the next one the letter); the keys at one place
+// are one series, as a user's typing is, one undo step (the record that the
+// series' first key makes holds the stretch it changes, not the paragraph),
+// taken back with Ctrl+Z, untimed, at the series' end.
 // The letters: Latin ("x" into Arial), Chinese (中 into GB2312 letters of
 // SimSun, a font of two bytes a letter), Vietnamese (ệ, a letter and its
 // tone mark, into Vietnamese letters of Arial) and "é" (into Arial, a
@@ -124,58 +124,55 @@ void BM_KeyInALongParagraph(benchmark::State& state) {
     }
     const QString& letter = kTypedLetter[size_t(script)];
     const auto type = [&] { Key(edit, 0, Qt::NoModifier, letter); };
-    const auto backspace = [&] { Key(edit, Qt::Key_Backspace, Qt::NoModifier); };
-    // Backspace after a letter with a tone mark takes the mark alone: the
-    // paragraph is put back by as many as it takes.
-    const auto putBack = [&] {
-        for (int32_t i = 0; i < 4 && TRtRTFText::ParagraphLength(core.Text().FirstPar()) > length; ++i) backspace();
-    };
-    // The keys at a place are a series, as a user types: the series' first
-    // key records the paragraph for undo (untimed here), the others share
-    // that record. So the cursor goes back before a letter to delete without
-    // the move that would start a new record.
+    // The keys are shared out among the places, a series at each.
+    std::vector<int32_t> seriesKeys(places.size());
+    for (int64_t key = 0; key < state.max_iterations; ++key) ++seriesKeys[size_t(key * int64_t(places.size()) / state.max_iterations)];
+    // The keys of a series are one undo step, as a user's typing is: letters
+    // typed in a row, or Backspace or Delete in a row through letters typed
+    // there before (untimed, a step of their own). Ctrl+Z takes the series
+    // back at its end, untimed.
     TRtUndoStack& undo = core.Text().GetUndoStack();
+    const int32_t seriesSteps = kind == kTyped ? 1 : 2;
     int32_t at = 0;
     int32_t records = 0;
-    const auto startSeries = [&](int32_t place) {
-        core.SetCursorIndex(place);
+    const auto startSeries = [&](size_t series) {
+        core.SetCursorIndex(places[series]);
         CenterCursorLine(core.Text());
         at = core.Text().GetCursorIndex();
-        type();
-        putBack();
         records = undo.UndoGroupCount();
+        if (kind == kTyped) return;
+        for (int32_t i = 0; i < seriesKeys[series]; ++i) type();
+        if (kind == kDelete) core.Text().SetCursorToIndex(at);
+        QCoreApplication::processEvents();
     };
-    startSeries(places[0]);
+    const auto endSeries = [&] {
+        if (undo.UndoGroupCount() != records + seriesSteps) state.SkipWithError("a series' keys were not one undo step");
+        while (undo.UndoGroupCount() > records) Key(edit, Qt::Key_Z, Qt::ControlModifier);
+    };
+    startSeries(0);
     double seconds = 0;
-    int64_t key = 0;
+    int32_t keyInSeries = 0;
     size_t series = 0;
     for (auto _ : state) {
-        // The keys are shared out among the places, a series at each.
-        const size_t now = size_t(key++ * int64_t(places.size()) / state.max_iterations);
-        if (now != series) {
+        if (keyInSeries == seriesKeys[series]) {
             state.PauseTiming();
-            if (undo.UndoGroupCount() != records) state.SkipWithError("the keys did not share one undo record");
-            startSeries(places[series = now]);
+            endSeries();
+            keyInSeries = 0;
+            startSeries(++series);
             state.ResumeTiming();
         }
+        ++keyInSeries;
         QCoreApplication::processEvents();
         double step = 0;
-        if (kind == kTyped) {
-            step = Seconds(type);
-            state.PauseTiming();
-        } else {
-            state.PauseTiming();
-            type();
-            if (kind == kDelete) core.Text().SetCursorToIndex(at);
-            QCoreApplication::processEvents();
-            step = kind == kBackspace ? Seconds(backspace) : Seconds([&] { Key(edit, Qt::Key_Delete, Qt::NoModifier); });
+        switch (kind) {
+        case kTyped: step = Seconds(type); break;
+        case kBackspace: step = Seconds([&] { Key(edit, Qt::Key_Backspace, Qt::NoModifier); }); break;
+        case kDelete: step = Seconds([&] { Key(edit, Qt::Key_Delete, Qt::NoModifier); }); break;
         }
-        putBack();
-        state.ResumeTiming();
         seconds += step;
         state.SetIterationTime(step);
     }
-    if (undo.UndoGroupCount() != records) state.SkipWithError("the keys did not share one undo record");
+    endSeries();
     if (TRtRTFText::ParagraphLength(core.Text().FirstPar()) != length) state.SkipWithError("the paragraph changed");
     state.counters["ms"] = seconds * 1000 / double(state.iterations());
 }
@@ -361,15 +358,9 @@ void BM_KeyAfterAMove(benchmark::State& state) {
     const int64_t bytes = state.range(0);
     const auto shape = TBigShape(state.range(1));
     const auto kind = TUserKey(state.range(2));
-    TRtCustomRtfEdit& edit = BigEditor(bytes, shape, true);
-    TRtEditorCore& core = edit.Core();
-    TRtEditText& text = core.Text();
-    const int32_t length = TRtRTFText::ParagraphLength(text.FirstPar());
-    const QString letter = shape == kBigChinese ? QStringLiteral("\u4E2D") : QStringLiteral("x");
-    const auto type = [&] { Key(edit, 0, Qt::NoModifier, letter); };
-    core.SetCursorIndex(length / 2 / 2 * 2);
-    CenterCursorLine(text);
-    std::vector<double> times;
+    TStepsInTheMiddle steps(bytes, shape);
+    TRtCustomRtfEdit& edit = steps.edit;
+    const auto type = [&] { Key(edit, 0, Qt::NoModifier, steps.letter); };
     for (auto _ : state) {
         state.PauseTiming();
         MoveAndPause(edit);
@@ -380,11 +371,9 @@ void BM_KeyAfterAMove(benchmark::State& state) {
         state.PauseTiming();
         Key(edit, Qt::Key_Z, Qt::ControlModifier);
         state.ResumeTiming();
-        times.push_back(took);
-        state.SetIterationTime(took);
+        steps.Took(state, took);
     }
-    if (TRtRTFText::ParagraphLength(text.FirstPar()) != length) state.SkipWithError("the paragraph changed");
-    state.counters["median_ms"] = MedianMs(times);
+    steps.Finish(state);
 }
 
 void UserKeys(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> sizes) {

@@ -93,6 +93,9 @@ public:
     // wrapped again from there as after Delete, its lines far below the view
     // waiting, and laid out and painted as after an edit.
     void RelayoutAfterTakingOut(int32_t editedAt);
+    // Off only in a test that compares both ways: a deletion within one
+    // paragraph wraps all of it, not from the deletion's place on.
+    bool DeletionWrapsFromItsPlace = true;
     void NotifyChange();
     // Inserts a marker character of an insert point (reused when name, value,
     // caption and command match one) and, when given, its text as automatic
@@ -294,7 +297,10 @@ private:
     void ResetEmptyLastParagraph(TParagraph* par);
     void RecoverFromFailure(const char* what);
     void EmptyCoveredParagraphs(const TRtPosition& first, const TRtPosition& last);
-    void FinishDeletion();
+    // After a deletion: the cursor's paragraph is laid out again, from
+    // `deletedAt` (bytes into it) when the deletion took letters from within
+    // it alone, else whole with those it joined or emptied.
+    void FinishDeletion(int32_t deletedAt = -1);
     TRtPosition CharBefore(const TRtPosition& at) const;
     bool ClosedAt(const TRtPosition& at);
     bool ProtectionRefuses(const TRtPosition& first, const TRtPosition& last);

@@ -99,6 +99,10 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
     }
     if (fromParStart) first.par->markAttr.style = 0;
     EndUndoGroup();
+    // Letters taken from within one paragraph change its lines from their
+    // place on; a paragraph joined, emptied or gone (or its end's look
+    // reset) is wrapped whole.
+    const bool withinParagraph = first.par == last.par && !cells && !fromParStart;
     int32_t at = offset;
     TLine* line = LocateInParagraph(first.par, at);
     Cursor = {first.par, line, at};
@@ -109,11 +113,11 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
     } else if (takesMarks) {
         MeasureClusters(first.par, offset - 1, offset, true);
     }
-    FinishDeletion();
+    FinishDeletion(withinParagraph ? offset : -1);
     return true;
 }
 
-void TRtRTFTextInput::FinishDeletion() {
+void TRtRTFTextInput::FinishDeletion(int32_t deletedAt) {
     RecheckCursorParagraph(false);
     ClearSelection();
     MarkSelectedLines();
@@ -122,7 +126,11 @@ void TRtRTFTextInput::FinishDeletion() {
     if (Cursor.par) {
         // The paragraphs the deletion emptied or joined follow the cursor's, marked changed.
         Cursor.par->MarkChanged();
-        RelayoutAfterEdit(Cursor.par);
+        if (deletedAt >= 0 && DeletionWrapsFromItsPlace) {
+            RelayoutAfterTakingOut(deletedAt);
+        } else {
+            RelayoutAfterEdit(Cursor.par);
+        }
     } else if (!NoCanvas()) {
         ReformatAll(false);
     }

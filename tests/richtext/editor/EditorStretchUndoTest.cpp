@@ -4,8 +4,9 @@
 // commits (over ranges, and of the letters already there), selections
 // typed over, moves, undo and redo in texts of long paragraphs of Latin,
 // Vietnamese and Chinese letters, in two editors side by side: one with
-// both shortcuts, one that records whole paragraphs and takes their state
-// before a commit. After every step both hold the same characters with
+// the shortcuts, one that records whole paragraphs, takes their state
+// before a commit and wraps a paragraph whole after a deletion within it
+// (as of a commit's range). After every step both hold the same characters with
 // their attributes, lines, cursor and undo steps, and the layout is what a
 // whole layout gives (also where lines wrap at the window, where a key lays
 // out its paragraph alone rather than the whole text).
@@ -91,6 +92,7 @@ struct TSide : TShownEditor {
         edit.resize(400, 300);
         edit.Text().StretchRecords = shortcuts;
         edit.Core().StepComparedByRecord = shortcuts;
+        edit.Text().DeletionWrapsFromItsPlace = shortcuts;
     }
 };
 
@@ -174,10 +176,12 @@ TEST(StretchUndo, KeysCommitsUndoAndRedoGiveWhatWholeParagraphRecordsGive) {
                     for (int k = 0; k < keys; ++k) s.Key(Qt::Key_Delete);
                 });
             } else if (kind < 13) {
-                // A commit, over letters before or after the cursor or none.
+                // A commit, over letters before or after the cursor or none; of
+                // nothing, it only takes its range away.
                 const int from = -int(random() % 3);
                 const int length = int(random() % 4);
-                const QString letters = Letter(script, random) + (random() % 2 ? Letter(script, random) : QString());
+                QString letters = Letter(script, random) + (random() % 2 ? Letter(script, random) : QString());
+                if (random() % 4 == 0) letters.clear();
                 what = "commit over " + std::to_string(from) + "," + std::to_string(length);
                 both([&](TSide& s) { Commit(s, letters, from, length); });
             } else if (kind < 14) {
@@ -188,13 +192,21 @@ TEST(StretchUndo, KeysCommitsUndoAndRedoGiveWhatWholeParagraphRecordsGive) {
                 what = "commit of the letters there";
                 both([&](TSide& s) { Commit(s, again, -before, int(again.size())); });
             } else if (kind < 15) {
-                what = "selection typed over";
+                // Typed over, or deleted by Backspace.
+                const int selected = 1 + int(random() % 12);
+                const bool typedOver = random() % 2;
+                what = std::to_string(selected) + (typedOver ? " letters selected and typed over" : " letters selected and deleted");
                 both([&](TSide& s) {
-                    s.Key(Qt::Key_Left, Qt::ShiftModifier);
-                    s.Key(Qt::Key_Left, Qt::ShiftModifier);
+                    for (int k = 0; k < selected; ++k) s.Key(Qt::Key_Left, Qt::ShiftModifier);
                 });
                 const QString letter = Letter(script, random);
-                both([&](TSide& s) { s.Type(letter); });
+                both([&](TSide& s) {
+                    if (typedOver) {
+                        s.Type(letter);
+                    } else {
+                        s.Key(Qt::Key_Backspace);
+                    }
+                });
             } else if (kind < 18) {
                 what = "undo";
                 both([&](TSide& s) { s.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a")); });
