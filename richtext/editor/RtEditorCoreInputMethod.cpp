@@ -500,12 +500,17 @@ void TRtEditorCore::TakeOutPreedit() {
     if (par && TRtRTFText::ParagraphLength(par) >= laid->at + length && TView::Holds(from, laid->bytes)) {
         const TRestore<bool> suspended(t.UndoSuspended, true);
         const TRestore<std::function<void()>> untold(t.OnChange, nullptr);
+        // A selection made while the pre-edit showed (by the program: keys
+        // and clicks end the composition first) goes with it, and so does its
+        // look on the lines it held, which no relayout of the pre-edit's line repaints.
+        const bool selected = t.HasSelection();
         t.ClearSelection();
         const TRtPosition to = TView::PositionAt(par, laid->at + length);
         t.DeleteRange(par, par, to.offset, from.offset, to.line, from.line);
         t.Cursor = TView::PositionAt(par, laid->at);
         par->MarkChanged();
         t.RelayoutAfterTakingOut(laid->at);
+        if (selected) t.RepaintAll();
     }
     t.CurrentAttr = laid->insertAttr;
     t.Header().Colors = laid->colors;

@@ -239,7 +239,12 @@ public:
 
     // Whether the last step applied, `step`, may have changed the text: by its
     // kind, or by the composition that its key committed first.
-    bool MayHaveChanged(const TEditStep& step) const { return Changes(step) || endedComposition_; }
+    // A click, a command or another step without keys that ends an open
+    // composition (the input method commits what it takes as done, and the
+    // rest of it goes) changes the text too.
+    bool MayHaveChanged(const TEditStep& step) const {
+        return Changes(step) || endedComposition_ || (composingBefore_ && !edit_.Core().Preediting());
+    }
 
     // Whether a step may change the text or its looks (the others move the
     // cursor, select or scroll; a drag may move a table's column border).
@@ -338,6 +343,7 @@ public:
     bool Apply(const TEditStep& step) {
         if (!std::exchange(endedAhead_, false)) {
             QCoreApplication::processEvents();
+            composingBefore_ = edit_.Core().Preediting();
             endedComposition_ = SendsKeys(step.kind) && EndComposition();
         }
         changed_ = false;
@@ -499,6 +505,7 @@ public:
     // committed, so that what the key alone does can be seen. Whether there was one.
     bool EndCompositionAhead(const TEditStep& step) {
         QCoreApplication::processEvents();
+        composingBefore_ = edit_.Core().Preediting();
         endedComposition_ = SendsKeys(step.kind) && EndComposition();
         endedAhead_ = true;
         return endedComposition_;
@@ -804,6 +811,7 @@ private:
     int32_t nextCommitted_ = 0;
     bool changed_ = false;
     bool endedComposition_ = false;  // the last step's key ended a composition first
+    bool composingBefore_ = false;   // a composition was open when the last step started
     bool endedAhead_ = false;        // the next step's composition was ended before it
     bool tabLeftToWindow_ = false;   // the last Tab step's key was one the editor does not take there
     QMetaObject::Connection told_;
