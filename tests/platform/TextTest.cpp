@@ -333,6 +333,36 @@ TEST(Text, GlyphsBlendAlikeOnOpaqueAndAlphaImages) {
     }
 }
 
+// A clip that cuts glyphs (rows of their coverage above, below and beside
+// it), as a band painted again cuts a line's letters: inside it the pixels
+// are those of the whole output, outside it the paper's.
+TEST(Text, GlyphsCutByAClipShowThePixelsOfTheWholeOutput) {
+    const std::u16string text = u"Wolke 7 \u00e4gyp \u0416\u0443\u0440 WWW iii";
+    const auto draw = [&](BitmapCanvas& canvas, const Rect* clip) {
+        canvas.font().height = -15;
+        canvas.SetBkMode(BkMode::Transparent);
+        canvas.SetTextAlign(TA_BASELINE);
+        canvas.ExtTextOut(3, 20, clip ? ETO_CLIPPED : 0, clip, text);
+    };
+    BitmapCanvas whole(260, 32);
+    draw(whole, nullptr);
+    ASSERT_LT(test::CountPixels(whole.bitmap(), test::kWhite), 260 * 32);
+    const Rect clips[] = {{0, 0, 260, 13}, {0, 13, 260, 32}, {0, 9, 260, 17}, {41, 0, 97, 32}, {20, 11, 150, 19}};
+    for (const Rect& clip : clips) {
+        SCOPED_TRACE(testing::Message() << clip.left << "," << clip.top << "," << clip.right << "," << clip.bottom);
+        BitmapCanvas cut(260, 32);
+        draw(cut, &clip);
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < 32; ++y) {
+            for (int32_t x = 0; x < 260; ++x) {
+                const bool in = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                wrong += cut.bitmap().Pixel(x, y) != (in ? whole.bitmap().Pixel(x, y) : test::kWhite);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(Text, GlyphsKeepToTheClipRegion) {
     BitmapCanvas canvas(300, 120);
     canvas.font().height = -90;
