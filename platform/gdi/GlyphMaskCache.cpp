@@ -48,6 +48,8 @@ std::unique_ptr<uint8_t[]> GlyphMask::Block(std::span<const Run> runs, std::span
         box[2] = std::max(box[2], static_cast<int16_t>(run.x + run.length));
     }
     std::memcpy(block.get() + sizeof count, box.data(), sizeof box);
+    const auto size = static_cast<uint32_t>(bytes);
+    std::memcpy(block.get() + sizeof count + sizeof box, &size, sizeof size);
     std::memcpy(block.get() + kHead, runs.data(), runs.size_bytes());
     if (!coverage.empty()) std::memcpy(block.get() + kHead + runs.size_bytes(), coverage.data(), coverage.size());
     return block;
@@ -58,6 +60,13 @@ std::span<const GlyphMask::Run> GlyphMask::Runs() const {
     uint32_t count = 0;
     std::memcpy(&count, block_, sizeof count);
     return {reinterpret_cast<const Run*>(block_ + kHead), count};
+}
+
+void GlyphMask::PrefetchRest() const {
+    if (!block_) return;
+    uint32_t size = 0;
+    std::memcpy(&size, block_ + sizeof(uint32_t) + 4 * sizeof(int16_t), sizeof size);
+    for (uint32_t at = 64; at < size; at += 64) __builtin_prefetch(block_ + at);
 }
 
 QRect GlyphMask::Box() const {

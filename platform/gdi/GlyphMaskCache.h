@@ -42,11 +42,12 @@ public:
     // The rectangle the runs cover, relative to the origin's pixel (right and bottom outside).
     QRect Box() const;
     const uint8_t* Coverage() const { return block_ ? block_ + kHead + Runs().size_bytes() : nullptr; }
-    // The block's start, for reading it ahead.
-    const void* Start() const { return block_; }
+    // Asks for the block's first line of memory to be read ahead, or for the others.
+    void PrefetchHead() const { __builtin_prefetch(block_); }
+    void PrefetchRest() const;
 
 private:
-    // The count of runs and the four sides of the box, the runs kept aligned.
+    // The count of runs, the four sides of the box and the block's size.
     static constexpr size_t kHead = 16;
     const uint8_t* block_;
 };

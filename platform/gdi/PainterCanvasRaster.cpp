@@ -841,12 +841,14 @@ bool PainterCanvas::RasterGlyphs(uint64_t faceId, const QRawFont& font, std::spa
             const auto px = static_cast<int64_t>(gx), py = static_cast<int64_t>(gy);
             const auto phaseX = static_cast<int8_t>(px & (kGlyphPhases - 1));
             const auto phaseY = static_cast<int8_t>(py & (kGlyphPhases - 1));
-            placed[count++] = {masks.Mask(glyphs[i], phaseX, phaseY, font),
+            const GlyphMask mask = masks.Mask(glyphs[i], phaseX, phaseY, font);
+            mask.PrefetchHead();
+            placed[count++] = {mask,
                                static_cast<int32_t>((px - (px & (kGlyphPhases - 1))) / kGlyphPhases),
                                static_cast<int32_t>((py - (py & (kGlyphPhases - 1))) / kGlyphPhases)};
         }
         for (size_t k = 0; k < count; ++k) {
-            if (k + 1 < count) __builtin_prefetch(placed[k + 1].mask.Start());
+            if (k + 1 < count) placed[k + 1].mask.PrefetchRest();
             BlendMask(placed[k].mask, placed[k].ox, placed[k].oy, window, clipRows, bits, stride, offset, color,
                       premultiplied);
         }
