@@ -547,6 +547,34 @@ TEST(Text, LatinLettersAChineseFaceLacksComeFromALinkedFace) {
     if (!twin.empty()) EXPECT_TRUE(test::SamePixels(drawnOnANewThread({twin, u"AB"}), alone));
 }
 
+// A Chinese character an Arial run lacks comes from the face linked for the
+// language its text's code page names, whichever code page's text asked for
+// it before: the same as on a thread that asks for it alone.
+TEST(Text, ACharacterLinkedForOneCodePageIsLinkedAnewForAnother) {
+    const std::u16string letter = u"\u6587";
+    // The face and glyph of the letter in texts of the code pages in turn.
+    const auto found = [&](const std::vector<uint8_t>& charsets) {
+        std::vector<std::pair<std::string, quint32>> glyphs;
+        std::thread([&] {
+            for (const uint8_t charset : charsets) {
+                LogFont font;
+                font.faceName = "Arial";
+                font.height = -40;
+                font.charSet = charset;
+                TextEngine::Face& face = *TextEngine::Instance().Resolve(font);
+                const TextEngine::Glyph g = TextEngine::Glyphs(face, letter)[0];
+                glyphs.emplace_back(TextEngine::ReferenceFont(face, g.face).familyName().toStdString(), g.index);
+            }
+        }).join();
+        return glyphs;
+    };
+    const std::vector<uint8_t> charsets{134, 136, 128, 129};
+    const auto together = found(charsets);
+    for (size_t i = 0; i < charsets.size(); ++i) {
+        EXPECT_EQ(together[i], found({charsets[i]})[0]) << int(charsets[i]);
+    }
+}
+
 // A Hangul letter in an Arial run comes from a face that holds it, also one
 // that fontconfig counts for no Korean, as it counts none that holds a few
 // syllables only (as "Droid Sans Fallback" holds 가).
