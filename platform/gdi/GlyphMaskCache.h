@@ -5,11 +5,13 @@
 // fill and kept as runs of coverage, so that text drawn again costs only its
 // pixels. Internal to the drawing layer; one instance per thread.
 
+#include <QtCore/QRect>
 #include <QtGui/QRawFont>
 #include <QtGui/QTransform>
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -18,47 +20,91 @@ namespace gdi {
 // Origins are placed on a grid of this many steps per pixel.
 constexpr int32_t kGlyphPhases = 4;
 
-struct GlyphMask {
+// A kept glyph mask: its runs, then their coverage, in one block of memory,
+// so that a line of many different glyphs (a run of Chinese letters) reads
+// few lines of memory per glyph.
+class GlyphMask {
+public:
     // A run of pixels of one row, relative to the pixel that holds the
-    // glyph's origin; coverage is the offset of its values in Coverage, or -1
-    // when every pixel is fully covered.
+    // glyph's origin: every pixel fully covered, or its coverage values next
+    // among Coverage(), after those of the runs before it that are not full.
     struct Run {
-        int32_t y = 0;
-        int32_t x = 0;
-        int32_t length = 0;
-        int32_t coverage = -1;
+        int16_t y = 0;
+        int16_t x = 0;
+        uint16_t length = 0;
+        bool full = false;
     };
-    std::vector<Run> runs;
-    std::vector<uint8_t> coverage;
+    // A view of a block made by Block(); none is an empty mask.
+    explicit GlyphMask(const uint8_t* block = nullptr) : block_(block) {}
+    static std::unique_ptr<uint8_t[]> Block(std::span<const Run> runs, std::span<const uint8_t> coverage, size_t& bytes);
+
+    std::span<const Run> Runs() const;
+    // The rectangle the runs cover, relative to the origin's pixel (right and bottom outside).
+    QRect Box() const;
+    const uint8_t* Coverage() const { return block_ ? block_ + kHead + Runs().size_bytes() : nullptr; }
+    // Asks for the block's first line of memory to be read ahead, or for the others.
+    void PrefetchHead() const { __builtin_prefetch(block_); }
+    void PrefetchRest() const;
+
+private:
+    // The count of runs, the four sides of the box and the block's size.
+    static constexpr size_t kHead = 16;
+    const uint8_t* block_;
 };
 
 class GlyphMaskCache {
 public:
     static GlyphMaskCache& Instance();
 
-    struct Key {
+    // A face and its size for good, under one device transform.
+    struct FaceKey {
         uint64_t face = 0;  // a number that names the face and its size for good
-        quint32 glyph = 0;
         double m11 = 1, m12 = 0, m21 = 0, m22 = 1;  // the device transform's linear part
-        int8_t phaseX = 0, phaseY = 0;              // in steps of 1 / kGlyphPhases pixel
         bool smooth = true;
-        friend bool operator==(const Key&, const Key&) = default;
+        friend bool operator==(const FaceKey&, const FaceKey&) = default;
     };
 
-    // The mask of the glyph of the raw font (whose pixel size is the em in
-    // the transform's source units) with its origin at the key's phase.
-    const GlyphMask& Mask(const Key& key, const QRawFont& font);
+    // The masks of one face's glyphs, each at one of the phases of its origin
+    // (in steps of 1 / kGlyphPhases pixel), looked up in a table of their own.
+    class FaceMasks {
+    public:
+        // The mask of the glyph of the raw font (whose pixel size is the em
+        // in the transform's source units) with its origin at the phase. It
+        // stays valid until the cache's next Trim.
+        GlyphMask Mask(quint32 glyph, int8_t phaseX, int8_t phaseY, const QRawFont& font);
+
+    private:
+        friend class GlyphMaskCache;
+        struct Slot {
+            uint64_t code = kNone;
+            std::unique_ptr<uint8_t[]> block;
+        };
+        static constexpr uint64_t kNone = ~uint64_t{0};
+        void Grow();
+        Slot& SlotOf(uint64_t code);
+
+        GlyphMaskCache* cache_ = nullptr;
+        FaceKey key_;
+        std::vector<Slot> slots_;
+        size_t used_ = 0;
+    };
+
+    // The table of the face's masks under the transform; valid until the next Trim.
+    FaceMasks& Face(const FaceKey& key);
+    // Drops every mask when they take more than the budget.
+    void Trim();
 
     // Masks are dropped all at once when they take more than this many bytes.
     static constexpr size_t kBudget = size_t{24} << 20;
 
 private:
-    struct KeyHash {
-        size_t operator()(const Key& k) const;
+    struct FaceKeyHash {
+        size_t operator()(const FaceKey& k) const;
     };
-    static GlyphMask Render(const Key& key, const QRawFont& font);
+    static std::unique_ptr<uint8_t[]> Render(const FaceKey& face, quint32 glyph, int8_t phaseX, int8_t phaseY,
+                                             const QRawFont& font, size_t& bytes);
 
-    std::unordered_map<Key, std::unique_ptr<GlyphMask>, KeyHash> masks_;
+    std::unordered_map<FaceKey, FaceMasks, FaceKeyHash> faces_;
     size_t bytes_ = 0;
 };
 

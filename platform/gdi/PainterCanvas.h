@@ -34,6 +34,8 @@ class QSizeF;
 namespace gdi {
 
 struct OutlineTools;
+class GlyphMask;
+class RegionRows;
 class ShapeSpans;
 struct TextScratch;
 
@@ -166,6 +168,8 @@ private:
     bool RasterGlyphs(uint64_t faceId, const QRawFont& font, std::span<const quint32> glyphs,
                       std::span<const QPointF> positions, const QTransform& frame, QRgb color, bool smooth,
                       const std::optional<QRect>& clipRect);
+    void BlendMask(GlyphMask mask, int32_t ox, int32_t oy, const QRect& window, const RegionRows* clipRows,
+                   uchar* bits, qsizetype stride, QPoint offset, QRgb color, bool premultiplied);
     void DrawPlacedGlyphs(TextEngine::Face& face, const TextEngine::PaintInfo& info, double baseline,
                           const QTransform& frame, const QColor& color, bool smooth,
                           const std::optional<QRect>& clipRect, const std::function<void()>& framePainter);

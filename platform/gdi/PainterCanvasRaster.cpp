@@ -741,6 +741,54 @@ void PainterCanvas::DoNestedEllipses(std::span<const Rect> boxes, std::span<cons
 
 // ---- text
 
+// A glyph's mask with its origin's pixel at (ox, oy), drawn in the colour
+// into the image's pixels within the window (and the clip's rows), its rows
+// noted as text ink.
+void PainterCanvas::BlendMask(GlyphMask mask, int32_t ox, int32_t oy, const QRect& window,
+                              const RegionRows* clipRows, uchar* bits, qsizetype stride, QPoint offset, QRgb color,
+                              bool premultiplied) {
+    const std::span<const GlyphMask::Run> runs = mask.Runs();
+    if (textInk_ && !runs.empty()) textInk_->Add(oy + runs.front().y, oy + runs.back().y + 1);
+    const int32_t windowRight = window.left() + window.width();
+    const uint8_t* coverage = mask.Coverage();
+    if (!clipRows && premultiplied && window.contains(mask.Box().translated(ox, oy))) {
+        // The whole glyph within the window: no run is cut.
+        uint32_t* origin = reinterpret_cast<uint32_t*>(bits + (oy + offset.y()) * stride) + offset.x() + ox;
+        const qsizetype rowWidth = stride / qsizetype(sizeof(uint32_t));
+        for (const GlyphMask::Run& run : runs) {
+            uint32_t* pixels = origin + run.y * rowWidth + run.x;
+            if (run.full) {
+                std::fill_n(pixels, run.length, color);
+                continue;
+            }
+            for (int32_t k = 0; k < run.length; ++k) {
+                const uint32_t a = coverage[k];
+                pixels[k] = ByteMul(color, a) + ByteMul(pixels[k], 255 - a);
+            }
+            coverage += run.length;
+        }
+        return;
+    }
+    for (const GlyphMask::Run& run : runs) {
+        const uint8_t* own = run.full ? nullptr : coverage;
+        if (!run.full) coverage += run.length;
+        const int32_t y = oy + run.y;
+        if (y < window.top() || y > window.bottom()) continue;
+        const int32_t x = ox + run.x;
+        auto* row = reinterpret_cast<uint32_t*>(bits + (y + offset.y()) * stride) + offset.x();
+        auto paint = [&](int32_t from, int32_t to) {
+            from = std::max({from, x, window.left()});
+            to = std::min({to, x + int32_t{run.length}, windowRight});
+            if (from < to) BlendCoverage(row + from, to - from, own ? own + (from - x) : nullptr, color, premultiplied);
+        };
+        if (!clipRows) {
+            paint(x, x + run.length);
+            continue;
+        }
+        for (const Span& c : clipRows->At(y)) paint(c.left, c.right);
+    }
+}
+
 bool PainterCanvas::RasterGlyphs(uint64_t faceId, const QRawFont& font, std::span<const quint32> glyphs,
                                  std::span<const QPointF> positions, const QTransform& frame, QRgb color, bool smooth,
                                  const std::optional<QRect>& clipRect) {
@@ -763,48 +811,46 @@ bool PainterCanvas::RasterGlyphs(uint64_t faceId, const QRawFont& font, std::spa
     color |= 0xFF000000u;
     uchar* bits = image->bits();
     const qsizetype stride = image->bytesPerLine();
-    const int32_t windowRight = window.left() + window.width();
 
     GlyphMaskCache& cache = GlyphMaskCache::Instance();
-    GlyphMaskCache::Key key;
+    GlyphMaskCache::FaceKey key;
     key.face = faceId;
     key.m11 = frame.m11();
     key.m12 = frame.m12();
     key.m21 = frame.m21();
     key.m22 = frame.m22();
     key.smooth = smooth;
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        // The origin on the grid of phases: its pixel and the steps within it.
-        const QPointF origin = frame.map(positions[i]);
-        const double gx = std::round(origin.x() * kGlyphPhases), gy = std::round(origin.y() * kGlyphPhases);
-        if (!(std::abs(gx) < 1e9 && std::abs(gy) < 1e9)) continue;
-        const auto px = static_cast<int64_t>(gx), py = static_cast<int64_t>(gy);
-        const auto ox = static_cast<int32_t>((px - (px & (kGlyphPhases - 1))) / kGlyphPhases);
-        const auto oy = static_cast<int32_t>((py - (py & (kGlyphPhases - 1))) / kGlyphPhases);
-        key.glyph = glyphs[i];
-        key.phaseX = static_cast<int8_t>(px & (kGlyphPhases - 1));
-        key.phaseY = static_cast<int8_t>(py & (kGlyphPhases - 1));
-        const GlyphMask& mask = cache.Mask(key, font);
-        if (textInk_ && !mask.runs.empty()) {
-            textInk_->Add(oy + mask.runs.front().y, oy + mask.runs.back().y + 1);
+    // A batch's masks are looked up first and drawn after, each next one
+    // read ahead while one is drawn: the masks of many different glyphs
+    // (Chinese letters) lie all over memory.
+    constexpr size_t kBatch = 32;
+    struct Placed {
+        GlyphMask mask;
+        int32_t ox, oy;
+    };
+    std::array<Placed, kBatch> placed;
+    for (size_t start = 0; start < glyphs.size(); start += kBatch) {
+        cache.Trim();
+        GlyphMaskCache::FaceMasks& masks = cache.Face(key);
+        size_t count = 0;
+        for (size_t i = start; i < std::min(glyphs.size(), start + kBatch); ++i) {
+            // The origin on the grid of phases: its pixel and the steps within it.
+            const QPointF origin = frame.map(positions[i]);
+            const double gx = std::round(origin.x() * kGlyphPhases), gy = std::round(origin.y() * kGlyphPhases);
+            if (!(std::abs(gx) < 1e9 && std::abs(gy) < 1e9)) continue;
+            const auto px = static_cast<int64_t>(gx), py = static_cast<int64_t>(gy);
+            const auto phaseX = static_cast<int8_t>(px & (kGlyphPhases - 1));
+            const auto phaseY = static_cast<int8_t>(py & (kGlyphPhases - 1));
+            const GlyphMask mask = masks.Mask(glyphs[i], phaseX, phaseY, font);
+            mask.PrefetchHead();
+            placed[count++] = {mask,
+                               static_cast<int32_t>((px - (px & (kGlyphPhases - 1))) / kGlyphPhases),
+                               static_cast<int32_t>((py - (py & (kGlyphPhases - 1))) / kGlyphPhases)};
         }
-        for (const GlyphMask::Run& run : mask.runs) {
-            const int32_t y = oy + run.y;
-            if (y < window.top() || y > window.bottom()) continue;
-            const int32_t x = ox + run.x;
-            const uint8_t* coverage = run.coverage < 0 ? nullptr : mask.coverage.data() + run.coverage;
-            auto* row = reinterpret_cast<uint32_t*>(bits + (y + offset.y()) * stride) + offset.x();
-            auto paint = [&](int32_t from, int32_t to) {
-                from = std::max({from, x, window.left()});
-                to = std::min({to, x + run.length, windowRight});
-                if (from < to) BlendCoverage(row + from, to - from, coverage ? coverage + (from - x) : nullptr, color,
-                                             premultiplied);
-            };
-            if (!clipRows) {
-                paint(x, x + run.length);
-                continue;
-            }
-            for (const Span& c : clipRows->At(y)) paint(c.left, c.right);
+        for (size_t k = 0; k < count; ++k) {
+            if (k + 1 < count) placed[k + 1].mask.PrefetchRest();
+            BlendMask(placed[k].mask, placed[k].ox, placed[k].oy, window, clipRows, bits, stride, offset, color,
+                      premultiplied);
         }
     }
     return true;

@@ -116,6 +116,14 @@ struct ReferenceFace {
     std::vector<ReferenceFace*> linked;
     // The letters the face lacks, by code and LinkCodePage of the text's charset.
     QHash<quint64, LinkedGlyph> linkedGlyphs;
+    // The letters last found, at a place of their code, made on first use: a
+    // line of many different letters (Chinese) is measured and placed at
+    // every paint, and finds them here in one read.
+    struct FoundGlyph {
+        quint64 key = ~quint64{0};
+        LinkedGlyph glyph;
+    };
+    std::vector<FoundGlyph> found;
     std::optional<double> linkedWidest;  // of every face that may be linked
     QHash<quint32, QPainterPath> paths;                  // outlines at the reference size
     std::optional<double> widestAdvance;                 // at the reference size; negative: unknown
@@ -241,6 +249,15 @@ struct TextEngine::Cache {
     // The letter from the face, or from the first linked face that holds it
     // (for the letter in text of that charset).
     LinkedGlyph Find(ReferenceFace& base, char32_t code, uint8_t charset) {
+        constexpr size_t kFound = 4096;
+        const quint64 key = quint64(code) | quint64(LinkCodePage(charset)) << 32;
+        if (base.found.empty()) base.found.resize(kFound);
+        ReferenceFace::FoundGlyph& slot = base.found[(code ^ (key >> 29)) & (kFound - 1)];
+        if (slot.key != key) slot = {key, Look(base, code, charset)};
+        return slot.glyph;
+    }
+
+    LinkedGlyph Look(ReferenceFace& base, char32_t code, uint8_t charset) {
         const std::pair<quint32, double> own = base.Glyph(code);
         if (own.first != 0 || !base.raw.isValid() || !IsLinkable(code)) return {{own.first, 0}, own.second};
         const quint64 key = quint64(code) | quint64(LinkCodePage(charset)) << 32;

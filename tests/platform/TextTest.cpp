@@ -333,6 +333,36 @@ TEST(Text, GlyphsBlendAlikeOnOpaqueAndAlphaImages) {
     }
 }
 
+// A clip that cuts glyphs (rows of their coverage above, below and beside
+// it), as a band painted again cuts a line's letters: inside it the pixels
+// are those of the whole output, outside it the paper's.
+TEST(Text, GlyphsCutByAClipShowThePixelsOfTheWholeOutput) {
+    const std::u16string text = u"Wolke 7 \u00e4gyp \u0416\u0443\u0440 WWW iii";
+    const auto draw = [&](BitmapCanvas& canvas, const Rect* clip) {
+        canvas.font().height = -15;
+        canvas.SetBkMode(BkMode::Transparent);
+        canvas.SetTextAlign(TA_BASELINE);
+        canvas.ExtTextOut(3, 20, clip ? ETO_CLIPPED : 0, clip, text);
+    };
+    BitmapCanvas whole(260, 32);
+    draw(whole, nullptr);
+    ASSERT_LT(test::CountPixels(whole.bitmap(), test::kWhite), 260 * 32);
+    const Rect clips[] = {{0, 0, 260, 13}, {0, 13, 260, 32}, {0, 9, 260, 17}, {41, 0, 97, 32}, {20, 11, 150, 19}};
+    for (const Rect& clip : clips) {
+        SCOPED_TRACE(testing::Message() << clip.left << "," << clip.top << "," << clip.right << "," << clip.bottom);
+        BitmapCanvas cut(260, 32);
+        draw(cut, &clip);
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < 32; ++y) {
+            for (int32_t x = 0; x < 260; ++x) {
+                const bool in = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                wrong += cut.bitmap().Pixel(x, y) != (in ? whole.bitmap().Pixel(x, y) : test::kWhite);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(Text, GlyphsKeepToTheClipRegion) {
     BitmapCanvas canvas(300, 120);
     canvas.font().height = -90;
@@ -515,6 +545,34 @@ TEST(Text, LatinLettersAChineseFaceLacksComeFromALinkedFace) {
     EXPECT_GT(InkBetween(alone, 10, 10 + advances[0]), 50);
     EXPECT_GT(InkBetween(alone, 10 + advances[0], 300), 50);
     if (!twin.empty()) EXPECT_TRUE(test::SamePixels(drawnOnANewThread({twin, u"AB"}), alone));
+}
+
+// A Chinese character an Arial run lacks comes from the face linked for the
+// language its text's code page names, whichever code page's text asked for
+// it before: the same as on a thread that asks for it alone.
+TEST(Text, ACharacterLinkedForOneCodePageIsLinkedAnewForAnother) {
+    const std::u16string letter = u"\u6587";
+    // The face and glyph of the letter in texts of the code pages in turn.
+    const auto found = [&](const std::vector<uint8_t>& charsets) {
+        std::vector<std::pair<std::string, quint32>> glyphs;
+        std::thread([&] {
+            for (const uint8_t charset : charsets) {
+                LogFont font;
+                font.faceName = "Arial";
+                font.height = -40;
+                font.charSet = charset;
+                TextEngine::Face& face = *TextEngine::Instance().Resolve(font);
+                const TextEngine::Glyph g = TextEngine::Glyphs(face, letter)[0];
+                glyphs.emplace_back(TextEngine::ReferenceFont(face, g.face).familyName().toStdString(), g.index);
+            }
+        }).join();
+        return glyphs;
+    };
+    const std::vector<uint8_t> charsets{134, 136, 128, 129};
+    const auto together = found(charsets);
+    for (size_t i = 0; i < charsets.size(); ++i) {
+        EXPECT_EQ(together[i], found({charsets[i]})[0]) << int(charsets[i]);
+    }
 }
 
 // A Hangul letter in an Arial run comes from a face that holds it, also one
