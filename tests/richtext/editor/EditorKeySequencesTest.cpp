@@ -98,25 +98,7 @@ QString ReferenceLetters(const QTextEdit& reference) {
 // it, composed as input methods and Qt's editor keep them (a Vietnamese base
 // and its tone mark one letter).
 QString LettersOf(const TRtRTFText& text, const TParagraph* par, int32_t bytes) {
-    QString all;
-    std::string run;
-    uint8_t runCharset = 0;
-    const auto flush = [&] {
-        all += QString::fromStdU16String(CharsetToWide(run, runCharset));
-        run.clear();
-    };
-    int32_t taken = 0;
-    for (const TLine* l = par->firstLine; l && taken < bytes; l = l->next) {
-        for (uint32_t i = 0; i < l->Length() && taken < bytes; ++i, ++taken) {
-            const int32_t charset = text.Header().Fonts[text.GetAttr(l, int32_t(i)).font].charset;
-            const uint8_t own = uint8_t(charset < 0 ? 0 : charset);
-            if (own != runCharset) flush();
-            runCharset = own;
-            run += l->CharAt(i);
-        }
-    }
-    flush();
-    return all.normalized(QString::NormalizationForm_C);
+    return ParagraphLetters(text, par, bytes).normalized(QString::NormalizationForm_C);
 }
 
 // The place as a number of UTF-16 units from the text's start, each paragraph end one.
@@ -1078,7 +1060,8 @@ std::string DifferenceAmongDecomposedCopiesDropsAndCompositions(const std::vecto
     return {};
 }
 
-void RandomKeysAmongDecomposedCopiesDropsAndCompositions() {
+// 24 seeds (or those of ZORBIT_KEY_SEEDS) of 40 steps each from `step`.
+void RandomKeysAmongDecomposedLetters(TDo (*step)(std::mt19937&)) {
     constexpr int kSteps = 40;
     std::vector<uint32_t> seeds;
     for (uint32_t seed = 1; seed <= 24; ++seed) seeds.push_back(seed);
@@ -1086,37 +1069,23 @@ void RandomKeysAmongDecomposedCopiesDropsAndCompositions() {
     for (const uint32_t seed : seeds) {
         std::mt19937 random(seed);
         std::vector<TDo> steps;
-        for (int i = 0; i < kSteps; ++i) steps.push_back(RandomStepAmongDecomposedCopiesDropsAndCompositions(random));
+        for (int i = 0; i < kSteps; ++i) steps.push_back(step(random));
         EXPECT_EQ(DifferenceAmongDecomposedCopiesDropsAndCompositions(steps), "") << "seed " << seed << ": " << Listed(steps);
     }
 }
 }  // namespace editor_key_sequences
 
 TEST(EditorKeySequences, RandomKeysAmongDecomposedLettersCopiesDropsAndCompositionsEndAsInQtsEditor) {
-    editor_key_sequences::RandomKeysAmongDecomposedCopiesDropsAndCompositions();
+    editor_key_sequences::RandomKeysAmongDecomposedLetters(
+        editor_key_sequences::RandomStepAmongDecomposedCopiesDropsAndCompositions);
 }
 
 // Random sequences as above among which marks come alone, as a key, a
 // commit or a paste, after letters of several scripts, blanks and
 // selections: after every step the text, cursor and anchor are Qt's
 // editor's, its text composed as the editor's rule composes it.
-namespace editor_key_sequences {
-void RandomKeysAmongMarksThatComeAlone() {
-    constexpr int kSteps = 40;
-    std::vector<uint32_t> seeds;
-    for (uint32_t seed = 1; seed <= 24; ++seed) seeds.push_back(seed);
-    if (const char* chosen = std::getenv("ZORBIT_KEY_SEEDS")) seeds = SeedsNamed(chosen);
-    for (const uint32_t seed : seeds) {
-        std::mt19937 random(seed);
-        std::vector<TDo> steps;
-        for (int i = 0; i < kSteps; ++i) steps.push_back(RandomStepAmongMarksThatComeAlone(random));
-        EXPECT_EQ(DifferenceAmongDecomposedCopiesDropsAndCompositions(steps), "") << "seed " << seed << ": " << Listed(steps);
-    }
-}
-}  // namespace editor_key_sequences
-
 TEST(EditorKeySequences, RandomKeysAmongMarksThatComeAloneEndAsInQtsEditor) {
-    editor_key_sequences::RandomKeysAmongMarksThatComeAlone();
+    editor_key_sequences::RandomKeysAmongDecomposedLetters(editor_key_sequences::RandomStepAmongMarksThatComeAlone);
 }
 
 // Random sequences of letters of several scripts, selections made with

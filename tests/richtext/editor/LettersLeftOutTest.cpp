@@ -55,26 +55,21 @@ struct TRichTextShown {
 // The letters of the cursor's paragraph before it, each run of one charset
 // read in it, as one letter each where a code page spells a letter with a mark.
 QString LettersBeforeCursor(const TRtRTFText& text) {
-    QString all;
-    std::string run;
-    uint8_t runCharset = 0;
-    const auto flush = [&] {
-        all += QString::fromStdU16String(CharsetToWide(run, runCharset));
-        run.clear();
-    };
-    for (const TLine* l = text.Cursor.par->firstLine; l; l = l->next) {
-        const uint32_t end = l == text.Cursor.line ? uint32_t(text.Cursor.offset) : l->Length();
-        for (uint32_t i = 0; i < end; ++i) {
-            const int32_t charset = text.Header().Fonts[text.GetAttr(l, int32_t(i)).font].charset;
-            const uint8_t own = uint8_t(charset < 0 ? 0 : charset);
-            if (own != runCharset) flush();
-            runCharset = own;
-            run += l->CharAt(i);
-        }
-        if (l == text.Cursor.line) break;
-    }
-    flush();
-    return all.normalized(QString::NormalizationForm_C);
+    const TRtPosition& c = text.Cursor;
+    return ParagraphLetters(text, c.par, TRtRTFText::OffsetInParagraph(c.par, c.line, c.offset))
+        .normalized(QString::NormalizationForm_C);
+}
+
+// Text that comes as one key, or as an input method's commit.
+void SendAsAKey(TRichTextShown& e, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(&e.edit, &press);
+}
+
+void SendAsACommit(TRichTextShown& e, const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(&e.edit, &commit);
 }
 
 QString WriteUtf8(const QTemporaryDir& dir, const QString& text) {
@@ -160,17 +155,8 @@ TEST(LettersLeftOut, DecomposedLettersTypedOrCommittedComeInWhole) {
     };
     using TRoad = std::function<void(TRichTextShown&, const QString&)>;
     const std::pair<const char*, TRoad> roads[] = {
-        {"a key",
-         [](TRichTextShown& e, const QString& text) {
-             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-             QApplication::sendEvent(&e.edit, &press);
-         }},
-        {"a commit",
-         [](TRichTextShown& e, const QString& text) {
-             QInputMethodEvent commit;
-             commit.setCommitString(text);
-             QApplication::sendEvent(&e.edit, &commit);
-         }},
+        {"a key", SendAsAKey},
+        {"a commit", SendAsACommit},
         {"a composition",
          [](TRichTextShown& e, const QString& text) {
              QInputMethodEvent composition(text, {});
@@ -345,17 +331,8 @@ TEST(LettersLeftOut, AMarkThatComesAloneJoinsTheLetterBeforeIt) {
     };
     using TRoad = std::function<void(TRichTextShown&, const QString&)>;
     const std::pair<const char*, TRoad> roads[] = {
-        {"a key",
-         [](TRichTextShown& e, const QString& text) {
-             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-             QApplication::sendEvent(&e.edit, &press);
-         }},
-        {"a commit",
-         [](TRichTextShown& e, const QString& text) {
-             QInputMethodEvent commit;
-             commit.setCommitString(text);
-             QApplication::sendEvent(&e.edit, &commit);
-         }},
+        {"a key", SendAsAKey},
+        {"a commit", SendAsACommit},
         {"a paste",
          [](TRichTextShown& e, const QString& text) {
              auto* data = new QMimeData;
