@@ -223,14 +223,20 @@ void TRtRTFTextInput::TakeOverFormatting(TParagraph* par, const TParagraph& from
     par->tabs = from.tabs;
 }
 
-// The table keeps its rows: the text from the start to the end goes, paragraph by paragraph.
+// The table keeps its rows: the text from the start to the end goes,
+// paragraph by paragraph. Only the paragraphs that lose letters (or the
+// first one's end look, reset from its start) get an undo record: a
+// selection of empty paragraphs and cell ends changes nothing, and leaves
+// no undo step that would change nothing.
 void TRtRTFTextInput::EmptyCoveredParagraphs(const TRtPosition& first, const TRtPosition& last) {
-    for (TParagraph* p = first.par;; p = p->next) {
-        SaveUndo(p, uakText, kUndoKindDeleteText);
-        if (p == last.par) break;
-    }
     const int32_t from = OffsetInParagraph(first.par, first.line, first.offset);
     const int32_t to = OffsetInParagraph(last.par, last.line, last.offset);
+    const bool endLookReset = from == 0 && first.par->markAttr.style != 0;
+    for (TParagraph* p = first.par;; p = p->next) {
+        const bool losesLetters = p == first.par ? from < ParagraphLength(p) : p == last.par ? to > 0 : ParagraphLength(p) > 0;
+        if (losesLetters || (p == first.par && endLookReset)) SaveUndo(p, uakText, kUndoKindDeleteText);
+        if (p == last.par) break;
+    }
     ClearParText(first.par, from, ParagraphLength(first.par));
     for (TParagraph* p = first.par->next; p && p != last.par; p = p->next) ClearParText(p, 0, ParagraphLength(p));
     ClearParText(last.par, 0, to);

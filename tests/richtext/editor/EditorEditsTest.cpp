@@ -731,6 +731,13 @@ std::vector<TEditsCase> EditsCases() {
         // cursor behind the letter) parts them: the letter keeps one mark, the other follows the committed word.
         {"a commit over a range that parts a letter's two marks", "a-letter-with-two-marks.rtf",
          {{S::CursorTo, 0}, MoveStep(Qt::Key_Right, 3, false), {S::CommitAround, 0, 0, -1, 1, 3}, {S::Type, 0, 2}}},
+        // From the last cell's end over the empty paragraphs after the table: the row stays, and the paragraphs
+        // are empty already, so the cut changes nothing and makes no undo step. From the cell's start it takes
+        // the cell's letters, which one undo puts back.
+        {"cuts from the last cell's end and start to the end of a text with a section break, each undone twice",
+         "abiword-table-and-section-break.rtf",
+         {{S::Select, Percent(94.7), 36}, {S::Cut}, {S::Undo}, {S::Undo}, {S::Select, Percent(85), 36}, {S::Cut},
+          {S::Undo}, {S::Undo}}},
     };
 }
 
