@@ -135,7 +135,18 @@ struct TStepsInTheMiddle {
         CenterCursorLine(text);
     }
 
-    void Took(benchmark::State& state, double seconds) {
+    // One iteration: a move and a pause, then `before`, untimed; `timed`;
+    // then `after` (which takes the step back), untimed.
+    template <typename Before, typename Timed, typename After>
+    void Step(benchmark::State& state, Before before, Timed timed, After after) {
+        state.PauseTiming();
+        MoveAndPause(edit);
+        before();
+        state.ResumeTiming();
+        const double seconds = Seconds(timed);
+        state.PauseTiming();
+        after();
+        state.ResumeTiming();
         times.push_back(seconds);
         state.SetIterationTime(seconds);
     }

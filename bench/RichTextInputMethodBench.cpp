@@ -124,28 +124,24 @@ void BM_InputMethodStepAfterAMove(benchmark::State& state) {
     const auto step = TImStep(state.range(2));
     TStepsInTheMiddle steps(bytes, shape);
     TRtCustomRtfEdit& edit = steps.edit;
-    for (auto _ : state) {
-        state.PauseTiming();
-        MoveAndPause(edit);
+    const auto before = [&] {
         if (step == kToneOverLetter) Key(edit, 0, Qt::NoModifier, QStringLiteral("a"));
         if (step != kToneOverLetter) InputMethodEvent(edit, QStringLiteral("zh"), QString());
-        state.ResumeTiming();
-        double took = 0;
+    };
+    const auto timed = [&] {
         switch (step) {
-        case kCommitAfterComposition: took = Seconds([&] { InputMethodEvent(edit, QString(), steps.letter); }); break;
-        case kToneOverLetter:
-            took = Seconds([&] { InputMethodEvent(edit, QString(), QStringLiteral("\u00E1"), -1, 1); });
-            break;
-        case kCompositionStep: took = Seconds([&] { InputMethodEvent(edit, QStringLiteral("zho"), QString()); }); break;
+        case kCommitAfterComposition: InputMethodEvent(edit, QString(), steps.letter); break;
+        case kToneOverLetter: InputMethodEvent(edit, QString(), QStringLiteral("\u00E1"), -1, 1); break;
+        case kCompositionStep: InputMethodEvent(edit, QStringLiteral("zho"), QString()); break;
         }
-        state.PauseTiming();
+    };
+    const auto after = [&] {
         if (step == kCompositionStep) InputMethodEvent(edit, QString(), QString());
         for (int i = 0; i < 3 && TRtRTFText::ParagraphLength(steps.text.FirstPar()) != steps.length; ++i) {
             Key(edit, Qt::Key_Z, Qt::ControlModifier);
         }
-        state.ResumeTiming();
-        steps.Took(state, took);
-    }
+    };
+    for (auto _ : state) steps.Step(state, before, timed, after);
     steps.Finish(state);
 }
 

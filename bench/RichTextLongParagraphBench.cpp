@@ -361,18 +361,18 @@ void BM_KeyAfterAMove(benchmark::State& state) {
     TStepsInTheMiddle steps(bytes, shape);
     TRtCustomRtfEdit& edit = steps.edit;
     const auto type = [&] { Key(edit, 0, Qt::NoModifier, steps.letter); };
-    for (auto _ : state) {
-        state.PauseTiming();
-        MoveAndPause(edit);
+    const auto before = [&] {
         if (kind == kNextLetter) type();
-        state.ResumeTiming();
-        const double took = kind == kFirstBackspace ? Seconds([&] { Key(edit, Qt::Key_Backspace, Qt::NoModifier); })
-                                                    : Seconds(type);
-        state.PauseTiming();
-        Key(edit, Qt::Key_Z, Qt::ControlModifier);
-        state.ResumeTiming();
-        steps.Took(state, took);
-    }
+    };
+    const auto timed = [&] {
+        if (kind == kFirstBackspace) {
+            Key(edit, Qt::Key_Backspace, Qt::NoModifier);
+        } else {
+            type();
+        }
+    };
+    const auto undo = [&] { Key(edit, Qt::Key_Z, Qt::ControlModifier); };
+    for (auto _ : state) steps.Step(state, before, timed, undo);
     steps.Finish(state);
 }
 
