@@ -648,36 +648,22 @@ private:
     // The letters of the text before and after the cursor, each run of one
     // charset read in it, paragraphs joined by the separator.
     static std::pair<QString, QString> LettersAroundCursor(const TRtRTFText& text) {
-        QString parts[2];
-        int part = 0;
-        std::string run;
-        uint8_t runCharset = 0;
-        const auto flush = [&] {
-            parts[part] += QString::fromStdU16String(CharsetToWide(run, runCharset));
-            run.clear();
-        };
+        QString before, after;
+        bool past = false;
         for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
-            if (p != text.FirstPar()) {
-                flush();
-                parts[part] += QChar::ParagraphSeparator;
+            if (p != text.FirstPar()) (past ? after : before) += QChar::ParagraphSeparator;
+            const QString letters = ParagraphLetters(text, p);
+            if (past || p != text.Cursor.par) {
+                (past ? after : before) += letters;
+                continue;
             }
-            for (const TLine* l = p->firstLine; l; l = l->next) {
-                for (uint32_t i = 0; i <= l->Length(); ++i) {
-                    if (part == 0 && l == text.Cursor.line && int32_t(i) == text.Cursor.offset) {
-                        flush();
-                        part = 1;
-                    }
-                    if (i == l->Length()) break;
-                    const int32_t charset = text.Header().Fonts[text.GetAttr(l, int32_t(i)).font].charset;
-                    const uint8_t own = uint8_t(charset < 0 ? 0 : charset);
-                    if (own != runCharset) flush();
-                    runCharset = own;
-                    run += l->CharAt(i);
-                }
-            }
+            const QString head =
+                ParagraphLetters(text, p, TRtRTFText::OffsetInParagraph(p, text.Cursor.line, text.Cursor.offset));
+            before += head;
+            after += letters.mid(head.size());
+            past = true;
         }
-        flush();
-        return {parts[0], parts[1]};
+        return {before, after};
     }
 
     std::u16string Query(Qt::InputMethodQuery query) const {
