@@ -818,13 +818,47 @@ std::optional<TRtEditorCore::TMarksJoined> TRtEditorCore::LetterJoiningMarks(std
     if (start > 0 && QChar::isLowSurrogate(view.Text()[size_t(start)]) && QChar::isHighSurrogate(view.Text()[size_t(start) - 1])) {
         --start;
     }
-    const std::u16string letter = view.Text().substr(size_t(start), size_t(end - start));
+    std::u16string letter = view.Text().substr(size_t(start), size_t(end - start));
     std::u16string together = letter;
     together += coming;
     std::u16string letters = TRtUtf16View::Entering(together);
     if (letters.compare(0, letter.size(), letter) == 0) return std::nullopt;
     const TRtPosition first = TRtUtf16View::StartingLine(view.PlaceOfUnit(start));
-    return TMarksJoined{first, end - start, t.GetAttr(first.line, first.offset), std::move(letters)};
+    return TMarksJoined{first, end - start, t.GetAttr(first.line, first.offset), std::move(letter), std::move(letters)};
+}
+
+// Text read in at the cursor (a paste, a text file) whose first marks join
+// the letter before the cursor comes in with that letter: the letter is
+// taken out, to come in again with the text in its look (`look` keeps it
+// while the text is read in). None where nothing joins.
+std::optional<TRtEditorCore::TMarksJoined> TRtEditorCore::TakeOutLetterJoiningMarks(std::u16string_view coming,
+                                                                                      std::optional<TRestore<TAttr>>& look) {
+    std::optional<TMarksJoined> joined = LetterJoiningMarks(coming);
+    if (!joined) return std::nullopt;
+    TRtEditText& t = *text_;
+    const TRtPosition end = t.Cursor;
+    t.Cursor = joined->letter;
+    t.UpdateSelection(joined->letter.par, joined->letter.line, false, 0, joined->letter.offset);
+    t.Cursor = end;
+    t.UpdateSelection(end.par, end.line, false, 1, end.offset);
+    const bool taken = t.DeleteSelection();
+    t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    if (!taken) return std::nullopt;
+    look.emplace(t.CurrentAttr, joined->look);
+    return joined;
+}
+
+void TRtEditorCore::LoadFileAtCursor(const std::string& fileName) {
+    TRtEditText& t = *text_;
+    TRtUndoStep step(t);
+    std::optional<TRestore<TAttr>> look;
+    std::u16string letter;
+    const std::u16string marks = t.MarksFileStartsWith(fileName);
+    // The selection goes first, as reading takes it.
+    if (!marks.empty() && LetterJoiningMarks(marks)) t.DeleteSelection();
+    if (std::optional<TMarksJoined> joined = TakeOutLetterJoiningMarks(marks, look)) letter = std::move(joined->letterRead);
+    const TRestore<std::u16string> readAfter(t.ReadAfterLetter, std::move(letter));
+    t.LoadFromFile(fileName);
 }
 
 // Marks typed or committed on their own after a letter take the letter's
@@ -1507,7 +1541,7 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
         return TellingLettersLeftOut([&] {
             return ChangeAsOneStep([&] {
                 const bool atPlace = t.PasteUndoKind != 0;
-                t.LoadFromFile(fileName);
+                LoadFileAtCursor(fileName);
                 if (atPlace && format == "RTF") TakeLookOfTextReadIn();
                 return true;
             });
@@ -2037,18 +2071,8 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
         t.DeleteSelection();
         if (plain.isEmpty()) return ReadAtCursor(bytes, format, {});
         std::optional<TRestore<TAttr>> joinedLook;
-        if (std::optional<TMarksJoined> joined = LetterJoiningMarks(plain.toStdU16String())) {
-            // Marks pasted right after a letter come in with it, in its look.
-            const TRtPosition end = t.Cursor;
-            t.Cursor = joined->letter;
-            t.UpdateSelection(joined->letter.par, joined->letter.line, false, 0, joined->letter.offset);
-            t.Cursor = end;
-            t.UpdateSelection(end.par, end.line, false, 1, end.offset);
-            if (t.DeleteSelection()) {
-                plain = QString::fromStdU16String(joined->letters);
-                joinedLook.emplace(t.CurrentAttr, joined->look);
-            }
-            t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+        if (std::optional<TMarksJoined> joined = TakeOutLetterJoiningMarks(plain.toStdU16String(), joinedLook)) {
+            plain = QString::fromStdU16String(joined->letters);
         }
         std::u16string wide = QStringToWide(plain);
         if (!ReadsAsTheSameLetters(t, plain, wide)) return ReadAtCursor({}, format, wide);

@@ -7,6 +7,7 @@
 // The window (TRtCustomRtfEdit) gives it a canvas and answers the questions
 // of TRtEditorWindow; tests drive it without a window.
 
+#include "foundation/Restore.h"
 #include "richtext/editor/RtEditText.h"
 #include "richtext/editor/RtTextFinder.h"
 #include "richtext/editor/RtUndoGrouping.h"
@@ -458,6 +459,10 @@ public:
     bool DropFile(const std::string& fileName, int32_t x, int32_t y);
     bool AcceptFiles = false;
     std::function<void(const std::string& fileName, bool& load)> OnDropFile;
+    // Reads a file in at the cursor (into an empty text: as the text): the
+    // combining marks a text file starts with join the letter before the
+    // cursor, as pasted ones do. May raise, as reading does.
+    void LoadFileAtCursor(const std::string& fileName);
     bool DragAndDropSupport = true;
     // The selection of another editor dropped here: copied, or moved out of
     // it when this editor has rtMDIDragAndDrop and Ctrl is not held.
@@ -988,9 +993,11 @@ private:
         TRtPosition letter;
         int32_t units = 0;
         TAttr look;
-        std::u16string letters;
+        std::u16string letterRead;  // the letter as it reads
+        std::u16string letters;  // the letter and the text that comes, taken whole together
     };
     std::optional<TMarksJoined> LetterJoiningMarks(std::u16string_view coming) const;
+    std::optional<TMarksJoined> TakeOutLetterJoiningMarks(std::u16string_view coming, std::optional<TRestore<TAttr>>& look);
     bool TypeMarksIntoLetterBefore(std::u16string_view typed);
     bool PlacePoint(int32_t x, int32_t y, bool extend);
     // Runs a change as one undo step, then lays out, repaints and reports the change.

@@ -212,7 +212,7 @@ void TRtTextReader::ReadBytes(int64_t start, int32_t step) {
     uint8_t byte = 0;
     utf8_ = {};
     utf8AtStart_ = true;
-    letter_.clear();
+    letter_ = Utf8 ? LetterBefore : std::u16string();
     doubleByteFont_ = -1;
     afterReturn_ = false;
     while (!StopReading && NextByte(byte)) {

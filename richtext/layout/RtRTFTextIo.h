@@ -277,6 +277,10 @@ public:
     int32_t SaveWithFormat(const std::string& format, const TRtWriteRange& range, TStream& stream);
     void LoadFromFile(const std::string& fileName);
     void LoadFromFileStream(TStream& stream, const std::string& fileName);
+    // The combining marks that reading the file would start with: those a
+    // text file of UTF-8 starts with; none for a file of a code page's bytes
+    // or for a format other than plain text (and for a file that cannot be read).
+    std::u16string MarksFileStartsWith(const std::string& fileName);
     virtual void Assign(TRtRTFTextIo& source);
     std::string TextSaveFormat = "AUTO";
     std::string TextLoadFormat = "AUTO";
@@ -299,6 +303,9 @@ public:
     // drag): it comes as it was written, the empty paragraph of a copy that
     // ends with a paragraph end included.
     bool ReadingOwnCopy = false;
+    // The letter, taken out before the place, that a text file read in there
+    // starts with (TRtCustomTextReader::LetterBefore).
+    std::u16string ReadAfterLetter;
     uint32_t ReaderOptions = 0;
     // The size, in points, of RTF text that names none in a text the program
     // hands over (LoadFromStream): RTF's own unless the text's owner draws

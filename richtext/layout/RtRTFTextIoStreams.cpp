@@ -5,9 +5,12 @@
 // component property.
 #include "richtext/layout/RtRTFTextIo.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Restore.h"
 #include "foundation/Stream.h"
+#include "foundation/Utf8Decoder.h"
+#include "foundation/WholeLetters.h"
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/RtFootnoteList.h"
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -300,6 +304,7 @@ void TRtRTFTextIo::PrepareReader(TRtCustomTextReader& reader) {
         reader.TemplatePar.flags &= ~(pfTableCell | pfPrevCell | pfNextCell);
     }
     reader.FirstParNumber = Cursor.par ? Cursor.par->index : 0;
+    reader.LetterBefore = ReadAfterLetter;
     reader.CharCount = reader.ParCount = 0;
     reader.Result = 0;
 }
@@ -490,6 +495,34 @@ void TRtRTFTextIo::LoadFromFileStream(TStream& stream, const std::string& fileNa
     TRestore<std::string> base(BaseFolder, BaseFolder.empty() ? LoadedFolder : BaseFolder);
     TRestore<bool> file(loadingFile_, true);
     LoadFromStream(stream);
+}
+
+std::u16string TRtRTFTextIo::MarksFileStartsWith(const std::string& fileName) {
+    if (FixedReader && !ForceClassChoice) return {};
+    std::u16string marks;
+    try {
+        TFileStream file(fileName, FileMode::OpenRead);
+        const std::string className = ChooseReaderClass(TextLoadFormat, UpperExtension(fileName), file);
+        if (!SameTextAscii(className, RtIoClassNames().TextReader) || !HoldsUtf8Text(file)) return {};
+        // Marks enough for any letter, after a byte-order mark.
+        constexpr int kBytesRead = 64;
+        std::array<uint8_t, kBytesRead> head{};
+        const int64_t got = file.Read(head.data(), kBytesRead);
+        TUtf8Decoder decoder;
+        bool first = true;
+        for (int64_t i = 0; i < got; ++i) {
+            char32_t codes[2];
+            const int count = decoder.Put(head[size_t(i)], codes);
+            for (int k = 0; k < count; ++k) {
+                if (std::exchange(first, false) && codes[k] == 0xFEFF) continue;
+                if (!IsCombiningMark(codes[k])) return marks;
+                AppendUtf16(marks, codes[k]);
+            }
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    return marks;
 }
 
 // A second name for the old file while the new one is written; the old file

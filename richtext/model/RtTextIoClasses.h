@@ -68,6 +68,10 @@ public:
     // a code page: the plain-text reader puts each character where
     // TRtRTFText::TakeLetter puts it, which counts those it leaves out.
     bool Utf8 = false;
+    // The letter of the text right before the place UTF-8 text is read in
+    // at, which the text's first combining marks join: the editor took it
+    // out, and the reader puts it in first, composed with those marks.
+    std::u16string LetterBefore;
     // Counters of the run, cleared before it.
     int32_t CharCount = 0;
     int32_t ParCount = 0;

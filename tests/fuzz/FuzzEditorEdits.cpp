@@ -26,7 +26,8 @@
 // 0-4 a kind of TOtherKind: a zoom step, a zoom set, the window resized, a
 // field inserted, RTF of another program pasted, letters of other scripts
 // typed (from the script byte 0xF0 on letters handed over decomposed, a code
-// a key, or pasted from 0xF8 on; committed too), Ctrl+Page Down and Up (with Shift: the view scrolled by a road of
+// a key, or pasted from 0xF8 on, or dropped as a text file at the cursor from
+// 0xFC on; committed too), Ctrl+Page Down and Up (with Shift: the view scrolled by a road of
 // TScrollRoad, the wheel, a touch pad, the bars' arrows, grooves and
 // handles, or Ctrl+Home and Ctrl+End), Tab, Shift+Tab and Ctrl+Tab, an input
 // method's compositions and its commits, over letters around the cursor too,
@@ -48,8 +49,9 @@
 //   undone and redone, the redo leaves the cursor after the word;
 // - each undo and redo that has a step to take changes the text or its
 //   looks as saved;
-// - letters handed over decomposed (typed a code a key, committed or pasted)
-//   keep every mark, each letter composed with its marks as Unicode composes them;
+// - letters handed over decomposed (typed a code a key, committed, pasted or
+//   dropped as a text file) keep every mark, each letter composed with its
+//   marks as Unicode composes them;
 // - Ctrl+Backspace and Ctrl+Delete over a selection take the selection (and
 //   the blank after it, as Backspace and Delete do);
 // - a double click that puts the caret after a letter, before a blank or

@@ -21,13 +21,16 @@
 #include "support/EditorKeys.h"
 #include "support/PastedRtf.h"
 
+#include "foundation/Restore.h"
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/model/Attr.h"
 #include "richtext/model/TextOptions.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QMimeData>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QTextCharFormat>
@@ -89,7 +92,8 @@ struct TEditStep {
         PasteRtf,     // the text `count` % kPastedRtf.size() put on the clipboard as RTF (as "text/rtf" when
                       // `value` is odd, else "application/rtf") and pasted with Ctrl+V
         TypeText,     // `count` letters of the letters `value` % kScriptLetters.size() (kDecomposedLetters
-                      // from kDecomposedFrom on, pasted from kDecomposedPastedFrom on)
+                      // from kDecomposedFrom on, pasted from kDecomposedPastedFrom on, dropped as a text
+                      // file at the cursor from kDecomposedDroppedFrom on)
         TypeVietnamese, // `count` Vietnamese letters with their tone marks, some with two marks stacked above
         ScrollKey,    // Ctrl+Page Down (even `count`) or Ctrl+Page Up, `count` / 2 + 1 times: the view alone moves
         Tab,          // Tab, Shift+Tab or Ctrl+Tab (`count` % 3): a tab typed, or the next or previous table cell
@@ -194,9 +198,11 @@ inline const QString kDecomposedLetters = QStringLiteral(
     "Cafe\u0301 nai\u0308ve A\u030Angstro\u0308m Tie\u0302\u0301ng Vie\u0323\u0302t e\u0302\u0323 "
     "\u03B1\u0301\u03B9\u0308 \u0438\u0306 q\u0303 ");
 // The values of TypeText and Commit that take kDecomposedLetters, from the
-// first on; a TypeText of the second on pastes them as plain text instead.
+// first on; a TypeText of the second on pastes them as plain text instead,
+// one of the third on drops them as a text file of UTF-8 at the cursor.
 inline constexpr int32_t kDecomposedFrom = 0xF0;
 inline constexpr int32_t kDecomposedPastedFrom = 0xF8;
+inline constexpr int32_t kDecomposedDroppedFrom = 0xFC;
 
 // Words as input methods compose them: what the composition shows as the
 // keys come (pinyin, kana, Hangul as its letters join into syllables,
@@ -467,7 +473,9 @@ public:
         }
         case TEditStep::PasteRtf: PasteRtf(kPastedRtf[size_t(step.count) % kPastedRtf.size()], step.value % 2 != 0); break;
         case TEditStep::TypeText:
-            if (step.value >= kDecomposedPastedFrom) {
+            if (step.value >= kDecomposedDroppedFrom) {
+                DropDecomposed(step.count);
+            } else if (step.value >= kDecomposedPastedFrom) {
                 PasteDecomposed(step.count);
             } else {
                 TypeText(ScriptLettersOf(step.value), step.count);
@@ -515,7 +523,7 @@ public:
     // the key to press, so that each undo and redo can be watched on its own.
     std::function<void(bool redo, const std::function<void()>& key)> EachUndo;
 
-    // What a step of kDecomposedLetters gives (typed, committed or pasted),
+    // What a step of kDecomposedLetters gives (typed, committed, pasted or dropped),
     // and the letters of its word before them; empty for other steps.
     std::pair<QString, QString> DecomposedOf(const TEditStep& step) const {
         const bool typed = step.kind == TEditStep::TypeText, committed = step.kind == TEditStep::Commit;
@@ -592,11 +600,30 @@ private:
     // `count` letters of kDecomposedLetters, from where the last ones typed
     // ended, put on the clipboard as plain text and pasted with Ctrl+V.
     void PasteDecomposed(int32_t count) {
+        QApplication::clipboard()->setText(NextDecomposed(count));
+        Key(Qt::Key_V, Qt::ControlModifier);
+    }
+    // The same written to a text file of UTF-8 and dropped from the desktop
+    // at the caret, where a drop there lands at the cursor.
+    void DropDecomposed(int32_t count) {
+        const QString text = NextDecomposed(count);
+        TRtEditorCore& core = edit_.Core();
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        core.CaretRect(x, y, width, height);
+        y += height / 2;
+        if (!files_.isValid() || core.IndexAtPoint(x, y) != core.CursorIndex()) return;
+        const QString path = files_.filePath(QStringLiteral("letters.txt"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) return;
+        file.close();
+        const TRestore<bool> accepting(core.AcceptFiles, true);
+        core.DropFile(path.toStdString(), x, y);
+    }
+    QString NextDecomposed(int32_t count) {
         QString text;
         for (int32_t i = 0; i < count; ++i) text += kDecomposedLetters[(next_ + i) % kDecomposedLetters.size()];
         next_ += count;
-        QApplication::clipboard()->setText(text);
-        Key(Qt::Key_V, Qt::ControlModifier);
+        return text;
     }
     // As another program offers it: plain text alone, words of the letters typed.
     void PasteText(int32_t count, int32_t paragraphEvery = 0) {
@@ -815,4 +842,5 @@ private:
     bool endedAhead_ = false;        // the next step's composition was ended before it
     bool tabLeftToWindow_ = false;   // the last Tab step's key was one the editor does not take there
     QMetaObject::Connection told_;
+    QTemporaryDir files_;  // the text files dropped
 };

@@ -232,7 +232,7 @@ bool TRtCustomRichText::ReadFile(const QString& fileName) {
     }
     try {
         Core().TellingLettersLeftOut([&] {
-            Text().LoadFromFile(fileName.toStdString());
+            Core().LoadFileAtCursor(fileName.toStdString());
             return true;
         });
     } catch (const std::exception& e) {

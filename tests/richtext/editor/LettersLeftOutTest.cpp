@@ -41,12 +41,24 @@ struct TRichTextShown {
         QObject::connect(&edit, &TRtCustomRtfEdit::LettersLeftOut, [this](qint64 count) { told.push_back(count); });
         QCoreApplication::processEvents();
     }
-    void DropMime(QMimeData& data) {
-        const QPoint at(20, 10);
+    void DropMime(QMimeData& data, QPoint at = {20, 10}) {
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(edit.viewport(), &enter);
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(edit.viewport(), &drop);
+    }
+    // The cursor's place in the viewport's pixels.
+    QPoint CursorPoint() {
+        TRtEditText& t = edit.Text();
+        const TRtPosition& c = t.Cursor;
+        const int32_t x = t.CharIndexToX(c.par, c.line, c.offset);
+        const int32_t y = c.line->yPos + c.line->height / 2 - t.VertScroll;
+        return {t.ScaleByZoom(x + t.LeftInset), t.ScaleByZoom(y + t.TopInset)};
+    }
+    // A composition shown at the cursor, the input method's cursor at its end.
+    void Compose(const QString& preedit) {
+        QInputMethodEvent composition(preedit, {});
+        QApplication::sendEvent(&edit, &composition);
     }
     // As one letter each where the code page spells letters with a combining mark.
     QString Letters() { return TextLetters(edit.Text()).normalized(QString::NormalizationForm_C); }
@@ -329,28 +341,68 @@ TEST(LettersLeftOut, AMarkThatComesAloneJoinsTheLetterBeforeIt) {
         {"a ring after a letter no code page holds with it", QStringLiteral("q"), 0, QStringLiteral("\u030A"),
          QStringLiteral("q"), 1},
     };
-    using TRoad = std::function<void(TRichTextShown&, const QString&)>;
-    const std::pair<const char*, TRoad> roads[] = {
-        {"a key", SendAsAKey},
-        {"a commit", SendAsACommit},
-        {"a paste",
+    // How the mark comes; a drop lands at the cursor's place (leaving a
+    // selection as it was), and a composition opened first takes the
+    // selection away in a step of its own.
+    enum TBefore { kNothing, kDropped, kComposed };
+    struct Road {
+        const char* name;
+        TBefore before;
+        std::function<void(TRichTextShown&, const QString&)> bring;
+    };
+    QTemporaryDir dir;
+    const auto paste = [](TRichTextShown& e, const QString& text) {
+        auto* data = new QMimeData;
+        data->setText(text);
+        QGuiApplication::clipboard()->setMimeData(data);
+        e.edit.PasteFromClipboard();
+    };
+    const auto composed = [](void (*send)(TRichTextShown&, const QString&)) {
+        return [send](TRichTextShown& e, const QString& text) {
+            e.Compose(QStringLiteral("ni"));
+            send(e, text);
+        };
+    };
+    const Road roads[] = {
+        {"a key", kNothing, SendAsAKey},
+        {"a commit", kNothing, SendAsACommit},
+        {"a paste", kNothing, paste},
+        {"a drop from another program", kDropped,
          [](TRichTextShown& e, const QString& text) {
-             auto* data = new QMimeData;
-             data->setText(text);
-             QGuiApplication::clipboard()->setMimeData(data);
-             e.edit.PasteFromClipboard();
+             QMimeData data;
+             data.setText(text);
+             e.DropMime(data, e.CursorPoint());
+         }},
+        {"a dropped text file", kDropped,
+         [&dir](TRichTextShown& e, const QString& text) {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(WriteUtf8(dir, text))});
+             e.DropMime(data, e.CursorPoint());
+         }},
+        {"a text file read at the cursor", kNothing,
+         [&dir](TRichTextShown& e, const QString& text) { e.edit.ReadFile(WriteUtf8(dir, text)); }},
+        {"a key while a composition is open", kComposed, composed(SendAsAKey)},
+        {"a commit that ends a composition", kComposed, composed(SendAsACommit)},
+        {"a commit that begins the next composition", kComposed,
+         [](TRichTextShown& e, const QString& text) {
+             e.Compose(QStringLiteral("ni"));
+             QInputMethodEvent next(QStringLiteral("h"), {});
+             next.setCommitString(text);
+             QApplication::sendEvent(&e.edit, &next);
+             e.Compose(QString());
          }},
     };
-    for (const auto& [road, bring] : roads) {
+    for (const Road& road : roads) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(road) + ", " + c.name);
+            SCOPED_TRACE(std::string(road.name) + ", " + c.name);
+            if (c.back < 0 && road.before == kDropped) continue;
             TRichTextShown e;
             TRtEditorCore& core = e.edit.Core();
             core.TypeText(c.before.toStdU16String());
             for (int i = 0; i < std::abs(c.back); ++i) core.KeyDown(Qt::Key_Left, c.back < 0 ? Qt::ShiftModifier : Qt::NoModifier);
             const QString before = e.Letters();
             e.told.clear();
-            bring(e, c.mark);
+            road.bring(e, c.mark);
             EXPECT_EQ(e.Letters().toStdString(), c.kept.toStdString());
             EXPECT_EQ(e.edit.Core().Text().LettersLeftOut(), c.leftOut);
             // The cursor after what came, as the letters before it read.
@@ -359,7 +411,8 @@ TEST(LettersLeftOut, AMarkThatComesAloneJoinsTheLetterBeforeIt) {
             // (A mark that joined nothing went in as letters typed or left out: no step of its own.)
             if (c.kept.startsWith(before)) continue;
             e.edit.Core().Undo();
-            EXPECT_EQ(e.Letters().toStdString(), before.toStdString());
+            const int selected = c.back < 0 && road.before == kComposed ? -c.back : 0;
+            EXPECT_EQ(e.Letters().toStdString(), before.left(before.size() - selected).toStdString());
         }
     }
 }
