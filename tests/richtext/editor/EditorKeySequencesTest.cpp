@@ -43,6 +43,9 @@ struct TDo {
         MoveOntoItself,   // the selection dragged onto its own start (`from` 0) or end and dropped
         ComposeAndStyle,  // a composition, bold switched on by the attribute control, then "X" committed
         ComposeAndInsert,  // a composition, `text` put in by the program, then "Y" committed
+        DropAtCursor,     // `text` of another program dragged to the cursor and dropped there
+        ComposeAndMark,   // a composition, then `text` as a key (`length` 0, the composition taken back after it)
+                          // or as a commit that ends the composition
         DoubleClick
     } kind = Letters;
     QString text;
@@ -66,6 +69,9 @@ struct TDo {
         case MoveOntoItself: return from == 0 ? "the selection moved onto its start" : "the selection moved onto its end";
         case ComposeAndStyle: return "bold during a composition";
         case ComposeAndInsert: return "\"" + text.toStdString() + "\" put in during a composition";
+        case DropAtCursor: return "\"" + text.toStdString() + "\" dropped at the cursor";
+        case ComposeAndMark:
+            return "\"" + text.toStdString() + "\" " + (length ? "committed" : "as a key") + " during a composition";
         case DoubleClick:
             return std::string("a double click on the ") + (length ? "right" : "left") + " half of letter " +
                    std::to_string(from);
@@ -259,6 +265,21 @@ public:
             SendCommit(editor.edit, Commit(d.kind == TDo::ComposeAndStyle ? "X" : "Y"));
             break;
         }
+        case TDo::DropAtCursor: {
+            int32_t x = 0, y = 0, width = 0, height = 0;
+            editor.edit.Core().CaretRect(x, y, width, height);
+            DropFromElsewhere(*editor.edit.viewport(), QPoint(x, y + height / 2), d.text);
+            break;
+        }
+        case TDo::ComposeAndMark:
+            SendComposition(editor.edit);
+            if (d.length) {
+                SendCommit(editor.edit, Commit(d.text));
+            } else {
+                editor.Key(0, {}, d.text);
+                SendCommit(editor.edit, Commit(QString()));
+            }
+            break;
         case TDo::DoubleClick:
             if (const int unit = UnitOfLetter(Ours().text, d.from); unit >= 0) {
                 DoubleClickAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0));
@@ -307,6 +328,18 @@ public:
             SendCommit(reference, Commit(d.kind == TDo::ComposeAndStyle ? "X" : "Y"));
             break;
         }
+        case TDo::DropAtCursor:
+            DropFromElsewhere(*reference.viewport(), reference.cursorRect().center(), d.text);
+            break;
+        case TDo::ComposeAndMark:
+            SendComposition(reference);
+            if (d.length) {
+                SendCommit(reference, Commit(d.text));
+            } else {
+                SendKey(reference, 0, {}, d.text);
+                SendCommit(reference, Commit(QString()));
+            }
+            break;
         case TDo::DoubleClick:
             if (const int unit = UnitOfLetter(Theirs().text, d.from); unit >= 0) {
                 DoubleClickAt(*reference.viewport(), PointOnLetter(reference, unit, d.length != 0));
@@ -323,15 +356,18 @@ private:
     static void DropCopy(QTextEdit& target, int place) {
         QTextCursor at(target.document());
         at.setPosition(place);
-        const QPoint point = target.cursorRect(at).center();
+        DropFromElsewhere(*target.viewport(), target.cursorRect(at).center(), target.textCursor().selectedText());
+    }
+    // Text of another program dragged to a point of a viewport and dropped there.
+    static void DropFromElsewhere(QWidget& viewport, QPoint point, const QString& text) {
         QMimeData data;
-        data.setText(target.textCursor().selectedText());
+        data.setText(text);
         QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target.viewport(), &enter);
+        QApplication::sendEvent(&viewport, &enter);
         QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target.viewport(), &move);
+        QApplication::sendEvent(&viewport, &move);
         QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target.viewport(), &drop);
+        QApplication::sendEvent(&viewport, &drop);
     }
     // A composition of four letters, the input method's cursor after the second.
     static void SendComposition(QWidget& target) {
@@ -996,11 +1032,13 @@ void GiveMarkAsTheEditorTakesIt(TBoth& both, const TDo& d) {
 TDo RandomStepAmongMarksThatComeAlone(std::mt19937& random) {
     const auto below = [&](int n) { return int(random() % uint32_t(n)); };
     const QString& mark = kMarks[below(int(std::size(kMarks)))];
-    switch (below(8)) {
+    switch (below(10)) {
     case 0:
     case 1: return {TDo::KeyText, mark};
     case 2: return Commit(mark);
     case 3: return Paste(mark);
+    case 4: return {TDo::DropAtCursor, mark};
+    case 5: return {TDo::ComposeAndMark, mark, 0, {}, 0, below(2)};
     default: {
         // (Commits over a range are compared by the sequences above.)
         const TDo step = RandomStep(random);
@@ -1020,6 +1058,10 @@ std::string DifferenceAmongDecomposedCopiesDropsAndCompositions(const std::vecto
         // join to the letter typed before it).
         const int selected = both.reference.textCursor().selectionStart();
         if (markAlone && (selected == 0 || !ReferenceLetters(both.reference)[selected - 1].isLetter())) continue;
+        // (A drop from elsewhere lands at its point, not over a selection, and
+        // a composition takes a selection away first: compared without one.)
+        const bool overSelection = both.reference.textCursor().hasSelection();
+        if ((d.kind == TDo::DropAtCursor || d.kind == TDo::ComposeAndMark) && overSelection) continue;
         // What a copy finds on the clipboard: a text of another program.
         if (d.kind == TDo::Key && d.key == Qt::Key_C) QApplication::clipboard()->setText(QStringLiteral("elsewhere"));
         // Qt's editor keeps letters as they came, the editor composed where
@@ -1081,7 +1123,8 @@ TEST(EditorKeySequences, RandomKeysAmongDecomposedLettersCopiesDropsAndCompositi
 }
 
 // Random sequences as above among which marks come alone, as a key, a
-// commit or a paste, after letters of several scripts, blanks and
+// commit or a paste, dropped from another program, or as a key or a commit
+// while a composition is open, after letters of several scripts, blanks and
 // selections: after every step the text, cursor and anchor are Qt's
 // editor's, its text composed as the editor's rule composes it.
 TEST(EditorKeySequences, RandomKeysAmongMarksThatComeAloneEndAsInQtsEditor) {
