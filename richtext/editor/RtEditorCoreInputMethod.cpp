@@ -127,23 +127,30 @@ void TRtEditorCore::ApplyInputMethodEvent(const QInputMethodEvent& event) {
         DropPreedit();
         return;
     }
-    // Commits, selections and the answers count in the text without it.
-    TakeOutPreedit();
     bool changed = false;
-    if (!event.commitString().isEmpty() || event.replacementLength() > 0) {
-        // The selection goes in the commit's undo step.
-        const std::u16string commit = ImCommitChars(event.commitString());
-        TEditStep step(*this, TEditKind::Commit);
-        changed = ReplaceAroundCursor(event.replacementStart(), event.replacementLength(), commit);
-    } else if (gettingInput && t.HasSelection()) {
-        TEditStep step(*this, TEditKind::Removal);
-        changed = DeleteSelectionForInput();
+    {
+        // The lines the composition's letters or the range leave are painted
+        // with those the letters typed then change, once: in a run without
+        // blanks both are every line below.
+        const TRestore<bool> later(t.RepaintChangedLinesLater, t.PaintsChangesOnce || t.RepaintChangedLinesLater);
+        // Commits, selections and the answers count in the text without it.
+        TakeOutPreedit();
+        if (!event.commitString().isEmpty() || event.replacementLength() > 0) {
+            // The selection goes in the commit's undo step.
+            const std::u16string commit = ImCommitChars(event.commitString());
+            TEditStep step(*this, TEditKind::Commit);
+            changed = ReplaceAroundCursor(event.replacementStart(), event.replacementLength(), commit);
+        } else if (gettingInput && t.HasSelection()) {
+            TEditStep step(*this, TEditKind::Removal);
+            changed = DeleteSelectionForInput();
+        }
+        for (const QInputMethodEvent::Attribute& a : event.attributes()) {
+            if (a.type == QInputMethodEvent::Selection) SelectInCursorParagraph(a.start, a.length);
+        }
+        SetPreedit(event, gettingInput);
+        LayInPreedit();
     }
-    for (const QInputMethodEvent::Attribute& a : event.attributes()) {
-        if (a.type == QInputMethodEvent::Selection) SelectInCursorParagraph(a.start, a.length);
-    }
-    SetPreedit(event, gettingInput);
-    LayInPreedit();
+    if (!t.RepaintChangedLinesLater) t.RepaintChangedLines();
     if (changed) Changed();
     ShowCursorMove();
 }

@@ -96,6 +96,11 @@ public:
     // Off only in a test that compares both ways: a deletion within one
     // paragraph wraps all of it, not from the deletion's place on.
     bool DeletionWrapsFromItsPlace = true;
+    // Off only in a test that compares both ways: changes made one after
+    // the other in one step (a composition taken out, then letters typed)
+    // are painted once, in the band they changed together, rather than
+    // each as it is made; a line a band just painted is not painted again.
+    bool PaintsChangesOnce = true;
     void NotifyChange();
     // Inserts a marker character of an insert point (reused when name, value,
     // caption and command match one) and, when given, its text as automatic

@@ -62,6 +62,7 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
     // changed from there down. That relayout may be one before this key's
     // wrap (the deletion of a selection typed over, or a paste before the
     // blank typed after it): the lines the wrap marked are painted after it.
+    changedBandPainted_ = {0, 0};
     if (LinesChanged() || paintedByScroll) {
         RepaintChangedLines();
         level = markedAfterNote ? rlFlaggedLines : rlNothing;
@@ -78,7 +79,9 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
     TLine* from = Cursor.line && Cursor.line != Cursor.par->firstLine ? Cursor.line : Cursor.par->firstLine;
     ForLinesInBand(from ? from->prev : nullptr, false, band, [&](TLine* l) { from = l; });
     for (TLine* l = from; l && l->yPos <= band.second; l = l->next) {
-        const bool paint = level == rlParagraph || (level == rlFlaggedLines && (l->flags & lfChanged));
+        const bool marked = level == rlParagraph || (level == rlFlaggedLines && (l->flags & lfChanged));
+        // A line within the band the changed lines were just painted in shows already as it is.
+        const bool paint = marked && !(alone && PaintsChangesOnce && PaintedWithChangedLines(l));
         if (paint && alone) {
             if (!runStart) runStart = l;
             runEnd = l;

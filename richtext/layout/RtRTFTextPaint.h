@@ -723,6 +723,13 @@ protected:
     // paints them: the row a line's ground shares with the next line's first
     // keeps that line's letters.
     void PaintLinesBand(const TLine* first, const TLine* last);
+    // Whether the band PaintLinesBand paints for the line lies within the
+    // one the last RepaintChangedLines painted whole, with the same view:
+    // painted again it would show the same pixels.
+    bool PaintedWithChangedLines(const TLine* line);
+    // The band of the window (layout y, from its top to its bottom) that the
+    // last RepaintChangedLines painted whole; empty where it painted none.
+    std::pair<int32_t, int32_t> changedBandPainted_{0, 0};
     void AfterRead(bool intoEmptyText) override;
     // While notingShownLines_ is set, the wrapper notes in shownLines_ the
     // new lines that show what an old piece showed, with the old piece's place.
@@ -856,6 +863,8 @@ private:
     // How far a cell's row reaches below its last line beyond what the cell's free space says.
     int32_t RowRestBelow(TParagraph* par, const TLine* line);
     void PaintBand(int32_t top, int32_t bottom, int32_t width);
+    // Where PaintBand stops a band that is to end at `bottom`.
+    int32_t PaintBandBottom(int32_t bottom) const;
     void PaintRows(int32_t top, int32_t bottom);
     void PaintColumns(int32_t left, int32_t right);
     // The part of a band (window layout y) that the window shows.
@@ -919,6 +928,8 @@ private:
     void FillPaperRows(const std::vector<int32_t>& rows, int32_t width);
     // A line's band (at window layout y) with the rows its ink reaches.
     TBand BandOfLine(const TLine* line, int32_t y) const;
+    // The band PaintLinesBand paints for the lines from `first` to `last`.
+    TBand RowsOfLinesBand(const TLine* first, const TLine* last);
     // The highest text y the ink of the lines from text y `from` to `to` reaches.
     int32_t InkTopOfLines(int32_t from, int32_t to);
     int32_t InkTopNearBottom(int32_t from, int32_t by);

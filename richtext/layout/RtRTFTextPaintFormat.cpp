@@ -44,6 +44,7 @@ void TRtRTFTextPaint::RepaintChangedLines() {
     const int32_t from = std::exchange(changedFrom_, INT32_MAX);
     const int32_t moved = std::exchange(movedFrom_, INT32_MAX);
     const int32_t by = std::exchange(movedBy_, 0);
+    changedBandPainted_ = {0, 0};
     if (from == INT32_MAX || NoCanvas() || PaintLocked) return;
     const int32_t height = UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight);
     const int32_t width = WindowLayoutWidth();
@@ -64,8 +65,13 @@ void TRtRTFTextPaint::RepaintChangedLines() {
         lines = MovedLinesShown(movedTop, by, height);
         shift = CommonShift(lines, DeviceY(movedTop) - DeviceY(movedTop - by));
     }
+    // The band painted whole, from the changed lines' ink down.
+    const auto paintWhole = [&](int32_t bottom) {
+        PaintBand(top, bottom, width);
+        changedBandPainted_ = {top, PaintBandBottom(bottom)};
+    };
     if (movedTop < height && by == 0) {
-        PaintBand(top, movedTop, width);
+        paintWhole(movedTop);
     } else if (TRows moved; movedTop < height && MoveLinesBelow(movedTop - by, by, height, shift, &moved)) {
         // The pixels took the shift most lines took, which may differ by a
         // row from the shift of the moved lines' top: the rows between the
@@ -74,7 +80,7 @@ void TRtRTFTextPaint::RepaintChangedLines() {
         const gdi::Rect window = ScrollArea();
         const int32_t movedRowsTop = std::max(window.top, DeviceY(movedTop - by)) + shift;
         const int32_t changedBottom = std::max(movedTop, LayoutYAtRow(movedRowsTop));
-        PaintBand(top, changedBottom, width);
+        paintWhole(changedBottom);
         // Rows painted here hold no pixels of before.
         moved.top = std::max(moved.top, DeviceY(changedBottom) + 1);
         int32_t stripTop = height;
@@ -93,7 +99,7 @@ void TRtRTFTextPaint::RepaintChangedLines() {
         PaintLinesMovedAskew(lines, by, shift, width, moved);
     } else {
         // Clipped to the band: the lines above it whose ink does not reach it keep their pixels.
-        PaintBand(top, height, width);
+        paintWhole(height);
     }
     EndInsetClip(saved);
 }
@@ -382,6 +388,11 @@ void TRtRTFTextPaint::RepaintLines(const std::vector<const TLine*>& lines) {
 }
 
 void TRtRTFTextPaint::PaintLinesBand(const TLine* first, const TLine* last) {
+    const TBand band = RowsOfLinesBand(first, last);
+    PaintWindowBand(band.top, band.bottom);
+}
+
+TRtRTFTextPaint::TBand TRtRTFTextPaint::RowsOfLinesBand(const TLine* first, const TLine* last) {
     const int32_t y = TopInset - VertScroll;
     TBand band{INT32_MAX, INT32_MIN};
     for (const TLine* l = first; l; l = l->next) {
@@ -390,9 +401,18 @@ void TRtRTFTextPaint::PaintLinesBand(const TLine* first, const TLine* last) {
         if (l == last) break;
     }
     // Whole rows of pixels: a line that starts in the band's last row is painted in that row too.
-    const int32_t top = LayoutYAtRow(DeviceY(band.top));
-    const int32_t bottom = LayoutYAtRow(DeviceY(band.bottom) + 1);
-    PaintWindowBand(top, bottom);
+    return {LayoutYAtRow(DeviceY(band.top)), LayoutYAtRow(DeviceY(band.bottom) + 1)};
+}
+
+bool TRtRTFTextPaint::PaintedWithChangedLines(const TLine* line) {
+    const auto [paintedTop, paintedBottom] = changedBandPainted_;
+    if (paintedBottom <= paintedTop) return false;
+    const TBand band = RowsOfLinesBand(line, line);
+    // As PaintWindowBand and PaintBand cut it.
+    const int32_t height = std::max(VisibleLayoutHeight, UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight));
+    const int32_t top = std::max(band.top, -OnePixel);
+    const int32_t bottom = PaintBandBottom(std::min(band.bottom, height + OnePixel));
+    return bottom <= top || (top >= paintedTop && bottom <= paintedBottom);
 }
 
 void TRtRTFTextPaint::PaintBands(std::vector<TBand> bands, int32_t width) {
@@ -478,13 +498,18 @@ bool TRtRTFTextPaint::MovesByWholePixels(int32_t by, int32_t shift) {
 
 // A band of the window (layout y from top to bottom) painted alone: the lines
 // beside it keep their pixels.
-void TRtRTFTextPaint::PaintBand(int32_t top, int32_t bottom, int32_t width) {
+int32_t TRtRTFTextPaint::PaintBandBottom(int32_t bottom) const {
     // A paint that reaches below the view would draw the paragraphs that
     // start there, whose letters may reach up into the view: a paint of
     // the view does not draw them.
     if (Host && !OnPrinter() && !(PaintModes & pmOffWindowLines)) {
-        bottom = std::min(bottom, std::max(VisibleLayoutHeight, UnscaleByZoom(Host->ClientHeight())));
+        return std::min(bottom, std::max(VisibleLayoutHeight, UnscaleByZoom(Host->ClientHeight())));
     }
+    return bottom;
+}
+
+void TRtRTFTextPaint::PaintBand(int32_t top, int32_t bottom, int32_t width) {
+    bottom = PaintBandBottom(bottom);
     if (bottom <= top) return;
     const bool wasActive = clipActive_;
     const gdi::Rect wasRect = clipRect_;
