@@ -303,8 +303,8 @@ TEST(Text, GlyphsAreThoseOfThePaintersOwnFill) {
 }
 
 // Small glyphs are blended from their coverage into the pixels: on an
-// opaque image (four pixels at a time) as on an image with alpha (one at a
-// time), over a background of every shade, in every colour.
+// opaque image (several pixels at a time) as on an image with alpha (one at
+// a time), over a background of every shade, in every colour.
 TEST(Text, GlyphsBlendAlikeOnOpaqueAndAlphaImages) {
     QImage background(240, 64, QImage::Format_RGB32);
     for (int y = 0; y < background.height(); ++y) {
@@ -321,6 +321,11 @@ TEST(Text, GlyphsBlendAlikeOnOpaqueAndAlphaImages) {
         canvas.SetTextColor(colour);
         canvas.TextOut(3, 4, u"Wolke 7 \u00e4gyp \u0142\u00f3d\u017a \u03a9\u03bb\u03c6\u03b1");
         canvas.TextOut(2, 30, u"\u0416\u0443\u0440\u043d\u0430\u043b iiii WWWW ,;:!");
+        // Chinese letters (from a linked face where the font lacks them), and
+        // letters ending a pixel or two before the image's right edge, whose
+        // rows of coverage reach past it.
+        canvas.TextOut(150, 46, u"\u4e2d\u6587\u5b57\u9ad4");
+        for (int32_t x = 0; x < 4; ++x) canvas.TextOut(222 + x, 18 + 11 * x, u"W");
     };
     for (const Color colour : {Color(0x000000), Color(0xFFFFFF), Color(0x3080C0), Color(0x00FF7F)}) {
         SCOPED_TRACE(colour);
