@@ -45,18 +45,21 @@ std::unique_ptr<uint8_t[]> GlyphMask::Block(std::span<const Run> runs, std::span
     }
     const QRect boxRect(QPoint(box[0], box[1]), QPoint(box[2] - 1, box[3] - 1));
     const int32_t rowWidth = (boxRect.width() + kRowStep - 1) / kRowStep * kRowStep;
-    const size_t rowBytes = KeepsRows(boxRect, rowWidth) ? size_t(rowWidth) * size_t(boxRect.height()) : 0;
-    bytes = kHead + runs.size_bytes() + coverage.size() + rowBytes;
+    // A mask keeps its rows or its runs.
+    const bool keepsRows = KeepsRows(boxRect, rowWidth);
+    const size_t rowBytes = keepsRows ? size_t(rowWidth) * size_t(boxRect.height()) : 0;
+    bytes = kHead + (keepsRows ? rowBytes : runs.size_bytes() + coverage.size());
     auto block = std::make_unique_for_overwrite<uint8_t[]>(bytes);
-    const auto count = static_cast<uint32_t>(runs.size());
+    const auto count = static_cast<uint32_t>(keepsRows ? 0 : runs.size());
     std::memcpy(block.get(), &count, sizeof count);
     std::memcpy(block.get() + sizeof count, box.data(), sizeof box);
     const auto size = static_cast<uint32_t>(bytes);
     std::memcpy(block.get() + sizeof count + sizeof box, &size, sizeof size);
-    std::memcpy(block.get() + kHead, runs.data(), runs.size_bytes());
-    if (!coverage.empty()) std::memcpy(block.get() + kHead + runs.size_bytes(), coverage.data(), coverage.size());
-    if (rowBytes > 0) {
-        uint8_t* rows = block.get() + bytes - rowBytes;
+    if (!keepsRows) {
+        std::memcpy(block.get() + kHead, runs.data(), runs.size_bytes());
+        if (!coverage.empty()) std::memcpy(block.get() + kHead + runs.size_bytes(), coverage.data(), coverage.size());
+    } else {
+        uint8_t* rows = block.get() + kHead;
         std::memset(rows, 0, rowBytes);
         const uint8_t* own = coverage.data();
         for (const Run& run : runs) {
@@ -77,9 +80,7 @@ const uint8_t* GlyphMask::Rows() const {
     const QRect box = Box();
     const int32_t rowWidth = RowWidth();
     if (!KeepsRows(box, rowWidth)) return nullptr;
-    uint32_t size = 0;
-    std::memcpy(&size, block_ + sizeof(uint32_t) + 4 * sizeof(int16_t), sizeof size);
-    return block_ + size - size_t(rowWidth) * size_t(box.height());
+    return block_ + kHead;
 }
 
 std::span<const GlyphMask::Run> GlyphMask::Runs() const {

@@ -20,9 +20,10 @@ namespace gdi {
 // Origins are placed on a grid of this many steps per pixel.
 constexpr int32_t kGlyphPhases = 4;
 
-// A kept glyph mask: its runs, then their coverage, in one block of memory,
-// so that a line of many different glyphs (a run of Chinese letters) reads
-// few lines of memory per glyph.
+// A kept glyph mask: the rows of a small glyph's coverage, or a large one's
+// runs and then their coverage, in one block of memory, so that a line of
+// many different glyphs (a run of Chinese letters) reads few lines of memory
+// per glyph.
 class GlyphMask {
 public:
     // A run of pixels of one row, relative to the pixel that holds the
@@ -42,7 +43,7 @@ public:
     // The rectangle the runs cover, relative to the origin's pixel (right and bottom outside).
     QRect Box() const;
     const uint8_t* Coverage() const { return block_ ? block_ + kHead + Runs().size_bytes() : nullptr; }
-    // A small glyph's coverage once more as the rows of its box, each
+    // A small glyph keeps no runs but the coverage of its box's rows, each
     // RowWidth() bytes (the box's width padded with no coverage to a multiple
     // of kRowStep), so that its pixels blend several at a time, with no run's
     // ends to keep to; none for a large glyph, whose runs are cheaper.

@@ -700,26 +700,47 @@ void PainterCanvas::DoNestedEllipses(std::span<const Rect> boxes, std::span<cons
 void PainterCanvas::BlendMask(GlyphMask mask, int32_t ox, int32_t oy, const QRect& window,
                               const RegionRows* clipRows, uchar* bits, qsizetype stride, QPoint offset, QRgb color,
                               bool premultiplied) {
-    const std::span<const GlyphMask::Run> runs = mask.Runs();
-    if (textInk_ && !runs.empty()) textInk_->Add(oy + runs.front().y, oy + runs.back().y + 1);
-    const int32_t windowRight = window.left() + window.width();
-    const uint8_t* coverage = mask.Coverage();
     const QRect box = mask.Box();
-    if (!clipRows && premultiplied && window.contains(box.translated(ox, oy))) {
-        // The whole glyph within the window: no run is cut.
-        uint32_t* origin = reinterpret_cast<uint32_t*>(bits + (oy + offset.y()) * stride) + offset.x() + ox;
-        const qsizetype rowWidth = stride / qsizetype(sizeof(uint32_t));
-        // Its rows padded with no coverage, where they too lie within it,
-        // blend several pixels at a time (no coverage leaves a pixel as it was).
-        const uint8_t* rows = mask.Rows();
+    if (textInk_ && !box.isEmpty()) textInk_->Add(oy + box.top(), oy + box.bottom() + 1);
+    const int32_t windowRight = window.left() + window.width();
+    const qsizetype rowWidth = stride / qsizetype(sizeof(uint32_t));
+    const auto origin = [&] { return reinterpret_cast<uint32_t*>(bits + (oy + offset.y()) * stride) + offset.x() + ox; };
+    const bool whole = !clipRows && window.contains(box.translated(ox, oy));
+    if (const uint8_t* rows = mask.Rows()) {
         const int32_t padded = mask.RowWidth();
-        if (rows && window.contains(QRect(box.left(), box.top(), padded, box.height()).translated(ox, oy))) {
-            BlendCoverageRows(origin + box.top() * rowWidth + box.left(), rowWidth, rows, padded, padded, box.height(),
-                              color);
+        // The whole glyph within the window, and its padded rows too: they
+        // blend several pixels at a time (no coverage leaves a pixel as it was).
+        if (whole && premultiplied &&
+            window.contains(QRect(box.left(), box.top(), padded, box.height()).translated(ox, oy))) {
+            BlendCoverageRows(origin() + box.top() * rowWidth + box.left(), rowWidth, rows, padded, padded,
+                              box.height(), color);
             return;
         }
+        const int32_t x = ox + box.left();
+        for (int32_t r = 0; r < box.height(); ++r, rows += padded) {
+            const int32_t y = oy + box.top() + r;
+            if (y < window.top() || y > window.bottom()) continue;
+            auto* row = reinterpret_cast<uint32_t*>(bits + (y + offset.y()) * stride) + offset.x();
+            auto paint = [&](int32_t from, int32_t to) {
+                from = std::max({from, x, window.left()});
+                to = std::min({to, x + box.width(), windowRight});
+                if (from < to) BlendCoverage(row + from, to - from, rows + (from - x), color, premultiplied);
+            };
+            if (!clipRows) {
+                paint(x, x + box.width());
+                continue;
+            }
+            for (const Span& c : clipRows->At(y)) paint(c.left, c.right);
+        }
+        return;
+    }
+    const std::span<const GlyphMask::Run> runs = mask.Runs();
+    const uint8_t* coverage = mask.Coverage();
+    if (whole && premultiplied) {
+        // No run is cut.
+        uint32_t* const at = origin();
         for (const GlyphMask::Run& run : runs) {
-            uint32_t* pixels = origin + run.y * rowWidth + run.x;
+            uint32_t* pixels = at + run.y * rowWidth + run.x;
             if (run.full) {
                 std::fill_n(pixels, run.length, color);
                 continue;
