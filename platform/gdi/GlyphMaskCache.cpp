@@ -38,21 +38,49 @@ std::unique_ptr<uint8_t[]> GlyphMask::Block(std::span<const Run> runs, std::span
                                             size_t& bytes) {
     bytes = 0;
     if (runs.empty()) return nullptr;
-    bytes = kHead + runs.size_bytes() + coverage.size();
-    auto block = std::make_unique_for_overwrite<uint8_t[]>(bytes);
-    const auto count = static_cast<uint32_t>(runs.size());
-    std::memcpy(block.get(), &count, sizeof count);
     std::array<int16_t, 4> box{runs.front().x, runs.front().y, runs.front().x, static_cast<int16_t>(runs.back().y + 1)};
     for (const Run& run : runs) {
         box[0] = std::min(box[0], run.x);
         box[2] = std::max(box[2], static_cast<int16_t>(run.x + run.length));
     }
+    const QRect boxRect(QPoint(box[0], box[1]), QPoint(box[2] - 1, box[3] - 1));
+    const int32_t rowWidth = (boxRect.width() + kRowStep - 1) / kRowStep * kRowStep;
+    // A mask keeps its rows or its runs.
+    const bool keepsRows = KeepsRows(boxRect, rowWidth);
+    const size_t rowBytes = keepsRows ? size_t(rowWidth) * size_t(boxRect.height()) : 0;
+    bytes = kHead + (keepsRows ? rowBytes : runs.size_bytes() + coverage.size());
+    auto block = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+    const auto count = static_cast<uint32_t>(keepsRows ? 0 : runs.size());
+    std::memcpy(block.get(), &count, sizeof count);
     std::memcpy(block.get() + sizeof count, box.data(), sizeof box);
     const auto size = static_cast<uint32_t>(bytes);
     std::memcpy(block.get() + sizeof count + sizeof box, &size, sizeof size);
-    std::memcpy(block.get() + kHead, runs.data(), runs.size_bytes());
-    if (!coverage.empty()) std::memcpy(block.get() + kHead + runs.size_bytes(), coverage.data(), coverage.size());
+    if (!keepsRows) {
+        std::memcpy(block.get() + kHead, runs.data(), runs.size_bytes());
+        if (!coverage.empty()) std::memcpy(block.get() + kHead + runs.size_bytes(), coverage.data(), coverage.size());
+    } else {
+        uint8_t* rows = block.get() + kHead;
+        std::memset(rows, 0, rowBytes);
+        const uint8_t* own = coverage.data();
+        for (const Run& run : runs) {
+            uint8_t* at = rows + size_t(run.y - box[1]) * size_t(rowWidth) + size_t(run.x - box[0]);
+            if (run.full) {
+                std::memset(at, 255, run.length);
+                continue;
+            }
+            std::memcpy(at, own, run.length);
+            own += run.length;
+        }
+    }
     return block;
+}
+
+const uint8_t* GlyphMask::Rows() const {
+    if (!block_) return nullptr;
+    const QRect box = Box();
+    const int32_t rowWidth = RowWidth();
+    if (!KeepsRows(box, rowWidth)) return nullptr;
+    return block_ + kHead;
 }
 
 std::span<const GlyphMask::Run> GlyphMask::Runs() const {

@@ -20,9 +20,10 @@ namespace gdi {
 // Origins are placed on a grid of this many steps per pixel.
 constexpr int32_t kGlyphPhases = 4;
 
-// A kept glyph mask: its runs, then their coverage, in one block of memory,
-// so that a line of many different glyphs (a run of Chinese letters) reads
-// few lines of memory per glyph.
+// A kept glyph mask: the rows of a small glyph's coverage, or a large one's
+// runs and then their coverage, in one block of memory, so that a line of
+// many different glyphs (a run of Chinese letters) reads few lines of memory
+// per glyph.
 class GlyphMask {
 public:
     // A run of pixels of one row, relative to the pixel that holds the
@@ -42,6 +43,13 @@ public:
     // The rectangle the runs cover, relative to the origin's pixel (right and bottom outside).
     QRect Box() const;
     const uint8_t* Coverage() const { return block_ ? block_ + kHead + Runs().size_bytes() : nullptr; }
+    // A small glyph keeps no runs but the coverage of its box's rows, each
+    // RowWidth() bytes (the box's width padded with no coverage to a multiple
+    // of kRowStep), so that its pixels blend several at a time, with no run's
+    // ends to keep to; none for a large glyph, whose runs are cheaper.
+    const uint8_t* Rows() const;
+    int32_t RowWidth() const { return (Box().width() + kRowStep - 1) / kRowStep * kRowStep; }
+    static constexpr int32_t kRowStep = 4;
     // Asks for the block's first line of memory to be read ahead, or for the others.
     void PrefetchHead() const { __builtin_prefetch(block_); }
     void PrefetchRest() const;
@@ -49,6 +57,9 @@ public:
 private:
     // The count of runs, the four sides of the box and the block's size.
     static constexpr size_t kHead = 16;
+    // The most bytes of rows a mask keeps.
+    static constexpr int64_t kMaxRowBytes = 64 * 64;
+    static bool KeepsRows(const QRect& box, int32_t rowWidth) { return int64_t{rowWidth} * box.height() <= kMaxRowBytes; }
     const uint8_t* block_;
 };
 

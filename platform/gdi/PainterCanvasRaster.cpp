@@ -6,6 +6,7 @@
 #include "platform/gdi/PainterCanvas.h"
 
 #include "platform/gdi/CanvasGeometry.h"
+#include "platform/gdi/CoverageBlend.h"
 #include "platform/gdi/GlyphMaskCache.h"
 #include "platform/gdi/QtConvert.h"
 #include "platform/gdi/RoundStroke.h"
@@ -23,10 +24,6 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace gdi {
 
@@ -140,48 +137,6 @@ uint32_t ByteMul(uint32_t x, uint32_t a) {
     return static_cast<uint32_t>(t) | static_cast<uint32_t>(t >> 24);
 }
 
-#if defined(__SSE2__)
-// ByteMul in each 16-bit lane: channels of up to 255 times a up to 255.
-inline __m128i ByteMulLanes(__m128i x, __m128i a) {
-    const __m128i t = _mm_mullo_epi16(x, a);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
-}
-
-// BlendCoverage of premultiplied pixels four at a time, with the same
-// rounding: ByteMul(x, 255) is x and ByteMul(x, 0) is 0, so full and no
-// coverage need no branch, and the two products of a channel add up to at
-// most 255. Returns how many pixels it did.
-int32_t BlendCoverageFours(uint32_t* pixels, int32_t count, const uint8_t* coverage, QRgb color) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i solid = _mm_set1_epi32(static_cast<int>(color));
-    const __m128i colour = _mm_unpacklo_epi8(solid, zero);
-    const __m128i full = _mm_set1_epi16(255);
-    int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        uint32_t four = 0;
-        std::memcpy(&four, coverage + i, sizeof four);
-        auto* at = reinterpret_cast<__m128i*>(pixels + i);
-        if (four == 0) continue;
-        if (four == 0xFFFFFFFFu) {
-            _mm_storeu_si128(at, solid);
-            continue;
-        }
-        const __m128i under = _mm_loadu_si128(at);
-        __m128i a = _mm_cvtsi32_si128(static_cast<int>(four));
-        a = _mm_unpacklo_epi8(a, a);
-        a = _mm_unpacklo_epi16(a, a);  // each coverage in the four channels of its pixel
-        const __m128i aLow = _mm_unpacklo_epi8(a, zero);
-        const __m128i aHigh = _mm_unpackhi_epi8(a, zero);
-        const __m128i low = _mm_add_epi16(ByteMulLanes(colour, aLow),
-                                          ByteMulLanes(_mm_unpacklo_epi8(under, zero), _mm_sub_epi16(full, aLow)));
-        const __m128i high = _mm_add_epi16(ByteMulLanes(colour, aHigh),
-                                           ByteMulLanes(_mm_unpackhi_epi8(under, zero), _mm_sub_epi16(full, aHigh)));
-        _mm_storeu_si128(at, _mm_packus_epi16(low, high));
-    }
-    return i;
-}
-#endif
-
 // Draws an opaque colour over pixels by their coverage (none: full), as the
 // painter's anti-aliased fills do.
 void BlendCoverage(uint32_t* pixels, int32_t count, const uint8_t* coverage, QRgb color, bool premultiplied) {
@@ -190,9 +145,7 @@ void BlendCoverage(uint32_t* pixels, int32_t count, const uint8_t* coverage, QRg
         return;
     }
     int32_t i = 0;
-#if defined(__SSE2__)
     if (premultiplied) i = BlendCoverageFours(pixels, count, coverage, color);
-#endif
     for (; i < count; ++i) {
         const uint32_t a = coverage[i];
         if (a == 255) {
@@ -747,16 +700,47 @@ void PainterCanvas::DoNestedEllipses(std::span<const Rect> boxes, std::span<cons
 void PainterCanvas::BlendMask(GlyphMask mask, int32_t ox, int32_t oy, const QRect& window,
                               const RegionRows* clipRows, uchar* bits, qsizetype stride, QPoint offset, QRgb color,
                               bool premultiplied) {
-    const std::span<const GlyphMask::Run> runs = mask.Runs();
-    if (textInk_ && !runs.empty()) textInk_->Add(oy + runs.front().y, oy + runs.back().y + 1);
+    const QRect box = mask.Box();
+    if (textInk_ && !box.isEmpty()) textInk_->Add(oy + box.top(), oy + box.bottom() + 1);
     const int32_t windowRight = window.left() + window.width();
+    const qsizetype rowWidth = stride / qsizetype(sizeof(uint32_t));
+    const auto origin = [&] { return reinterpret_cast<uint32_t*>(bits + (oy + offset.y()) * stride) + offset.x() + ox; };
+    const bool whole = !clipRows && window.contains(box.translated(ox, oy));
+    if (const uint8_t* rows = mask.Rows()) {
+        const int32_t padded = mask.RowWidth();
+        // The whole glyph within the window, and its padded rows too: they
+        // blend several pixels at a time (no coverage leaves a pixel as it was).
+        if (whole && premultiplied &&
+            window.contains(QRect(box.left(), box.top(), padded, box.height()).translated(ox, oy))) {
+            BlendCoverageRows(origin() + box.top() * rowWidth + box.left(), rowWidth, rows, padded, padded,
+                              box.height(), color);
+            return;
+        }
+        const int32_t x = ox + box.left();
+        for (int32_t r = 0; r < box.height(); ++r, rows += padded) {
+            const int32_t y = oy + box.top() + r;
+            if (y < window.top() || y > window.bottom()) continue;
+            auto* row = reinterpret_cast<uint32_t*>(bits + (y + offset.y()) * stride) + offset.x();
+            auto paint = [&](int32_t from, int32_t to) {
+                from = std::max({from, x, window.left()});
+                to = std::min({to, x + box.width(), windowRight});
+                if (from < to) BlendCoverage(row + from, to - from, rows + (from - x), color, premultiplied);
+            };
+            if (!clipRows) {
+                paint(x, x + box.width());
+                continue;
+            }
+            for (const Span& c : clipRows->At(y)) paint(c.left, c.right);
+        }
+        return;
+    }
+    const std::span<const GlyphMask::Run> runs = mask.Runs();
     const uint8_t* coverage = mask.Coverage();
-    if (!clipRows && premultiplied && window.contains(mask.Box().translated(ox, oy))) {
-        // The whole glyph within the window: no run is cut.
-        uint32_t* origin = reinterpret_cast<uint32_t*>(bits + (oy + offset.y()) * stride) + offset.x() + ox;
-        const qsizetype rowWidth = stride / qsizetype(sizeof(uint32_t));
+    if (whole && premultiplied) {
+        // No run is cut.
+        uint32_t* const at = origin();
         for (const GlyphMask::Run& run : runs) {
-            uint32_t* pixels = origin + run.y * rowWidth + run.x;
+            uint32_t* pixels = at + run.y * rowWidth + run.x;
             if (run.full) {
                 std::fill_n(pixels, run.length, color);
                 continue;

@@ -118,12 +118,15 @@ struct ReferenceFace {
     QHash<quint64, LinkedGlyph> linkedGlyphs;
     // The letters last found, at a place of their code, made on first use: a
     // line of many different letters (Chinese) is measured and placed at
-    // every paint, and finds them here in one read.
+    // every paint, and finds them here in one read. The table grows once
+    // letters put out as many others as it has places (the common Chinese
+    // letters alone are some thousands).
     struct FoundGlyph {
         quint64 key = ~quint64{0};
         LinkedGlyph glyph;
     };
     std::vector<FoundGlyph> found;
+    size_t foundPutOut = 0;
     std::optional<double> linkedWidest;  // of every face that may be linked
     QHash<quint32, QPainterPath> paths;                  // outlines at the reference size
     std::optional<double> widestAdvance;                 // at the reference size; negative: unknown
@@ -249,12 +252,20 @@ struct TextEngine::Cache {
     // The letter from the face, or from the first linked face that holds it
     // (for the letter in text of that charset).
     LinkedGlyph Find(ReferenceFace& base, char32_t code, uint8_t charset) {
-        constexpr size_t kFound = 4096;
+        constexpr size_t kFirstFound = 4096;
+        constexpr size_t kMostFound = 65536;
         const quint64 key = quint64(code) | quint64(LinkCodePage(charset)) << 32;
-        if (base.found.empty()) base.found.resize(kFound);
-        ReferenceFace::FoundGlyph& slot = base.found[(code ^ (key >> 29)) & (kFound - 1)];
-        if (slot.key != key) slot = {key, Look(base, code, charset)};
-        return slot.glyph;
+        if (base.found.empty()) base.found.resize(kFirstFound);
+        ReferenceFace::FoundGlyph* slot = &base.found[(code ^ (key >> 29)) & (base.found.size() - 1)];
+        if (slot->key == key) return slot->glyph;
+        if (slot->key != ReferenceFace::FoundGlyph{}.key && ++base.foundPutOut > base.found.size() &&
+            base.found.size() < kMostFound) {
+            base.found.assign(base.found.size() * 4, {});
+            base.foundPutOut = 0;
+            slot = &base.found[(code ^ (key >> 29)) & (base.found.size() - 1)];
+        }
+        *slot = {key, Look(base, code, charset)};
+        return slot->glyph;
     }
 
     LinkedGlyph Look(ReferenceFace& base, char32_t code, uint8_t charset) {

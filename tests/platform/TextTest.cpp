@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
+#include <tuple>
 #include <thread>
 
 namespace gdi {
@@ -303,8 +305,8 @@ TEST(Text, GlyphsAreThoseOfThePaintersOwnFill) {
 }
 
 // Small glyphs are blended from their coverage into the pixels: on an
-// opaque image (four pixels at a time) as on an image with alpha (one at a
-// time), over a background of every shade, in every colour.
+// opaque image (several pixels at a time) as on an image with alpha (one at
+// a time), over a background of every shade, in every colour.
 TEST(Text, GlyphsBlendAlikeOnOpaqueAndAlphaImages) {
     QImage background(240, 64, QImage::Format_RGB32);
     for (int y = 0; y < background.height(); ++y) {
@@ -321,6 +323,11 @@ TEST(Text, GlyphsBlendAlikeOnOpaqueAndAlphaImages) {
         canvas.SetTextColor(colour);
         canvas.TextOut(3, 4, u"Wolke 7 \u00e4gyp \u0142\u00f3d\u017a \u03a9\u03bb\u03c6\u03b1");
         canvas.TextOut(2, 30, u"\u0416\u0443\u0440\u043d\u0430\u043b iiii WWWW ,;:!");
+        // Chinese letters (from a linked face where the font lacks them), and
+        // letters ending a pixel or two before the image's right edge, whose
+        // rows of coverage reach past it.
+        canvas.TextOut(150, 46, u"\u4e2d\u6587\u5b57\u9ad4");
+        for (int32_t x = 0; x < 4; ++x) canvas.TextOut(222 + x, 18 + 11 * x, u"W");
     };
     for (const Color colour : {Color(0x000000), Color(0xFFFFFF), Color(0x3080C0), Color(0x00FF7F)}) {
         SCOPED_TRACE(colour);
@@ -545,6 +552,43 @@ TEST(Text, LatinLettersAChineseFaceLacksComeFromALinkedFace) {
     EXPECT_GT(InkBetween(alone, 10, 10 + advances[0]), 50);
     EXPECT_GT(InkBetween(alone, 10 + advances[0], 300), 50);
     if (!twin.empty()) EXPECT_TRUE(test::SamePixels(drawnOnANewThread({twin, u"AB"}), alone));
+}
+
+// A text of more different letters than the engine first keeps at hand (the
+// common Chinese letters alone are some thousands), in an Arial run that
+// takes them from a linked face, and then its letters once more: each
+// letter's glyph and advance are those that an engine which meets it alone
+// finds.
+TEST(Text, ManyDifferentLettersAreFoundAsByAnEngineThatMeetsEachAlone) {
+    std::mt19937 random(5);
+    std::u16string text;
+    for (char16_t c = 0x4E00; c < 0x4E00 + 12000; ++c) text += c;
+    std::shuffle(text.begin(), text.end(), random);
+    text += text.substr(0, 3000);
+    LogFont font;
+    font.faceName = "Arial";
+    font.height = -40;
+    font.charSet = 134;
+    const auto glyphsAndAdvances = [&](std::u16string_view letters) {
+        TextEngine::Face& face = *TextEngine::Instance().Resolve(font);
+        const std::vector<TextEngine::Glyph> glyphs = TextEngine::Glyphs(face, letters);
+        const std::vector<int32_t> advances = TextEngine::Advances(face, letters);
+        // The linked faces are told by name: they are numbered in the order the engine took letters from them.
+        std::vector<std::tuple<quint32, QString, int32_t>> found;
+        for (size_t i = 0; i < letters.size(); ++i) {
+            found.emplace_back(glyphs[i].index, TextEngine::ReferenceFont(face, glyphs[i].face).familyName(), advances[i]);
+        }
+        return found;
+    };
+    std::vector<std::tuple<quint32, QString, int32_t>> together;
+    std::thread([&] {
+        together = glyphsAndAdvances(text);
+        const auto again = glyphsAndAdvances(text);
+        EXPECT_EQ(again, together);
+    }).join();
+    for (size_t i = 0; i < text.size(); i += 97) {
+        std::thread([&] { EXPECT_EQ(glyphsAndAdvances(text.substr(i, 1))[0], together[i]) << i; }).join();
+    }
 }
 
 // A Chinese character an Arial run lacks comes from the face linked for the
