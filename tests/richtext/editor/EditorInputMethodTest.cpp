@@ -919,44 +919,48 @@ std::pair<int, int32_t> PlaceOfByte(TShownEditor& e, int32_t byte) {
 // before it where the letters typed end it, at each of its keys. Filler lengths around the
 // first line's end put the composition's start at each place near it.
 TEST(EditorInputMethod, ACompositionAtALinesEndWrapsAsTypedLetters) {
+    // Two windows serve every case: a window costs more to make than a case's
+    // keys. Each case starts from the text emptied by Ctrl+A and Delete, which
+    // lays out as a fresh editor does (a cleared text would type in another size).
+    TShownEditor composing, typed;
+    const auto startAt = [](TShownEditor& e, int zoom) {
+        e.Key(Qt::Key_A, Qt::ControlModifier);
+        e.Key(Qt::Key_Delete);
+        EXPECT_EQ(e.Letters(), QString());
+        e.edit.Core().SetWordWrap(true);
+        e.edit.SetZooming(zoom);
+    };
     for (const QString& words : {QStringLiteral("ab cd ef gh ij kl mn op qr st uv wx yz "), QStringLiteral("中文中文中文中文")})
-    for (const QString& composed : {QStringLiteral("zhonghuarenmin"), QStringLiteral("zhong hua ren")}) {
-        for (const int zoom : {100, 200}) {
-            // How many letters of filler fill the first line (a Chinese letter takes two bytes).
-            TShownEditor probe;
-            probe.edit.Core().SetWordWrap(true);
-            probe.edit.SetZooming(zoom);
-            QString filler;
-            while (!probe.edit.Text().FirstPar()->firstLine->next && filler.size() < 4000) {
-                SendEvent(probe.edit, Commit(words));
-                filler += words;
-            }
-            const TParagraph* probed = probe.edit.Text().FirstPar();
-            const int32_t full = int32_t(int64_t(probed->firstLine->Length()) * filler.size() / TRtRTFText::ParagraphLength(probed));
-            for (int32_t length = full - 10; length <= full + 2; ++length) {
-                SCOPED_TRACE(composed.toStdString() + " at " + std::to_string(zoom) + " %, after " +
-                             std::to_string(length) + " letters");
-                TShownEditor composing;
-                composing.edit.Core().SetWordWrap(true);
-                composing.edit.SetZooming(zoom);
-                SendEvent(composing.edit, Commit(filler.left(length)));
-                const int32_t start = TRtRTFText::ParagraphLength(composing.edit.Text().FirstPar());
-                // As an input method shows it: a letter more at each key.
-                for (int n = 1; n <= int(composed.size()); ++n) SendEvent(composing.edit, Preedit(composed.left(n)));
-                ASSERT_TRUE(composing.edit.Core().PreeditLaidIn());
-                const auto during = PlaceOfByte(composing, start);
+    for (const int zoom : {100, 200}) {
+        // How many letters of filler fill the first line (a Chinese letter takes two bytes).
+        startAt(composing, zoom);
+        QString filler;
+        while (!composing.edit.Text().FirstPar()->firstLine->next && filler.size() < 4000) {
+            SendEvent(composing.edit, Commit(words));
+            filler += words;
+        }
+        const TParagraph* probed = composing.edit.Text().FirstPar();
+        const int32_t full = int32_t(int64_t(probed->firstLine->Length()) * filler.size() / TRtRTFText::ParagraphLength(probed));
+        for (const QString& composed : {QStringLiteral("zhonghuarenmin"), QStringLiteral("zhong hua ren")})
+        for (int32_t length = full - 10; length <= full + 2; ++length) {
+            SCOPED_TRACE(composed.toStdString() + " at " + std::to_string(zoom) + " %, after " +
+                         std::to_string(length) + " letters");
+            startAt(composing, zoom);
+            SendEvent(composing.edit, Commit(filler.left(length)));
+            const int32_t start = TRtRTFText::ParagraphLength(composing.edit.Text().FirstPar());
+            // As an input method shows it: a letter more at each key.
+            for (int n = 1; n <= int(composed.size()); ++n) SendEvent(composing.edit, Preedit(composed.left(n)));
+            ASSERT_TRUE(composing.edit.Core().PreeditLaidIn());
+            const auto during = PlaceOfByte(composing, start);
 
-                TShownEditor typed;
-                typed.edit.Core().SetWordWrap(true);
-                typed.edit.SetZooming(zoom);
-                SendEvent(typed.edit, Commit(filler.left(length)));
-                for (const ImStep& s : Typed(composed)) SendEvent(typed.edit, s);
-                EXPECT_EQ(during, PlaceOfByte(typed, start)) << "against the letters typed";
-                // "zhong", shorter than a line, lies on one line.
-                EXPECT_EQ(during.first, PlaceOfByte(typed, start + 4).first) << "the first word whole";
-                SendEvent(composing.edit, Commit(composed));
-                EXPECT_EQ(during, PlaceOfByte(composing, start)) << "against the letters committed";
-            }
+            startAt(typed, zoom);
+            SendEvent(typed.edit, Commit(filler.left(length)));
+            for (const ImStep& s : Typed(composed)) SendEvent(typed.edit, s);
+            EXPECT_EQ(during, PlaceOfByte(typed, start)) << "against the letters typed";
+            // "zhong", shorter than a line, lies on one line.
+            EXPECT_EQ(during.first, PlaceOfByte(typed, start + 4).first) << "the first word whole";
+            SendEvent(composing.edit, Commit(composed));
+            EXPECT_EQ(during, PlaceOfByte(composing, start)) << "against the letters committed";
         }
     }
 }

@@ -77,6 +77,21 @@ TEST(EditorWidePaste, GivesWhatPuttingTheLettersInAsTypedGives) {
         const char* name;
         uint8_t boxModes;
     } setUps[] = {{"unwrapped", 0}, {"wrapped at the window", rtemLimitTextWidth}, {"box of limited height", rtemLimitTextHeight}};
+    // Two windows serve every round: a window costs more to make than a
+    // round. Each round starts from the text emptied by Ctrl+A and Delete,
+    // with the font table of a fresh editor, so that fonts are numbered as
+    // there in the order the round takes them.
+    TShownEditor typed, pasted;
+    const auto freshFonts = typed.edit.Text().Header().Fonts;
+    const auto startAt = [&freshFonts](TShownEditor& e, uint8_t boxModes, uint32_t seed) {
+        e.edit.Core().SetEditBoxModes(0);
+        e.Key(Qt::Key_A, Qt::ControlModifier);
+        e.Key(Qt::Key_Delete);
+        EXPECT_EQ(e.Letters(), QString());
+        e.edit.Text().Header().Fonts = freshFonts;
+        e.edit.Core().SetEditBoxModes(boxModes);
+        FillAndPlace(e, seed);
+    };
     for (const auto& setUp : setUps) {
         SCOPED_TRACE(setUp.name);
         std::mt19937 random(20261213u);
@@ -85,16 +100,12 @@ TEST(EditorWidePaste, GivesWhatPuttingTheLettersInAsTypedGives) {
             const uint32_t seed = uint32_t(random());
             const QString text = RandomText(random);
 
-            TShownEditor typed;
-            typed.edit.Core().SetEditBoxModes(setUp.boxModes);
-            FillAndPlace(typed, seed);
+            startAt(typed, setUp.boxModes, seed);
             QString typedText = text;
             typedText.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QLatin1Char('\n'), QLatin1Char('\r'));
             typed.edit.Core().InputWide(typedText.toStdU16String());
 
-            TShownEditor pasted;
-            pasted.edit.Core().SetEditBoxModes(setUp.boxModes);
-            FillAndPlace(pasted, seed);
+            startAt(pasted, setUp.boxModes, seed);
             const std::string before = Dump(pasted);
             pasted.edit.Core().ClipboardOptions |= rtcoDontAutoAppendSpace;
             auto* data = new QMimeData;
