@@ -64,6 +64,7 @@ uint32_t EvenCapacity(uint64_t size) {
 }
 
 void TLine::SetFormatAt(uint32_t i, uint32_t format) {
+    ForgetLeadTail();
     if (!formats_) {
         if (format == FormatAt(i)) return;
         MakeFormatArray();
@@ -72,6 +73,7 @@ void TLine::SetFormatAt(uint32_t i, uint32_t format) {
 }
 
 void TLine::SetFormats(uint32_t from, uint32_t to, uint32_t format) {
+    ForgetLeadTail();
     if (from >= to) return;
     if (!formats_) {
         if (from == 0 && to >= capacity_) {
@@ -95,6 +97,7 @@ void TLine::SetFormats(uint32_t from, uint32_t to, uint32_t format) {
 }
 
 void TLine::FillFormat(uint32_t format) {
+    ForgetLeadTail();
     std::free(formats_);
     formats_ = nullptr;
     uniform_ = end_ = format;
@@ -205,6 +208,7 @@ void TLine::Erase(uint32_t index, uint32_t count) {
 void TLine::CopyChars(TLine& target, uint32_t targetIndex, const TLine& source, uint32_t sourceIndex,
                       uint32_t count) {
     if (count == 0) return;
+    target.ForgetLeadTail();
     std::memmove(target.text_ + targetIndex, source.text_ + sourceIndex, count);
     if (!target.widths_) return;
     if (source.widths_) {

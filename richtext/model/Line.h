@@ -69,9 +69,15 @@ public:
     uint32_t Capacity() const { return capacity_; }
     bool HasAttrs() const { return widths_ != nullptr; }
     const char* Text() const { return text_ ? text_ : ""; }
-    char* MutableText() { return text_; }
+    char* MutableText() {
+        ForgetLeadTail();
+        return text_;
+    }
     char CharAt(uint32_t i) const { return text_[i]; }
-    void SetCharAt(uint32_t i, char c) { text_[i] = c; }
+    void SetCharAt(uint32_t i, char c) {
+        ForgetLeadTail();
+        text_[i] = c;
+    }
 
     // Attribute entries (attribute mode only; i < Capacity()).
     uint32_t FormatAt(uint32_t i) const { return formats_ ? formats_[i] : i < length_ ? uniform_ : end_; }
@@ -121,6 +127,19 @@ public:
     // Heap bytes held by the buffers (for the memory benchmark and checks).
     size_t HeapBytes() const;
 
+    // How many bytes at the piece's end may each start a letter of two
+    // bytes, as the text that reads them under the stamp `stamp` (not 0:
+    // its fonts' code pages, see TRtRTFText) kept it; false when not kept.
+    // Any change of the piece's characters or attributes forgets it.
+    bool KeptLeadTail(uint32_t stamp, uint32_t& tail) const {
+        tail = leadTail_;
+        return stamp != 0 && leadTailStamp_ == stamp;
+    }
+    void KeepLeadTail(uint32_t stamp, uint32_t tail) const {
+        leadTailStamp_ = stamp;
+        leadTail_ = tail;
+    }
+
 private:
     char* text_ = nullptr;
     uint16_t* widths_ = nullptr;
@@ -131,8 +150,14 @@ private:
     uint32_t capacity_ = 0;
     static std::atomic<uint64_t> freed_;
     static std::atomic<uint64_t> lengthChanges_;
+    mutable uint32_t leadTail_ = 0;
+    mutable uint32_t leadTailStamp_ = 0;  // 0: nothing kept
 
+    // Every change of the characters, their entries or the length calls
+    // this (the length's through PutLength): a kept lead tail is never stale.
+    void ForgetLeadTail() { leadTailStamp_ = 0; }
     void PutLength(uint32_t length) {
+        ForgetLeadTail();
         if (length != length_) lengthChanges_.fetch_add(1, std::memory_order_relaxed);
         length_ = length;
     }

@@ -405,7 +405,9 @@ public:
     bool TakeLetter(int32_t font, char32_t letter, int32_t& placed, std::string& bytes, int32_t before = -1);
     // Whether the place stands between the two bytes of a letter of a
     // double-byte code page (a Chinese, Japanese or Korean letter), which no
-    // edit may part.
+    // edit may part. The pieces before the place's own cost one step each
+    // while they stay as they were: each keeps how many bytes at its end may
+    // start a letter (TLine::KeepLeadTail).
     bool InsideDoubleByteLetter(const TParagraph* par, const TLine* line, int32_t offset) const;
     // Whether the character at the index is a combining mark in its font's
     // code page (a tone mark of Windows-1258, a point of Windows-1255).
@@ -750,6 +752,14 @@ private:
     };
     mutable std::array<TFoundParagraph, 2> foundPars_{};
     mutable size_t olderFound_ = 0;
+    // The code pages of the fonts when the pieces' lead tails were last
+    // read, and the stamp they were kept under (0: none yet), new for every
+    // text and every change of a code page: see LeadTailStamp.
+    mutable std::array<int32_t, 256> leadTailCharsets_{};
+    mutable uint32_t leadTailStamp_ = 0;
+    uint32_t LeadTailStamp() const;
+    // How many bytes that may each start a letter stand right before `end` in the piece.
+    uint32_t LeadRunBefore(const TLine* line, uint32_t end) const;
     std::unique_ptr<TTextHeader> header_;
     TAttrTable attrs_;
     std::unique_ptr<TRtTableList> tables_;

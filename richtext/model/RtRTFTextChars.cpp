@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -123,46 +125,77 @@ bool TRtRTFText::TakeLetter(int32_t font, char32_t letter, int32_t& placed, std:
 // that starts no letter) ends a letter whatever stood before it. So the
 // bytes are walked back from the place to the first such byte, and the
 // place is inside a letter when an odd number of bytes that may start one
-// stand between.
+// stand between. In a long run of such bytes (Chinese text) that is the
+// paragraph's start: the pieces before the place's own are counted by the
+// run each keeps at its end, read again only where the piece changed.
 bool TRtRTFText::InsideDoubleByteLetter(const TParagraph* par, const TLine* line, int32_t offset) const {
     if (!par || !line || offset <= 0 || uint32_t(offset) > line->Length() || !line->HasAttrs()) return false;
     const auto& fonts = Header().Fonts;
-    // The lead bytes of a character's font, looked up once for each run of one attribute.
-    uint32_t lastFormat = UINT32_MAX;
-    const std::array<bool, 256>* leads = nullptr;
-    const TLeadStretch* stretch = nullptr;
-    const auto leadsAt = [&](const TLine* l, uint32_t i) -> const std::array<bool, 256>& {
-        if (l->FormatAt(i) != lastFormat) {
-            lastFormat = l->FormatAt(i);
-            const uint8_t charset = uint8_t(std::max(fonts[attrs_.Format(lastFormat).font].charset, 0));
-            leads = &CharsetLeadBytes(charset);
-            stretch = &PairingLeadStretch(charset);
-        }
-        return *leads;
-    };
-    const auto* text = reinterpret_cast<const uint8_t*>(line->Text());
     const int32_t before = fonts[attrs_.Format(line->FormatAt(uint32_t(offset - 1))).font].charset;
     if (before <= 0 || !IsDoubleByteCharset(uint8_t(before))) return false;
-    uint32_t opening = 0;  // bytes that may start a letter, right before the place
-    for (const TLine* l = line; l; l = l->prev) {
+    uint32_t opening = LeadRunBefore(line, uint32_t(offset));  // bytes that may start a letter, right before the place
+    if (opening < uint32_t(offset)) return opening % 2 == 1;
+    const uint32_t stamp = LeadTailStamp();
+    for (const TLine* l = line->prev; l; l = l->prev) {
         if (!l->HasAttrs()) {
             if (l->Length() > 0) break;  // plain bytes: no letter of two
             continue;
         }
-        uint32_t i = l == line ? uint32_t(offset) : l->Length();
-        text = reinterpret_cast<const uint8_t*>(l->Text());
-        if (l->IsUniform() && i > 0) {
-            // One font for the whole piece: its bytes alone decide.
-            const std::array<bool, 256>& pieceLeads = leadsAt(l, 0);
-            const uint32_t end = i;
-            i = StartOfLeadRun(text, end, pieceLeads, *stretch);
-            opening += end - i;
-        } else {
-            for (; i > 0 && leadsAt(l, i - 1)[text[i - 1]]; --i) ++opening;
+        uint32_t tail = 0;
+        if (!l->KeptLeadTail(stamp, tail)) {
+            tail = LeadRunBefore(l, l->Length());
+            l->KeepLeadTail(stamp, tail);
         }
-        if (i > 0) break;
+        opening += tail % 2;
+        if (tail < l->Length()) break;
     }
     return opening % 2 == 1;
+}
+
+uint32_t TRtRTFText::LeadRunBefore(const TLine* line, uint32_t end) const {
+    const auto& fonts = Header().Fonts;
+    const auto* text = reinterpret_cast<const uint8_t*>(line->Text());
+    const auto charsetAt = [&](uint32_t i) {
+        return uint8_t(std::max(fonts[attrs_.Format(line->FormatAt(i)).font].charset, 0));
+    };
+    if (end == 0) return 0;
+    if (line->IsUniform()) {
+        // One font for the whole piece: its bytes alone decide.
+        const uint8_t charset = charsetAt(0);
+        return end - StartOfLeadRun(text, end, CharsetLeadBytes(charset), PairingLeadStretch(charset));
+    }
+    // The lead bytes of a character's font, looked up once for each run of one attribute.
+    uint32_t lastFormat = UINT32_MAX;
+    const std::array<bool, 256>* leads = nullptr;
+    uint32_t i = end;
+    for (; i > 0; --i) {
+        if (line->FormatAt(i - 1) != lastFormat) {
+            lastFormat = line->FormatAt(i - 1);
+            leads = &CharsetLeadBytes(charsetAt(i - 1));
+        }
+        if (!(*leads)[text[i - 1]]) break;
+    }
+    return end - i;
+}
+
+// A stamp of the text's fonts' code pages, which decide the bytes that may
+// start a letter: a new one from every text's common count whenever one
+// changed, so that a piece's kept run is read under the code pages and the
+// attribute table it was counted with, never another text's.
+uint32_t TRtRTFText::LeadTailStamp() const {
+    static std::atomic<uint32_t> stamps{0};
+    const auto& fonts = Header().Fonts;
+    static_assert(std::tuple_size_v<std::decay_t<decltype(fonts)>> == std::tuple_size_v<decltype(leadTailCharsets_)>);
+    bool same = leadTailStamp_ != 0;
+    for (size_t f = 0; f < fonts.size(); ++f) {
+        same = same && leadTailCharsets_[f] == fonts[f].charset;
+        leadTailCharsets_[f] = fonts[f].charset;
+    }
+    if (!same) {
+        leadTailStamp_ = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (leadTailStamp_ == 0) leadTailStamp_ = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    return leadTailStamp_;
 }
 
 std::vector<bool> TRtRTFText::SecondBytesOfLetters(const TParagraph* par, const TLine* through) const {

@@ -16,9 +16,10 @@
 
 namespace {
 
-// Fonts of the paragraphs below: one of one byte a letter and three of two
-// (Simplified Chinese, Japanese, whose katakana bytes stand alone, Korean).
-constexpr std::array<uint8_t, 4> kPairingCharsets{0, 134, 128, 129};
+// Fonts of the paragraphs below: one of one byte a letter and four of two
+// (Simplified Chinese, Japanese, whose katakana bytes stand alone, Korean,
+// Traditional Chinese).
+constexpr std::array<uint8_t, 5> kPairingCharsets{0, 134, 128, 129, 136};
 
 // The plain way: the bytes paired from the paragraph's start, one after the
 // other; for each paragraph offset whether it stands between two bytes of a
@@ -55,6 +56,45 @@ char RandomLetterRunByte(std::mt19937& random) {
     return char(kEdges[random() % kEdges.size()]);
 }
 
+// Every place of the paragraph asked about, piece by piece from its start.
+testing::AssertionResult PlacesAreAsPairedFromTheStart(const TRtRTFText& text, const TParagraph* par) {
+    const std::vector<bool> expected = PairedFromTheStart(text, par);
+    int32_t start = 0;
+    for (const TLine* l = par->firstLine; l; start += int32_t(l->Length()), l = l->next) {
+        for (int32_t offset = 0; offset <= int32_t(l->Length()); ++offset) {
+            // A place at a piece's start is taken as the start of a letter.
+            const bool inside = offset > 0 && expected[size_t(start + offset)];
+            if (text.InsideDoubleByteLetter(par, l, offset) != inside) {
+                return testing::AssertionFailure() << "offset " << offset << " of the piece at " << start << " in "
+                                                   << TRtRTFText::ParagraphString(par).size() << " bytes: "
+                                                   << (inside ? "inside" : "not inside") << " when paired";
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+void SetFonts(TRtRTFText& text) {
+    for (size_t f = 0; f < kPairingCharsets.size(); ++f) {
+        text.Header().Fonts[f].name = "Arial";
+        text.Header().Fonts[f].charset = kPairingCharsets[f];
+    }
+}
+
+TAttr WithFont(const TRtRTFText& text, const TLine* line, int32_t index, uint8_t font) {
+    TAttr a = text.GetAttr(line, index);
+    a.font = font;
+    return a;
+}
+
+TLine* RandomPiece(TParagraph* par, std::mt19937& random) {
+    int32_t count = 0;
+    for (const TLine* l = par->firstLine; l; l = l->next) ++count;
+    TLine* line = par->firstLine;
+    for (int32_t skip = int32_t(random() % uint32_t(count)); skip > 0; --skip) line = line->next;
+    return line;
+}
+
 }  // namespace
 
 TEST(DoubleByteLetters, APlaceInsideALetterIsWherePairingFromTheStartPutsIt) {
@@ -62,10 +102,7 @@ TEST(DoubleByteLetters, APlaceInsideALetterIsWherePairingFromTheStartPutsIt) {
     for (int32_t round = 0; round < 400; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         TRtRTFText text;
-        for (size_t f = 0; f < kPairingCharsets.size(); ++f) {
-            text.Header().Fonts[f].name = "Arial";
-            text.Header().Fonts[f].charset = kPairingCharsets[f];
-        }
+        SetFonts(text);
         // Mixed bytes, or a long run of letters (walked back eight bytes a step).
         std::string bytes;
         const bool letterRun = random() % 3 == 0;
@@ -96,15 +133,84 @@ TEST(DoubleByteLetters, APlaceInsideALetterIsWherePairingFromTheStartPutsIt) {
             for (int32_t skip = int32_t(random() % 4); skip > 0 && line->next; --skip) line = line->next;
             text.SplitLinePiece(line, int32_t(random() % (line->Length() + 1)));
         }
-        const std::vector<bool> expected = PairedFromTheStart(text, par);
-        int32_t start = 0;
-        for (const TLine* l = par->firstLine; l; start += int32_t(l->Length()), l = l->next) {
-            for (int32_t offset = 0; offset <= int32_t(l->Length()); ++offset) {
-                // A place at a piece's start is taken as the start of a letter.
-                const bool inside = offset > 0 && expected[size_t(start + offset)];
-                ASSERT_EQ(text.InsideDoubleByteLetter(par, l, offset), inside)
-                    << "offset " << offset << " of the piece at " << start << " in " << TRtRTFText::ParagraphString(par).size()
-                    << " bytes";
+        ASSERT_TRUE(PlacesAreAsPairedFromTheStart(text, par));
+    }
+}
+
+// The pieces keep what they counted of the bytes at their ends while they
+// stay as they were: every kind of change to the pieces, their attributes,
+// their chain or the fonts' code pages must reach the next place asked about.
+TEST(DoubleByteLetters, PlacesAskedAgainAfterEachChangeAreWherePairingFromTheStartPutsThem) {
+    std::mt19937 random(23);
+    const auto letterRun = [&](int32_t length) {
+        std::string bytes;
+        for (int32_t i = 0; i < length; ++i) bytes += random() % 8 == 0 ? RandomPairingByte(random) : RandomLetterRunByte(random);
+        return bytes;
+    };
+    const auto font = [&] { return uint8_t(random() % kPairingCharsets.size()); };
+    for (int32_t round = 0; round < 60; ++round) {
+        TRtRTFText text;
+        SetFonts(text);
+        Fill(text, {letterRun(1 + int32_t(random() % 200)), letterRun(1 + int32_t(random() % 40))});
+        TParagraph* par = text.FirstPar();
+        // Mostly one double-byte font, pieces cut anywhere.
+        par->firstLine->FillFormat(text.FormatOf(WithFont(text, par->firstLine, 0, uint8_t(1 + random() % 4))));
+        for (int32_t cuts = 2 + int32_t(random() % 8); cuts > 0; --cuts) {
+            TLine* line = RandomPiece(par, random);
+            text.SplitLinePiece(line, int32_t(random() % (line->Length() + 1)));
+        }
+        for (int32_t step = 0; step < 40; ++step) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(step));
+            ASSERT_TRUE(PlacesAreAsPairedFromTheStart(text, par));
+            TLine* line = RandomPiece(par, random);
+            const int32_t at = int32_t(random() % (line->Length() + 1));
+            const bool inLine = at < int32_t(line->Length());
+            switch (random() % 10) {
+            case 0: {
+                const std::string bytes = letterRun(int32_t(random() % 4));
+                const TAttr a = WithFont(text, line, at, font());
+                text.ReplaceText(par, line, &a, int32_t(bytes.size()), bytes.data(), int32_t(random() % 4), at);
+                break;
+            }
+            case 1: text.DeleteChar(par, line, at); break;  // at a piece's end: the next piece's first
+            case 2:
+                if (inLine) text.PutAttr(line, at, WithFont(text, line, at, font()));
+                break;
+            case 3:
+                if (inLine) line->SetCharAt(uint32_t(at), RandomPairingByte(random));
+                break;
+            case 4:
+                // A piece's font, or a stretch's.
+                if (random() % 2 == 0) {
+                    line->FillFormat(text.FormatOf(WithFont(text, line, 0, font())));
+                } else {
+                    const uint32_t to = std::min(uint32_t(at) + uint32_t(random() % 6), line->Length());
+                    line->SetFormats(uint32_t(at), to, text.FormatOf(WithFont(text, line, at, font())));
+                }
+                break;
+            case 5: text.SplitLinePiece(line, at); break;
+            case 6:
+                if (line != par->firstLine) text.RemoveLine(par, line);
+                break;
+            case 7: text.Header().Fonts[font()].charset = kPairingCharsets[font()]; break;
+            case 9: {
+                // Bytes of another piece copied over this one's, as the wrap copies them.
+                const TLine* from = RandomPiece(par, random);
+                const uint32_t count = std::min({uint32_t(random() % 5), line->Length() - uint32_t(at), from->Length()});
+                TLine::CopyChars(*line, uint32_t(at), *from, 0, count);
+                break;
+            }
+            case 8: {
+                // The next paragraph's pieces join this one's.
+                TLine* last = par->firstLine;
+                while (last->next) last = last->next;
+                text.DeleteRange(par, par->next, 0, int32_t(last->Length()), par->next->firstLine, last);
+                break;
+            }
+            }
+            if (!par->next) {
+                const std::string next = letterRun(1 + int32_t(random() % 40));
+                text.InsertParagraphText(1, next.c_str(), nullptr, int32_t(next.size()));
             }
         }
     }
