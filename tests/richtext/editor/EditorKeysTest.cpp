@@ -233,8 +233,6 @@ TEST(EditorKeys, UpAndDownKeepTheColumnWhereTheyBegan) {
     EXPECT_EQ(at(), std::make_pair(2, 12));
 }
 
-// The cursor moved into an empty paragraph of a style: text typed there
-// looks as the style does, not as the text before it.
 // The column Up and Down keep is one of the text, wherever the view stands
 // sideways: a short line between scrolls the view back to its start, and
 // the bar moves it between two keys.
@@ -261,7 +259,7 @@ TEST(EditorKeys, UpAndDownKeepTheirColumnWhenTheViewScrollsSideways) {
     e.Key(Qt::Key_Down);
     EXPECT_EQ(at(), std::make_pair(2, column)) << "through a short line that scrolled the view";
 
-    // Anew from the column, which the first Down keeps.
+    // From the column anew, which the first Down keeps.
     e.Key(Qt::Key_End);
     for (int32_t i = 0; i < 10; ++i) e.Key(Qt::Key_Left);
     e.Key(Qt::Key_Down);
@@ -273,6 +271,8 @@ TEST(EditorKeys, UpAndDownKeepTheirColumnWhenTheViewScrollsSideways) {
     EXPECT_EQ(at(), std::make_pair(2, column)) << "after the bar moved the view";
 }
 
+// The cursor moved into an empty paragraph of a style: text typed there
+// looks as the style does, not as the text before it.
 TEST(EditorKeys, AnEmptyStyledParagraphGivesTypedTextItsStylesLook) {
     const char* const sheet = "{\\rtf1\\ansi{\\stylesheet{\\s1\\fs40 Titel;}}";
     for (const std::string body : {"\\pard\\s1\\fs40\\par\\pard\\fs20 text\\par}",
