@@ -342,7 +342,7 @@ private:
     void PageMove(bool down);
     // Vertical moves in a row keep to the column where the first of them
     // began; any other change of the cursor starts from the cursor's column.
-    int32_t verticalGoal_ = 0;
+    int32_t verticalGoal_ = 0;  // layout x in the view not scrolled sideways
     TRtPosition verticalEnd_;
     void BeginVerticalMove();
     void EndVerticalMove();

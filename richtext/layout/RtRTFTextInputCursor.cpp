@@ -292,15 +292,17 @@ int32_t TRtRTFTextInput::OffsetAtGoal() {
     return offset;
 }
 
+// The column is kept apart from the view's sideways scroll, which a move
+// (showing the cursor) or the scroll bar may change between two keys.
 void TRtRTFTextInput::BeginVerticalMove() {
     if (!(Cursor == verticalEnd_) && Cursor.par && Cursor.line) {
-        verticalGoal_ = CharIndexToX(Cursor.par, Cursor.line, Cursor.offset);
+        verticalGoal_ = CharIndexToX(Cursor.par, Cursor.line, Cursor.offset) - HorzScroll;
     }
-    GoalColumn = verticalGoal_;
+    GoalColumn = verticalGoal_ + HorzScroll;
 }
 
 void TRtRTFTextInput::EndVerticalMove() {
-    GoalColumn = verticalGoal_;
+    GoalColumn = verticalGoal_ + HorzScroll;
     verticalEnd_ = Cursor;
 }
 

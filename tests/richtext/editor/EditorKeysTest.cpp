@@ -1,8 +1,9 @@
 // Keys of the editor control that move, select and delete: the table-only
 // option, the engine's edit lock, words across wrapped lines, table cells and
-// text not shown, the column of Up and Down, the page keys, undo in a
-// read-only text, the undo steps of keys at one place and the look of text
-// typed into an empty styled paragraph; and the text handed out as a string.
+// text not shown, the column of Up and Down (the view scrolled sideways too),
+// the page keys, undo in a read-only text, the undo steps of keys at one
+// place and the look of text typed into an empty styled paragraph; and the
+// text handed out as a string.
 #include "EditorFixture.h"
 
 #include "richtext/layout/RtObjectEnv.h"
@@ -13,8 +14,11 @@
 #include "richtext/model/TextOptions.h"
 #include "support/PlainPng.h"
 
+#include <QtWidgets/QScrollBar>
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -227,6 +231,44 @@ TEST(EditorKeys, UpAndDownKeepTheColumnWhereTheyBegan) {
     e.Key(Qt::Key_Down);
     e.Key(Qt::Key_Down);
     EXPECT_EQ(at(), std::make_pair(2, 12));
+}
+
+// The column Up and Down keep is one of the text, wherever the view stands
+// sideways: a short line between scrolls the view back to its start, and
+// the bar moves it between two keys.
+TEST(EditorKeys, UpAndDownKeepTheirColumnWhenTheViewScrollsSideways) {
+    const std::string line = "eine Zeile, die weit ueber den rechten Rand des Fensters hinaus reicht und dann noch "
+                             "ein ganzes Stueck weiter geht, bis sie endlich aufhoert";
+    TShownEditor e;
+    e.edit.SetText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\paperw30000\\f0\\fs22 " + line + "\\par ab\\par " +
+                   line + "\\par " + line + "}");
+    QCoreApplication::processEvents();
+    TRtEditText& t = e.edit.Text();
+    const auto at = [&] { return std::make_pair(t.Cursor.par->index, t.Cursor.offset); };
+    const int32_t column = int32_t(line.size()) - 10;
+    e.Key(Qt::Key_Home, Qt::ControlModifier);
+    e.Key(Qt::Key_End);
+    for (int32_t i = 0; i < 10; ++i) e.Key(Qt::Key_Left);
+    ASSERT_EQ(at(), std::make_pair(0, column));
+    const int32_t scrolled = t.HorzScroll;
+    ASSERT_LT(scrolled, 0) << "the view shows the column right of the window's first width";
+
+    e.Key(Qt::Key_Down);
+    ASSERT_EQ(at(), std::make_pair(1, 2));
+    ASSERT_GT(t.HorzScroll, scrolled) << "the view went back to show the short line's end";
+    e.Key(Qt::Key_Down);
+    EXPECT_EQ(at(), std::make_pair(2, column)) << "through a short line that scrolled the view";
+
+    // From the column anew, which the first Down keeps.
+    e.Key(Qt::Key_End);
+    for (int32_t i = 0; i < 10; ++i) e.Key(Qt::Key_Left);
+    e.Key(Qt::Key_Down);
+    ASSERT_EQ(at(), std::make_pair(3, column));
+    e.edit.horizontalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(t.HorzScroll, 0);
+    e.Key(Qt::Key_Up);
+    EXPECT_EQ(at(), std::make_pair(2, column)) << "after the bar moved the view";
 }
 
 // The cursor moved into an empty paragraph of a style: text typed there
