@@ -227,6 +227,15 @@ TEST(Format, LevelStepsGoPastLevelsTheNumberingGroupLacks) {
     }
 }
 
+// Numbers switched off where there are none leave the paragraph as it shows
+// and is saved: no undo step.
+TEST(Format, NumbersSwitchedOffWhereThereAreNoneMakeNoUndoStep) {
+    TFormatText t({"alpha"});
+    t.At(0);
+    t.Apply(TParagraph{}, pamNumberStyle);
+    EXPECT_EQ(t.text.GetUndoStack().UndoGroupCount(), 0);
+}
+
 TEST(Format, TabsPageAndCellProperties) {
     TFormatText t({"alpha", "beta"});
     t.At(1);
