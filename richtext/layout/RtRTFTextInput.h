@@ -331,6 +331,8 @@ private:
     void ApplyNumberingIndents(TParagraph* par, bool forLevel);
     void StepIndentAlongStops(TParagraph* par, bool deeper, const std::vector<int32_t>& stops);
     void StepOutline(TParagraph* par, bool deeper, const std::vector<int32_t>& stops);
+    void StepLevel(TParagraph* par, bool deeper);
+    bool LevelAloneChanged(const TParagraph& was, const TParagraph& now);
     static void ApplyParStyleAndIndents(TParagraph* par, const TParagraph& t, uint32_t mask);
     static void ApplyParShadingAndSpacing(TParagraph* par, const TParagraph& t, uint32_t mask);
     void ApplyParNumbering(TParagraph* par, const TParagraph& t, uint32_t mask, const std::vector<int32_t>& stops);

@@ -171,6 +171,7 @@ void TRtRTFTextInput::StepIndentAlongStops(TParagraph* par, bool deeper, const s
 }
 
 void TRtRTFTextInput::StepOutline(TParagraph* par, bool deeper, const std::vector<int32_t>& stops) {
+    const TParagraph was = *par;
     TRtRTFNumberingStyleCollection& styles = NumberStyles();
     TRtRTFNumberingStyle* style = par->numberStyle ? styles.FindParStyle(*par) : nullptr;
     if (style && style->Group == 0) {
@@ -189,16 +190,43 @@ void TRtRTFTextInput::StepOutline(TParagraph* par, bool deeper, const std::vecto
         par->leftIndent = par->firstIndent = 0;
         return;
     }
+    // The step goes on over levels that would change nothing shown or written, to the nearest level
+    // that does; with none, the paragraph stays as it was.
+    do {
+        StepLevel(par, deeper);
+        if (!LevelAloneChanged(was, *par)) return;
+    } while (par->numberLevel > 0 && par->numberLevel < kMaxOutlineLevel);
+    TakeParagraphLook(*par, was);
+}
+
+void TRtRTFTextInput::StepLevel(TParagraph* par, bool deeper) {
     par->numberLevel = uint8_t(par->numberLevel + (deeper ? 1 : -1));
     if (par->numberLevel == 0) {
         par->leftIndent = par->firstIndent = 0;
         return;
     }
-    TRtRTFNumberingStyle* levelStyle = styles.FindParStyle(*par);
+    TRtRTFNumberingStyle* levelStyle = NumberStyles().FindParStyle(*par);
     if (levelStyle) par->numberStyle = int16_t(levelStyle->Number);
     const bool automatic = !(EditOptions & rtNoAutomaticHangingBulletsAndNumbers);
     if (automatic && levelStyle && IndentsFromStyle(par, *levelStyle)) return;
     if (!IndentsOfLevelAbove(par)) par->leftIndent = par->firstIndent = 0;
+}
+
+// A paragraph of a numbering group at a level the group lacks shows its
+// style's own level, and is written at that level: its level alone changes
+// nothing, unless the group's numbers show the numbers of the levels above.
+bool TRtRTFTextInput::LevelAloneChanged(const TParagraph& was, const TParagraph& now) {
+    TParagraph atLevel = now;
+    atLevel.numberLevel = was.numberLevel;
+    if (!SameParagraphLook(atLevel, was)) return false;
+    const TRtRTFNumberingStyleCollection& styles = NumberStyles();
+    const TRtRTFNumberingStyle* shown = styles.FindParStyle(now);
+    if (!shown || shown->Group <= 0 || shown != styles.FindParStyle(was)) return false;
+    for (int32_t i = 0; i < styles.Count(); ++i) {
+        const TRtRTFNumberingStyle* s = styles.GetItem(i);
+        if (s->Group == shown->Group && s->UsePrev) return false;
+    }
+    return true;
 }
 
 // ---- the mask, bit by bit in its fixed order
@@ -354,14 +382,20 @@ bool TRtRTFTextInput::ApplyParAttr(const TParagraph& t, const TRtBorderTemplate&
     NewUndoGroup();
     BeginUndoGroup();
     for (TParagraph* par : ReachedParagraphs(false)) {
+        // The look is worked out beside the paragraph, which takes it only
+        // where it differs: a paragraph that has it already keeps out of the
+        // undo step, and a command that changes nothing makes none.
+        TParagraph look = *par;
+        ApplyParStyleAndIndents(&look, t, mask);
+        ApplyParShadingAndSpacing(&look, t, mask);
+        ApplyParNumbering(&look, t, mask, stops);
+        ApplyParBorders(&look, t, borders, mask);
+        if (SameParagraphLook(look, *par)) continue;
         SaveUndo(par, uakProperties, meutChangeAttributes);
-        const int16_t left = par->leftIndent;
-        const int16_t firstIndent = par->firstIndent;
-        ApplyParStyleAndIndents(par, t, mask);
-        ApplyParShadingAndSpacing(par, t, mask);
-        ApplyParNumbering(par, t, mask, stops);
-        ApplyParBorders(par, t, borders, mask);
-        if (par->numberStyle && (par->leftIndent != left || par->firstIndent != firstIndent)) renumber = true;
+        if (look.numberStyle && (look.leftIndent != par->leftIndent || look.firstIndent != par->firstIndent)) {
+            renumber = true;
+        }
+        TakeParagraphLook(*par, look);
         if (OnUpdateParAttr) OnUpdateParAttr(par);
         par->MarkChanged();
     }

@@ -8,6 +8,7 @@
 #include "richtext/model/Line.h"
 
 #include <cstdint>
+#include <tuple>
 
 struct TParExtra;
 class TParObject;
@@ -166,4 +167,17 @@ inline void TakeParagraphLook(TParagraph& target, const TParagraph& source) {
     target.uniqueId = keep.uniqueId;
     target.index = keep.index;
     target.extra = keep.extra;
+}
+
+// Whether two paragraphs have the same look, all that TakeParagraphLook
+// gives but the mark that their lines are to be laid out anew and the note
+// of which values were set on the paragraph itself, which nothing shows or saves.
+inline bool SameParagraphLook(const TParagraph& a, const TParagraph& b) {
+    const auto look = [](const TParagraph& p) {
+        return std::tie(p.firstIndent, p.leftIndent, p.rightIndent, p.spaceBefore, p.spaceAfter, p.lineSpacing,
+                        p.numberStyle, p.numberStart, p.numberLevel, p.shadingColor, p.shadingPercent, p.align, p.style,
+                        p.parId, p.tabs, p.border, p.outlineLevel, p.numberValue, p.markAttr,
+                        p.cellSpaceAfter, p.cellSpaceBefore);
+    };
+    return look(a) == look(b) && (a.flags & ~pfChanged) == (b.flags & ~pfChanged);
 }

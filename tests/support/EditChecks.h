@@ -10,7 +10,6 @@
 #include "support/WholeRepaint.h"
 
 #include "foundation/CharsetText.h"
-#include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtUndoStack.h"
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextHeader.h"
@@ -757,45 +756,14 @@ private:
     }
     // Each undo and redo that has a step to take: it must change the text or
     // its looks as saved. The first such fault is kept in `fault`.
-    // (Excused: a step that changed only the levels of paragraphs of a
-    // numbering group to or from a level the group lacks, or none: such a
-    // paragraph shows as the level of its own style, and is written so.)
     void WatchUndo(bool redo, const std::function<void()>& key, std::string& fault) const {
         const TRtUndoStack& stack = edit_.Text().GetUndoStack();
         const bool taking = !edit_.Core().Preediting() && (redo ? stack.CanRedo() : stack.CanUndo());
         const std::string before = taking ? Written() : std::string();
-        const auto levels = LevelsNow();
         key();
-        if (taking && fault.empty() && Written() == before && !OnlyLevelsTheGroupsLack(levels, LevelsNow())) {
+        if (taking && fault.empty() && Written() == before) {
             fault = redo ? "a redo changed nothing" : "an undo changed nothing";
         }
-    }
-    struct TParagraphLevel {
-        int32_t numberStyle = 0;
-        int32_t numberLevel = 0;
-        const TRtRTFNumberingStyle* shown = nullptr;  // the style its number shows in
-        bool operator==(const TParagraphLevel&) const = default;
-    };
-    std::vector<TParagraphLevel> LevelsNow() const {
-        std::vector<TParagraphLevel> levels;
-        const TRtRTFNumberingStyleCollection& styles = edit_.Text().NumberStyles();
-        for (const TParagraph* p = edit_.Text().FirstPar(); p; p = p->next) {
-            levels.push_back({p->numberStyle, p->numberLevel, p->numberStyle ? styles.FindParStyle(*p) : nullptr});
-        }
-        return levels;
-    }
-    // Paragraphs that changed their level alone, shown in the same style of
-    // a group before and after: the group lacks one of the two levels.
-    static bool OnlyLevelsTheGroupsLack(const std::vector<TParagraphLevel>& before,
-                                        const std::vector<TParagraphLevel>& after) {
-        if (before.size() != after.size() || before == after) return false;
-        for (size_t i = 0; i < before.size(); ++i) {
-            const TParagraphLevel& was = before[i];
-            const TParagraphLevel& is = after[i];
-            if (was == is) continue;
-            if (was.numberStyle != is.numberStyle || was.shown != is.shown || !is.shown || is.shown->Group <= 0) return false;
-        }
-        return true;
     }
     // The letters and looks before each undo step that a key or an input method began,
     // by the count of undo steps before it (empty: not known); and the

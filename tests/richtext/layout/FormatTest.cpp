@@ -7,9 +7,14 @@
 #include "richtext/layout/RtRTFTextInput.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
+#include "richtext/model/RtUndoStack.h"
 #include "richtext/model/TextOptions.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -156,6 +161,79 @@ TEST(Format, NumberingIndentsAndOutlineLevels) {
     t.Apply(templ, pamStepBack);
     EXPECT_EQ(t.Par(1)->numberLevel, 8);
     EXPECT_EQ(t.Par(1)->numberStyle, t.text.NumberStyles().FindStyle(first, 8)->Number);
+}
+
+// A paragraph of a numbering group at a level the group lacks shows, and is
+// written as, the level it came from: Next and Prior Level go on past such
+// levels to the nearest that shows, and where none does they leave the
+// paragraph as it is and make no undo step. Where the group's numbers show
+// the levels above ("1.1."), every level shows.
+TEST(Format, LevelStepsGoPastLevelsTheNumberingGroupLacks) {
+    struct TCase {
+        const char* name;
+        std::vector<int> levels;  // the group's
+        bool showsLevelsAbove;
+        int from;
+        uint32_t step;
+        int to;
+    };
+    const TCase cases[] = {
+        {"deeper to the next level", {1, 2}, false, 1, pamStepDeeper, 2},
+        {"deeper past a level the group lacks", {1, 3}, false, 1, pamStepDeeper, 3},
+        {"deeper where the group has no deeper level", {1}, false, 1, pamStepDeeper, 1},
+        {"deeper from the deepest of two levels", {1, 2}, false, 2, pamStepDeeper, 2},
+        {"deeper where the numbers show the levels above", {1}, true, 1, pamStepDeeper, 2},
+        {"back past a level the group lacks", {1, 3}, false, 3, pamStepBack, 1},
+        {"back from the first level", {1}, false, 1, pamStepBack, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormatText t({"alpha"});
+        TRtRTFNumberingStyleCollection& styles = t.text.NumberStyles();
+        styles.Reset();
+        std::map<int, int32_t> numbers;  // by level
+        for (const int level : c.levels) {
+            TRtRTFNumberingStyle& s = styles.Add();
+            s.Group = 2;
+            s.LevelInGroup = level;
+            s.Style = rt_1;
+            s.UsePrev = c.showsLevelsAbove;
+            s.IndentLeft = 360 * level;
+            s.IndentFirst = -360;
+            numbers[level] = s.Number;
+        }
+        // At a level the group lacks, the style and indents of the level below it that the group has.
+        const auto levelOf = [&](int level) {
+            const int shown = std::prev(numbers.upper_bound(level))->first;
+            return std::tuple(int16_t(numbers.at(shown)), uint8_t(level), int16_t(360 * shown), int16_t(-360));
+        };
+        TParagraph* p = t.Par(0);
+        const auto now = [p] { return std::tuple(p->numberStyle, p->numberLevel, p->leftIndent, p->firstIndent); };
+        std::tie(p->numberStyle, p->numberLevel, p->leftIndent, p->firstIndent) = levelOf(c.from);
+        t.At(0);
+        t.Apply(TParagraph{}, c.step);
+        if (c.to == 0) {
+            EXPECT_EQ(now(), std::tuple(int16_t(numbers.at(1)), uint8_t(0), int16_t(0), int16_t(0)));
+        } else if (c.to == c.from) {
+            EXPECT_EQ(now(), levelOf(c.from));
+            EXPECT_EQ(t.text.GetUndoStack().UndoGroupCount(), 0) << "a step that changes nothing";
+            continue;
+        } else {
+            EXPECT_EQ(now(), levelOf(c.to));
+        }
+        EXPECT_EQ(t.text.GetUndoStack().UndoGroupCount(), 1);
+        t.text.Undo();
+        EXPECT_EQ(now(), levelOf(c.from));
+    }
+}
+
+// Numbers switched off where there are none leave the paragraph as it shows
+// and is saved: no undo step.
+TEST(Format, NumbersSwitchedOffWhereThereAreNoneMakeNoUndoStep) {
+    TFormatText t({"alpha"});
+    t.At(0);
+    t.Apply(TParagraph{}, pamNumberStyle);
+    EXPECT_EQ(t.text.GetUndoStack().UndoGroupCount(), 0);
 }
 
 TEST(Format, TabsPageAndCellProperties) {
