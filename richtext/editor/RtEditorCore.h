@@ -807,6 +807,13 @@ private:
     int32_t FlowLines(int32_t start, int32_t height, int32_t y, bool paint);
     int32_t pressX_ = 0;
     int32_t pressY_ = 0;
+    // A press scrolls its line into view. The release and the double click
+    // that follow read their place in the text as the press saw the view, not
+    // where the line moved to: the view's scroll at the press, and after the
+    // press or its release.
+    int32_t scrollAtPress_ = 0;
+    int32_t scrollAfterClick_ = 0;
+    int32_t ScrollAtPress() const;
     TRtMouseShape shape_ = TRtMouseShape::Text;
     TParagraph* borderCell_ = nullptr;  // the cell whose right border is under the mouse
     bool resizing_ = false;
@@ -974,7 +981,8 @@ private:
     void TypeDeletion(char ch);
     // The paragraph, line and character under a window point; false outside the text.
     bool HitChar(int32_t x, int32_t y, TParagraph*& par, TLine*& line, int32_t& index);
-    bool ClickAt(int32_t x, int32_t y, bool doubleClick);
+    bool HitChar(int32_t x, int32_t y, int32_t scroll, TParagraph*& par, TLine*& line, int32_t& index);
+    bool ClickAt(int32_t x, int32_t y, int32_t scroll, bool doubleClick);
     TParagraph* ColumnBorderAt(int32_t x, int32_t y);
     void ResizeColumnTo(int32_t x, bool ctrl);
     void EndColumnResize();

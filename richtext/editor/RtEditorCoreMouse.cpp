@@ -38,11 +38,16 @@ int32_t IndexOfPlace(TRtEditText& t, TParagraph* par, TLine* line, int32_t offse
 }  // namespace
 
 bool TRtEditorCore::HitChar(int32_t x, int32_t y, TParagraph*& par, TLine*& line, int32_t& index) {
+    return HitChar(x, y, text_->VertScroll, par, line, index);
+}
+
+// The character at (x, y) of the view scrolled to scroll (layout pixels).
+bool TRtEditorCore::HitChar(int32_t x, int32_t y, int32_t scroll, TParagraph*& par, TLine*& line, int32_t& index) {
     TRtEditText& t = *text_;
     par = nullptr;
     line = nullptr;
     const int32_t lx = ToLayout(x) - t.LeftInset;
-    if (!t.FindLineAtPos(par, line, lx, ToLayout(y) - t.TopInset + t.VertScroll) || !par || !line) return false;
+    if (!t.FindLineAtPos(par, line, lx, ToLayout(y) - t.TopInset + scroll) || !par || !line) return false;
     index = t.CharIndexAtX(par, line, lx);
     return true;
 }
@@ -232,6 +237,8 @@ void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick
     if (window_) window_->TakeFocus();
     pressX_ = x;
     pressY_ = y;
+    const int32_t scroll = doubleClick ? ScrollAtPress() : t.VertScroll;
+    if (!doubleClick) scrollAtPress_ = scrollAfterClick_ = t.VertScroll;
     // The border is found again at the press: the text may have changed since the last move.
     borderCell_ = doubleClick ? nullptr : ColumnBorderAt(x, y);
     if (borderCell_) {
@@ -250,27 +257,34 @@ void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick
         int32_t index = 0;
         const bool onLink = OneClickHyperlink && HitChar(x, y, par, line, index) && index < int32_t(line->Length()) &&
                             IsVisibleLink(t.AttrAt(line, index));
-        if ((doubleClick || onLink) && ClickAt(x, y, doubleClick && !noBlockMarking_)) return;
+        if ((doubleClick || onLink) && ClickAt(x, y, scroll, doubleClick && !noBlockMarking_)) return;
     }
     if (CaretDisabled) return;
     extendSelection_ = shift;
     if (shift && !t.HasSelection()) t.UpdateSelection(t.Cursor.par, t.Cursor.line, false, 0, t.Cursor.offset);
     selecting_ = true;
+    scrollAtPress_ = scrollAfterClick_ = t.VertScroll;
     PlacePoint(x, y, extendSelection_);
     EndNewestStep();
     TellLookAtCursor();
     ScrollAndRepaint();
+    scrollAfterClick_ = t.VertScroll;
+}
+
+// The view's scroll at the last press, while only that click has scrolled it since.
+int32_t TRtEditorCore::ScrollAtPress() const {
+    return text_->VertScroll == scrollAfterClick_ ? scrollAtPress_ : text_->VertScroll;
 }
 
 // A press on a link fires the link event; a double click selects the word,
 // number, field, protected run or object under it. True when the press was
 // used up.
-bool TRtEditorCore::ClickAt(int32_t x, int32_t y, bool doubleClick) {
+bool TRtEditorCore::ClickAt(int32_t x, int32_t y, int32_t scroll, bool doubleClick) {
     TRtEditText& t = *text_;
     TParagraph* par = nullptr;
     TLine* line = nullptr;
     int32_t index = 0;
-    if (!HitChar(x, y, par, line, index)) return false;
+    if (!HitChar(x, y, scroll, par, line, index)) return false;
     const bool beyond = index >= int32_t(line->Length());
     if (beyond && !line->next && !doubleClick) return false;
     std::string text;
@@ -393,11 +407,12 @@ void TRtEditorCore::MouseUp(int32_t x, int32_t y, bool shift) {
     selecting_ = false;
     if (x == pressX_ && y == pressY_ && !shift) {
         CancelSelection();
-        text_->SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+        text_->SetCursorFromPoint(ToLayout(x), ToLayout(y) + ScrollAtPress() - text_->VertScroll, false, false);
         text_->UpdateCaretPos();
     }
     TellLookAtCursor();
     ScrollAndRepaint();
+    scrollAfterClick_ = text_->VertScroll;
 }
 
 void TRtEditorCore::UpdateMouseShape(int32_t x, int32_t y) {

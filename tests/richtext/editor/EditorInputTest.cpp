@@ -1,6 +1,7 @@
 // The editor control with synthesized events: typing with dead keys and
 // input-method commits, selection by double click and Shift+arrows, undo
 // and redo, and the clipboard between two editors and from other programs.
+#include <QScrollBar>
 #include "EditorFixture.h"
 
 #include "support/EditorMouse.h"
@@ -114,6 +115,43 @@ TEST(EditorInput, DoubleClickSelectsAWordOrAWholeNumber) {
         e.Type(QString::fromUtf8(c.text));
         e.DoubleClick(e.PointOfChar(c.at));
         EXPECT_EQ(e.Selected(), c.selected) << c.text;
+    }
+}
+
+// A press on a line partly above the view scrolls that line into view. The
+// release and a double click that follow at the same point still read the
+// line the press pointed at, not the line that the scroll moved under the
+// pointer (at the view's top edge, in its inset above the text).
+TEST(EditorInput, AClickOnALinePartlyAboveTheViewStaysOnThatLine) {
+    for (const bool doubleClick : {false, true}) {
+        SCOPED_TRACE(doubleClick ? "double click" : "click");
+        TShownEditor e;
+        for (int i = 0; i < 40; ++i) {
+            if (i > 0) e.Key(Qt::Key_Return);
+            e.Type(QStringLiteral("word%1 tail").arg(i));
+        }
+        TRtEditText& t = e.edit.Text();
+        TParagraph* pointed = t.FirstPar();
+        while (pointed->index != 20) pointed = pointed->next;
+        const TLine& line = *pointed->firstLine;
+        QScrollBar& bar = *e.edit.verticalScrollBar();
+        // The view's top edge, its inset above the text included, just inside the line.
+        bar.setValue(bar.minimum());
+        for (int v = bar.minimum(); v <= bar.maximum() && t.VertScroll - t.TopInset < line.yPos; ++v) bar.setValue(v);
+        ASSERT_GT(t.VertScroll - t.TopInset, line.yPos - 1) << "the line starts above the view";
+        ASSERT_LT(t.VertScroll, line.yPos + line.height / 2) << "and ends in it";
+        const int32_t x = t.CharIndexToX(pointed, pointed->firstLine, 2) + 2;
+        const QPoint at(t.ScaleByZoom(x + t.LeftInset), 0);
+        const int32_t scrolled = t.VertScroll;
+        if (doubleClick) {
+            e.DoubleClick(at);
+            EXPECT_EQ(e.Selected(), "word20");
+        } else {
+            e.Click(at);
+            EXPECT_EQ(t.Cursor.par, pointed);
+            EXPECT_EQ(TRtRTFText::OffsetInParagraph(t.Cursor.par, t.Cursor.line, t.Cursor.offset), 2);
+        }
+        EXPECT_LT(t.VertScroll, scrolled) << "the press scrolled the line into view";
     }
 }
 
