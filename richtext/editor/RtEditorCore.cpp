@@ -785,11 +785,17 @@ void TRtEditorCore::DeleteWord(bool right) {
         ScrollAndRepaint();
         return;
     }
+    bool taken = false;
     {
         TEditStep step(*this, TEditKind::Removal);
-        if (t.DeleteSelection()) Changed();
+        taken = t.DeleteSelection();
+        if (taken) Changed();
     }
-    t.UpdateSelection(nullptr, nullptr, true, 0, 0);
+    t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    // A word taken out left the screen with the lines it changed, as a
+    // Backspace does; a selection that stayed (a word that may not be
+    // changed) leaves it with a whole paint.
+    if (taken) return ShowCursorMove();
     ScrollAndRepaint();
 }
 
