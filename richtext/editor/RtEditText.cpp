@@ -35,13 +35,15 @@ struct TParChars {
 
 bool IsBlankOrTab(char ch) { return ch == ' ' || ch == kTabChar; }
 
-// Whether none of the eight bytes of a word is below 65 (each has its high
-// bit, or reaches it when 63 is added to its low seven bits).
-bool NoByteBelow65(uint64_t word) {
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
-    constexpr uint64_t k63 = 0x3F3F3F3F3F3F3F3Full;
-    return ((word | ((word & kLows) + k63)) & kHighs) == kHighs;
+// Whether none of the sixteen bytes from `bytes` is below 65.
+bool NoByteBelow65(const char* bytes) {
+    using TBytes16 = uint8_t __attribute__((vector_size(16)));
+    TBytes16 v;
+    std::memcpy(&v, bytes, sizeof v);
+    const auto below = v < (TBytes16{} + 65);
+    uint64_t halves[2];
+    std::memcpy(halves, &below, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
 }
 
 // The characters of a paragraph around a place, read a piece at a time as
@@ -62,12 +64,12 @@ public:
         return p.line->Text()[i - p.start];
     }
     bool Second(int64_t i) {
-        TPiece& p = *Find(i);
-        if (!p.secondRead) {
-            p.second = text_.SecondBytesOfLine(par_, p.line);
-            p.secondRead = true;
+        const TPiece& p = *Find(i);
+        if (secondOf_ != p.line) {
+            second_ = text_.SecondBytesOfLine(par_, p.line);
+            secondOf_ = p.line;
         }
-        return !p.second.empty() && p.second[size_t(i - p.start)];
+        return !second_.empty() && second_[size_t(i - p.start)];
     }
     // The piece and offset of the character at i, or the paragraph's end.
     std::pair<TLine*, int32_t> Place(int64_t i) {
@@ -77,12 +79,11 @@ public:
         return {last, int32_t(last->Length())};
     }
     // From i back (or on) within i's piece, past the bytes that no pairing
-    // makes delimiters of words (from 65 on, and digits): eight a step.
+    // makes delimiters of words (from 65 on, and digits): sixteen a step.
     int64_t PastWordBytesBack(int64_t i) {
         const TPiece& p = *Find(i - 1);
         const char* t = p.line->Text() - p.start;
-        uint64_t word = 0;
-        while (i - 8 >= p.start && (std::memcpy(&word, t + i - 8, 8), NoByteBelow65(word))) i -= 8;
+        while (i - 16 >= p.start && NoByteBelow65(t + i - 16)) i -= 16;
         while (i > p.start && !IsWordDelimiter(t[i - 1])) --i;
         return i;
     }
@@ -90,8 +91,7 @@ public:
         const TPiece& p = *Find(i);
         const char* t = p.line->Text() - p.start;
         const int64_t end = p.start + int64_t(p.line->Length());
-        uint64_t word = 0;
-        while (i + 8 <= end && (std::memcpy(&word, t + i, 8), NoByteBelow65(word))) i += 8;
+        while (i + 16 <= end && NoByteBelow65(t + i)) i += 16;
         while (i < end && !IsWordDelimiter(t[i])) ++i;
         return i;
     }
@@ -100,8 +100,6 @@ private:
     struct TPiece {
         TLine* line;
         int64_t start;
-        std::vector<bool> second{};
-        bool secondRead = false;
     };
 
     // The piece holding place i, reading pieces before or after those read.
@@ -130,6 +128,9 @@ private:
     TParagraph* par_;
     std::deque<TPiece> pieces_;
     size_t last_ = 0;
+    // The second bytes of the piece last asked (scans ask piece after piece).
+    const TLine* secondOf_ = nullptr;
+    std::vector<bool> second_;
 };
 
 // A full stop or comma belongs to a number only before a digit.
