@@ -399,8 +399,9 @@ BENCHMARK(BM_KeyAfterAMove)->Apply([](auto* b) { UserKeys(b, {int64_t{32} << 20}
 // or a double click at the cursor. Each is timed in processor time with its
 // repaint; the cursor is put back (the text with Ctrl+Z) untimed. The
 // counter `median_ms` is the median step. Targets: under 5 ms at 1 MB and
-// under 50 ms at 32 MB; a word key in a run of Chinese letters within 1.5
-// times one in a Latin word at the same place.
+// under 50 ms at 32 MB; at 1 MB a word key in a run of Chinese letters
+// within 1.5 times one in a Latin word at the same place. (A double click
+// in one long word or a run of Chinese letters selects the whole paragraph.)
 namespace {
 
 enum TWordKey : int64_t { kWordLeft, kWordRight, kSelectWordLeft, kDeleteWordLeft, kDeleteWordRight, kDoubleClick };
