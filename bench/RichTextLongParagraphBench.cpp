@@ -37,6 +37,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMimeData>
 #include <QtGui/QInputMethodEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QTextCharFormat>
 #include <QtWidgets/QApplication>
 
@@ -389,6 +390,79 @@ void UserKeys(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> 
 
 BENCHMARK(BM_KeyAfterAMove)->Apply([](auto* b) { UserKeys(b, {50000, int64_t{1} << 20}); })->Iterations(24);
 BENCHMARK(BM_KeyAfterAMove)->Apply([](auto* b) { UserKeys(b, {int64_t{32} << 20}); })->Iterations(8);
+
+// A word key or a double click as a user gives it in the middle of one
+// paragraph of 1 MB and 32 MB (Latin words, one Latin word, or one run of
+// Chinese letters), lines wrapped at the window, the cursor's line in the
+// window's middle: a step left and back and a pause of 30 ms (untimed),
+// then Ctrl+Left, Ctrl+Right, Ctrl+Shift+Left, Ctrl+Backspace, Ctrl+Delete,
+// or a double click at the cursor. Each is timed in processor time with its
+// repaint; the cursor is put back (the text with Ctrl+Z) untimed. The
+// counter `median_ms` is the median step. Targets: under 5 ms at 1 MB and
+// under 50 ms at 32 MB; at 1 MB a word key in a run of Chinese letters
+// within 1.5 times one in a Latin word at the same place. (A double click
+// in one long word or a run of Chinese letters selects the whole paragraph.)
+namespace {
+
+enum TWordKey : int64_t { kWordLeft, kWordRight, kSelectWordLeft, kDeleteWordLeft, kDeleteWordRight, kDoubleClick };
+
+void MouseAt(QWidget& target, QEvent::Type type, QPoint at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent event(type, at, target.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(&target, &event);
+}
+
+void BM_WordKeyAfterAMove(benchmark::State& state) {
+    const int64_t bytes = state.range(0);
+    const auto shape = TBigShape(state.range(1));
+    const auto kind = TWordKey(state.range(2));
+    TStepsInTheMiddle steps(bytes, shape);
+    TRtCustomRtfEdit& edit = steps.edit;
+    const int32_t place = steps.text.GetCursorIndex();
+    // The double click lands on the caret's middle, a letter's width to its right.
+    const QRect caret = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-edit.viewport()->pos());
+    const QPoint onLetter(caret.center().x() + 4, caret.center().y());
+    const auto timed = [&] {
+        switch (kind) {
+        case kWordLeft: Key(edit, Qt::Key_Left, Qt::ControlModifier); break;
+        case kWordRight: Key(edit, Qt::Key_Right, Qt::ControlModifier); break;
+        case kSelectWordLeft: Key(edit, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier); break;
+        case kDeleteWordLeft: Key(edit, Qt::Key_Backspace, Qt::ControlModifier); break;
+        case kDeleteWordRight: Key(edit, Qt::Key_Delete, Qt::ControlModifier); break;
+        case kDoubleClick:
+            MouseAt(*edit.viewport(), QEvent::MouseButtonPress, onLetter);
+            MouseAt(*edit.viewport(), QEvent::MouseButtonRelease, onLetter);
+            MouseAt(*edit.viewport(), QEvent::MouseButtonDblClick, onLetter);
+            MouseAt(*edit.viewport(), QEvent::MouseButtonRelease, onLetter);
+            break;
+        }
+    };
+    const auto back = [&] {
+        if (kind == kDeleteWordLeft || kind == kDeleteWordRight) Key(edit, Qt::Key_Z, Qt::ControlModifier);
+        steps.core.SetCursorIndex(place);
+        QCoreApplication::processEvents();
+    };
+    for (auto _ : state) steps.Step(state, [] {}, timed, back);
+    if (steps.text.GetCursorIndex() != place) state.SkipWithError("the cursor was not put back");
+    steps.Finish(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_WordKeyAfterAMove)
+    ->ArgsProduct({{int64_t{1} << 20}, {kBigWords, kBigWord, kBigChinese},
+                   {kWordLeft, kWordRight, kSelectWordLeft, kDeleteWordLeft, kDeleteWordRight, kDoubleClick}})
+    ->ArgNames({"bytes", "shape", "key"})
+    ->UseManualTime()
+    ->Iterations(24)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordKeyAfterAMove)
+    ->ArgsProduct({{int64_t{32} << 20}, {kBigWords, kBigWord, kBigChinese},
+                   {kWordLeft, kWordRight, kSelectWordLeft, kDeleteWordLeft, kDeleteWordRight, kDoubleClick}})
+    ->ArgNames({"bytes", "shape", "key"})
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
 
 // A paste of plain text of 1 MB and 16 MB (words of 2 to 11 letters, a line
 // end about every 100 kB, or none) at the end of a text of one short

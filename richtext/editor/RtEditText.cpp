@@ -7,6 +7,9 @@
 #include "richtext/model/ScribenUndoObject.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,11 +35,109 @@ struct TParChars {
 
 bool IsBlankOrTab(char ch) { return ch == ' ' || ch == kTabChar; }
 
+// Whether none of the sixteen bytes from `bytes` is below 65.
+bool NoByteBelow65(const char* bytes) {
+    using TBytes16 = uint8_t __attribute__((vector_size(16)));
+    TBytes16 v;
+    std::memcpy(&v, bytes, sizeof v);
+    const auto below = v < (TBytes16{} + 65);
+    uint64_t halves[2];
+    std::memcpy(halves, &below, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
+}
+
+// The characters of a paragraph around a place, read a piece at a time as
+// a scan reaches them: a word may run over the whole paragraph, but most
+// are a few letters, and a double click must not cost what the paragraph
+// is long. Places count from the start of the piece the scan begins in (so
+// those before it are negative); the second bytes of letters of two bytes
+// are read for a piece only when a byte there asks.
+class TCharsAround {
+public:
+    TCharsAround(const TRtRTFText& text, TParagraph* par, TLine* line) : text_(text), par_(par) {
+        pieces_.push_back({line, 0});
+    }
+
+    bool Has(int64_t i) { return Find(i) != nullptr; }
+    char At(int64_t i) {
+        const TPiece& p = *Find(i);
+        return p.line->Text()[i - p.start];
+    }
+    bool Second(int64_t i) {
+        const TPiece& p = *Find(i);
+        if (secondOf_ != p.line) {
+            second_ = text_.SecondBytesOfLine(par_, p.line);
+            secondOf_ = p.line;
+        }
+        return !second_.empty() && second_[size_t(i - p.start)];
+    }
+    // The piece and offset of the character at i, or the paragraph's end.
+    std::pair<TLine*, int32_t> Place(int64_t i) {
+        if (const TPiece* p = Find(i)) return {p->line, int32_t(i - p->start)};
+        TLine* last = pieces_.back().line;
+        while (last->next) last = last->next;
+        return {last, int32_t(last->Length())};
+    }
+    // From i back (or on) within i's piece, past the bytes that no pairing
+    // makes delimiters of words (from 65 on, and digits): sixteen a step.
+    int64_t PastWordBytesBack(int64_t i) {
+        const TPiece& p = *Find(i - 1);
+        const char* t = p.line->Text() - p.start;
+        while (i - 16 >= p.start && NoByteBelow65(t + i - 16)) i -= 16;
+        while (i > p.start && !IsWordDelimiter(t[i - 1])) --i;
+        return i;
+    }
+    int64_t PastWordBytesOn(int64_t i) {
+        const TPiece& p = *Find(i);
+        const char* t = p.line->Text() - p.start;
+        const int64_t end = p.start + int64_t(p.line->Length());
+        while (i + 16 <= end && NoByteBelow65(t + i)) i += 16;
+        while (i < end && !IsWordDelimiter(t[i])) ++i;
+        return i;
+    }
+
+private:
+    struct TPiece {
+        TLine* line;
+        int64_t start;
+    };
+
+    // The piece holding place i, reading pieces before or after those read.
+    TPiece* Find(int64_t i) {
+        while (i < pieces_[last_].start) {
+            if (last_ == 0) {
+                TLine* before = pieces_.front().line->prev;
+                if (!before) return nullptr;
+                pieces_.push_front({before, pieces_.front().start - int64_t(before->Length())});
+                continue;
+            }
+            --last_;
+        }
+        while (i >= pieces_[last_].start + int64_t(pieces_[last_].line->Length())) {
+            if (last_ + 1 == pieces_.size()) {
+                const TPiece& back = pieces_.back();
+                if (!back.line->next) return nullptr;
+                pieces_.push_back({back.line->next, back.start + int64_t(back.line->Length())});
+            }
+            ++last_;
+        }
+        return &pieces_[last_];
+    }
+
+    const TRtRTFText& text_;
+    TParagraph* par_;
+    std::deque<TPiece> pieces_;
+    size_t last_ = 0;
+    // The second bytes of the piece last asked (scans ask piece after piece).
+    const TLine* secondOf_ = nullptr;
+    std::vector<bool> second_;
+};
+
 // A full stop or comma belongs to a number only before a digit.
-bool EndsNumber(const std::string& s, size_t i) {
-    const char ch = s[i];
+bool EndsNumber(TCharsAround& chars, int64_t i) {
+    const char ch = chars.At(i);
     if (IsBlankOrTab(ch) || ch == '"' || ch == ';' || ch == '!' || ch == '?' || ch == ':') return true;
-    if (ch == '.' || ch == ',') return i + 1 >= s.size() || !(s[i + 1] >= '0' && s[i + 1] <= '9');
+    if (ch == '.' || ch == ',') return !chars.Has(i + 1) || !(chars.At(i + 1) >= '0' && chars.At(i + 1) <= '9');
     return false;
 }
 
@@ -149,60 +250,67 @@ TAttr TRtEditText::SelectionAttr() const {
 
 bool TRtEditText::SelectWordAt(TParagraph* par, TLine* line, int32_t offset) {
     if (!par || !line) return false;
-    const TParChars chars(par);
-    const std::string& s = chars.text;
-    if (s.empty()) return false;
-    // The second byte of a double-byte letter belongs to the letter, whatever its code.
-    const std::vector<bool> second = SecondBytesOfLetters(par);
-    const auto secondByte = [&](size_t i) { return !second.empty() && second[i]; };
-    const auto wordDelimiter = [&](size_t i) { return !secondByte(i) && IsWordDelimiter(s[i]); };
-    size_t at = size_t(std::clamp(OffsetInParagraph(par, line, offset), 0, int32_t(s.size())));
-    const bool wordEnd = at == s.size() || (!secondByte(at) && IsBlankOrTab(s[at]));
-    if (wordEnd && at > 0 && !wordDelimiter(at - 1)) {
+    // Places count from the line's start; a place at its end is the next line's start.
+    TCharsAround chars(*this, par, line);
+    // The second byte of a double-byte letter belongs to the letter, whatever
+    // its code: asked only of bytes whose code would say otherwise (below 65).
+    const auto wordDelimiter = [&](int64_t i) { return IsWordDelimiter(chars.At(i)) && !chars.Second(i); };
+    int64_t at = std::clamp<int64_t>(offset, 0, line->Length());
+    const bool wordEnd = !chars.Has(at) || (IsBlankOrTab(chars.At(at)) && !chars.Second(at));
+    if (wordEnd && chars.Has(at - 1) && !wordDelimiter(at - 1)) {
         --at;
-    } else if (at == s.size()) {
+    } else if (!chars.Has(at)) {
         return false;
     }
-    const uint32_t style = StyleAt(chars.places[at].first, chars.places[at].second);
-    size_t begin = at;
-    size_t end = at + 1;
+    const auto styleAt = [&](int64_t i) {
+        const auto [l, o] = chars.Place(i);
+        return StyleAt(l, o);
+    };
+    const auto attrAt = [&](int64_t i) -> const TAttr& {
+        const auto [l, o] = chars.Place(i);
+        return AttrAt(l, o);
+    };
+    const uint32_t style = styleAt(at);
+    int64_t begin = at;
+    int64_t end = at + 1;
     // While only the edit fields may be changed, a selection ends at the delimiters of its field.
     const bool fields = EditFieldMode();
-    auto notDelimiter = [&](size_t i) {
-        const uint8_t c = uint8_t(s[i]);
-        return !fields || secondByte(i) || (c != RtEngine().InsertPointOpenChar && c != RtEngine().InsertPointCloseChar);
+    auto notDelimiter = [&](int64_t i) {
+        const uint8_t c = uint8_t(chars.At(i));
+        return !fields || (c != RtEngine().InsertPointOpenChar && c != RtEngine().InsertPointCloseChar) || chars.Second(i);
     };
+    const auto before = [&](int64_t i) { return chars.Has(i - 1) && notDelimiter(i - 1); };
+    const auto after = [&](int64_t i) { return chars.Has(i) && notDelimiter(i); };
     if (style & afsIsObject) {
         // exactly the object character
     } else if (style & (afsIsInsertpoint | afsAutomatic)) {
         // the whole field: the characters with the same field reference
-        const int32_t reference = AttrAt(chars.places[at].first, chars.places[at].second).reference;
-        auto inField = [&](size_t i) {
-            const TAttr& a = AttrAt(chars.places[i].first, chars.places[i].second);
+        const int32_t reference = attrAt(at).reference;
+        auto inField = [&](int64_t i) {
+            const TAttr& a = attrAt(i);
             return (a.style & (afsIsInsertpoint | afsAutomatic)) && a.reference == reference;
         };
-        while (begin > 0 && notDelimiter(begin - 1) && inField(begin - 1)) --begin;
-        while (end < s.size() && notDelimiter(end) && inField(end)) ++end;
+        while (before(begin) && inField(begin - 1)) --begin;
+        while (after(end) && inField(end)) ++end;
     } else if (style & afsProtected) {
-        auto inRun = [&](size_t i) { return (StyleAt(chars.places[i].first, chars.places[i].second) & afsProtected) && !IsBlankOrTab(s[i]); };
-        while (begin > 0 && notDelimiter(begin - 1) && inRun(begin - 1)) --begin;
-        while (end < s.size() && notDelimiter(end) && inRun(end)) ++end;
-    } else if (s[at] >= '0' && s[at] <= '9') {
-        while (begin > 0 && notDelimiter(begin - 1) && !IsBlankOrTab(s[begin - 1])) --begin;
-        while (end < s.size() && notDelimiter(end) && !EndsNumber(s, end)) ++end;
+        auto inRun = [&](int64_t i) { return (styleAt(i) & afsProtected) && !IsBlankOrTab(chars.At(i)); };
+        while (before(begin) && inRun(begin - 1)) --begin;
+        while (after(end) && inRun(end)) ++end;
+    } else if (chars.At(at) >= '0' && chars.At(at) <= '9') {
+        while (before(begin) && !IsBlankOrTab(chars.At(begin - 1))) --begin;
+        while (after(end) && !EndsNumber(chars, end)) ++end;
     } else if (wordDelimiter(at)) {
         // a delimiter selects itself
+    } else if (fields) {
+        while (before(begin) && !wordDelimiter(begin - 1)) --begin;
+        while (after(end) && !wordDelimiter(end)) ++end;
     } else {
-        while (begin > 0 && notDelimiter(begin - 1) && !wordDelimiter(begin - 1)) --begin;
-        while (end < s.size() && notDelimiter(end) && !wordDelimiter(end)) ++end;
+        // Bytes that no pairing makes delimiters are passed over a piece at a time.
+        while (chars.Has(begin - 1) && !wordDelimiter(begin - 1)) begin = std::min(begin - 1, chars.PastWordBytesBack(begin));
+        while (chars.Has(end) && !wordDelimiter(end)) end = std::max(end + 1, chars.PastWordBytesOn(end));
     }
-    auto placeOf = [&](size_t i) -> std::pair<TLine*, int32_t> {
-        if (i < chars.places.size()) return chars.places[i];
-        TLine* lastLine = GetLastLine(par);
-        return {lastLine, int32_t(lastLine->Length())};
-    };
-    const auto [startLine, startOffset] = placeOf(begin);
-    const auto [endLine, endOffset] = placeOf(end);
+    const auto [startLine, startOffset] = chars.Place(begin);
+    const auto [endLine, endOffset] = chars.Place(end);
     UpdateSelection(par, startLine, false, 0, startOffset);
     Cursor = {par, endLine, endOffset};
     UpdateSelection(par, endLine, true, 1, endOffset);

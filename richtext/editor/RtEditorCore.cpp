@@ -25,6 +25,7 @@
 #include <QtCore/QString>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <optional>
 
@@ -784,11 +785,17 @@ void TRtEditorCore::DeleteWord(bool right) {
         ScrollAndRepaint();
         return;
     }
+    bool taken = false;
     {
         TEditStep step(*this, TEditKind::Removal);
-        if (t.DeleteSelection()) Changed();
+        taken = t.DeleteSelection();
+        if (taken) Changed();
     }
-    t.UpdateSelection(nullptr, nullptr, true, 0, 0);
+    t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    // A word taken out left the screen with the lines it changed, as a
+    // Backspace does; a selection that stayed (a word that may not be
+    // changed) leaves it with a whole paint.
+    if (taken) return ShowCursorMove();
     ScrollAndRepaint();
 }
 
@@ -848,17 +855,29 @@ std::optional<TRtEditorCore::TMarksJoined> TRtEditorCore::TakeOutLetterJoiningMa
     return joined;
 }
 
+// The file is read once, before anything changes: the marks it starts with
+// and the text that comes in are one reading of it (a letter taken out for
+// its marks must come back with them), and a file that cannot be read
+// leaves the text as it was.
 void TRtEditorCore::LoadFileAtCursor(const std::string& fileName) {
     TRtEditText& t = *text_;
+    TMemoryStream file;
+    {
+        // Read to its end, as reading from the file went (its size may say otherwise while it changes).
+        TFileStream in(fileName, FileMode::OpenRead);
+        std::array<uint8_t, 65536> chunk;
+        for (int64_t got; (got = in.Read(chunk.data(), int64_t(chunk.size()))) > 0;) file.WriteBuffer(chunk.data(), got);
+        file.SetPosition(0);
+    }
     TRtUndoStep step(t);
     std::optional<TRestore<TAttr>> look;
     std::u16string letter;
-    const std::u16string marks = t.MarksFileStartsWith(fileName);
+    const std::u16string marks = t.MarksFileStartsWith(file, fileName);
     // The selection goes first, as reading takes it.
     if (!marks.empty() && LetterJoiningMarks(marks)) t.DeleteSelection();
     if (std::optional<TMarksJoined> joined = TakeOutLetterJoiningMarks(marks, look)) letter = std::move(joined->letterRead);
     const TRestore<std::u16string> readAfter(t.ReadAfterLetter, std::move(letter));
-    t.LoadFromFile(fileName);
+    t.LoadFromFileStream(file, fileName);
 }
 
 // Marks typed or committed on their own after a letter take the letter's

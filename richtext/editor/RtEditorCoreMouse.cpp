@@ -334,11 +334,8 @@ bool TRtEditorCore::RightClickWord(int32_t x, int32_t y, Qt::KeyboardModifiers m
     const char* chars = line->Text();
     const int32_t length = int32_t(line->Length());
     // The second byte of a double-byte letter belongs to the letter, whatever its code.
-    const std::vector<bool> second = t.SecondBytesOfLetters(par, line);
-    const int32_t lineStart = TRtRTFText::OffsetInParagraph(par, line, 0);
-    const auto delimiter = [&](int32_t i) {
-        return (second.empty() || !second[size_t(lineStart + i)]) && IsWordDelimiter(chars[i]);
-    };
+    const std::vector<bool> second = t.SecondBytesOfLine(par, line);
+    const auto delimiter = [&](int32_t i) { return (second.empty() || !second[size_t(i)]) && IsWordDelimiter(chars[i]); };
     int32_t start = std::min(index, length);
     if (start < length && !delimiter(start)) {
         while (start > 0 && !delimiter(start - 1)) --start;

@@ -20,12 +20,11 @@ bool IsWhite(char ch) { return ch == ' ' || ch == kTabChar; }
 // double-byte letter is a letter as its first byte is, whatever its code.
 struct TWordClasses {
     const TLine* line;
-    std::vector<bool> second;  // of the paragraph's bytes up to the line's end
-    int32_t lineStart;
+    std::vector<bool> second;  // of the line's bytes
 
     TWordClasses(const TRtRTFText& text, const TParagraph* par, const TLine* l)
-        : line(l), second(text.SecondBytesOfLetters(par, l)), lineStart(TRtRTFText::OffsetInParagraph(par, l, 0)) {}
-    bool Second(int32_t at) const { return !second.empty() && second[size_t(lineStart + at)]; }
+        : line(l), second(text.SecondBytesOfLine(par, l)) {}
+    bool Second(int32_t at) const { return !second.empty() && second[size_t(at)]; }
     bool White(int32_t at) const { return IsWhite(line->CharAt(uint32_t(at))); }  // never a second byte
     bool Word(int32_t at) const { return Second(at) || IsWordChar(line->CharAt(uint32_t(at))); }
 };

@@ -277,10 +277,11 @@ public:
     int32_t SaveWithFormat(const std::string& format, const TRtWriteRange& range, TStream& stream);
     void LoadFromFile(const std::string& fileName);
     void LoadFromFileStream(TStream& stream, const std::string& fileName);
-    // The combining marks that reading the file would start with: those a
-    // text file of UTF-8 starts with; none for a file of a code page's bytes
-    // or for a format other than plain text (and for a file that cannot be read).
-    std::u16string MarksFileStartsWith(const std::string& fileName);
+    // The combining marks that reading the file's bytes would start with:
+    // those a text file of UTF-8 starts with; none for a file of a code
+    // page's bytes or for a format other than plain text. The stream is left
+    // at its start.
+    std::u16string MarksFileStartsWith(TStream& file, const std::string& fileName);
     virtual void Assign(TRtRTFTextIo& source);
     std::string TextSaveFormat = "AUTO";
     std::string TextLoadFormat = "AUTO";

@@ -497,11 +497,15 @@ void TRtRTFTextIo::LoadFromFileStream(TStream& stream, const std::string& fileNa
     LoadFromStream(stream);
 }
 
-std::u16string TRtRTFTextIo::MarksFileStartsWith(const std::string& fileName) {
+std::u16string TRtRTFTextIo::MarksFileStartsWith(TStream& file, const std::string& fileName) {
     if (FixedReader && !ForceClassChoice) return {};
     std::u16string marks;
+    struct TBackToStart {
+        TStream& stream;
+        ~TBackToStart() { stream.SetPosition(0); }
+    } backToStart{file};
     try {
-        TFileStream file(fileName, FileMode::OpenRead);
+        file.SetPosition(0);
         const std::string className = ChooseReaderClass(TextLoadFormat, UpperExtension(fileName), file);
         if (!SameTextAscii(className, RtIoClassNames().TextReader) || !HoldsUtf8Text(file)) return {};
         // Marks enough for any letter, after a byte-order mark.

@@ -435,11 +435,12 @@ public:
     uint32_t ClusterEnd(const TLine* line, uint32_t index) const;
     // Whether the font's code page has combining marks.
     bool CharsetMayCombine(int32_t font) const;
-    // For each byte of the paragraph from its start through the line (the
-    // whole paragraph without one): whether it is the second byte of such a
-    // letter, which belongs to the letter whatever its own code reads as (an
-    // "@", say). Empty where no font of the text is double-byte.
-    std::vector<bool> SecondBytesOfLetters(const TParagraph* par, const TLine* through = nullptr) const;
+    // For each byte of the piece: whether it is the second byte of a letter
+    // of two bytes, which belongs to the letter whatever its own code reads
+    // as (an "@", say). Empty where no font of the text is double-byte. The
+    // pairing is taken up at the piece's start from what the pieces before
+    // keep (as InsideDoubleByteLetter does), not read from the paragraph's start.
+    std::vector<bool> SecondBytesOfLine(const TParagraph* par, const TLine* line) const;
     // The characters TakeLetter left out since the text was made.
     int64_t LettersLeftOut() const { return lettersLeftOut_; }
     // Offset of a place within its paragraph (earlier pieces plus the offset).

@@ -198,20 +198,21 @@ uint32_t TRtRTFText::LeadTailStamp() const {
     return leadTailStamp_;
 }
 
-std::vector<bool> TRtRTFText::SecondBytesOfLetters(const TParagraph* par, const TLine* through) const {
+std::vector<bool> TRtRTFText::SecondBytesOfLine(const TParagraph* par, const TLine* line) const {
     std::vector<bool> second;
     const auto& fonts = Header().Fonts;
     const auto doubleByte = [](const TRtFontEntry& f) { return f.charset > 0 && IsDoubleByteCharset(uint8_t(f.charset)); };
-    if (!par || std::none_of(fonts.begin(), fonts.end(), doubleByte)) return second;
-    bool lead = false;
-    for (const TLine* l = par->firstLine; l; l = l->next) {
-        for (uint32_t i = 0; i < l->Length(); ++i) {
-            second.push_back(lead);
-            const int32_t charset = l->HasAttrs() ? fonts[GetAttr(l, int32_t(i)).font].charset : -1;
-            lead = !lead && charset > 0 && IsDoubleByteCharset(uint8_t(charset)) &&
-                   IsCharsetLeadByte(uint8_t(l->CharAt(i)), uint8_t(charset));
-        }
-        if (l == through) break;
+    if (!par || !line || std::none_of(fonts.begin(), fonts.end(), doubleByte)) return second;
+    // The piece starts inside a letter where the last byte before it does.
+    const TLine* before = line->prev;
+    while (before && before->Length() == 0) before = before->prev;
+    bool lead = before && InsideDoubleByteLetter(par, before, int32_t(before->Length()));
+    second.reserve(line->Length());
+    for (uint32_t i = 0; i < line->Length(); ++i) {
+        second.push_back(lead);
+        const int32_t charset = line->HasAttrs() ? fonts[GetAttr(line, int32_t(i)).font].charset : -1;
+        lead = !lead && charset > 0 && IsDoubleByteCharset(uint8_t(charset)) &&
+               IsCharsetLeadByte(uint8_t(line->CharAt(i)), uint8_t(charset));
     }
     return second;
 }

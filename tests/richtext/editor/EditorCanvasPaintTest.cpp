@@ -444,6 +444,26 @@ TEST(EditorCanvas, TheScreenAfterAKeyShowsWhatAWholePaintShows) {
          0},
         // A text without lists: the deletion changes no numbers, and the window is not painted whole for them.
         {"a letter typed over them", [&e] { e.Type("z"); }, 2},
+        // A word taken out leaves the screen with the lines it changed: no whole paint.
+        {"Ctrl+Backspace", [&ctrl] { ctrl(Qt::Key_Backspace); }, 2},
+        {"Ctrl+Delete in the line", [&ctrl] {
+             ctrl(Qt::Key_Right);
+             ctrl(Qt::Key_Delete);
+         }, 2},
+        // A word that may not go stays, and so does no mark of its selection.
+        {"Ctrl+Backspace after a protected word",
+         [&e, &ctrl] {
+             TRtEditorCore& core = e.edit.Core();
+             core.SetStyleBits(afsProtected, true);
+             e.Type("fest");
+             core.SetStyleBits(afsProtected, false);
+             core.SetProtectedProp(core.ProtectedProp() | ppProtected | ppProtectSelectedTextToo);
+             QCoreApplication::processEvents();
+             ctrl(Qt::Key_Backspace);
+             EXPECT_EQ(core.SelLength(), 0);
+             EXPECT_EQ(e.Plain().find("fest") != std::string::npos, true) << "the protected word stays";
+         },
+         0},
     };
     const QSize view = e.edit.viewport()->size();
     for (const auto& step : steps) {

@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -393,4 +396,167 @@ TEST(EditorDoubleByteInput, ADoubleClickInAnEditFieldTakesLettersWhole) {
         e.DoubleClick(e.PointOfChar(letter));
         EXPECT_EQ(std::pair(e.edit.Core().SelStart(), e.edit.Core().SelLength()), std::pair(3, 4)) << letter;
     }
+}
+
+namespace {
+
+// Paragraphs of random bytes in fonts of one byte a letter and of two
+// (Simplified and Traditional Chinese, Japanese, Korean), as RTF: runs of
+// bytes that may each start a letter, second bytes that read as "@" or a
+// digit, blanks, digits, full stops and Latin letters.
+std::string RandomDoubleByteRtf(std::mt19937& random) {
+    static constexpr std::array<int, 5> kCharsets{0, 134, 128, 129, 136};
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl";
+    for (size_t f = 0; f < kCharsets.size(); ++f) {
+        rtf += "{\\f" + std::to_string(f) + "\\fcharset" + std::to_string(kCharsets[f]) + " Arial;}";
+    }
+    rtf += "}\\f0\\fs20 ";
+    const bool letterRun = random() % 3 == 0;
+    const int32_t length = 1 + int32_t(random() % (letterRun ? 600 : 200));
+    for (int32_t i = 0; i < length;) {
+        rtf += "\\f" + std::to_string(letterRun && random() % 4 != 0 ? 1 + random() % 4 : random() % 5) + " ";
+        for (int32_t run = 1 + int32_t(random() % (letterRun ? 200 : 12)); run > 0 && i < length; --run, ++i) {
+            uint8_t byte = 0;
+            switch (letterRun ? (random() % 12 == 0 ? random() % 4 : 4) : random() % 6) {
+            case 0: byte = " .,7"[random() % 4]; break;
+            case 1: byte = random() % 2 == 0 ? uint8_t('@') : uint8_t(0x41 + random() % 0x1F); break;
+            case 2: byte = uint8_t('0' + random() % 10); break;
+            case 3: byte = uint8_t('a' + random() % 26); break;
+            default: byte = uint8_t(0x81 + random() % 0x7E); break;
+            }
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\'%02x", byte);
+            rtf += escaped;
+        }
+    }
+    return rtf + "}";
+}
+
+// The plain way: the paragraph's bytes, and for each whether it is the
+// second byte of a letter, paired from the paragraph's start.
+struct TPairedParagraph {
+    std::string bytes;
+    std::vector<bool> second;
+
+    TPairedParagraph(const TRtRTFText& text, const TParagraph* par) {
+        bool lead = false;
+        for (const TLine* l = par->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                bytes += l->CharAt(i);
+                second.push_back(lead);
+                const int32_t charset = text.Header().Fonts[text.GetAttr(l, int32_t(i)).font].charset;
+                lead = !lead && charset > 0 && IsCharsetLeadByte(uint8_t(l->CharAt(i)), uint8_t(charset));
+            }
+        }
+    }
+    int32_t Size() const { return int32_t(bytes.size()); }
+    bool Blank(int32_t i) const { return bytes[size_t(i)] == ' ' || bytes[size_t(i)] == '\t'; }
+    bool Digit(int32_t i) const { return bytes[size_t(i)] >= '0' && bytes[size_t(i)] <= '9'; }
+    // Below "A" and no digit, unless the second byte of a letter.
+    bool Delimiter(int32_t i) const { return !second[size_t(i)] && uint8_t(bytes[size_t(i)]) < 65 && !Digit(i); }
+    bool EndsNumber(int32_t i) const {
+        const char c = bytes[size_t(i)];
+        if (Blank(i) || c == '"' || c == ';' || c == '!' || c == '?' || c == ':') return true;
+        return (c == '.' || c == ',') && (i + 1 >= Size() || !Digit(i + 1));
+    }
+
+    // What a double click at a place selects, as paragraph offsets (none: {-1, -1}).
+    std::pair<int32_t, int32_t> WordAt(int32_t at) const {
+        if ((at == Size() || (!second[size_t(at)] && Blank(at))) && at > 0 && !Delimiter(at - 1)) {
+            --at;
+        } else if (at == Size()) {
+            return {-1, -1};
+        }
+        int32_t begin = at, end = at + 1;
+        if (Digit(at)) {
+            while (begin > 0 && !Blank(begin - 1)) --begin;
+            while (end < Size() && !EndsNumber(end)) ++end;
+        } else if (!Delimiter(at)) {
+            while (begin > 0 && !Delimiter(begin - 1)) --begin;
+            while (end < Size() && !Delimiter(end)) ++end;
+        }
+        return {begin, end};
+    }
+
+    // Where Ctrl+Left (or Ctrl+Right) from a place inside a piece starting at
+    // `start` and `length` long stops: over blanks, then over bytes of one
+    // class (letters and digits, or other bytes), within the piece.
+    int32_t WordStep(int32_t start, int32_t length, int32_t at, bool right) const {
+        const auto white = [&](int32_t i) { return Blank(start + i); };
+        const auto word = [&](int32_t i) {
+            const auto c = uint8_t(bytes[size_t(start + i)]);
+            return second[size_t(start + i)] || c > 64 || Digit(start + i);
+        };
+        if (!right) {
+            while (at > 0 && white(at - 1)) --at;
+            if (at > 0) {
+                const bool w = word(at - 1);
+                while (at > 0 && !white(at - 1) && word(at - 1) == w) --at;
+            }
+            return at;
+        }
+        while (at < length && white(at)) ++at;
+        if (at < length) {
+            const bool w = word(at);
+            while (at < length && !white(at) && word(at) == w) ++at;
+        }
+        while (at < length && white(at)) ++at;
+        return at;
+    }
+};
+
+}  // namespace
+
+// The word keys and a double click tell the second bytes of letters from
+// the pieces around the place, not from the paragraph's start: from every
+// place of random paragraphs of double-byte letters, wrapped at the window
+// and cut anywhere (between a letter's bytes too), they stop where the
+// pairing from the paragraph's start puts them.
+TEST(EditorDoubleByteInput, WordKeysAndDoubleClicksStopWherePairingFromTheStartPutsThem) {
+    std::mt19937 random(31);
+    TShownEditor e;
+    e.edit.resize(220, 300);
+    e.edit.Core().SetWordWrap(true);
+    e.edit.Core().SetTextLoadFormat("RTF");
+    TRtEditText& t = e.edit.Text();
+    int32_t checked = 0;
+    for (int32_t round = 0; round < 40; ++round) {
+        e.edit.SetText(RandomDoubleByteRtf(random));
+        TParagraph* par = t.FirstPar();
+        for (int32_t cuts = int32_t(random() % 8); cuts > 0; --cuts) {
+            TLine* line = par->firstLine;
+            for (int32_t skip = int32_t(random() % 6); skip > 0 && line->next; --skip) line = line->next;
+            t.SplitLinePiece(line, int32_t(random() % (line->Length() + 1)));
+        }
+        const TPairedParagraph paired(t, par);
+        int32_t start = 0;
+        for (TLine* l = par->firstLine; l; start += int32_t(l->Length()), l = l->next) {
+            const int32_t length = int32_t(l->Length());
+            for (int32_t offset = 0; offset <= length; ++offset) {
+                SCOPED_TRACE("round " + std::to_string(round) + ", offset " + std::to_string(offset) + " of the piece at " +
+                             std::to_string(start) + " in " + std::to_string(paired.Size()) + " bytes");
+                ++checked;
+                ASSERT_TRUE(t.SelectWordAt(par, l, offset) || paired.WordAt(start + offset).first < 0);
+                if (paired.WordAt(start + offset).first >= 0) {
+                    ASSERT_EQ(std::pair(e.edit.Core().SelStart(), e.edit.Core().SelStart() + e.edit.Core().SelLength()),
+                              paired.WordAt(start + offset));
+                }
+                e.edit.Core().CancelSelection();
+                for (const bool right : {false, true}) {
+                    if (right ? offset == length : offset == 0) continue;
+                    t.Cursor = {par, l, offset};
+                    right ? t.WordRight(1, false, false) : t.WordLeft(1, false, false);
+                    const int32_t stop = paired.WordStep(start, length, offset, right);
+                    // The cursor lands as every move lands it: the end of a cut piece is the next one's start, and never inside a letter.
+                    TRtPosition expected{par, l, stop};
+                    if (right && stop == length && l->next) expected = {par, l->next, 0};
+                    t.MoveOutOfLetter(expected, false);
+                    ASSERT_EQ(TRtRTFText::OffsetInParagraph(par, t.Cursor.line, t.Cursor.offset),
+                              TRtRTFText::OffsetInParagraph(par, expected.line, expected.offset))
+                        << (right ? "Ctrl+Right" : "Ctrl+Left");
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 5000);
 }

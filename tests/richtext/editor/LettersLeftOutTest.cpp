@@ -7,6 +7,7 @@
 #include "support/ProgramLanguage.h"
 #include "richtext/editor/widgets/RtCustomRichText.h"
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
+#include "richtext/model/RtUndoStack.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
@@ -22,12 +23,22 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
 
+// A rich-text editor that records what it would tell the user of files.
+class TRecordingRichText : public TRtCustomRichText {
+public:
+    QStringList fileErrors;
+
+protected:
+    void ShowFileError(const QString& message) override { fileErrors << message; }
+};
+
 struct TRichTextShown {
-    TRtCustomRichText edit;
+    TRecordingRichText edit;
     std::vector<qint64> told;
 
     TRichTextShown() {
@@ -429,4 +440,65 @@ TEST(LettersLeftOut, ALetterAMarkJoinsKeepsItsLook) {
     TRtEditText& t = e.edit.Text();
     const TLine* line = t.Cursor.line;
     EXPECT_TRUE(t.GetAttr(line, int32_t(line->Length()) - 1).style & afsBold);
+}
+
+// A text file whose first marks join the letter before the cursor is read
+// once, read at the cursor or dropped: a file removed or replaced while it
+// comes in (as the letter is taken out) comes in as it was read, the letter
+// with its marks; one that cannot be read leaves the text and its undo
+// steps as they were, and the user hears so.
+TEST(LettersLeftOut, ATextFileThatStartsWithMarksComesInAsOneReadingOfIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ring.txt"));
+    const auto write = [&](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    struct Case {
+        const char* name;
+        bool there;                                  // the file there when it is brought
+        std::function<void()> meanwhile;             // at the text's first change
+        QString kept;
+        bool told;
+    };
+    const Case cases[] = {
+        {"removed while it comes in", true, [&] { QFile::remove(path); }, QStringLiteral("Ångström"), false},
+        {"replaced by a text without marks while it comes in", true, [&] { write("xyz"); }, QStringLiteral("Ångström"),
+         false},
+        {"gone before it is read", false, [] {}, QStringLiteral("A"), true},
+    };
+    struct Road {
+        const char* name;
+        std::function<void(TRichTextShown&)> bring;
+    };
+    const Road roads[] = {
+        {"read at the cursor", [&](TRichTextShown& e) { e.edit.ReadFile(path); }},
+        {"dropped",
+         [&](TRichTextShown& e) {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(path)});
+             e.DropMime(data, e.CursorPoint());
+         }},
+    };
+    for (const Road& road : roads) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(road.name) + ", " + c.name);
+            QFile::remove(path);
+            if (c.there) write(QStringLiteral("\u030Angstr\u00F6m").toUtf8());
+            TRichTextShown e;
+            e.edit.Core().TypeText(u"A");
+            const int32_t steps = e.edit.Text().GetUndoStack().UndoGroupCount();
+            bool changed = false;
+            e.edit.Text().Subscribe([&](const TTextChange&) {
+                if (!std::exchange(changed, true)) c.meanwhile();
+            });
+            road.bring(e);
+            EXPECT_EQ(e.Letters().toStdString(), c.kept.toStdString());
+            // Told once, in the words for a file that cannot be read (a read at the cursor adds the cause).
+            ASSERT_EQ(e.edit.fileErrors.size(), c.told ? 1 : 0) << e.edit.fileErrors.join(QLatin1Char('\n')).toStdString();
+            if (c.told) EXPECT_TRUE(e.edit.fileErrors[0].startsWith(LocalizedFormat("IDS_RTCANNOTREAD", {path})));
+            EXPECT_EQ(e.edit.Text().GetUndoStack().UndoGroupCount(), steps + (c.told ? 0 : 1));
+        }
+    }
 }

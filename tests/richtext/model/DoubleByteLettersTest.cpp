@@ -1,6 +1,7 @@
 // Where the letters of two bytes of a paragraph start and end: a place
-// inside one is found without pairing the paragraph's bytes from its start,
-// and must agree with that pairing wherever the place is.
+// inside one, and the second bytes of a piece, are found without pairing the
+// paragraph's bytes from its start, and must agree with that pairing
+// wherever the place or the piece is.
 #include "ModelFixtures.h"
 
 #include "foundation/CharsetText.h"
@@ -56,11 +57,23 @@ char RandomLetterRunByte(std::mt19937& random) {
     return char(kEdges[random() % kEdges.size()]);
 }
 
-// Every place of the paragraph asked about, piece by piece from its start.
+// Every place of the paragraph asked about, piece by piece from its start,
+// and every piece's second bytes of letters (a byte is one where the place
+// before it is inside a letter).
 testing::AssertionResult PlacesAreAsPairedFromTheStart(const TRtRTFText& text, const TParagraph* par) {
     const std::vector<bool> expected = PairedFromTheStart(text, par);
     int32_t start = 0;
     for (const TLine* l = par->firstLine; l; start += int32_t(l->Length()), l = l->next) {
+        const std::vector<bool> second(expected.begin() + start, expected.begin() + start + int32_t(l->Length()));
+        const std::vector<bool> read = text.SecondBytesOfLine(par, l);
+        if (read != second) {
+            std::string bits;
+            for (const bool b : read) bits += b ? '2' : '.';
+            std::string paired;
+            for (const bool b : second) paired += b ? '2' : '.';
+            return testing::AssertionFailure() << "second bytes of the piece at " << start << ": " << bits
+                                               << " where pairing from the start gives " << paired;
+        }
         for (int32_t offset = 0; offset <= int32_t(l->Length()); ++offset) {
             // A place at a piece's start is taken as the start of a letter.
             const bool inside = offset > 0 && expected[size_t(start + offset)];
