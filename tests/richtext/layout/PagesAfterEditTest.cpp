@@ -175,6 +175,25 @@ TEST(PagesAfterEdit, ComeOutAsALayoutOfTheWholeText) {
     }
 }
 
+// A letter twice as high typed into a line spaced at least 25 points apart
+// at the page's bottom: the line stays as high, but its letters no longer
+// leave the spacing's room to reach past the page, which a page break does
+// not count, and it starts the next page.
+TEST(PagesAfterEdit, ALetterTypedUnderLineSpacingTakesTheSpacingsRoomAtThePageBottom) {
+    TLaidOutAs<TRtRTFTextInput> t;
+    UsePagesOfLines(t, 5);
+    t.Fill({"a", "b", "c", "d", "spaced"});
+    t.Par(4)->lineSpacing = 600;
+    t.Layout();
+    ASSERT_EQ(t.Par(4)->firstLine->pageNumber, 0);
+    t.text.Cursor = {t.Par(4), t.Par(4)->firstLine, 6};
+    t.text.CurrentAttr.size = 20;
+    t.text.InputString("x");
+    EXPECT_EQ(t.Par(4)->firstLine->height, 300);
+    EXPECT_EQ(t.Par(4)->firstLine->pageNumber, 1);
+    EXPECT_EQ(DifferenceFromAWholeLayout(t.text), "");
+}
+
 // Far below the window the lines wait after a key; whatever reads them, or
 // the page marks, lays them out first, and what it reads is what a layout of
 // the whole text gives. The text's height is known while they wait.
