@@ -389,3 +389,30 @@ TEST(PagesAfterEdit, PageNumbersSettleAtTheDigitsALayoutFromTheStartGives) {
     TPageNumbersAtTheEnd whole(44);
     EXPECT_EQ(LayoutDifference(LayoutOf(t.text), LayoutOf(whole.text)), "");
 }
+
+// Letters of 10 points fill 40 to a line, spaced at least 25 points apart,
+// one of them of 20 points; a page holds two lines and a third whose letters
+// end on the page. A letter typed at the text's start moves a letter into
+// each line below: those far below the window wait for their wrap, and Page
+// Down wraps them. The 20-point letter comes onto a page's third line, whose
+// letters now reach past the page: the line starts the next page, as in a
+// layout of the whole text, though no line changed its height.
+TEST(PagesAfterEdit, LinesWrappedForPageDownBreakTheirPagesByTheirLettersUnderTheSpacing) {
+    TLaidOutAs<TRtRTFTextInput> t;
+    TSmallWindow window;
+    UsePagesOfLines(t, 6);
+    t.Fill({std::string(2000, 'a')});
+    TParagraph* p = t.Par(0);
+    ChangeAttrs(t.text, p, 1480, 1481, [](TAttr& a) { a.size = 20; });
+    p->lineSpacing = 600;
+    t.text.Host = &window;
+    t.text.VisibleLayoutHeight = 16 * 120;
+    t.text.VisibleHeight = 256;
+    t.Layout();
+    t.text.Cursor = {p, p->firstLine, 0};
+    t.text.InputString("x");
+    ASSERT_TRUE(t.text.WrapWaitsAbove(INT32_MAX - 1));
+    t.text.MoveCursor(3, false);
+    EXPECT_FALSE(t.text.WrapWaitsAbove(INT32_MAX - 1));
+    EXPECT_EQ(DifferenceFromAWholeLayout(t.text), "");
+}
