@@ -403,8 +403,10 @@ TEST(PagesAfterEdit, LinesWrappedForPageDownBreakTheirPagesByTheirLettersUnderTh
     UsePagesOfLines(t, 6);
     t.Fill({std::string(2000, 'a')});
     TParagraph* p = t.Par(0);
+    ChangeAttrs(t.text, p, 0, 2000, [](TAttr& a) { a.size = 10; });
     ChangeAttrs(t.text, p, 1480, 1481, [](TAttr& a) { a.size = 20; });
     p->lineSpacing = 600;
+    t.text.EditOptions |= rtMoveCPOnPageUpDown;
     t.text.Host = &window;
     t.text.VisibleLayoutHeight = 16 * 120;
     t.text.VisibleHeight = 256;
