@@ -178,7 +178,8 @@ bool TRtRTFTextInput::LaysOutTypedParAlone(const TParagraph* par) const {
 }
 
 // A key changed one paragraph: only that paragraph is wrapped again, and the
-// pages are laid out anew only when its lines changed in number or height.
+// pages are laid out anew only when its lines changed in number or height,
+// or may break their pages otherwise (lines spaced at least a height).
 int32_t TRtRTFTextInput::RelayoutTypedPar(TParagraph* par, TParPlace edit) {
     if (NoCanvas() || !par || !edit.line) return 0;
     const auto height = [](const TParagraph* p) {
@@ -204,7 +205,7 @@ int32_t TRtRTFTextInput::RelayoutTypedPar(TParagraph* par, TParPlace edit) {
         TRestore<bool> noting(notingShownLines_, true);
         grown = WrapParagraph(par, true, change, edit, cursorHere ? Cursor.line : nullptr, WrapHorizon());
     }
-    if (change >= 3) {
+    if (change >= 3 || SpacedAtLeast(*par)) {
         const TLine* holding = nullptr;
         if (toCursor >= 0 && Cursor.par == par && Cursor.line) {
             holding = TParPlace{Cursor.line, uint32_t(Cursor.offset)}.Back(toCursor).Holding().line;

@@ -176,6 +176,11 @@ public:
                           int32_t charIndex);
     void ComputeTabsAndJustify(TParagraph* par);
     int32_t ApplyLineSpacing(TParagraph* par, int32_t& height, int32_t& spacing, int32_t& ascent) const;
+    // Whether a paragraph's lines are spaced at least a height: a line as
+    // high as before may then fit at a page's bottom where it did not (or
+    // not where it did), as the height of its letters under the spacing
+    // changed: a page break does not count the spacing's room.
+    static bool SpacedAtLeast(const TParagraph& par) { return par.lineSpacing > 0 && !par.Has(pfMultSpacing); }
     bool MeasureLineHeight(TParagraph* par, TLine* line);
     const TAttr* EmptyLineLook(const TParagraph* par, const TLine* line) const;
     uint32_t GetShadedColor(int32_t colorIndex, int32_t percent) const;

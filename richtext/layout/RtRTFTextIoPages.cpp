@@ -188,10 +188,11 @@ int32_t TRtRTFTextIo::LineExcessOfSpacing(TParagraph* par, TLine* line) {
         tallest = std::max<int32_t>(tallest, Attrs().Format(line->FormatAt(i)).height);
     }
     if (tallest <= 0) {
-        // An empty line is as tall as its height measured it: in the look of
-        // EmptyLineLook or its end's, not in whichever font was measured last.
-        if (line->HasAttrs() && line->Length() == 0) {
-            const TAttr* look = EmptyLineLook(par, line);
+        // An empty line, or a line of hidden letters alone, is as tall as its
+        // height measured it: in the look of EmptyLineLook, or of its end or
+        // first letter, not in whichever font was measured last.
+        if (line->HasAttrs()) {
+            const TAttr* look = line->Length() == 0 ? EmptyLineLook(par, line) : nullptr;
             SelectCharFont(look ? look : &Attrs().Format(line->FormatAt(0)));
         }
         tallest = MeasureTable()[kMeasureLineHeight];

@@ -1011,7 +1011,7 @@ void TRtRTFTextPaint::SettleWaitingWrap() {
         TRestore<bool> noting(notingShownLines_, false);
         TFlagScope scope(incremental_);
         WrapParagraph(par, true, change, {from, 0}, from);
-        moved = moved || change >= 3;
+        moved = moved || change >= 3 || SpacedAtLeast(*par);
     }
     wrapWaitPar_ = nullptr;
     wrapWaitTop_ = INT32_MAX;

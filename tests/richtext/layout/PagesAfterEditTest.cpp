@@ -175,6 +175,25 @@ TEST(PagesAfterEdit, ComeOutAsALayoutOfTheWholeText) {
     }
 }
 
+// A letter twice as high typed into a line spaced at least 25 points apart
+// at the page's bottom: the line stays as high, but its letters no longer
+// leave the spacing's room to reach past the page, which a page break does
+// not count, and it starts the next page.
+TEST(PagesAfterEdit, ALetterTypedUnderLineSpacingTakesTheSpacingsRoomAtThePageBottom) {
+    TLaidOutAs<TRtRTFTextInput> t;
+    UsePagesOfLines(t, 5);
+    t.Fill({"a", "b", "c", "d", "spaced"});
+    t.Par(4)->lineSpacing = 600;
+    t.Layout();
+    ASSERT_EQ(t.Par(4)->firstLine->pageNumber, 0);
+    t.text.Cursor = {t.Par(4), t.Par(4)->firstLine, 6};
+    t.text.CurrentAttr.size = 20;
+    t.text.InputString("x");
+    EXPECT_EQ(t.Par(4)->firstLine->height, 300);
+    EXPECT_EQ(t.Par(4)->firstLine->pageNumber, 1);
+    EXPECT_EQ(DifferenceFromAWholeLayout(t.text), "");
+}
+
 // Far below the window the lines wait after a key; whatever reads them, or
 // the page marks, lays them out first, and what it reads is what a layout of
 // the whole text gives. The text's height is known while they wait.
@@ -369,4 +388,33 @@ TEST(PagesAfterEdit, PageNumbersSettleAtTheDigitsALayoutFromTheStartGives) {
     EXPECT_EQ(t.text.GetAttr(t.text.GetLastParagraph()->firstLine, 0).width, 10) << "one digit of 10 pixels";
     TPageNumbersAtTheEnd whole(44);
     EXPECT_EQ(LayoutDifference(LayoutOf(t.text), LayoutOf(whole.text)), "");
+}
+
+// Letters of 10 points fill 40 to a line, spaced at least 25 points apart,
+// one of them of 20 points; a page holds two lines and a third whose letters
+// end on the page. A letter typed at the text's start moves a letter into
+// each line below: those far below the window wait for their wrap, and Page
+// Down wraps them. The 20-point letter comes onto a page's third line, whose
+// letters now reach past the page: the line starts the next page, as in a
+// layout of the whole text, though no line changed its height.
+TEST(PagesAfterEdit, LinesWrappedForPageDownBreakTheirPagesByTheirLettersUnderTheSpacing) {
+    TLaidOutAs<TRtRTFTextInput> t;
+    TSmallWindow window;
+    UsePagesOfLines(t, 6);
+    t.Fill({std::string(2000, 'a')});
+    TParagraph* p = t.Par(0);
+    ChangeAttrs(t.text, p, 0, 2000, [](TAttr& a) { a.size = 10; });
+    ChangeAttrs(t.text, p, 1480, 1481, [](TAttr& a) { a.size = 20; });
+    p->lineSpacing = 600;
+    t.text.EditOptions |= rtMoveCPOnPageUpDown;
+    t.text.Host = &window;
+    t.text.VisibleLayoutHeight = 16 * 120;
+    t.text.VisibleHeight = 256;
+    t.Layout();
+    t.text.Cursor = {p, p->firstLine, 0};
+    t.text.InputString("x");
+    ASSERT_TRUE(t.text.WrapWaitsAbove(INT32_MAX - 1));
+    t.text.MoveCursor(3, false);
+    EXPECT_FALSE(t.text.WrapWaitsAbove(INT32_MAX - 1));
+    EXPECT_EQ(DifferenceFromAWholeLayout(t.text), "");
 }

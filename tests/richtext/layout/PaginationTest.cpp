@@ -224,6 +224,23 @@ TEST(Pagination, HiddenParagraphTakesNoSpace) {
     EXPECT_EQ(t.Par(2)->firstLine->yPos, t.Par(0)->firstLine->height);
 }
 
+// A line of hidden letters spaced at least 18 points apart, at the page's
+// bottom: its letters' own 10 points leave the spacing's room to reach past
+// the page, which a page break does not count. A font of 30 points measured
+// last (the caret's, another paragraph's) takes none of that room.
+TEST(Pagination, ALineOfHiddenLettersFitsItsPageInItsOwnFont) {
+    TPagedText t(5);
+    t.Fill({"a", "b", "c", "d", "hidden", "f"});
+    SetStyle(t.text, t.Par(4), 0, 6, afsHidden);
+    t.Par(4)->lineSpacing = 360;
+    t.Layout();
+    TAttr large = t.text.GetAttr(t.Par(0)->firstLine, 0);
+    large.size = 30;
+    t.text.SelectCharFont(&large);
+    t.text.UpdatePageLayout(nullptr);
+    EXPECT_EQ(t.PagesOfParagraphs(), (std::vector<int32_t>{0, 0, 0, 0, 0, 1}));
+}
+
 TEST(Pagination, ManualBreaksOnly) {
     TPagedText t(5);
     t.Fill(Repeat("line", 12));
