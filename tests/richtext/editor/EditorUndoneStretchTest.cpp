@@ -9,9 +9,9 @@
 // the page or at the window, with hidden text shown and not (a record
 // kept while it showed is put back where it takes no room). Two editors
 // side by side, one laying the undo out so and one laying out the whole
-// text: after every step they hold the same text, lines, pages, cursor and
-// view, the window shows what a paint of its whole view shows, and the
-// layout is what a whole layout gives.
+// text: after every step the window shows what a paint of its whole view
+// shows, and every few steps both hold the same text, lines, pages, cursor
+// and view, and the layout is what a whole layout gives.
 #include "EditorFixture.h"
 #include "support/WholeLayout.h"
 #include "support/WholeRepaint.h"
@@ -264,10 +264,13 @@ TEST(UndoneStretch, UndoAndRedoInLongParagraphsOfEveryScriptGiveWhatAWholeLayout
             }
             const std::string where = "content " + std::to_string(int(content)) + ", step " + std::to_string(step) + ": " + what;
             ASSERT_EQ(DifferenceFromAWholeRepaint(fast.edit), "") << where;
-            ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text())) << where;
-            // (A whole layout leaves no line waiting for its wrap: not after every step.)
-            if (step % 4 == 3) ASSERT_EQ(DifferenceFromAWholeLayout(fast.edit.Text()), "") << where;
+            // (Described lays out the lines that wait for their wrap, and a
+            // whole layout all: not after every step, so that an undo meets
+            // lines that wait too.)
+            if (step % 3 == 2) ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text())) << where;
+            if (step % 6 == 5) ASSERT_EQ(DifferenceFromAWholeLayout(fast.edit.Text()), "") << where;
         }
+        EXPECT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text())) << "content " << int(content);
     }
 }
 
