@@ -718,49 +718,47 @@ void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
 }
 
 void TRtRTFTextPaint::MeasurePiece(TParagraph* par, TLine* line, bool oneAttr, uint32_t oneFormat, int32_t& depth) {
-    {
-        line->height = line->baseLine = 0;
-        if (!line->HasAttrs()) {
-            line->height = ClampToUint16(MeasureTable()[kMeasureLineHeight]);
-            line->baseLine = ClampToUint16(MeasureTable()[kMeasureBaseLine]);
-            return;
+    line->height = line->baseLine = 0;
+    if (!line->HasAttrs()) {
+        line->height = ClampToUint16(MeasureTable()[kMeasureLineHeight]);
+        line->baseLine = ClampToUint16(MeasureTable()[kMeasureBaseLine]);
+        return;
+    }
+    if (oneAttr && par->firstLine->Length() > 0) line->FillFormat(oneFormat);
+    const uint32_t length = line->Length();
+    uint32_t i = 0;
+    while (i < length) {
+        const uint32_t format = line->FormatAt(i);
+        const TAttr& attr = Attrs().Format(format);
+        if ((attr.style & afsIsObject) && IsObjectCode(line->CharAt(i))) {
+            leadEndsLine_ = nullptr;
+            MeasureObjectChar(par, line, i, Attrs().Get(format, 0), depth);
+            const TAttr& measured = Attrs().Format(line->FormatAt(i));
+            line->height = std::max(line->height, measured.height);
+            line->baseLine = std::max(line->baseLine, measured.baseLine);
+            ++i;
+            continue;
         }
-        if (oneAttr && par->firstLine->Length() > 0) line->FillFormat(oneFormat);
-        const uint32_t length = line->Length();
-        uint32_t i = 0;
-        while (i < length) {
-            const uint32_t format = line->FormatAt(i);
-            const TAttr& attr = Attrs().Format(format);
-            if ((attr.style & afsIsObject) && IsObjectCode(line->CharAt(i))) {
-                leadEndsLine_ = nullptr;
-                MeasureObjectChar(par, line, i, Attrs().Get(format, 0), depth);
-                const TAttr& measured = Attrs().Format(line->FormatAt(i));
-                line->height = std::max(line->height, measured.height);
-                line->baseLine = std::max(line->baseLine, measured.baseLine);
-                ++i;
-                continue;
-            }
-            uint32_t end = i + 1;
-            if (line->IsUniform()) {
-                end = length;
-            } else {
-                while (end < length && SameRun(format, line->FormatAt(end)) &&
-                       !((attr.style & afsIsObject) && IsObjectCode(line->CharAt(end)))) {
-                    ++end;
-                }
-            }
-            MeasureRun(line, i, end, attr, depth, par);
-            i = end;
-        }
-        const TRtMeasureTable& table = MeasureTable();
-        if (length == 0 && par->prev && !line->prev && !line->next) {
-            SelectCharFont(&par->markAttr);
-            line->height = ClampToUint16(MeasureTable()[kMeasureLineHeight]);
-            line->baseLine = ClampToUint16(MeasureTable()[kMeasureBaseLine]);
+        uint32_t end = i + 1;
+        if (line->IsUniform()) {
+            end = length;
         } else {
-            line->height = std::max(line->height, ClampToUint16(table[kMeasureLineHeight]));
-            line->baseLine = std::max(line->baseLine, ClampToUint16(table[kMeasureBaseLine]));
+            while (end < length && SameRun(format, line->FormatAt(end)) &&
+                   !((attr.style & afsIsObject) && IsObjectCode(line->CharAt(end)))) {
+                ++end;
+            }
         }
+        MeasureRun(line, i, end, attr, depth, par);
+        i = end;
+    }
+    const TRtMeasureTable& table = MeasureTable();
+    if (length == 0 && par->prev && !line->prev && !line->next) {
+        SelectCharFont(&par->markAttr);
+        line->height = ClampToUint16(MeasureTable()[kMeasureLineHeight]);
+        line->baseLine = ClampToUint16(MeasureTable()[kMeasureBaseLine]);
+    } else {
+        line->height = std::max(line->height, ClampToUint16(table[kMeasureLineHeight]));
+        line->baseLine = std::max(line->baseLine, ClampToUint16(table[kMeasureBaseLine]));
     }
 }
 

@@ -740,10 +740,11 @@ protected:
     // with those next to them and to the ones they took out; `beyondText`
     // when a record changed more than the text and looks of paragraphs, or
     // numbered paragraphs (whose numbers may count on elsewhere).
-    // `records`: how many records were applied. A record of a stretch of a
-    // paragraph names its pieces as they stand now (`first` to `last`), and
-    // whether only they changed: the paragraph's look and the pairing of
-    // the bytes after them are as before, and no piece from the
+    // `records`: how many records were applied; `stretch`: what a record of
+    // a stretch of a paragraph put back, its pieces as they stand now
+    // (`first` to `last`, the first at the paragraph's offset `from`), and
+    // whether only they changed (`alone`): the paragraph's look and the
+    // pairing of the bytes after them are as before, and no piece from the
     // paragraph's start to the stretch's end waited for its wrap.
     struct TUndoneStretch {
         TParagraph* par = nullptr;
