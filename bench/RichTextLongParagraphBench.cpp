@@ -464,6 +464,56 @@ BENCHMARK(BM_WordKeyAfterAMove)
     ->Iterations(8)
     ->Unit(benchmark::kMillisecond);
 
+// Ctrl+Z and Ctrl+Y as a user gives them in the middle of one paragraph of
+// 1 MB and 32 MB (Latin words, one Latin word, or one run of Chinese
+// letters), lines wrapped at the window, the view where the key was: after
+// a step left and back and a pause of 30 ms, a letter typed (a new undo
+// step), then Ctrl+Z timed; or the letter and Ctrl+Z, then Ctrl+Y timed
+// (Ctrl+Z takes it back untimed). Each is timed in processor time with its
+// repaint; the counter `median_ms` is the median. Targets: under 5 ms at
+// 1 MB and under 50 ms at 32 MB, as a key (an undo of a key's record
+// measures the stretch it puts back and wraps from the line before it).
+namespace {
+
+enum TUndoKey : int64_t { kUndoOfALetter, kRedoOfALetter };
+
+void BM_UndoAfterAKey(benchmark::State& state) {
+    const int64_t bytes = state.range(0);
+    const auto shape = TBigShape(state.range(1));
+    const auto kind = TUndoKey(state.range(2));
+    TStepsInTheMiddle steps(bytes, shape);
+    TRtCustomRtfEdit& edit = steps.edit;
+    const auto undo = [&] { Key(edit, Qt::Key_Z, Qt::ControlModifier); };
+    const auto timed = [&] {
+        if (kind == kUndoOfALetter) {
+            undo();
+        } else {
+            Key(edit, Qt::Key_Y, Qt::ControlModifier);
+        }
+    };
+    const auto before = [&] {
+        Key(edit, 0, Qt::NoModifier, steps.letter);
+        if (kind == kRedoOfALetter) undo();
+    };
+    const auto after = [&] {
+        if (kind == kRedoOfALetter) undo();
+    };
+    for (auto _ : state) steps.Step(state, before, timed, after);
+    steps.Finish(state);
+}
+
+void UndoKeys(benchmark::internal::Benchmark* b, int64_t bytes) {
+    for (const int64_t shape : {kBigWords, kBigWord, kBigChinese}) {
+        for (const int64_t kind : {kUndoOfALetter, kRedoOfALetter}) b->Args({bytes, shape, kind});
+    }
+    b->ArgNames({"bytes", "shape", "key"})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_UndoAfterAKey)->Apply([](auto* b) { UndoKeys(b, int64_t{1} << 20); })->Iterations(24);
+BENCHMARK(BM_UndoAfterAKey)->Apply([](auto* b) { UndoKeys(b, int64_t{32} << 20); })->Iterations(8);
+
 // A paste of plain text of 1 MB and 16 MB (words of 2 to 11 letters, a line
 // end about every 100 kB, or none) at the end of a text of one short
 // paragraph, in the shown editor control: its time, and that it went in.

@@ -339,6 +339,10 @@ public:
     // off to compare both ways: the text, its layout and view come out the
     // same).
     void SetUndoneAsEditShortcut(bool on) { undoneAsEditShortcut_ = on; }
+    // Whether an undo or redo of one record of a stretch of a paragraph,
+    // laid out as an edit, measures the stretch alone and wraps it as a key
+    // does (on unless a test turns it off to compare both ways).
+    void SetUndoneStretchShortcut(bool on) { undoneStretchShortcut_ = on; }
     // Whether a key's wrap stops a window below the view, and what a key
     // keeps track of (the lines' marks of change, the lines it leaves as
     // they were, the lines it paints) keeps to the lines about the view
@@ -784,6 +788,16 @@ private:
     bool undoneAsEditShortcut_ = true;
     bool lazyWrap_ = true;
     bool LaysOutUndoneAsEdit(const TUndoReach& reach);
+    bool undoneStretchShortcut_ = true;
+    bool RelayoutUndoneStretch(const TUndoReach& reach);
+    // Measures the pieces from `first` to `last` as a measure of their
+    // whole paragraph measures them, with the pieces before and after them
+    // and those that hold part of a letter of theirs (a letter's second
+    // byte, its marks): `first` and `last` name the pieces measured. False,
+    // with nothing measured, where the paragraph is measured whole only.
+    bool MeasurePieces(TParagraph* par, TLine*& first, TLine*& last);
+    // Measures one piece of a paragraph, as MeasurePar does each.
+    void MeasurePiece(TParagraph* par, TLine* line, bool oneAttr, uint32_t oneFormat, int32_t& depth);
     bool editBoxPending_ = false;
     bool editBoxRunning_ = false;
     bool resizing_ = false;

@@ -1042,13 +1042,41 @@ void TRtRTFTextPaint::RelayoutUndone() {
         Refresh(true);
         return;
     }
+    undoneAsEdit_ = true;
+    if (RelayoutUndoneStretch(reach)) return;
     TParagraph* end = reach.bottom->next;
     for (TParagraph* p = reach.top; p != end; p = p->next) {
         p->MarkChanged();
         MeasurePar(p);
     }
     RelayoutAfterEdit(reach.top);
-    undoneAsEdit_ = true;
+}
+
+// One record put a stretch of a paragraph back, and changed nothing else:
+// the stretch is measured, and its paragraph wrapped from the line before
+// it until the lines come out as they were, as after a key.
+bool TRtRTFTextPaint::RelayoutUndoneStretch(const TUndoReach& reach) {
+    const TUndoneStretch& stretch = reach.stretch;
+    TParagraph* par = stretch.par;
+    if (!undoneStretchShortcut_ || reach.records != 1 || !stretch.alone || !par || par->IsCell() || !stretch.first) {
+        return false;
+    }
+    if (wrapWaitPar_ && wrapWaitPar_ != par) SettleWaitingWrap();
+    // The pieces put back stand where the piece before them stood until they are wrapped.
+    for (TLine* l = stretch.first; l && l != stretch.last->next->next; l = l->next) l->yPos = stretch.first->prev->yPos;
+    TLine* first = stretch.first;
+    TLine* last = stretch.last;
+    if (!MeasurePieces(par, first, last)) return false;
+    int32_t editedAt = stretch.from;
+    for (const TLine* l = first; l != stretch.first; l = l->next) editedAt -= int32_t(l->Length());
+    uint8_t change = 0;
+    {
+        shownLines_.clear();
+        TRestore<bool> noting(notingShownLines_, true);
+        WrapParagraph(par, true, change, {first, 0}, last, WrapHorizon());
+    }
+    RelayoutAfterEdit(par, editedAt, true);
+    return true;
 }
 
 bool TRtRTFTextPaint::LaysOutUndoneAsEdit(const TUndoReach& reach) {

@@ -707,50 +707,7 @@ void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
     if (oneAttr && par->firstLine && par->firstLine->HasAttrs() && par->firstLine->Length() > 0) {
         oneFormat = par->firstLine->FormatAt(0);
     }
-    for (TLine* line = par->firstLine; line; line = line->next) {
-        line->height = line->baseLine = 0;
-        if (!line->HasAttrs()) {
-            line->height = ClampToUint16(MeasureTable()[kMeasureLineHeight]);
-            line->baseLine = ClampToUint16(MeasureTable()[kMeasureBaseLine]);
-            continue;
-        }
-        if (oneAttr && par->firstLine->Length() > 0) line->FillFormat(oneFormat);
-        const uint32_t length = line->Length();
-        uint32_t i = 0;
-        while (i < length) {
-            const uint32_t format = line->FormatAt(i);
-            const TAttr& attr = Attrs().Format(format);
-            if ((attr.style & afsIsObject) && IsObjectCode(line->CharAt(i))) {
-                leadEndsLine_ = nullptr;
-                MeasureObjectChar(par, line, i, Attrs().Get(format, 0), depth);
-                const TAttr& measured = Attrs().Format(line->FormatAt(i));
-                line->height = std::max(line->height, measured.height);
-                line->baseLine = std::max(line->baseLine, measured.baseLine);
-                ++i;
-                continue;
-            }
-            uint32_t end = i + 1;
-            if (line->IsUniform()) {
-                end = length;
-            } else {
-                while (end < length && SameRun(format, line->FormatAt(end)) &&
-                       !((attr.style & afsIsObject) && IsObjectCode(line->CharAt(end)))) {
-                    ++end;
-                }
-            }
-            MeasureRun(line, i, end, attr, depth, par);
-            i = end;
-        }
-        const TRtMeasureTable& table = MeasureTable();
-        if (length == 0 && par->prev && !line->prev && !line->next) {
-            SelectCharFont(&par->markAttr);
-            line->height = ClampToUint16(MeasureTable()[kMeasureLineHeight]);
-            line->baseLine = ClampToUint16(MeasureTable()[kMeasureBaseLine]);
-        } else {
-            line->height = std::max(line->height, ClampToUint16(table[kMeasureLineHeight]));
-            line->baseLine = std::max(line->baseLine, ClampToUint16(table[kMeasureBaseLine]));
-        }
-    }
+    for (TLine* line = par->firstLine; line; line = line->next) MeasurePiece(par, line, oneAttr, oneFormat, depth);
     if (measuredMarks_) MeasureClusters(par, 0, INT32_MAX, false);
     for (TLine* line = par->firstLine; line; line = line->next) MeasureLineHeight(par, line);
     if (shown) NoteLinesMeasuredAnew(par, looks);
@@ -758,6 +715,89 @@ void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
     lastMeasured_ = par;
     lastBookmarkDepth_ = depth;
     measuring_ = false;
+}
+
+void TRtRTFTextPaint::MeasurePiece(TParagraph* par, TLine* line, bool oneAttr, uint32_t oneFormat, int32_t& depth) {
+    line->height = line->baseLine = 0;
+    if (!line->HasAttrs()) {
+        line->height = ClampToUint16(MeasureTable()[kMeasureLineHeight]);
+        line->baseLine = ClampToUint16(MeasureTable()[kMeasureBaseLine]);
+        return;
+    }
+    if (oneAttr && par->firstLine->Length() > 0) line->FillFormat(oneFormat);
+    const uint32_t length = line->Length();
+    uint32_t i = 0;
+    while (i < length) {
+        const uint32_t format = line->FormatAt(i);
+        const TAttr& attr = Attrs().Format(format);
+        if ((attr.style & afsIsObject) && IsObjectCode(line->CharAt(i))) {
+            leadEndsLine_ = nullptr;
+            MeasureObjectChar(par, line, i, Attrs().Get(format, 0), depth);
+            const TAttr& measured = Attrs().Format(line->FormatAt(i));
+            line->height = std::max(line->height, measured.height);
+            line->baseLine = std::max(line->baseLine, measured.baseLine);
+            ++i;
+            continue;
+        }
+        uint32_t end = i + 1;
+        if (line->IsUniform()) {
+            end = length;
+        } else {
+            while (end < length && SameRun(format, line->FormatAt(end)) &&
+                   !((attr.style & afsIsObject) && IsObjectCode(line->CharAt(end)))) {
+                ++end;
+            }
+        }
+        MeasureRun(line, i, end, attr, depth, par);
+        i = end;
+    }
+    const TRtMeasureTable& table = MeasureTable();
+    if (length == 0 && par->prev && !line->prev && !line->next) {
+        SelectCharFont(&par->markAttr);
+        line->height = ClampToUint16(MeasureTable()[kMeasureLineHeight]);
+        line->baseLine = ClampToUint16(MeasureTable()[kMeasureBaseLine]);
+    } else {
+        line->height = std::max(line->height, ClampToUint16(table[kMeasureLineHeight]));
+        line->baseLine = std::max(line->baseLine, ClampToUint16(table[kMeasureBaseLine]));
+    }
+}
+
+bool TRtRTFTextPaint::MeasurePieces(TParagraph* par, TLine*& first, TLine*& last) {
+    if (!par || !first || !last || measuring_ || loading_ || NoCanvas() || (DoubleByteOptions & rtdb_Enabled) ||
+        (par->flags & (pfHiddenAny | pfNoMeasure | pfOneAttr | pfHasObjects))) {
+        return false;
+    }
+    // A piece whose first byte ends a letter begun in the piece before.
+    const auto continuesLetter = [this](const TLine* l) {
+        const TLine* before = l->prev;
+        return before && before->Length() > 0 && l->Length() > 0 &&
+               (InsideCluster(l, 0) || InsideLetterOfRun(before, int32_t(before->Length())));
+    };
+    if (first->prev && first->prev->Length() > 0) first = first->prev;
+    while (continuesLetter(first)) first = first->prev;
+    if (last->next) last = last->next;
+    while (last->next && continuesLetter(last->next)) last = last->next;
+    // Without objects a paragraph lies wholly inside a bookmark or wholly outside: as the pieces around say.
+    const TLine* around = first->prev && first->prev->Length() > 0 ? first->prev : last->next;
+    if (!around || around->Length() == 0 || !around->HasAttrs()) return false;
+    const uint32_t aroundAt = around == first->prev ? around->Length() - 1 : 0;
+    int32_t depth = (Attrs().Format(around->FormatAt(aroundAt)).style & afsBookmark) ? 1 : 0;
+    measuring_ = true;
+    leadEndsLine_ = nullptr;
+    measuredMarks_ = false;
+    int64_t count = 0;
+    for (TLine* l = first;; l = l->next) {
+        MeasurePiece(par, l, false, 0, depth);
+        count += l->Length();
+        if (l == last) break;
+    }
+    if (measuredMarks_) MeasureClusters(TParPlace{first, 0}, count, false);
+    for (TLine* l = first;; l = l->next) {
+        MeasureLineHeight(par, l);
+        if (l == last) break;
+    }
+    measuring_ = false;
+    return true;
 }
 
 // The characters' widths and looks of a line, as one number.

@@ -409,6 +409,14 @@ public:
     // while they stay as they were: each keeps how many bytes at its end may
     // start a letter (TLine::KeepLeadTail).
     bool InsideDoubleByteLetter(const TParagraph* par, const TLine* line, int32_t offset) const;
+    // Whether the byte at the paragraph's offset is the second of a letter
+    // of two bytes as a measure pairs them: from the start of their run of
+    // one look (the marks of a pair and of the paragraph's style aside),
+    // which goes on over the end of a piece into the next unless that is
+    // empty. Hidden runs are paired too: their letters have no width.
+    bool InsideLetterOfRun(const TParagraph* par, int32_t offset) const;
+    // The same of the place `at` in the piece (after its last byte: at the next piece's start).
+    bool InsideLetterOfRun(const TLine* line, int32_t at) const;
     // Whether the character at the index is a combining mark in its font's
     // code page (a tone mark of Windows-1258, a point of Windows-1255).
     bool IsCombiningCharAt(const TLine* line, uint32_t index) const;
@@ -733,10 +741,25 @@ protected:
     // with those next to them and to the ones they took out; `beyondText`
     // when a record changed more than the text and looks of paragraphs, or
     // numbered paragraphs (whose numbers may count on elsewhere).
+    // `records`: how many records were applied; `stretch`: what a record of
+    // a stretch of a paragraph put back, its pieces as they stand now
+    // (`first` to `last`, the first at the paragraph's offset `from`), and
+    // whether only they changed (`alone`): the paragraph's look and the
+    // pairing of the bytes after them are as before, and no piece from the
+    // paragraph's start to the stretch's end waited for its wrap.
+    struct TUndoneStretch {
+        TParagraph* par = nullptr;
+        TLine* first = nullptr;
+        TLine* last = nullptr;
+        int32_t from = 0;
+        bool alone = false;
+    };
     struct TUndoReach {
         TParagraph* top = nullptr;
         TParagraph* bottom = nullptr;
         bool beyondText = false;
+        int32_t records = 0;
+        TUndoneStretch stretch;
     };
     TUndoReach TakeUndoReach() { return std::exchange(undoReach_, {}); }
 

@@ -152,6 +152,56 @@ bool TRtRTFText::InsideDoubleByteLetter(const TParagraph* par, const TLine* line
     return opening % 2 == 1;
 }
 
+bool TRtRTFText::InsideLetterOfRun(const TParagraph* par, int32_t offset) const {
+    int32_t at = offset;
+    const TLine* line = LocateInParagraph(par, at);
+    return InsideLetterOfRun(line, at);
+}
+
+bool TRtRTFText::InsideLetterOfRun(const TLine* line, int32_t at) const {
+    if (!line || at <= 0 || !line->HasAttrs()) return false;
+    // The byte at the place, in this piece or at the next one's start.
+    const TLine* next = uint32_t(at) < line->Length() ? line : line->next;
+    const uint32_t nextAt = next == line ? uint32_t(at) : 0;
+    if (!next || nextAt >= next->Length() || !next->HasAttrs()) return false;
+    const auto runLook = [this](uint32_t format) {
+        TAttr a = attrs_.Format(format);
+        a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks);
+        return a;
+    };
+    const uint32_t format = line->FormatAt(uint32_t(at - 1));
+    const TAttr look = runLook(format);
+    const auto sameRun = [&](uint32_t other) { return other == format || runLook(other) == look; };
+    if (!sameRun(next->FormatAt(nextAt))) return false;
+    const int32_t charset = Header().Fonts[look.font].charset;
+    if (charset <= 0 || !IsDoubleByteCharset(uint8_t(charset))) return false;
+    const std::array<bool, 256>& leads = CharsetLeadBytes(uint8_t(charset));
+    const uint32_t stamp = LeadTailStamp();
+    uint64_t opening = 0;
+    uint32_t end = uint32_t(at);
+    for (const TLine* l = line; l && l->HasAttrs() && end > 0;) {
+        // A piece of one look keeps its run's length at its end.
+        const bool whole = end == l->Length() && l->IsUniform() && sameRun(l->FormatAt(0));
+        uint32_t run = 0;
+        if (!whole || !l->KeptLeadTail(stamp, run)) {
+            const auto* text = reinterpret_cast<const uint8_t*>(l->Text());
+            uint32_t i = end;
+            if (l->IsUniform() && sameRun(l->FormatAt(0))) {
+                i = StartOfLeadRun(text, end, leads, PairingLeadStretch(uint8_t(charset)));
+            } else {
+                while (i > 0 && leads[text[i - 1]] && sameRun(l->FormatAt(i - 1))) --i;
+            }
+            run = end - i;
+            if (whole) l->KeepLeadTail(stamp, run);
+        }
+        opening += run;
+        if (run < end) break;
+        l = l->prev;
+        end = l ? l->Length() : 0;
+    }
+    return opening % 2 == 1;
+}
+
 uint32_t TRtRTFText::LeadRunBefore(const TLine* line, uint32_t end) const {
     const auto& fonts = Header().Fonts;
     const auto* text = reinterpret_cast<const uint8_t*>(line->Text());

@@ -307,7 +307,7 @@ void TRtRTFText::NoteUndoneRemoval(TParagraph* par) {
 }
 
 void TRtRTFText::NoteUndoneBeyondText() {
-    undoReach_ = {nullptr, nullptr, true};
+    undoReach_ = TUndoReach{.beyondText = true};
 }
 
 // ---- snapshots of paragraphs

@@ -162,6 +162,7 @@ void TScribenUndoObject::Apply() {
     text_.applying_ = before;
     text_.reverseCursor_ = reverseBefore;
     if (!applied) return;
+    ++text_.undoReach_.records;
     // The next record, and the cursor, are most often near what this one changed.
     if (text_.undoReach_.top) text_.RememberFound(text_.undoReach_.top);
     // Paragraphs taken out or put back renumbered those after them; a whole
@@ -340,6 +341,16 @@ void TScribenUndoObject::RestoreSnapshot(TParagraph& par, bool withFormatting, i
     text_.NotifyRange(&par, 0, before, TRtRTFText::ParagraphLength(&par));
 }
 
+// Whether a piece from the paragraph's start to the offset waits for its wrap.
+bool TScribenUndoObject::WaitsUpTo(const TParagraph& par, int32_t offset) {
+    int32_t at = 0;
+    for (const TLine* l = par.firstLine; l && at <= offset; l = l->next) {
+        if (l->flags & lfWrapWaits) return true;
+        at += int32_t(l->Length());
+    }
+    return false;
+}
+
 // The stretch goes back in place of what lies between the characters
 // before it and those after it, which are as they were.
 bool TScribenUndoObject::RestoreStretch(TParagraph& par) {
@@ -351,10 +362,19 @@ bool TScribenUndoObject::RestoreStretch(TParagraph& par) {
         text_.SaveUndo(&par, ActionKind, UndoKind);
     }
     text_.NoteUndone(&par);
+    // Where only the stretch changed, it may be measured and laid out alone.
+    const TParagraph look = par;
+    const bool pairedAfter = text_.InsideLetterOfRun(&par, to);
+    const bool waited = WaitsUpTo(par, to);
     text_.ConformLines(Stretch);
     TRtRTFText::MarkPutBackLines(Stretch);
     int32_t added = 0;
-    for (const TLine* l = Stretch; l; l = l->next) added += int32_t(l->Length());
+    TLine* first = Stretch;
+    TLine* last = Stretch;
+    for (TLine* l = Stretch; l; l = l->next) {
+        added += int32_t(l->Length());
+        last = l;
+    }
     TLine* removed = text_.SpliceStretch(&par, StretchFrom, to, std::exchange(Stretch, nullptr));
     text_.ReleaseLineRefs(removed);
     TRtRTFText::FreeLineChain(removed);
@@ -363,6 +383,12 @@ bool TScribenUndoObject::RestoreStretch(TParagraph& par) {
         RestoreFormatting(par, *Snapshot);
         if (par.IsCell() && Snapshot->extra) text_.GetParExtra(par) = *Snapshot->extra;
     }
+    // An empty stretch adds no piece.
+    const bool pieces = added > 0 && first && first->prev && last->next;
+    const bool alone = pieces && !waited && SameParagraphLook(look, par) &&
+                       pairedAfter == text_.InsideLetterOfRun(&par, StretchFrom + added);
+    text_.undoReach_.stretch = {&par, pieces ? first : nullptr, pieces ? last : nullptr, StretchFrom,
+                                alone && !text_.undoReach_.stretch.par};
     text_.ForEachPosition([&par](TRtPosition& p) {
         if (p.par == &par) p = {&par, par.firstLine, 0};
     });

@@ -123,6 +123,7 @@ private:
     // `before`: the paragraph's characters; `piecesTaken`: its pieces went to the reverse record.
     void RestoreSnapshot(TParagraph& par, bool withFormatting, int32_t before, bool piecesTaken);
     bool RestoreStretch(TParagraph& par);
+    static bool WaitsUpTo(const TParagraph& par, int32_t offset);
     bool RestoreLooks();
     // Records the paragraph's reverse in `reverse` (when given) as it gives it back.
     void RestoreLooksOf(TParagraph& par, const TScribenUndo_Looks& looks, size_t index, TScribenUndo_Looks* reverse);

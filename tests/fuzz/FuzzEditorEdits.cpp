@@ -31,7 +31,8 @@
 // TScrollRoad, the wheel, a touch pad, the bars' arrows, grooves and
 // handles, or Ctrl+Home and Ctrl+End), Tab, Shift+Tab and Ctrl+Tab, an input
 // method's compositions and its commits, over letters around the cursor too,
-// plain text pasted, the Space key, Ctrl+minus) and the bytes its kind takes:
+// plain text pasted, the Space key, Ctrl+minus, with Shift hidden text shown
+// or no more) and the bytes its kind takes:
 // a place (two bytes, a fraction of the text's length or of the scroll
 // range), a point (a byte each for x and y, fractions of the view; a drag two
 // points), a count or value (one byte each). At most kMaxEdits edits are made,
@@ -504,7 +505,7 @@ TEditStep OtherStep(TOtherKind kind, bool shift, Next& next) {
         step.y = int32_t(range / 9 % 8);
         break;
     }
-    case kSoftHyphen: step.kind = TEditStep::SoftHyphen; break;
+    case kSoftHyphen: step.kind = shift ? TEditStep::ShowHidden : TEditStep::SoftHyphen; break;
     case kOtherKinds: break;
     }
     return step;

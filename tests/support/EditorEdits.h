@@ -117,6 +117,7 @@ struct TEditStep {
         DocumentEdge, // Ctrl+End (even `count`) or Ctrl+Home
         WordBackspace, // Ctrl+Backspace
         WordDelete,    // Ctrl+Delete
+        ShowHidden,    // hidden text shown, or no more
         Kinds
     };
     // The paragraph values that the attribute object sets: indents and spacing.
@@ -497,6 +498,9 @@ public:
         case TEditStep::DocumentEdge: Key(step.count % 2 ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier); break;
         case TEditStep::WordBackspace: Key(Qt::Key_Backspace, Qt::ControlModifier); break;
         case TEditStep::WordDelete: Key(Qt::Key_Delete, Qt::ControlModifier); break;
+        case TEditStep::ShowHidden:
+            edit_.Core().SetViewOptions(edit_.Core().ViewOptions() ^ rtShowInvisibleText);
+            break;
         case TEditStep::Kinds: break;
         }
         QCoreApplication::processEvents();

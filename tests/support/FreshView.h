@@ -87,7 +87,10 @@ public:
     std::string Difference(TRtCustomRtfEdit& edit, bool changed, bool cursorInView) {
         QCoreApplication::processEvents();
         TRtEditorCore& core = edit.Core();
-        if (changed || edit.size() != fresh_.size() || core.Zooming() != fresh_.Zooming() || !laidOut_) TakeText(edit);
+        if (changed || edit.size() != fresh_.size() || core.Zooming() != fresh_.Zooming() ||
+            core.ViewOptions() != fresh_.Core().ViewOptions() || !laidOut_) {
+            TakeText(edit);
+        }
         const QScrollBar& bar = *edit.verticalScrollBar();
         const int32_t range = fresh_.verticalScrollBar()->maximum();
         const int32_t at = core.VertPosition();
@@ -150,7 +153,10 @@ public:
     // text keeps them), its cursor at `cursor` and the column that vertical
     // moves keep to at `goal`; null where its view cannot stand there.
     TRtCustomRtfEdit* Placed(TRtCustomRtfEdit& edit, int32_t cursor, int32_t vert, int32_t horz, int32_t goal) {
-        if (edit.size() != fresh_.size() || edit.Core().Zooming() != fresh_.Core().Zooming() || !laidOut_) TakeText(edit);
+        if (edit.size() != fresh_.size() || edit.Core().Zooming() != fresh_.Core().Zooming() ||
+            edit.Core().ViewOptions() != fresh_.Core().ViewOptions() || !laidOut_) {
+            TakeText(edit);
+        }
         TRtEditText& t = fresh_.Text();
         // A cursor left where the last key put it keeps the column of the vertical moves that put it there.
         if (t.GetCursorIndex() != cursor) fresh_.Core().SetCursorIndex(cursor);
@@ -183,6 +189,8 @@ private:
         fresh.SetEditOptions(edit.Core().EditOptions());
         fresh.SetLayoutMode(edit.Text().LayoutFlags);
         fresh.SetZooming(edit.Core().Zooming());
+        // Hidden text shown or not, as in the editor.
+        fresh.SetViewOptions(edit.Core().ViewOptions());
         fresh_.show();
         const std::string saved = edit.Core().Preediting() ? std::string() : edit.GetText();
         if (saved.empty()) {
