@@ -120,7 +120,7 @@ void GlyphMaskCache::Trim() {
 static_assert(kGlyphPhases == 4, "a glyph's code keeps each phase in two bits");
 
 GlyphMask GlyphMaskCache::FaceMasks::Mask(quint32 glyph, int8_t phaseX, int8_t phaseY, const QRawFont& font) {
-    const uint64_t code = Code(glyph, phaseX, phaseY);
+    const uint64_t code = uint64_t{glyph} << 4 | uint64_t(phaseX & 3) << 2 | uint64_t(phaseY & 3);
     if (2 * (used_ + 1) > slots_.size()) Grow();
     Slot& slot = SlotOf(code);
     if (slot.code == code) return GlyphMask(slot.block.get());
@@ -135,7 +135,7 @@ GlyphMask GlyphMaskCache::FaceMasks::Mask(quint32 glyph, int8_t phaseX, int8_t p
 // The slot that holds the code, or the empty one where it goes (the table is never full).
 GlyphMaskCache::FaceMasks::Slot& GlyphMaskCache::FaceMasks::SlotOf(uint64_t code) {
     const size_t mask = slots_.size() - 1;
-    for (size_t i = Home(code);; i = (i + 1) & mask) {
+    for (size_t i = (code * 0x9E3779B97F4A7C15ull) >> 20 & mask;; i = (i + 1) & mask) {
         Slot& slot = slots_[i];
         if (slot.code == code || slot.code == kNone) return slot;
     }

@@ -83,10 +83,6 @@ public:
         // in the transform's source units) with its origin at the phase. It
         // stays valid until the cache's next Trim.
         GlyphMask Mask(quint32 glyph, int8_t phaseX, int8_t phaseY, const QRawFont& font);
-        // Asks for the memory where Mask looks for the glyph to be read ahead.
-        void Prefetch(quint32 glyph, int8_t phaseX, int8_t phaseY) const {
-            if (!slots_.empty()) __builtin_prefetch(&slots_[Home(Code(glyph, phaseX, phaseY))]);
-        }
 
     private:
         friend class GlyphMaskCache;
@@ -95,11 +91,6 @@ public:
             std::unique_ptr<uint8_t[]> block;
         };
         static constexpr uint64_t kNone = ~uint64_t{0};
-        static uint64_t Code(quint32 glyph, int8_t phaseX, int8_t phaseY) {
-            return uint64_t{glyph} << 4 | uint64_t(phaseX & 3) << 2 | uint64_t(phaseY & 3);
-        }
-        // The slot where the probe for the code starts.
-        size_t Home(uint64_t code) const { return (code * 0x9E3779B97F4A7C15ull) >> 20 & (slots_.size() - 1); }
         void Grow();
         Slot& SlotOf(uint64_t code);
 

@@ -815,13 +815,10 @@ bool PainterCanvas::RasterGlyphs(uint64_t faceId, const QRawFont& font, std::spa
     key.smooth = smooth;
     // A batch's masks are looked up first and drawn after, each next one
     // read ahead while one is drawn: the masks of many different glyphs
-    // (Chinese letters) lie all over memory, and so do their slots in the
-    // table, which are read ahead for the whole batch before the look-ups.
+    // (Chinese letters) lie all over memory.
     constexpr size_t kBatch = 32;
     struct Placed {
         GlyphMask mask;
-        quint32 glyph;
-        int8_t phaseX, phaseY;
         int32_t ox, oy;
     };
     std::array<Placed, kBatch> placed;
@@ -835,17 +832,13 @@ bool PainterCanvas::RasterGlyphs(uint64_t faceId, const QRawFont& font, std::spa
             const double gx = std::round(origin.x() * kGlyphPhases), gy = std::round(origin.y() * kGlyphPhases);
             if (!(std::abs(gx) < 1e9 && std::abs(gy) < 1e9)) continue;
             const auto px = static_cast<int64_t>(gx), py = static_cast<int64_t>(gy);
-            Placed& p = placed[count++];
-            p.glyph = glyphs[i];
-            p.phaseX = static_cast<int8_t>(px & (kGlyphPhases - 1));
-            p.phaseY = static_cast<int8_t>(py & (kGlyphPhases - 1));
-            p.ox = static_cast<int32_t>((px - p.phaseX) / kGlyphPhases);
-            p.oy = static_cast<int32_t>((py - p.phaseY) / kGlyphPhases);
-            masks.Prefetch(p.glyph, p.phaseX, p.phaseY);
-        }
-        for (size_t k = 0; k < count; ++k) {
-            placed[k].mask = masks.Mask(placed[k].glyph, placed[k].phaseX, placed[k].phaseY, font);
-            placed[k].mask.PrefetchHead();
+            const auto phaseX = static_cast<int8_t>(px & (kGlyphPhases - 1));
+            const auto phaseY = static_cast<int8_t>(py & (kGlyphPhases - 1));
+            const GlyphMask mask = masks.Mask(glyphs[i], phaseX, phaseY, font);
+            mask.PrefetchHead();
+            placed[count++] = {mask,
+                               static_cast<int32_t>((px - (px & (kGlyphPhases - 1))) / kGlyphPhases),
+                               static_cast<int32_t>((py - (py & (kGlyphPhases - 1))) / kGlyphPhases)};
         }
         for (size_t k = 0; k < count; ++k) {
             if (k + 1 < count) placed[k + 1].mask.PrefetchRest();
