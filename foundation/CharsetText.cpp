@@ -317,24 +317,58 @@ bool FontLetterByte(char32_t code, uint8_t charset, uint8_t& byte) {
     return UnicodeToCharsetByte(code, charset, byte);
 }
 
-bool UnicodeToDoubleByte(char32_t code, uint8_t charset, std::string& bytes) {
-    const CodePage* page = FindCodePage(charset);
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    if (page == nullptr || page->width != Width::Double || code < 0x80 || code > 0xFFFF || surrogate) return false;
+namespace {
+
+// The bytes the code page's encoder gives a character alone, where they read
+// back as that character.
+bool EncodeDoubleByte(char16_t unit, const CodePage& page, std::string& bytes) {
     thread_local std::map<uint8_t, QStringEncoder> encoders;
-    auto found = encoders.find(charset);
-    if (found == encoders.end()) found = encoders.emplace(charset, QStringEncoder(page->name, QStringEncoder::Flag::Stateless)).first;
+    auto found = encoders.find(page.charset);
+    if (found == encoders.end()) {
+        found = encoders.emplace(page.charset, QStringEncoder(page.name, QStringEncoder::Flag::Stateless)).first;
+    }
     QStringEncoder& encoder = found->second;
     if (!encoder.isValid()) return false;
-    const char16_t unit = static_cast<char16_t>(code);
     // Each character by itself: nothing a character before left pending counts.
     encoder.resetState();
     const QByteArray encoded = encoder.encode(QStringView(&unit, 1));
     if (encoder.hasError()) return false;
     // A character the code page lacks comes out as a stand-in byte.
     const std::string candidate(encoded.constData(), static_cast<size_t>(encoded.size()));
-    if (candidate.empty() || candidate.size() > 2 || CharsetToWide(candidate, charset) != std::u16string(1, unit)) return false;
+    if (candidate.empty() || candidate.size() > 2 || CharsetToWide(candidate, page.charset) != std::u16string(1, unit)) {
+        return false;
+    }
     bytes = candidate;
+    return true;
+}
+
+}  // namespace
+
+// Each character's answer is kept by code page: asking the encoder costs as
+// much as painting the letter, and a typed Chinese letter is asked for in
+// every double-byte code page in turn.
+bool UnicodeToDoubleByte(char32_t code, uint8_t charset, std::string& bytes) {
+    const CodePage* page = FindCodePage(charset);
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    if (page == nullptr || page->width != Width::Double || code < 0x80 || code > 0xFFFF || surrogate) return false;
+    // Known, the count of bytes (none: the code page lacks the character), then the bytes.
+    constexpr uint32_t kKnown = 1u << 31;
+    thread_local std::array<std::vector<uint32_t>, 256> answers;
+    std::vector<uint32_t>& kept = answers[charset];
+    if (kept.empty()) kept.resize(size_t{1} << 16);
+    uint32_t& answer = kept[code];
+    if (!(answer & kKnown)) {
+        std::string encoded;
+        answer = kKnown;
+        if (EncodeDoubleByte(static_cast<char16_t>(code), *page, encoded)) {
+            answer |= uint32_t(encoded.size()) << 16;
+            for (const char byte : encoded) answer = (answer & ~0xFFFFu) | ((answer << 8 | uint8_t(byte)) & 0xFFFFu);
+        }
+    }
+    const uint32_t count = answer >> 16 & 3;
+    if (count == 0) return false;
+    bytes.assign(count, '\0');
+    for (uint32_t i = 0; i < count; ++i) bytes[i] = static_cast<char>(answer >> (8 * (count - 1 - i)) & 0xFF);
     return true;
 }
 

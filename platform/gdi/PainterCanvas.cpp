@@ -508,7 +508,16 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
     const TextMetrics metrics = TextEngine::Metrics(face);
     if (!textScratch_) textScratch_ = std::make_unique<TextScratch>();
     TextScratch& scratch = *textScratch_;
-    if (dx.empty()) scratch.advances = TextEngine::Advances(face, text);
+    const TextEngine::PaintInfo& info = TextEngine::Paint(face);
+    std::vector<TextEngine::PlacedGlyph>& glyphs = scratch.glyphs;
+    // The glyphs with the advances, where the text has none: each letter looked up once.
+    if (!info.font.isValid()) {
+        if (dx.empty()) scratch.advances = TextEngine::Advances(face, text);
+    } else if (dx.empty()) {
+        TextEngine::Place(face, text, glyphs, scratch.advances);
+    } else {
+        TextEngine::Place(face, text, glyphs);
+    }
     const std::span<const int32_t> advances = dx.empty() ? std::span<const int32_t>(scratch.advances) : dx.first(text.size());
     double width = 0;
     for (const int32_t a : advances) width += a;
@@ -538,12 +547,9 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
         addInk(QRectF(left, baseline - metrics.ascent, width, metrics.height));
     }
     const QColor color = ToQColor(s.textColor);
-    const TextEngine::PaintInfo& info = TextEngine::Paint(face);
     if (info.font.isValid()) {
         // A letter with combining marks is placed as one cluster, from the
         // pen position of its letter.
-        std::vector<TextEngine::PlacedGlyph>& glyphs = scratch.glyphs;
-        TextEngine::Place(face, text, glyphs);
         std::vector<double>& pens = scratch.pens;
         pens.resize(text.size());
         double pen = left;

@@ -169,7 +169,7 @@ private:
                       std::span<const QPointF> positions, const QTransform& frame, QRgb color, bool smooth,
                       const std::optional<QRect>& clipRect);
     void BlendMask(GlyphMask mask, int32_t ox, int32_t oy, const QRect& window, const RegionRows* clipRows,
-                   uchar* bits, qsizetype stride, QPoint offset, QRgb color, bool premultiplied);
+                   uchar* bits, qsizetype stride, QPoint offset, int32_t imageRight, QRgb color, bool premultiplied);
     void DrawPlacedGlyphs(TextEngine::Face& face, const TextEngine::PaintInfo& info, double baseline,
                           const QTransform& frame, const QColor& color, bool smooth,
                           const std::optional<QRect>& clipRect, const std::function<void()>& framePainter);

@@ -696,27 +696,35 @@ void PainterCanvas::DoNestedEllipses(std::span<const Rect> boxes, std::span<cons
 
 // A glyph's mask with its origin's pixel at (ox, oy), drawn in the colour
 // into the image's pixels within the window (and the clip's rows), its rows
-// noted as text ink.
+// noted as text ink. The image's rows end before device column imageRight.
 void PainterCanvas::BlendMask(GlyphMask mask, int32_t ox, int32_t oy, const QRect& window,
-                              const RegionRows* clipRows, uchar* bits, qsizetype stride, QPoint offset, QRgb color,
-                              bool premultiplied) {
+                              const RegionRows* clipRows, uchar* bits, qsizetype stride, QPoint offset,
+                              int32_t imageRight, QRgb color, bool premultiplied) {
     const QRect box = mask.Box();
     if (textInk_ && !box.isEmpty()) textInk_->Add(oy + box.top(), oy + box.bottom() + 1);
     const int32_t windowRight = window.left() + window.width();
     const qsizetype rowWidth = stride / qsizetype(sizeof(uint32_t));
-    const auto origin = [&] { return reinterpret_cast<uint32_t*>(bits + (oy + offset.y()) * stride) + offset.x() + ox; };
+    const auto pixel = [&](int32_t x, int32_t y) {
+        return reinterpret_cast<uint32_t*>(bits + (y + offset.y()) * stride) + offset.x() + x;
+    };
     const bool whole = !clipRows && window.contains(box.translated(ox, oy));
     if (const uint8_t* rows = mask.Rows()) {
         const int32_t padded = mask.RowWidth();
-        // The whole glyph within the window, and its padded rows too: they
-        // blend several pixels at a time (no coverage leaves a pixel as it was).
-        if (whole && premultiplied &&
-            window.contains(QRect(box.left(), box.top(), padded, box.height()).translated(ox, oy))) {
-            BlendCoverageRows(origin() + box.top() * rowWidth + box.left(), rowWidth, rows, padded, padded,
-                              box.height(), color);
+        const int32_t x = ox + box.left();
+        // The glyph's columns within the window, its rows cut by the window
+        // at most above and below: the rows left blend several pixels at a
+        // time. Their padding may reach past the window, not past the image:
+        // no coverage leaves a pixel as it was.
+        if (!clipRows && premultiplied && x >= window.left() && x + box.width() <= windowRight &&
+            x + padded <= imageRight) {
+            const int32_t top = std::max(oy + box.top(), window.top());
+            const int32_t bottom = std::min(oy + box.top() + box.height(), window.top() + window.height());
+            if (top < bottom) {
+                BlendCoverageRows(pixel(x, top), rowWidth, rows + ptrdiff_t(top - oy - box.top()) * padded, padded,
+                                  padded, bottom - top, color);
+            }
             return;
         }
-        const int32_t x = ox + box.left();
         for (int32_t r = 0; r < box.height(); ++r, rows += padded) {
             const int32_t y = oy + box.top() + r;
             if (y < window.top() || y > window.bottom()) continue;
@@ -738,7 +746,7 @@ void PainterCanvas::BlendMask(GlyphMask mask, int32_t ox, int32_t oy, const QRec
     const uint8_t* coverage = mask.Coverage();
     if (whole && premultiplied) {
         // No run is cut.
-        uint32_t* const at = origin();
+        uint32_t* const at = pixel(ox, oy);
         for (const GlyphMask::Run& run : runs) {
             uint32_t* pixels = at + run.y * rowWidth + run.x;
             if (run.full) {
@@ -795,6 +803,7 @@ bool PainterCanvas::RasterGlyphs(uint64_t faceId, const QRawFont& font, std::spa
     color |= 0xFF000000u;
     uchar* bits = image->bits();
     const qsizetype stride = image->bytesPerLine();
+    const int32_t imageRight = image->width() - offset.x();
 
     GlyphMaskCache& cache = GlyphMaskCache::Instance();
     GlyphMaskCache::FaceKey key;
@@ -833,8 +842,8 @@ bool PainterCanvas::RasterGlyphs(uint64_t faceId, const QRawFont& font, std::spa
         }
         for (size_t k = 0; k < count; ++k) {
             if (k + 1 < count) placed[k + 1].mask.PrefetchRest();
-            BlendMask(placed[k].mask, placed[k].ox, placed[k].oy, window, clipRows, bits, stride, offset, color,
-                      premultiplied);
+            BlendMask(placed[k].mask, placed[k].ox, placed[k].oy, window, clipRows, bits, stride, offset, imageRight,
+                      color, premultiplied);
         }
     }
     return true;

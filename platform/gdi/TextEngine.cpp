@@ -249,20 +249,31 @@ struct TextEngine::Cache {
         return base.candidates.emplace(std::string(language), std::move(faces)).first->second;
     }
 
+    static quint64 FoundKey(char32_t code, uint8_t charset) {
+        return quint64(code) | quint64(LinkCodePage(charset)) << 32;
+    }
+    static size_t FoundSlot(const ReferenceFace& base, quint64 key) {
+        return size_t((key & 0xFFFFFFFFu) ^ (key >> 29)) & (base.found.size() - 1);
+    }
+    // Asks for the memory where Find looks for the letter to be read ahead.
+    static void Prefetch(const ReferenceFace& base, char32_t code, uint8_t charset) {
+        if (!base.found.empty()) __builtin_prefetch(&base.found[FoundSlot(base, FoundKey(code, charset))]);
+    }
+
     // The letter from the face, or from the first linked face that holds it
     // (for the letter in text of that charset).
     LinkedGlyph Find(ReferenceFace& base, char32_t code, uint8_t charset) {
         constexpr size_t kFirstFound = 4096;
         constexpr size_t kMostFound = 65536;
-        const quint64 key = quint64(code) | quint64(LinkCodePage(charset)) << 32;
+        const quint64 key = FoundKey(code, charset);
         if (base.found.empty()) base.found.resize(kFirstFound);
-        ReferenceFace::FoundGlyph* slot = &base.found[(code ^ (key >> 29)) & (base.found.size() - 1)];
+        ReferenceFace::FoundGlyph* slot = &base.found[FoundSlot(base, key)];
         if (slot->key == key) return slot->glyph;
         if (slot->key != ReferenceFace::FoundGlyph{}.key && ++base.foundPutOut > base.found.size() &&
             base.found.size() < kMostFound) {
             base.found.assign(base.found.size() * 4, {});
             base.foundPutOut = 0;
-            slot = &base.found[(code ^ (key >> 29)) & (base.found.size() - 1)];
+            slot = &base.found[FoundSlot(base, key)];
         }
         *slot = {key, Look(base, code, charset)};
         return slot->glyph;
@@ -509,18 +520,36 @@ std::vector<TextEngine::PlacedGlyph> TextEngine::Place(Face& face, std::u16strin
 }
 
 void TextEngine::Place(Face& face, std::u16string_view text, std::vector<PlacedGlyph>& placed) {
+    PlaceClusters(face, text, placed, nullptr);
+}
+
+void TextEngine::Place(Face& face, std::u16string_view text, std::vector<PlacedGlyph>& placed,
+                       std::vector<int32_t>& advances) {
+    advances.assign(text.size(), 0);
+    PlaceClusters(face, text, placed, advances.data());
+}
+
+void TextEngine::PlaceClusters(Face& face, std::u16string_view text, std::vector<PlacedGlyph>& placed,
+                               int32_t* advances) {
     placed.clear();
     placed.reserve(text.size());
     Cache& cache = *Instance().cache_;
+    const double factor = face.scale * face.stretch;
+    // The letters of a text of many different ones (Chinese) lie all over the
+    // table of letters found: their places are read ahead all at once.
+    ForEachCode(text, [&](size_t, char32_t code) { Cache::Prefetch(*face.reference, code, face.font.charSet); });
     for (size_t i = 0; i < text.size();) {
         const size_t end = ClusterEnd(text, i);
         if (end == i + CodeLength(text, i)) {
-            const Glyph glyph = cache.Find(*face.reference, CodeAt(text, i), face.font.charSet).glyph;
-            if (glyph.index != 0) placed.push_back({glyph, static_cast<uint32_t>(i), 0, 0});
+            const LinkedGlyph letter = cache.Find(*face.reference, CodeAt(text, i), face.font.charSet);
+            if (letter.glyph.index != 0) placed.push_back({letter.glyph, static_cast<uint32_t>(i), 0, 0});
+            if (advances) advances[i] = RoundCoord(letter.advance * factor);
         } else {
-            for (const ShapedCluster::Part& part : cache.Cluster(*face.reference, text.substr(i, end - i), face.font.charSet).parts) {
+            const ShapedCluster& cluster = cache.Cluster(*face.reference, text.substr(i, end - i), face.font.charSet);
+            for (const ShapedCluster::Part& part : cluster.parts) {
                 placed.push_back({part.glyph, static_cast<uint32_t>(i), part.x * face.scale, part.y * face.scale});
             }
+            if (advances) advances[i] = RoundCoord(cluster.advance * factor);
         }
         i = end;
     }

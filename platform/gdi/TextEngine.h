@@ -93,6 +93,10 @@ public:
     // none for what no face holds.
     static std::vector<PlacedGlyph> Place(Face& face, std::u16string_view text);
     static void Place(Face& face, std::u16string_view text, std::vector<PlacedGlyph>& placed);
+    // The same, with the text's advances as Advances gives them, each letter
+    // looked up once for both.
+    static void Place(Face& face, std::u16string_view text, std::vector<PlacedGlyph>& placed,
+                      std::vector<int32_t>& advances);
 
     // What glyph outlines need: a glyph's path at the face's reference size
     // (y down, origin on the baseline at the glyph's start; cached), and the
@@ -112,6 +116,8 @@ public:
 
 private:
     struct Cache;
+    // Place, with each cluster's advance at its first unit when advances is not null.
+    static void PlaceClusters(Face& face, std::u16string_view text, std::vector<PlacedGlyph>& placed, int32_t* advances);
     std::unique_ptr<Cache> cache_;
 };
 

@@ -2,9 +2,11 @@
 #include "foundation/CharsetText.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringEncoder>
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -74,6 +76,41 @@ TEST(CharsetText, EncodesAsTheCodePageDecodes) {
             }
         }
     }
+}
+
+// Letters asked for again and again, in the double-byte code pages in turn
+// (as a typed letter is), in random order: each time the bytes that the code
+// page's own encoder gives the letter alone, where they read back as it.
+TEST(CharsetText, DoubleByteSpellingsAskedAgainAreTheEncodersOwn) {
+    const std::pair<uint8_t, const char*> pages[] = {{128, "Shift_JIS"}, {129, "windows-949"}, {134, "GBK"}, {136, "Big5"}};
+    std::mt19937 random(31);
+    std::vector<char32_t> codes{U'中', U'あ', U'ｱ', U'한', U'·', U'Ж', U'é', 0xD800, 0xE000, 0xFFFF};
+    for (int n = 0; n < 300; ++n) codes.push_back(std::uniform_int_distribution<char32_t>(0x80, 0xFFFF)(random));
+    for (int n = 0; n < 300; ++n) codes.push_back(std::uniform_int_distribution<char32_t>(0x4E00, 0x9FFF)(random));
+    int32_t held = 0;
+    for (int step = 0; step < 6000; ++step) {
+        const char32_t code = codes[std::uniform_int_distribution<size_t>(0, codes.size() - 1)(random)];
+        const auto& [charset, name] = pages[std::uniform_int_distribution<size_t>(0, 3)(random)];
+        std::string expected;
+        if (code < 0xD800 || code > 0xDFFF) {
+            QStringEncoder encoder(name, QStringEncoder::Flag::Stateless);
+            const char16_t unit = char16_t(code);
+            const QByteArray encoded = encoder.encode(QStringView(&unit, 1));
+            const std::string bytes(encoded.constData(), size_t(encoded.size()));
+            if (!encoder.hasError() && !bytes.empty() && bytes.size() <= 2 &&
+                DecodeCharsetText(bytes, charset).Text == std::u16string(1, unit)) {
+                expected = bytes;
+            }
+        }
+        std::string bytes = "unchanged";
+        const bool found = UnicodeToDoubleByte(code, charset, bytes);
+        ASSERT_EQ(found ? bytes : std::string(), expected) << int(charset) << " " << std::hex << int(code);
+        if (!found) ASSERT_EQ(bytes, "unchanged");
+        held += found;
+        std::string none;
+        ASSERT_FALSE(UnicodeToDoubleByte(code, 0, none));
+    }
+    EXPECT_GT(held, 2000);
 }
 
 // A letter and the combining marks after it are one letter: the tone marks

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <random>
 #include <tuple>
@@ -588,6 +589,113 @@ TEST(Text, ManyDifferentLettersAreFoundAsByAnEngineThatMeetsEachAlone) {
     }).join();
     for (size_t i = 0; i < text.size(); i += 97) {
         std::thread([&] { EXPECT_EQ(glyphsAndAdvances(text.substr(i, 1))[0], together[i]) << i; }).join();
+    }
+}
+
+// Random texts of several faces and sizes, drawn at random places (their
+// origins on every quarter pixel, under a mapping that scales by 2/3) and
+// cut by random clip rectangles, one of them cutting the letters' rows just
+// before the image's right edge, or by a clip region: on an opaque image,
+// where the rows of small glyphs blend several pixels at a time, the pixels
+// are those drawn one at a time into an image with alpha.
+TEST(Text, GlyphsCutByTheirWindowBlendAsPixelByPixel) {
+    const std::u16string letters = u"Wolke7 \u00e4gyWiM,\u0416\u4e2d\u6587\u5b57\u9ad4\u56fd\u8a9e\u3042";
+    std::vector<std::string> faces{"Liberation Sans", "DejaVu Serif"};
+    if (const std::string chinese = ChineseFace(); !chinese.empty()) faces.push_back(chinese);
+    constexpr int32_t kWidth = 160, kHeight = 48;
+    QImage background(kWidth, kHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) background.setPixel(x, y, qRgb(x * 3 / 2, y * 5, (x * y) & 255));
+    }
+    DeviceCaps caps;
+    caps.horzRes = caps.physicalWidth = kWidth;
+    caps.vertRes = caps.physicalHeight = kHeight;
+    std::mt19937 random(17);
+    const auto pick = [&](int32_t from, int32_t to) { return std::uniform_int_distribution<int32_t>(from, to)(random); };
+    int32_t cut = 0;
+    for (int32_t round = 0; round < 120; ++round) {
+        SCOPED_TRACE(round);
+        std::u16string text;
+        for (int32_t n = pick(1, 12); n > 0; --n) text += letters[size_t(pick(0, int32_t(letters.size()) - 1))];
+        const std::string face = faces[size_t(pick(0, int32_t(faces.size()) - 1))];
+        const int32_t height = -pick(8, 36);
+        const bool scaled = pick(0, 1) == 1;
+        // Every sixth text ends at the image's bottom right corner, where the
+        // rows of its last letters would reach past the image's pixels.
+        const bool corner = round % 6 == 3;
+        const int32_t logical = scaled ? 3 : 2;
+        const Point at = corner ? Point{(kWidth - pick(0, 2)) * logical / 2, (kHeight - pick(0, 4)) * logical / 2}
+                                : Point{pick(-20, kWidth * logical / 2), pick(0, kHeight * logical / 2)};
+        const Rect box{pick(-10, kWidth), pick(-10, kHeight), pick(0, kWidth + 10), pick(0, kHeight + 10)};
+        const Rect clip = corner ? Rect{0, 0, kWidth * 2, kHeight * 2}
+                          : round % 4 == 0 ? Rect{box.left, box.top, kWidth, box.bottom} : box;
+        const bool region = round % 5 == 1;
+        const auto draw = [&](QImage& image) {
+            QPainter painter(&image);
+            PainterCanvas canvas(painter, DeviceKind::Bitmap, caps);
+            if (scaled) {
+                canvas.SetMapMode(MapMode::Anisotropic);
+                canvas.SetWindowExt(3, 3);
+                canvas.SetViewportExt(2, 2);
+            }
+            const Rect parts[] = {{0, 0, kWidth, kHeight / 3}, {kWidth / 4, kHeight / 2, kWidth, kHeight}};
+            const Region clipRegion = Region::FromRects(parts);
+            if (region) canvas.SelectClipRgn(&clipRegion);
+            canvas.font().faceName = face;
+            canvas.font().height = height;
+            canvas.SetBkMode(BkMode::Transparent);
+            canvas.SetTextAlign(corner ? TA_BASELINE | TA_RIGHT : TA_BASELINE);
+            canvas.SetTextColor(Rgb(pick(0, 255), pick(0, 255), pick(0, 255)));
+            canvas.ExtTextOut(at.x, at.y, ETO_CLIPPED, &clip, text);
+        };
+        QImage opaque = background.copy();
+        QImage alpha = background.convertToFormat(QImage::Format_ARGB32);
+        const std::mt19937 colour = random;
+        draw(opaque);
+        random = colour;
+        draw(alpha);
+        cut += opaque != background;
+        ASSERT_EQ(opaque, alpha.convertToFormat(QImage::Format_RGB32))
+            << face << " " << height << " at " << at.x << "," << at.y << (scaled ? " scaled" : "");
+    }
+    EXPECT_GT(cut, 40);
+}
+
+// Glyphs placed with their advances, each letter looked up once: the same
+// glyphs, places and advances as Advances and Place apart, in random texts
+// of letters, letters a face lacks, combining marks (also after a control
+// character and at the start), pairs of UTF-16 units and lone halves of them.
+TEST(Text, GlyphsPlacedWithTheirAdvancesAreThoseOfAdvancesAndPlaceApart) {
+    // The halves of U+1F600 and U+20000 are drawn one by one, so that pairs come and halves come alone.
+    std::u16string units = u"aWi \u00e4e\u0301\u0308\u0323\t\u4e2d\u6587\ud55c\u0416";
+    for (const char16_t half : {0xD83D, 0xDE00, 0xD840, 0xDC00}) units += half;
+    std::vector<std::string> faces{"Liberation Sans", "DejaVu Serif", "Arial"};
+    if (const std::string chinese = ChineseFace(); !chinese.empty()) faces.push_back(chinese);
+    std::mt19937 random(23);
+    const auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+    for (int32_t round = 0; round < 200; ++round) {
+        std::u16string text;
+        for (size_t n = pick(16); n > 0; --n) text += units[pick(units.size())];
+        LogFont font;
+        font.faceName = faces[pick(faces.size())];
+        font.height = round % 3 == 0 ? 27 : -int32_t(8 + pick(40));
+        font.width = round % 4 == 1 ? int32_t(5 + pick(20)) : 0;
+        font.charSet = std::array<uint8_t, 3>{0, 134, 129}[pick(3)];
+        SCOPED_TRACE(testing::Message() << round << " " << font.faceName << " " << QString::fromStdU16String(text).toStdString());
+        TextEngine::Face& face = *TextEngine::Instance().Resolve(font);
+        const std::vector<int32_t> advances = TextEngine::Advances(face, text);
+        const std::vector<TextEngine::PlacedGlyph> placed = TextEngine::Place(face, text);
+        std::vector<TextEngine::PlacedGlyph> together;
+        std::vector<int32_t> togetherAdvances;
+        TextEngine::Place(face, text, together, togetherAdvances);
+        EXPECT_EQ(togetherAdvances, advances);
+        ASSERT_EQ(together.size(), placed.size());
+        for (size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_EQ(together[i].glyph, placed[i].glyph) << i;
+            EXPECT_EQ(together[i].unit, placed[i].unit) << i;
+            EXPECT_EQ(together[i].x, placed[i].x) << i;
+            EXPECT_EQ(together[i].y, placed[i].y) << i;
+        }
     }
 }
 
