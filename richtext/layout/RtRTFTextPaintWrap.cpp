@@ -67,6 +67,33 @@ uint32_t TakeLetterRun(const TLine& line, uint32_t from, int64_t limit, int64_t&
     return i - from;
 }
 
+// The letters of two bytes of one attribute (`format`) from `from` on, in a
+// font whose lead bytes `leads` marks, that a line takes whole: each while
+// the width used so far with both its bytes stays inside the limit; `x`
+// grows by their widths. A letter whose bytes part pieces or attributes, or
+// whose second byte is a blank, tab, no-break space or line break, stops
+// the run (the scan takes it byte by byte, as it takes a letter that fits
+// by its first byte alone).
+uint32_t TakeLetterPairs(const TLine& line, uint32_t from, int64_t limit, int64_t& x, uint32_t format,
+                         const std::array<bool, 256>& leads) {
+    const char* text = line.Text();
+    const uint32_t length = line.Length();
+    const bool oneFormat = !line.HasFormatArray();
+    uint32_t i = from;
+    for (; i + 1 < length; i += 2) {
+        const char second = text[i + 1];
+        if (!leads[uint8_t(text[i])] || second == ' ' || second == kTabChar || second == kNoBreakSpace ||
+            second == kLineBreakChar) {
+            break;
+        }
+        if (!oneFormat && (line.FormatAt(i) != format || line.FormatAt(i + 1) != format)) break;
+        const int64_t w = line.WidthAt(i);
+        if (x + w >= limit || x + w + line.WidthAt(i + 1) >= limit) break;
+        x += w + line.WidthAt(i + 1);
+    }
+    return i - from;
+}
+
 // The place of a line's last character, `count` characters from its start
 // across the pieces that hold them; settled, or unset past the paragraph's end.
 TParPlace LineLastPlace(TParPlace at, int32_t count) {
@@ -355,6 +382,19 @@ TScan TRtWrapper::ScanLine(TParPlace source, int32_t lineIndex, bool firstLine) 
             source.Advance();
             continue;
         }
+        // Letters of two bytes, at a letter's start where no line may end
+        // before it (after a double-byte letter, a blank or the line's
+        // start): two bytes a step, as the walk below takes them.
+        if (letterRuns && lastCharset && line->HasAttrs() && !afterLead && (!afterLetter || afterWide) &&
+            !(style & kNoLetterRun) && !s.inCentringTab) {
+            const uint32_t taken = TakeLetterPairs(*line, i, limit, s.x, lastFormat, CharsetLeadBytes(lastCharset));
+            if (taken > 0) {
+                s.count += int32_t(taken);
+                source.index += taken;
+                afterLetter = afterWide = true;
+                continue;
+            }
+        }
         // Where double-byte letters meet Latin letters or digits a line may
         // end, as between words: a word after Chinese letters wraps whole.
         const uint8_t byte = uint8_t(line->CharAt(i));
@@ -507,16 +547,32 @@ int32_t TRtWrapper::KeepPairs(TParPlace at, int32_t count) const {
     if (t_.DoubleByteOptions & rtdb_Enabled) {
         lead = (StyleAt(last.line, last.index) & afsDBCSOne) != 0;
     } else if (DoubleByteCharsetAt(last.line, last.index)) {
-        // The font of each run of one attribute is looked up once.
+        // The font of each run of one attribute is looked up once; a piece
+        // of one attribute is walked without looking at its entries.
         uint32_t lastFormat = UINT32_MAX;
         const std::array<bool, 256>* leads = &CharsetLeadBytes(0);
-        for (int32_t n = 0; n < count && at.Settle(); ++n, at.Advance()) {
-            const uint32_t format = at.line->HasAttrs() ? at.line->FormatAt(at.index) : UINT32_MAX;
+        const auto follow = [&](const TLine& piece, uint32_t i) {
+            const uint32_t format = piece.HasAttrs() ? piece.FormatAt(i) : UINT32_MAX;
             if (format != lastFormat) {
                 lastFormat = format;
-                leads = &CharsetLeadBytes(DoubleByteCharsetAt(at.line, at.index));
+                leads = &CharsetLeadBytes(DoubleByteCharsetAt(&piece, i));
             }
-            lead = !lead && (*leads)[uint8_t(at.line->CharAt(at.index))];
+        };
+        for (int32_t left = count; left > 0 && at.Settle();) {
+            const TLine& piece = *at.line;
+            const uint32_t end = at.index + std::min(uint32_t(left), piece.Length() - at.index);
+            if (t_.WrapLetterRuns && !piece.HasFormatArray()) {
+                follow(piece, at.index);
+                const char* text = piece.Text();
+                for (uint32_t i = at.index; i < end; ++i) lead = !lead && (*leads)[uint8_t(text[i])];
+            } else {
+                for (uint32_t i = at.index; i < end; ++i) {
+                    follow(piece, i);
+                    lead = !lead && (*leads)[uint8_t(piece.CharAt(i))];
+                }
+            }
+            left -= int32_t(end - at.index);
+            at.index = end;
         }
     }
     if (!lead) return count;
