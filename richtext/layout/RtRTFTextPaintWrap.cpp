@@ -179,7 +179,7 @@ private:
     int32_t heightChange_ = 0;
 
     bool FindKeptLines();
-    TLine* LeaveWaiting(const TParPlace& source);
+    TLine* LeaveWaiting(const TParPlace& source, bool ownPlace);
 
     void RememberPositions();
     void NoteOldRun(const TLine* oldRest, const TLine* keptTail, bool positions);
@@ -741,34 +741,39 @@ void TRtWrapper::PlaceObject(TLine& line, uint32_t format, int64_t x) {
     line.flags |= lfHasObjects;
 }
 
-// The characters of the source's piece from the source on and those of the
-// piece after it go into one piece, which takes that piece's place and
-// waits for its wrap with the old pieces after it: the lines keep their
-// number and places. The source's piece ends before them; the caller links
-// the new piece after the wrapped lines, in place of the source's piece. The
-// piece after it is taken out, and freed with the old lines wrapped again.
-TLine* TRtWrapper::LeaveWaiting(const TParPlace& source) {
+// The characters of the source's piece from the source on go into one
+// piece, which waits for its wrap with the old pieces after it: the lines
+// keep their number and places. Where the wrapped lines took the places of
+// the pieces before the source's (a key took letters out), it takes the
+// place of the source's piece; else (a key put letters in, the wrapped lines
+// took that place too) those of the piece after it join it, and it takes
+// that one's place, the piece after it taken out and freed with the old
+// lines wrapped again. The source's piece ends before it; the caller links
+// the new piece after the wrapped lines.
+TLine* TRtWrapper::LeaveWaiting(const TParPlace& source, bool ownPlace) {
     TLine* piece = source.line;
     TLine* next = piece->next;
+    const TLine* place = ownPlace ? piece : next;
     const uint32_t rest = piece->Length() - source.index;
-    const uint32_t count = rest + next->Length();
+    const uint32_t count = rest + (ownPlace ? 0 : next->Length());
     TLine* waiting = t_.NewLine(int32_t(count) + 4);
     if (piece->HasAttrs()) waiting->FillFormat(piece->FormatAt(source.index));
     TLine::CopyChars(*waiting, 0, *piece, source.index, rest);
-    TLine::CopyChars(*waiting, rest, *next, 0, next->Length());
+    if (!ownPlace) TLine::CopyChars(*waiting, rest, *next, 0, next->Length());
     waiting->SetLength(count);
-    if (waiting->HasAttrs()) waiting->SetFormatAt(count, next->FormatAt(next->Length()));
-    waiting->flags = uint16_t(lfWrapWaits | lfChanged | (next->flags & lfPageStart));
-    waiting->yPos = next->yPos;
-    waiting->height = next->height;
-    waiting->baseLine = next->baseLine;
-    waiting->pageNumber = next->pageNumber;
-    waiting->spaceAbove = next->spaceAbove;
-    waiting->spaceBelow = next->spaceBelow;
-    waiting->next = next->next;
+    if (waiting->HasAttrs()) waiting->SetFormatAt(count, place->FormatAt(place->Length()));
+    waiting->flags = uint16_t(lfWrapWaits | lfChanged | (place->flags & lfPageStart));
+    waiting->yPos = place->yPos;
+    waiting->height = place->height;
+    waiting->baseLine = place->baseLine;
+    waiting->pageNumber = place->pageNumber;
+    waiting->spaceAbove = place->spaceAbove;
+    waiting->spaceBelow = place->spaceBelow;
+    waiting->next = place->next;
     if (waiting->next) waiting->next->prev = waiting;
     waiting->prev = piece;
     piece->next = waiting;
+    if (ownPlace) return waiting;
     next->next = nullptr;
     next->prev = nullptr;
     taken_ = next;
@@ -849,6 +854,8 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
     int32_t y = firstY;
     // The old lines the source has reached, each walked once, and whether the changed pieces lie behind it.
     const TLine* walked = oldRest;
+    int32_t walkedCount = 0;  // the old lines before `walked`
+    int32_t wrappedCount = 0;
     bool pastChange = false;
     bool more = true;
     while (more) {
@@ -876,16 +883,19 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
         last = line;
         y += line->height;
         ++lineIndex;
+        ++wrappedCount;
         more = !atEnd;
         if (more && unchangedFrom_) {
-            for (; walked && walked != source.line; walked = walked->next) pastChange = pastChange || walked == unchangedFrom_;
+            for (; walked && walked != source.line; walked = walked->next, ++walkedCount) {
+                pastChange = pastChange || walked == unchangedFrom_;
+            }
             pastChange = pastChange || walked == unchangedFrom_;
             if (pastChange && source.index == 0) {
                 keptTail = source.line;
                 break;
             }
             if (pastChange && y > horizon_ && source.line->next) {
-                keptTail = waiting_ = LeaveWaiting(source);
+                keptTail = waiting_ = LeaveWaiting(source, walked == source.line && walkedCount == wrappedCount);
                 break;
             }
         }
@@ -940,8 +950,11 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
     heightChange_ = newTotal - oldTotal;
     if (compare) {
         if (par_->IsCell()) t_.UpdatePageLayout(nullptr);
-        if (newTotal - (waiting_ ? waiting_->height : 0) != oldTotal - (taken_ ? taken_->height : 0) ||
-            wrappedFirst->height != oldFirstHeight || !SameLineHeights(wrappedFirst, keptTail, oldRest)) {
+        // A piece left waiting in the place of one taken out stands for that one; one in the
+        // place of the source's piece, for the last old line wrapped.
+        const TLine* wrappedEnd = waiting_ && !taken_ ? waiting_->next : keptTail;
+        if (newTotal - (taken_ ? waiting_->height : 0) != oldTotal - (taken_ ? taken_->height : 0) ||
+            wrappedFirst->height != oldFirstHeight || !SameLineHeights(wrappedFirst, wrappedEnd, oldRest)) {
             change = 3;
         }
         if (waiting_ && waiting_->height != waitingHeight) change = 3;
