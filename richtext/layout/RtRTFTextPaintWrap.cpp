@@ -67,6 +67,33 @@ uint32_t TakeLetterRun(const TLine& line, uint32_t from, int64_t limit, int64_t&
     return i - from;
 }
 
+// The letters of two bytes of one attribute (`format`) from `from` on, in a
+// font whose lead bytes `leads` marks, that a line takes whole: each while
+// the width used so far with both its bytes stays inside the limit; `x`
+// grows by their widths. A letter whose bytes part pieces or attributes, or
+// whose second byte is a blank, tab, no-break space or line break, stops
+// the run (the scan takes it byte by byte, as it takes a letter that fits
+// by its first byte alone).
+uint32_t TakeLetterPairs(const TLine& line, uint32_t from, int64_t limit, int64_t& x, uint32_t format,
+                         const std::array<bool, 256>& leads) {
+    const char* text = line.Text();
+    const uint32_t length = line.Length();
+    const bool oneFormat = !line.HasFormatArray();
+    uint32_t i = from;
+    for (; i + 1 < length; i += 2) {
+        const char second = text[i + 1];
+        if (!leads[uint8_t(text[i])] || second == ' ' || second == kTabChar || second == kNoBreakSpace ||
+            second == kLineBreakChar) {
+            break;
+        }
+        if (!oneFormat && (line.FormatAt(i) != format || line.FormatAt(i + 1) != format)) break;
+        const int64_t w = line.WidthAt(i);
+        if (x + w >= limit || x + w + line.WidthAt(i + 1) >= limit) break;
+        x += w + line.WidthAt(i + 1);
+    }
+    return i - from;
+}
+
 // The place of a line's last character, `count` characters from its start
 // across the pieces that hold them; settled, or unset past the paragraph's end.
 TParPlace LineLastPlace(TParPlace at, int32_t count) {
@@ -152,7 +179,7 @@ private:
     int32_t heightChange_ = 0;
 
     bool FindKeptLines();
-    TLine* LeaveWaiting(const TParPlace& source);
+    TLine* LeaveWaiting(const TParPlace& source, bool ownPlace);
 
     void RememberPositions();
     void NoteOldRun(const TLine* oldRest, const TLine* keptTail, bool positions);
@@ -355,6 +382,19 @@ TScan TRtWrapper::ScanLine(TParPlace source, int32_t lineIndex, bool firstLine) 
             source.Advance();
             continue;
         }
+        // Letters of two bytes, at a letter's start where no line may end
+        // before it (after a double-byte letter, a blank or the line's
+        // start): two bytes a step, as the walk below takes them.
+        if (letterRuns && lastCharset && line->HasAttrs() && !afterLead && (!afterLetter || afterWide) &&
+            !(style & kNoLetterRun) && !s.inCentringTab) {
+            const uint32_t taken = TakeLetterPairs(*line, i, limit, s.x, lastFormat, CharsetLeadBytes(lastCharset));
+            if (taken > 0) {
+                s.count += int32_t(taken);
+                source.index += taken;
+                afterLetter = afterWide = true;
+                continue;
+            }
+        }
         // Where double-byte letters meet Latin letters or digits a line may
         // end, as between words: a word after Chinese letters wraps whole.
         const uint8_t byte = uint8_t(line->CharAt(i));
@@ -507,16 +547,32 @@ int32_t TRtWrapper::KeepPairs(TParPlace at, int32_t count) const {
     if (t_.DoubleByteOptions & rtdb_Enabled) {
         lead = (StyleAt(last.line, last.index) & afsDBCSOne) != 0;
     } else if (DoubleByteCharsetAt(last.line, last.index)) {
-        // The font of each run of one attribute is looked up once.
+        // The font of each run of one attribute is looked up once; a piece
+        // of one attribute is walked without looking at its entries.
         uint32_t lastFormat = UINT32_MAX;
         const std::array<bool, 256>* leads = &CharsetLeadBytes(0);
-        for (int32_t n = 0; n < count && at.Settle(); ++n, at.Advance()) {
-            const uint32_t format = at.line->HasAttrs() ? at.line->FormatAt(at.index) : UINT32_MAX;
+        const auto follow = [&](const TLine& piece, uint32_t i) {
+            const uint32_t format = piece.HasAttrs() ? piece.FormatAt(i) : UINT32_MAX;
             if (format != lastFormat) {
                 lastFormat = format;
-                leads = &CharsetLeadBytes(DoubleByteCharsetAt(at.line, at.index));
+                leads = &CharsetLeadBytes(DoubleByteCharsetAt(&piece, i));
             }
-            lead = !lead && (*leads)[uint8_t(at.line->CharAt(at.index))];
+        };
+        for (int32_t left = count; left > 0 && at.Settle();) {
+            const TLine& piece = *at.line;
+            const uint32_t end = at.index + std::min(uint32_t(left), piece.Length() - at.index);
+            if (t_.WrapLetterRuns && !piece.HasFormatArray()) {
+                follow(piece, at.index);
+                const char* text = piece.Text();
+                for (uint32_t i = at.index; i < end; ++i) lead = !lead && (*leads)[uint8_t(text[i])];
+            } else {
+                for (uint32_t i = at.index; i < end; ++i) {
+                    follow(piece, i);
+                    lead = !lead && (*leads)[uint8_t(piece.CharAt(i))];
+                }
+            }
+            left -= int32_t(end - at.index);
+            at.index = end;
         }
     }
     if (!lead) return count;
@@ -685,34 +741,39 @@ void TRtWrapper::PlaceObject(TLine& line, uint32_t format, int64_t x) {
     line.flags |= lfHasObjects;
 }
 
-// The characters of the source's piece from the source on and those of the
-// piece after it go into one piece, which takes that piece's place and
-// waits for its wrap with the old pieces after it: the lines keep their
-// number and places. The source's piece ends before them; the caller links
-// the new piece after the wrapped lines, in place of the source's piece. The
-// piece after it is taken out, and freed with the old lines wrapped again.
-TLine* TRtWrapper::LeaveWaiting(const TParPlace& source) {
+// The characters of the source's piece from the source on go into one
+// piece, which waits for its wrap with the old pieces after it: the lines
+// keep their number and places. Where the wrapped lines took the places of
+// the pieces before the source's (a key took letters out), it takes the
+// place of the source's piece; else (a key put letters in, the wrapped lines
+// took that place too) those of the piece after it join it, and it takes
+// that one's place, the piece after it taken out and freed with the old
+// lines wrapped again. The source's piece ends before it; the caller links
+// the new piece after the wrapped lines.
+TLine* TRtWrapper::LeaveWaiting(const TParPlace& source, bool ownPlace) {
     TLine* piece = source.line;
     TLine* next = piece->next;
+    const TLine* place = ownPlace ? piece : next;
     const uint32_t rest = piece->Length() - source.index;
-    const uint32_t count = rest + next->Length();
+    const uint32_t count = rest + (ownPlace ? 0 : next->Length());
     TLine* waiting = t_.NewLine(int32_t(count) + 4);
     if (piece->HasAttrs()) waiting->FillFormat(piece->FormatAt(source.index));
     TLine::CopyChars(*waiting, 0, *piece, source.index, rest);
-    TLine::CopyChars(*waiting, rest, *next, 0, next->Length());
+    if (!ownPlace) TLine::CopyChars(*waiting, rest, *next, 0, next->Length());
     waiting->SetLength(count);
-    if (waiting->HasAttrs()) waiting->SetFormatAt(count, next->FormatAt(next->Length()));
-    waiting->flags = uint16_t(lfWrapWaits | lfChanged | (next->flags & lfPageStart));
-    waiting->yPos = next->yPos;
-    waiting->height = next->height;
-    waiting->baseLine = next->baseLine;
-    waiting->pageNumber = next->pageNumber;
-    waiting->spaceAbove = next->spaceAbove;
-    waiting->spaceBelow = next->spaceBelow;
-    waiting->next = next->next;
+    if (waiting->HasAttrs()) waiting->SetFormatAt(count, place->FormatAt(place->Length()));
+    waiting->flags = uint16_t(lfWrapWaits | lfChanged | (place->flags & lfPageStart));
+    waiting->yPos = place->yPos;
+    waiting->height = place->height;
+    waiting->baseLine = place->baseLine;
+    waiting->pageNumber = place->pageNumber;
+    waiting->spaceAbove = place->spaceAbove;
+    waiting->spaceBelow = place->spaceBelow;
+    waiting->next = place->next;
     if (waiting->next) waiting->next->prev = waiting;
     waiting->prev = piece;
     piece->next = waiting;
+    if (ownPlace) return waiting;
     next->next = nullptr;
     next->prev = nullptr;
     taken_ = next;
@@ -793,6 +854,8 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
     int32_t y = firstY;
     // The old lines the source has reached, each walked once, and whether the changed pieces lie behind it.
     const TLine* walked = oldRest;
+    int32_t walkedCount = 0;  // the old lines before `walked`
+    int32_t wrappedCount = 0;
     bool pastChange = false;
     bool more = true;
     while (more) {
@@ -820,16 +883,19 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
         last = line;
         y += line->height;
         ++lineIndex;
+        ++wrappedCount;
         more = !atEnd;
         if (more && unchangedFrom_) {
-            for (; walked && walked != source.line; walked = walked->next) pastChange = pastChange || walked == unchangedFrom_;
+            for (; walked && walked != source.line; walked = walked->next, ++walkedCount) {
+                pastChange = pastChange || walked == unchangedFrom_;
+            }
             pastChange = pastChange || walked == unchangedFrom_;
             if (pastChange && source.index == 0) {
                 keptTail = source.line;
                 break;
             }
             if (pastChange && y > horizon_ && source.line->next) {
-                keptTail = waiting_ = LeaveWaiting(source);
+                keptTail = waiting_ = LeaveWaiting(source, walked == source.line && walkedCount == wrappedCount);
                 break;
             }
         }
@@ -884,8 +950,11 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
     heightChange_ = newTotal - oldTotal;
     if (compare) {
         if (par_->IsCell()) t_.UpdatePageLayout(nullptr);
-        if (newTotal - (waiting_ ? waiting_->height : 0) != oldTotal - (taken_ ? taken_->height : 0) ||
-            wrappedFirst->height != oldFirstHeight || !SameLineHeights(wrappedFirst, keptTail, oldRest)) {
+        // A piece left waiting in the place of one taken out stands for that one; one in the
+        // place of the source's piece, for the last old line wrapped.
+        const TLine* wrappedEnd = waiting_ && !taken_ ? waiting_->next : keptTail;
+        if (newTotal - (taken_ ? waiting_->height : 0) != oldTotal - (taken_ ? taken_->height : 0) ||
+            wrappedFirst->height != oldFirstHeight || !SameLineHeights(wrappedFirst, wrappedEnd, oldRest)) {
             change = 3;
         }
         if (waiting_ && waiting_->height != waitingHeight) change = 3;

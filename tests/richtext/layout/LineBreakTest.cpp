@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <tuple>
@@ -405,6 +406,165 @@ TEST(LineBreak, LetterRunsWrapAsLetterByLetter) {
         }
         ASSERT_EQ(LineLayoutsOf(runs.Par(0)), LineLayoutsOf(letters.Par(0)));
     }
+}
+
+namespace {
+
+// Fonts of the paragraphs below: Latin, Simplified Chinese, Japanese,
+// Korean, Traditional Chinese, and Vietnamese (whose marks join the letter
+// before them).
+constexpr std::array<uint8_t, 6> kWrapCharsets{0, 134, 128, 129, 136, 163};
+
+// A byte of a run in the font of charset `charset`: in the fonts of two
+// bytes mostly letters of two, their second bytes now and then a blank, tab,
+// no-break space or line break; Latin letters, digits, blanks, tabs,
+// no-break spaces and line breaks among them; Vietnamese marks.
+std::string RandomWrapLetter(std::mt19937& random, uint8_t charset) {
+    const uint32_t pick = random() % 40;
+    if (pick == 0) return " ";
+    if (pick == 1) return "\t";
+    if (pick == 2) return "\xA0";
+    if (pick == 3) return "\n";
+    if (pick < 7) return std::string(1, char(pick % 2 ? '0' + random() % 10 : 'a' + random() % 26));
+    if (charset == 163) return pick < 12 ? std::string(1, "\xCC\xDE\xEC\xF2\xD2"[random() % 5]) : "e";
+    if (charset == 0) return std::string(1, char('a' + random() % 26));
+    static const char kOddSeconds[] = {' ', '\t', '\n', '\xA0'};
+    const char second = pick == 7 ? kOddSeconds[random() % 4] : char(0x40 + random() % 0xBF);
+    return std::string{char(0x81 + random() % 0x7E), second};
+}
+
+// A paragraph of runs of random fonts (some hidden, some with hyphenation
+// points), letters of two bytes most of them, in a random width, alignment
+// and double-byte mode.
+struct TDoubleByteWrapCase {
+    std::string text;
+    std::vector<TAttr> attrs;
+    uint8_t align = paralLeft;
+    int32_t width = 20;
+    uint8_t options = 0;
+
+    explicit TDoubleByteWrapCase(std::mt19937& random) {
+        align = uint8_t(random() % 4);
+        width = 3 + int32_t(random() % 40);
+        options = random() % 5 == 0 ? uint8_t(rtdb_Enabled | (random() % 2 ? rtdb_NoWordWrapAtSpace : 0)) : 0;
+        const bool oneFont = random() % 3 == 0;
+        const int32_t runs = oneFont ? 1 : 1 + int32_t(random() % 10);
+        for (int32_t r = 0; r < runs; ++r) {
+            TAttr a;
+            a.size = uint8_t(8 + random() % 24);
+            a.font = uint8_t(oneFont ? 1 + random() % 4 : random() % kWrapCharsets.size());
+            if (random() % 12 == 0) a.style |= afsHidden;
+            if (random() % 12 == 0) a.style |= afsHyphen;
+            for (int32_t letters = 1 + int32_t(random() % 150); letters > 0; --letters) {
+                for (const char ch : RandomWrapLetter(random, kWrapCharsets[a.font])) {
+                    text += ch;
+                    attrs.push_back(a);
+                }
+            }
+        }
+    }
+
+    void Apply(TLaidOutText& t) const {
+        t.SetWidthInChars(width);
+        for (size_t f = 0; f < kWrapCharsets.size(); ++f) {
+            t.text.Header().Fonts[f].name = "Arial";
+            t.text.Header().Fonts[f].charset = kWrapCharsets[f];
+        }
+        t.text.DoubleByteOptions = options;
+        t.Fill({text});
+        TParagraph* par = t.Par(0);
+        par->align = align;
+        for (size_t i = 0; i < attrs.size(); ++i) t.text.PutAttr(par->firstLine, int32_t(i), attrs[i]);
+        t.Layout();
+    }
+};
+
+}  // namespace
+
+// The wrap takes the letters of two bytes of a run two bytes a step, and
+// pairs a line's bytes piece by piece: on random double-byte paragraphs
+// (Chinese, Japanese, Korean letters mixed with Latin ones, blanks, marks,
+// second bytes that are blanks or line breaks) it gives the lines that
+// taking them byte by byte gives: wrapped whole, over pieces cut anywhere
+// (inside letters too), and after each of a series of keys (a letter of one
+// or two bytes put in, a byte or a letter taken out, a stretch's font
+// changed) wrapped from where the key changed the paragraph.
+TEST(LineBreak, LettersOfTwoBytesWrapAsByteByByte) {
+    std::mt19937 random(37);
+    int32_t pairLines = 0;
+    for (int32_t round = 0; round < 150; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const TDoubleByteWrapCase c(random);
+        TLaidOutText pairs;
+        TLaidOutText bytes;
+        bytes.text.WrapLetterRuns = false;
+        c.Apply(pairs);
+        c.Apply(bytes);
+        ASSERT_EQ(LineLayoutsOf(pairs.Par(0)), LineLayoutsOf(bytes.Par(0)));
+        // Pieces cut anywhere, wrapped whole again.
+        std::vector<std::pair<int32_t, int32_t>> cuts;
+        for (int32_t k = int32_t(random() % 8); k > 0; --k) {
+            cuts.emplace_back(int32_t(random() % 6), int32_t(random() % 200));
+        }
+        for (TLaidOutText* t : {&pairs, &bytes}) {
+            for (const auto& [skip, at] : cuts) {
+                TLine* line = t->Par(0)->firstLine;
+                for (int32_t s = skip; s > 0 && line->next; --s) line = line->next;
+                t->text.SplitLinePiece(line, at % int32_t(line->Length() + 1));
+            }
+            t->text.RewrapPar(t->Par(0));
+        }
+        ASSERT_EQ(LineLayoutsOf(pairs.Par(0)), LineLayoutsOf(bytes.Par(0)));
+        for (int32_t key = 0; key < 6; ++key) {
+            SCOPED_TRACE("key " + std::to_string(key));
+            const int32_t length = TRtRTFText::ParagraphLength(pairs.Par(0));
+            const int32_t at = int32_t(random() % uint32_t(length + 1));
+            const uint32_t kind = random() % 4;
+            const std::string letter = RandomWrapLetter(random, kWrapCharsets[1 + random() % 4]);
+            const uint8_t font = uint8_t(random() % kWrapCharsets.size());
+            const int32_t stretch = 1 + int32_t(random() % 30);
+            const int32_t taken = 1 + int32_t(random() % 2);
+            uint8_t changes[2] = {0, 0};
+            for (TLaidOutText* t : {&pairs, &bytes}) {
+                TParagraph* par = t->Par(0);
+                int32_t offset = at;
+                TLine* line = t->text.LocateInParagraph(par, offset);
+                if (kind <= 1) {
+                    TAttr a = t->text.GetAttr(line, std::max(offset - 1, 0));
+                    a.font = font;
+                    a.style &= ~afsHidden;
+                    for (size_t i = 0; i < letter.size(); ++i) {
+                        ASSERT_TRUE(t->text.InsertChar(par, line, &a, letter[i], offset + int32_t(i)));
+                    }
+                } else if (kind == 2 && length > 0) {
+                    for (int32_t n = taken; n > 0; --n) {
+                        int32_t from = std::min(at, TRtRTFText::ParagraphLength(par) - 1);
+                        TLine* piece = t->text.LocateInParagraph(par, from);
+                        if (from >= 0 && piece) t->text.DeleteChar(par, piece, from);
+                    }
+                    offset = std::min(at, TRtRTFText::ParagraphLength(par));
+                    line = t->text.LocateInParagraph(par, offset);
+                } else if (length > 0) {
+                    for (int32_t i = at; i < std::min(at + stretch, length); ++i) {
+                        int32_t o = i;
+                        TLine* piece = t->text.LocateInParagraph(par, o);
+                        if (o >= int32_t(piece->Length())) continue;
+                        TAttr a = t->text.GetAttr(piece, o);
+                        a.font = font;
+                        t->text.PutAttr(piece, o, a);
+                    }
+                }
+                t->text.MeasurePar(par);
+                t->text.WrapParagraph(par, true, changes[t == &bytes], {line, uint32_t(offset)}, line);
+            }
+            ASSERT_EQ(LineLayoutsOf(pairs.Par(0)), LineLayoutsOf(bytes.Par(0)));
+            ASSERT_EQ(changes[0], changes[1]);
+        }
+        for (const TLine* l = pairs.Par(0)->firstLine; l; l = l->next) {
+            pairLines += l->Length() > 8 && pairs.text.Header().Fonts[pairs.text.GetAttr(l, 0).font].charset > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(pairLines, 150);  // lines of letters of two bytes were there to compare
 }
 
 // How far a line's ink reaches is taken from its one attribute without
