@@ -41,6 +41,7 @@ public:
         const int32_t zoom = edit_.Core().Zooming();
         const TKeyDeletion deletion = KeyDeletionBefore(step.kind);
         const bool replacing = edit_.Text().HasSelection() && Replacing(step.kind);
+        const TSelectionKept kept = replacing ? SelectionKept() : TSelectionKept();
         const TSelectionDeletion selectionDeletion = SelectionDeletionBefore(step.kind);
         const TWordClick wordClick = WordClickBefore(step);
         const TStepStart start = StepStartBefore(step);
@@ -64,7 +65,9 @@ public:
         // The zoom the editor has already (or a step past the last) changes nothing.
         if (Zooming(step.kind) && edit_.Core().Zooming() == zoom) inView = cursorShown;
         if (std::string key = deletion.Difference(edit_.Text()); !key.empty()) return key;
-        if (replacing && edit_.Text().ExtendingSelection()) {
+        // A step that replaced nothing (Ctrl+V with nothing on the clipboard)
+        // keeps the selection, and its anchor with it, as QTextEdit does.
+        if (replacing && edit_.Text().ExtendingSelection() && SelectionKept() != kept) {
             return "the selection replaced left its anchor behind: the next Shift+key extends from it";
         }
         if (!unchanged.empty()) return unchanged;
@@ -742,6 +745,14 @@ private:
         return at < letters.Size() && !letters.starts[size_t(at)] && !letters.marks[size_t(at)];
     }
 
+    // The cursor and the selection, as indexes of the text, and the undo
+    // records: all alike before and after a step that replaced nothing.
+    using TSelectionKept = std::tuple<int32_t, int32_t, int32_t, size_t, const void*>;
+    TSelectionKept SelectionKept() const {
+        const TRtEditorCore& core = edit_.Core();
+        const auto& undo = edit_.Text().GetUndoStack().UndoList();
+        return {core.CursorIndex(), core.SelStart(), core.SelLength(), undo.size(), undo.empty() ? nullptr : undo.back().get()};
+    }
     // Edits that put something in the selection's place or take it away.
     static bool Replacing(TEditStep::Kind kind) {
         switch (kind) {
