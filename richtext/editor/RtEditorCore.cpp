@@ -1473,7 +1473,9 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
         // A drop inside the selection lands where it was; so does a move onto its own start or end.
         if (index > start && index < start + length) return false;
         if (!copy && (index == start || index == start + length)) return false;
+        // A drag of nothing (an anchor where the cursor stands) drops nothing.
         own = CopyToMime();
+        if (!own) return false;
         if (!copy) {
             t.DeleteSelection();
             if (index >= start + length) index -= length;
@@ -1484,11 +1486,12 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
     // Undone, a copy goes from where it landed; a move puts the text back, the cursor after it.
     if (copy || !fromSelf) edit.undoCursor = PlaceOf(t.Cursor);
-    if (own) return PasteFromMime(*own);
-    if (!plainOnly) return PasteFromMime(data);
     QMimeData plain;
-    plain.setText(data.text());
-    return PasteFromMime(plain);
+    if (plainOnly) plain.setText(data.text());
+    const bool done = PasteFromMime(own ? *own : plainOnly ? plain : data);
+    // What was refused put nothing in: the caret and the view still follow the cursor to the drop point.
+    if (!done) ScrollAndRepaint();
+    return done;
 }
 
 bool TRtEditorCore::DropFromEditor(TRtEditorCore& source, int32_t x, int32_t y, bool ctrl) {
