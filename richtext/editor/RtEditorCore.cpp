@@ -1440,7 +1440,8 @@ bool TRtEditorCore::DragOver(int32_t x, int32_t y, bool fromSelf) {
     const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
     const TRtPosition at = t.Cursor;
     t.Cursor = saved;
-    if (!found || t.ValidatePosition(at.par, at.line, at.offset) || (fromSelf && CellBlockRefusedAt(at))) {
+    if (!found || t.ValidatePosition(at.par, at.line, at.offset) || DropBarredAt(x, y) ||
+        (fromSelf && CellBlockRefusedAt(at))) {
         DragLeave();
         return false;
     }
@@ -1460,7 +1461,7 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     DragLeave();
     if (!DragAndDropSupport || t.ReadOnly || !CanEdit()) return false;
     int32_t index = IndexAtPoint(x, y);
-    if (index < 0) return false;
+    if (index < 0 || DropBarredAt(x, y)) return false;
     int32_t start = 0, length = 0;
     std::unique_ptr<QMimeData> own;
     // A drop is a paste where it lands: letters typed right after it join its step.
@@ -1505,6 +1506,18 @@ bool TRtEditorCore::DropFromEditor(TRtEditorCore& source, int32_t x, int32_t y, 
         source.CancelSelection();
     }
     return true;
+}
+
+// An editor that edits only its tables' cells takes nothing in outside them:
+// a drop there is refused before the selection it would move goes.
+bool TRtEditorCore::DropBarredAt(int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    if (!t.HasEditOption(rtNoEditOutsideTable)) return false;
+    const TRtPosition saved = t.Cursor;
+    const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+    const bool inCell = found && t.Cursor.par && t.Cursor.par->IsCell();
+    t.Cursor = saved;
+    return !inCell;
 }
 
 bool TRtEditorCore::CellBlockRefusedAt(const TRtPosition& at) const {

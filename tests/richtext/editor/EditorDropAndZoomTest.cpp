@@ -629,3 +629,38 @@ TEST(EditorView, EditFieldsPutTheCursorIntoAField) {
     e.Type(QStringLiteral("X"));
     EXPECT_EQ(e.Plain(), "ab\xC2\xAB" "Xcd\xC2\xBB" "ef");
 }
+
+// An editor that edits only its tables' cells takes no drop outside them: a
+// selection moved or copied out of a cell stays where it was, and so does
+// text from elsewhere; in a cell both go in.
+TEST(EditorDrop, AnEditorOfCellsOnlyTakesNoDropOutsideThem) {
+    struct Case {
+        const char* what;
+        bool fromSelf;
+        bool copy;
+        int32_t dropAt;
+        const char* result;
+    };
+    for (const Case& c : {Case{"a move out of the table", true, false, 12, "Anna|Berta"},
+                          Case{"a copy out of the table", true, true, 12, "Anna|Berta"},
+                          Case{"text from elsewhere", false, true, 12, "Anna|Berta"},
+                          Case{"a move into the next cell", true, false, 22, "na|BeAn rta"}}) {  // a blank parts it from the word after it
+        SCOPED_TRACE(c.what);
+        TShownEditor e;
+        e.edit.SetText(DropTargetsText().toStdString());
+        e.edit.Text().EditOptions |= rtNoEditOutsideTable;
+        const std::string before = e.Plain();
+        e.edit.Text().SetSelection(15, 2);  // "An" of "Anna"
+        const QPoint at = PointOfIndex(e, c.dropAt);
+        QMimeData text;
+        text.setText(QStringLiteral("An"));
+        const bool accepted = e.edit.Core().DragOver(at.x(), at.y(), c.fromSelf);
+        const bool dropped = e.edit.Core().DropData(text, at.x(), at.y(), c.fromSelf, c.copy, false);
+        e.edit.Core().DragLeave();
+        EXPECT_EQ(accepted, dropped);
+        const std::string after = e.Plain();
+        EXPECT_EQ(after.substr(0, 15), "Eins zwei|Drei|");
+        EXPECT_EQ(after.substr(15, after.find("|Zeile 0") - 15), c.result);
+        if (!dropped) EXPECT_EQ(after, before);
+    }
+}
