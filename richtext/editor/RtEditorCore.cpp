@@ -1440,7 +1440,8 @@ bool TRtEditorCore::DragOver(int32_t x, int32_t y, bool fromSelf) {
     const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
     const TRtPosition at = t.Cursor;
     t.Cursor = saved;
-    if (!found || t.ValidatePosition(at.par, at.line, at.offset) || (fromSelf && CellBlockRefusedAt(at))) {
+    if (!found || t.ValidatePosition(at.par, at.line, at.offset) || DropBarredAt(x, y) ||
+        (fromSelf && CellBlockRefusedAt(at))) {
         DragLeave();
         return false;
     }
@@ -1460,7 +1461,7 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     DragLeave();
     if (!DragAndDropSupport || t.ReadOnly || !CanEdit()) return false;
     int32_t index = IndexAtPoint(x, y);
-    if (index < 0) return false;
+    if (index < 0 || DropBarredAt(x, y)) return false;
     int32_t start = 0, length = 0;
     std::unique_ptr<QMimeData> own;
     // A drop is a paste where it lands: letters typed right after it join its step.
@@ -1473,7 +1474,9 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
         // A drop inside the selection lands where it was; so does a move onto its own start or end.
         if (index > start && index < start + length) return false;
         if (!copy && (index == start || index == start + length)) return false;
+        // A drag of nothing (an anchor where the cursor stands) drops nothing.
         own = CopyToMime();
+        if (!own) return false;
         if (!copy) {
             t.DeleteSelection();
             if (index >= start + length) index -= length;
@@ -1484,11 +1487,12 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
     // Undone, a copy goes from where it landed; a move puts the text back, the cursor after it.
     if (copy || !fromSelf) edit.undoCursor = PlaceOf(t.Cursor);
-    if (own) return PasteFromMime(*own);
-    if (!plainOnly) return PasteFromMime(data);
     QMimeData plain;
-    plain.setText(data.text());
-    return PasteFromMime(plain);
+    if (plainOnly) plain.setText(data.text());
+    const bool done = PasteFromMime(own ? *own : plainOnly ? plain : data);
+    // What was refused put nothing in: the caret and the view still follow the cursor to the drop point.
+    if (!done) ScrollAndRepaint();
+    return done;
 }
 
 bool TRtEditorCore::DropFromEditor(TRtEditorCore& source, int32_t x, int32_t y, bool ctrl) {
@@ -1502,6 +1506,18 @@ bool TRtEditorCore::DropFromEditor(TRtEditorCore& source, int32_t x, int32_t y, 
         source.CancelSelection();
     }
     return true;
+}
+
+// An editor that edits only its tables' cells takes nothing in outside them:
+// a drop there is refused before the selection it would move goes.
+bool TRtEditorCore::DropBarredAt(int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    if (!t.HasEditOption(rtNoEditOutsideTable)) return false;
+    const TRtPosition saved = t.Cursor;
+    const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+    const bool inCell = found && t.Cursor.par && t.Cursor.par->IsCell();
+    t.Cursor = saved;
+    return !inCell;
 }
 
 bool TRtEditorCore::CellBlockRefusedAt(const TRtPosition& at) const {

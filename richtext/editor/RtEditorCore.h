@@ -1085,6 +1085,8 @@ private:
     void ReadWide(std::u16string_view text);
     // ReplaceSelection with `put` putting the new text in at the cursor.
     void ReplaceSelectionBy(bool empty, const std::function<void()>& put);
+    // Whether the point lies where the editor edits nothing (outside its tables' cells when only they are edited).
+    bool DropBarredAt(int32_t x, int32_t y);
     // Dropping the editor's own block of marked table cells (as rows, outside tables).
     bool CellBlockRefusedAt(const TRtPosition& at) const;
     bool DropCellBlock(int32_t x, int32_t y, bool copy);

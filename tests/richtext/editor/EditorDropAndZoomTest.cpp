@@ -9,6 +9,7 @@
 #include "richtext/model/RtUndoStack.h"
 #include "richtext/model/TextOptions.h"
 #include "support/Files.h"
+#include "support/FreshView.h"
 #include "support/PlainPng.h"
 
 #include <QtCore/QBuffer>
@@ -323,6 +324,86 @@ TEST(EditorDrop, ASelectionMovedOntoItsOwnEdgeChangesNothing) {
     }
 }
 
+namespace {
+
+// Two paragraphs, a row of two cells, and lines enough to reach below a
+// window of 500 x 300.
+QString DropTargetsText() {
+    QString rtf = QStringLiteral("{\\rtf1\\ansi Eins zwei\\par Drei\\par"
+                                 "\\trowd\\cellx2000\\cellx4000\\pard\\intbl Anna\\cell Berta\\cell\\row\\pard ");
+    for (int i = 0; i < 30; ++i) rtf += QStringLiteral("Zeile %1\\par ").arg(i);
+    return rtf + QStringLiteral("}");
+}
+
+// The window point of the place at `index`, `right` pixels further right.
+QPoint PointOfIndex(TShownEditor& e, int32_t index, int32_t right = 0) {
+    TRtEditText& t = e.edit.Text();
+    const TRtPosition saved = t.Cursor;
+    t.SetCursorToIndex(index);
+    const TRtPosition at = t.Cursor;
+    t.Cursor = saved;
+    const int32_t x = t.CharIndexToX(at.par, at.line, at.offset) + 2 + t.LeftInset - t.HorzScroll;
+    const int32_t y = at.line->yPos + at.line->height / 2 + t.TopInset - t.VertScroll;
+    return {t.ScaleByZoom(x) + right, t.ScaleByZoom(y)};
+}
+
+}  // namespace
+
+// A selection extended and taken back to nothing leaves an anchor where the
+// cursor stands. Nothing can be dragged from it, so a drop of it, wherever it
+// lands, changes nothing: not the text, not the cursor, not the caret drawn
+// there (a drag needs a press inside a selection, as in Qt's editor).
+TEST(EditorDrop, ADropOfASelectionOfNothingChangesNothing) {
+    struct Case {
+        const char* where;
+        int32_t index;  // of the drop point's place; -1: the view's last pixel row
+        int32_t right;  // pixels right of that place
+        bool copy;
+    };
+    for (const Case& c : {Case{"a move within the text", 12, 0, false}, Case{"a copy within the text", 12, 0, true},
+                          Case{"onto its own anchor", 2, 0, true}, Case{"at a line's end", 14, 60, false},
+                          Case{"into a cell", 17, 0, false}, Case{"on a line below the view", -1, 0, true}}) {
+        SCOPED_TRACE(c.where);
+        TShownEditor e;
+        e.edit.SetText(DropTargetsText().toStdString());
+        const std::string before = e.Plain();
+        e.edit.Text().SetCursorToIndex(2);
+        e.Key(Qt::Key_Right, Qt::ShiftModifier);
+        e.Key(Qt::Key_Left, Qt::ShiftModifier);
+        ASSERT_TRUE(e.edit.Text().HasSelection());
+        ASSERT_EQ(e.edit.Core().SelLength(), 0);
+        const size_t steps = e.edit.Text().GetUndoStack().UndoList().size();
+        const QPoint at = c.index < 0 ? QPoint(20, e.edit.viewport()->height() - 1) : PointOfIndex(e, c.index, c.right);
+        QMimeData unused;
+        ASSERT_TRUE(e.edit.Core().DragOver(at.x(), at.y(), true));
+        e.edit.Core().DropData(unused, at.x(), at.y(), true, c.copy, false);
+        e.edit.Core().DragLeave();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(e.Plain(), before);
+        EXPECT_EQ(e.edit.Core().CursorIndex(), 2);
+        EXPECT_EQ(e.edit.Core().VertPosition(), 0);
+        EXPECT_EQ(e.edit.Text().GetUndoStack().UndoList().size(), steps);
+        EXPECT_EQ(TFreshView::CaretDifference(e.edit, true), "");
+    }
+}
+
+// Text from elsewhere that the editor refuses (a web page alone) puts nothing
+// in; the cursor goes to the drop point all the same, and the caret with it.
+TEST(EditorDrop, ARefusedDropShowsTheCaretAtTheDropPoint) {
+    TShownEditor e;
+    e.edit.SetText(DropTargetsText().toStdString());
+    const std::string before = e.Plain();
+    e.edit.Text().SetCursorToIndex(2);
+    QMimeData page;
+    page.setHtml(QStringLiteral("<p>Seite</p>"));
+    const QPoint at = PointOfIndex(e, 17);
+    EXPECT_FALSE(e.edit.Core().DropData(page, at.x(), at.y(), false, true, false));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e.Plain(), before);
+    EXPECT_EQ(e.edit.Core().CursorIndex(), 17);
+    EXPECT_EQ(TFreshView::CaretDifference(e.edit, true), "");
+}
+
 TEST(EditorDrop, ADroppedWordIsPartedFromTheWordAfterIt) {
     struct Case {
         int32_t dropAt;
@@ -547,4 +628,39 @@ TEST(EditorView, EditFieldsPutTheCursorIntoAField) {
     EXPECT_EQ(e.edit.Text().GetCursorIndex(), 3);
     e.Type(QStringLiteral("X"));
     EXPECT_EQ(e.Plain(), "ab\xC2\xAB" "Xcd\xC2\xBB" "ef");
+}
+
+// An editor that edits only its tables' cells takes no drop outside them: a
+// selection moved or copied out of a cell stays where it was, and so does
+// text from elsewhere; in a cell both go in.
+TEST(EditorDrop, AnEditorOfCellsOnlyTakesNoDropOutsideThem) {
+    struct Case {
+        const char* what;
+        bool fromSelf;
+        bool copy;
+        int32_t dropAt;
+        const char* result;
+    };
+    for (const Case& c : {Case{"a move out of the table", true, false, 12, "Anna|Berta"},
+                          Case{"a copy out of the table", true, true, 12, "Anna|Berta"},
+                          Case{"text from elsewhere", false, true, 12, "Anna|Berta"},
+                          Case{"a move into the next cell", true, false, 22, "na|BeAn rta"}}) {  // a blank parts it from the word after it
+        SCOPED_TRACE(c.what);
+        TShownEditor e;
+        e.edit.SetText(DropTargetsText().toStdString());
+        e.edit.Text().EditOptions |= rtNoEditOutsideTable;
+        const std::string before = e.Plain();
+        e.edit.Text().SetSelection(15, 2);  // "An" of "Anna"
+        const QPoint at = PointOfIndex(e, c.dropAt);
+        QMimeData text;
+        text.setText(QStringLiteral("An"));
+        const bool accepted = e.edit.Core().DragOver(at.x(), at.y(), c.fromSelf);
+        const bool dropped = e.edit.Core().DropData(text, at.x(), at.y(), c.fromSelf, c.copy, false);
+        e.edit.Core().DragLeave();
+        EXPECT_EQ(accepted, dropped);
+        const std::string after = e.Plain();
+        EXPECT_EQ(after.substr(0, 15), "Eins zwei|Drei|");
+        EXPECT_EQ(after.substr(15, after.find("|Zeile 0") - 15), c.result);
+        if (!dropped) EXPECT_EQ(after, before);
+    }
 }
