@@ -1562,7 +1562,12 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
         ScrollAndRepaint();
         return true;
     }
-    if (extension != ".rtf" && extension != ".txt" && extension != ".htm" && extension != ".html") return false;
+    // A file refused, or one that cannot be read, leaves the text as it was;
+    // the cursor stays at the drop point, and its caret and the view follow it.
+    if (extension != ".rtf" && extension != ".txt" && extension != ".htm" && extension != ".html") {
+        ScrollAndRepaint();
+        return false;
+    }
     TRestore<uint8_t> undoKind(t.PasteUndoKind, t.IsEmpty() ? uint8_t(0) : kUndoKindDragAndDrop);
     // The file is read as what its name says, whatever format the editor
     // loads its texts in; a page comes in as plain text while no reader for
@@ -1582,7 +1587,8 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
             });
         });
     } catch (const Exception&) {
-        return false;  // a file that cannot be read leaves the text as it was
+        ScrollAndRepaint();
+        return false;
     }
 }
 

@@ -404,6 +404,27 @@ TEST(EditorDrop, ARefusedDropShowsTheCaretAtTheDropPoint) {
     EXPECT_EQ(TFreshView::CaretDifference(e.edit, true), "");
 }
 
+// A dropped file the editor does not take (of another kind, or one that
+// cannot be read) puts nothing in; the cursor goes to the drop point, and
+// the caret with it.
+TEST(EditorDrop, ARefusedFileShowsTheCaretAtTheDropPoint) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"bild.png", "fehlt.txt"}) {
+        TShownEditor e;
+        e.edit.SetText(DropTargetsText().toStdString());
+        e.edit.Core().AcceptFiles = true;
+        const std::string before = e.Plain();
+        e.edit.Text().SetCursorToIndex(2);
+        const QPoint at = PointOfIndex(e, 17);
+        EXPECT_FALSE(e.edit.Core().DropFile(dir.filePath(QString::fromLatin1(name)).toStdString(), at.x(), at.y()));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(e.Plain(), before) << name;
+        EXPECT_EQ(e.edit.Core().CursorIndex(), 17) << name;
+        EXPECT_EQ(TFreshView::CaretDifference(e.edit, true), "") << name;
+    }
+}
+
 TEST(EditorDrop, ADroppedWordIsPartedFromTheWordAfterIt) {
     struct Case {
         int32_t dropAt;
