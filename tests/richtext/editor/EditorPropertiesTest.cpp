@@ -160,3 +160,45 @@ TEST(EditorProperties, LineSpacingGivenIsTheOneTheSavedTextBringsBack) {
         EXPECT_EQ(read.firstLine->height, edited.firstLine->height);
     }
 }
+
+// Subscript or superscript switched on and then an empty paragraph made, by
+// Enter or as the cells of a table: the empty lines are as high as those of a
+// fresh editor that reads the text saved.
+TEST(EditorProperties, EmptyParagraphsAfterARaisedOrLoweredLookAreAsHighAsTheTextSaved) {
+    struct TCase {
+        const char* name;
+        int32_t script;  // the character command: 7 subscript, 8 superscript
+        bool table;
+    };
+    const TCase cases[] = {
+        {"subscript, Enter", 7, false},
+        {"subscript, a table", 7, true},
+        {"superscript, a table", 8, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TShownEditor e;
+        TRtEditorCore& core = e.edit.Core();
+        core.SetTextLoadFormat("RTF");
+        core.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs40 Text\\par}");
+        e.Key(Qt::Key_End, Qt::ControlModifier);
+        uint8_t code = kRtCmdExecute;
+        e.edit.Commands().ExecuteCommand(code, kRtGroupCharacter, c.script);
+        if (c.table) {
+            ASSERT_TRUE(core.InsertTable(1, 2, false));
+        } else {
+            e.Key(Qt::Key_Return);
+        }
+        TShownEditor fresh;
+        fresh.edit.Core().SetTextLoadFormat("RTF");
+        fresh.edit.Core().SetText(e.edit.GetText());
+        int32_t index = 0;
+        const TParagraph* p = core.Text().FirstPar();
+        const TParagraph* q = fresh.edit.Core().Text().FirstPar();
+        for (; p && q; p = p->next, q = q->next, ++index) {
+            EXPECT_EQ(p->firstLine->height, q->firstLine->height) << "paragraph " << index;
+        }
+        EXPECT_EQ(p == nullptr, q == nullptr);
+        EXPECT_GE(index, 2);
+    }
+}
