@@ -100,7 +100,7 @@ public:
     int32_t GetSpaceAfter() const { return CursorPar().spaceAfter; }
     void SetSpaceAfter(int32_t twips) { SetParValue(kParSpaceAfter, pending_.spaceAfter, twips); }
     int32_t GetSpaceBetween() const { return CursorPar().lineSpacing; }
-    void SetSpaceBetween(int32_t twips) { SetParValue(kParSpaceBetween, pending_.lineSpacing, twips); }
+    void SetSpaceBetween(int32_t twips) { SetParValue(kParSpaceBetween, pending_.lineSpacing, WritableLineSpacing(twips)); }
     // In sixteen-colour mode the paragraph colour is the high four bits of its byte.
     int32_t GetParColor() const;
     void SetParColor(int32_t index);

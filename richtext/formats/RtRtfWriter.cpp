@@ -481,7 +481,7 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     put("\\sb", Par->spaceBefore, given.spaceBefore);
     if (Par->lineSpacing != 0 || Par->lineSpacing != given.lineSpacing ||
         Par->Has(pfMultSpacing) != given.Has(pfMultSpacing)) {
-        AppendWord(out, "\\sl", Par->lineSpacing);
+        AppendWord(out, "\\sl", WritableLineSpacing(Par->lineSpacing));
         if (Par->Has(pfMultSpacing)) out += "\\slmult1";
     }
     put("\\sa", Par->spaceAfter, given.spaceAfter);
@@ -550,7 +550,7 @@ void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagrap
     put("\\sb", p.spaceBefore, q.spaceBefore);
     // "\\sl" alone is single spacing; 1000 is the automatic spacing.
     if (p.lineSpacing != q.lineSpacing || p.Has(pfMultSpacing) != q.Has(pfMultSpacing) || (!hasBase && p.lineSpacing)) {
-        AppendWord(out, "\\sl", p.lineSpacing ? p.lineSpacing : 1000);
+        AppendWord(out, "\\sl", p.lineSpacing ? WritableLineSpacing(p.lineSpacing) : kRtfAutomaticSpacing);
         if (p.Has(pfMultSpacing)) out += "\\slmult1";
     }
     put("\\sa", p.spaceAfter, q.spaceAfter);

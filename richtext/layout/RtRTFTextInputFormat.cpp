@@ -280,7 +280,7 @@ void TRtRTFTextInput::ApplyParShadingAndSpacing(TParagraph* par, const TParagrap
         par->explicitMask |= epSpaceBefore;
     }
     if (mask & pamLineSpacing) {
-        par->lineSpacing = t.lineSpacing;
+        par->lineSpacing = int16_t(WritableLineSpacing(t.lineSpacing));
         par->explicitMask |= epLineSpacing;
     }
     if (mask & pamSpaceAfter) {

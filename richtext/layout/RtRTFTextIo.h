@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,7 +183,7 @@ public:
     // changed: a page break does not count the spacing's room.
     static bool SpacedAtLeast(const TParagraph& par) { return par.lineSpacing > 0 && !par.Has(pfMultSpacing); }
     bool MeasureLineHeight(TParagraph* par, TLine* line);
-    const TAttr* EmptyLineLook(const TParagraph* par, const TLine* line) const;
+    std::optional<TAttr> EmptyLineLook(const TParagraph* par, const TLine* line) const;
     uint32_t GetShadedColor(int32_t colorIndex, int32_t percent) const;
     void ModifyCharAttr(TLine* line, TAttr& attr, uint16_t mask, const TAttr& source, const char* ch);
     void MeasureModifiedChar(TLine* line, TAttr& attr, char ch);

@@ -368,13 +368,17 @@ int32_t TRtRTFTextIo::ApplyLineSpacing(TParagraph* par, int32_t& height, int32_t
 
 // The look an empty line is measured in, as the saved text keeps it: after
 // a line break, that of the break (a paragraph's mark is saved only where
-// the paragraph is empty); otherwise its paragraph's mark's, where it has one.
-const TAttr* TRtRTFTextIo::EmptyLineLook(const TParagraph* par, const TLine* line) const {
+// the paragraph is empty); otherwise its paragraph's mark's, where it has one,
+// neither raised nor lowered: the mark of an empty paragraph is saved without.
+std::optional<TAttr> TRtRTFTextIo::EmptyLineLook(const TParagraph* par, const TLine* line) const {
     const TLine* before = line->prev;
     if (before && before->Length() > 0 && before->HasAttrs()) {
-        return &Attrs().Format(before->FormatAt(before->Length() - 1));
+        return Attrs().Format(before->FormatAt(before->Length() - 1));
     }
-    return par->markAttr.size != 0 && par->markAttr.font != 255 ? &par->markAttr : nullptr;
+    if (par->markAttr.size == 0 || par->markAttr.font == 255) return std::nullopt;
+    TAttr mark = par->markAttr;
+    mark.style &= ~(afsSuper | afsSub);
+    return mark;
 }
 
 bool TRtRTFTextIo::MeasureLineHeight(TParagraph* par, TLine* line) {
@@ -406,8 +410,8 @@ bool TRtRTFTextIo::MeasureLineHeight(TParagraph* par, TLine* line) {
             // A line of blanks (or hidden characters) only takes the measures
             // of its first character's font, not of whichever font was measured last.
             if (height <= 0) SelectCharFont(&Attrs().Format(line->FormatAt(0)));
-        } else if (const TAttr* look = EmptyLineLook(par, line)) {
-            SelectCharFont(look);
+        } else if (const std::optional<TAttr> look = EmptyLineLook(par, line)) {
+            SelectCharFont(&*look);
             height = MeasureTable()[kMeasureLineHeight];
             ascent = MeasureTable()[kMeasureBaseLine];
             fromMark = true;

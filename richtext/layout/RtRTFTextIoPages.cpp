@@ -192,8 +192,8 @@ int32_t TRtRTFTextIo::LineExcessOfSpacing(TParagraph* par, TLine* line) {
         // height measured it: in the look of EmptyLineLook, or of its end or
         // first letter, not in whichever font was measured last.
         if (line->HasAttrs()) {
-            const TAttr* look = line->Length() == 0 ? EmptyLineLook(par, line) : nullptr;
-            SelectCharFont(look ? look : &Attrs().Format(line->FormatAt(0)));
+            const std::optional<TAttr> look = line->Length() == 0 ? EmptyLineLook(par, line) : std::nullopt;
+            SelectCharFont(look ? &*look : &Attrs().Format(line->FormatAt(0)));
         }
         tallest = MeasureTable()[kMeasureLineHeight];
     }

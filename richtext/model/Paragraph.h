@@ -110,6 +110,14 @@ struct TBorderBlock {
     friend bool operator==(const TBorderBlock&, const TBorderBlock&) = default;
 };
 
+// RTF reads a line spacing of 1000 as the automatic one: a spacing of 1000
+// twips (or 1000/240 lines) given to a paragraph is kept a twip wider, which
+// the text written keeps.
+constexpr int32_t kRtfAutomaticSpacing = 1000;
+constexpr int32_t WritableLineSpacing(int32_t spacing) {
+    return spacing == kRtfAutomaticSpacing ? kRtfAutomaticSpacing + 1 : spacing;
+}
+
 struct TParagraph {
     int16_t firstIndent = 0;
     int16_t leftIndent = 0;

@@ -120,3 +120,85 @@ TEST(EditorChecks, MarkedCellsAreEmptiedAsOneUndoStep) {
     core.Undo();
     EXPECT_EQ(e.Plain(), before);
 }
+
+// A line spacing given to the paragraphs is the one the text saved brings
+// back: a fresh editor that reads it lays its lines out as high.
+TEST(EditorProperties, LineSpacingGivenIsTheOneTheSavedTextBringsBack) {
+    struct TCase {
+        const char* name;
+        int32_t twips;
+        bool multiple;
+    };
+    const TCase cases[] = {
+        {"at least 1000 twips", 1000, false},
+        {"1000/240 lines", 1000, true},
+        {"at least 700 twips", 700, false},
+        {"exactly 1000 twips", -1000, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TShownEditor e;
+        TRtEditorCore& core = e.edit.Core();
+        core.SetTextLoadFormat("RTF");
+        core.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 One\\par Two\\par}");
+        const int32_t automatic = core.Text().FirstPar()->firstLine->height;
+        core.SelectAll();
+        TRtSetModeControl& a = e.edit.Attributes();
+        a.BeginUpdate();
+        a.SetMultSpaceBetween(c.multiple);
+        a.SetSpaceBetween(c.twips);
+        a.EndUpdate();
+        const TParagraph& edited = *core.Text().FirstPar();
+        EXPECT_NE(edited.firstLine->height, automatic);
+
+        TShownEditor fresh;
+        fresh.edit.Core().SetTextLoadFormat("RTF");
+        fresh.edit.Core().SetText(e.edit.GetText());
+        const TParagraph& read = *fresh.edit.Core().Text().FirstPar();
+        EXPECT_EQ(read.lineSpacing, edited.lineSpacing);
+        EXPECT_EQ(read.Has(pfMultSpacing), edited.Has(pfMultSpacing));
+        EXPECT_EQ(read.firstLine->height, edited.firstLine->height);
+    }
+}
+
+// Subscript or superscript switched on and then an empty paragraph made, by
+// Enter or as the cells of a table: the empty lines are as high as those of a
+// fresh editor that reads the text saved.
+TEST(EditorProperties, EmptyParagraphsAfterARaisedOrLoweredLookAreAsHighAsTheTextSaved) {
+    struct TCase {
+        const char* name;
+        int32_t script;  // the character command: 7 subscript, 8 superscript
+        bool table;
+    };
+    const TCase cases[] = {
+        {"subscript, Enter", 7, false},
+        {"subscript, a table", 7, true},
+        {"superscript, a table", 8, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TShownEditor e;
+        TRtEditorCore& core = e.edit.Core();
+        core.SetTextLoadFormat("RTF");
+        core.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs40 Text\\par}");
+        e.Key(Qt::Key_End, Qt::ControlModifier);
+        uint8_t code = kRtCmdExecute;
+        e.edit.Commands().ExecuteCommand(code, kRtGroupCharacter, c.script);
+        if (c.table) {
+            ASSERT_TRUE(core.InsertTable(1, 2, false));
+        } else {
+            e.Key(Qt::Key_Return);
+        }
+        TShownEditor fresh;
+        fresh.edit.Core().SetTextLoadFormat("RTF");
+        fresh.edit.Core().SetText(e.edit.GetText());
+        int32_t index = 0;
+        const TParagraph* p = core.Text().FirstPar();
+        const TParagraph* q = fresh.edit.Core().Text().FirstPar();
+        for (; p && q; p = p->next, q = q->next, ++index) {
+            EXPECT_EQ(p->firstLine->height, q->firstLine->height) << "paragraph " << index;
+        }
+        EXPECT_EQ(p == nullptr, q == nullptr);
+        EXPECT_GE(index, 2);
+    }
+}

@@ -3031,3 +3031,20 @@ TEST(RtfReader, TextsReadAndWriteAlikeInEveryLocale) {
         }
     }
 }
+
+// RTF reads a spacing of 1000 as the automatic one: a paragraph given 1000
+// twips, or 1000/240 lines, keeps a spacing in the text written.
+TEST(RtfWriter, ALineSpacingOf1000IsNotReadBackAsTheAutomaticOne) {
+    for (const bool multiple : {false, true}) {
+        SCOPED_TRACE(multiple ? "1000/240 lines" : "at least 1000 twips");
+        TRtfText source;
+        source.Load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 a\\par}");
+        TParagraph* par = source.text.FirstPar();
+        par->lineSpacing = 1000;
+        if (multiple) par->flags |= pfMultSpacing;
+        TRtfText read;
+        read.Load(source.Save());
+        EXPECT_EQ(read.text.FirstPar()->lineSpacing, 1001);
+        EXPECT_EQ(read.text.FirstPar()->Has(pfMultSpacing), multiple);
+    }
+}
