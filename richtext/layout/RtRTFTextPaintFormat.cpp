@@ -107,10 +107,14 @@ void TRtRTFTextPaint::RepaintChangedLines() {
 std::vector<TRtRTFTextPaint::TMovedLine> TRtRTFTextPaint::MovedLinesShown(int32_t movedTop, int32_t by,
                                                                           int32_t height) {
     std::vector<TMovedLine> lines;
+    // The cells of a table row stand side by side: a cell's lines below the
+    // view end only that cell, and the row's next cell starts above them again.
     for (TParagraph* par = WalkStartAt(movedTop + VertScroll, paintStart_); par && !WaitsFrom(par); par = par->next) {
+        const bool rowGoesOn = par->IsCell() && par->Has(pfPrevCell);
+        if (!rowGoesOn && TopInset + WalkTop(par) - VertScroll >= height) break;
         for (TLine* line = LineWalkStart(par, movedTop + VertScroll - TopInset); line; line = line->next) {
             const int32_t y = TopInset + line->yPos - VertScroll;
-            if (y - line->spaceAbove >= height) return lines;
+            if (y - line->spaceAbove >= height) break;
             if (y >= movedTop) lines.push_back({par, line, y, TextShift(line, y, by)});
         }
     }
