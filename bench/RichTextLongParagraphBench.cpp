@@ -447,22 +447,18 @@ void BM_WordKeyAfterAMove(benchmark::State& state) {
     steps.Finish(state);
 }
 
+void WordKeys(benchmark::internal::Benchmark* b, int64_t bytes) {
+    b->ArgsProduct({{bytes}, {kBigWords, kBigWord, kBigChinese},
+                    {kWordLeft, kWordRight, kSelectWordLeft, kDeleteWordLeft, kDeleteWordRight, kDoubleClick}})
+        ->ArgNames({"bytes", "shape", "key"})
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
-BENCHMARK(BM_WordKeyAfterAMove)
-    ->ArgsProduct({{int64_t{1} << 20}, {kBigWords, kBigWord, kBigChinese},
-                   {kWordLeft, kWordRight, kSelectWordLeft, kDeleteWordLeft, kDeleteWordRight, kDoubleClick}})
-    ->ArgNames({"bytes", "shape", "key"})
-    ->UseManualTime()
-    ->Iterations(24)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WordKeyAfterAMove)
-    ->ArgsProduct({{int64_t{32} << 20}, {kBigWords, kBigWord, kBigChinese},
-                   {kWordLeft, kWordRight, kSelectWordLeft, kDeleteWordLeft, kDeleteWordRight, kDoubleClick}})
-    ->ArgNames({"bytes", "shape", "key"})
-    ->UseManualTime()
-    ->Iterations(8)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordKeyAfterAMove)->Apply([](auto* b) { WordKeys(b, int64_t{1} << 20); })->Iterations(24);
+BENCHMARK(BM_WordKeyAfterAMove)->Apply([](auto* b) { WordKeys(b, int64_t{32} << 20); })->Iterations(8);
 
 // Ctrl+Z and Ctrl+Y as a user gives them in the middle of one paragraph of
 // 1 MB and 32 MB (Latin words, one Latin word, or one run of Chinese
