@@ -6,6 +6,7 @@
 #include "platform/printer/Printer.h"
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/editor/RtSetModeControl.h"
+#include "richtext/editor/widgets/RtCustomRichText.h"
 #include "support/PdfPage.h"
 #include "richtext/model/RtUndoStack.h"
 #include "foundation/Stream.h"
@@ -238,6 +239,45 @@ TEST(TextAccess, TypingAfterLoadingTakesTheLookAtTheCursor) {
     }
 }
 
+// Every road that empties the editor leaves it typing as a fresh editor
+// types: a letter typed is saved as a fresh editor saves it.
+TEST(TextAccess, AnEmptiedEditorTypesInTheLookOfAFreshOne) {
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1\\fs40\\b Gross\\par}";
+    const auto typed = [](TRtCustomRtfEdit& edit) {
+        SendKey(edit, 0, Qt::NoModifier, QStringLiteral("X"));
+        edit.Core().SetTextSaveFormat("RTF");
+        return edit.Core().GetText();
+    };
+    TShownEditor fresh;
+    const std::string expected = typed(fresh.edit);
+    ASSERT_NE(expected.find("X"), std::string::npos);
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.rtf"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const std::vector<std::pair<const char*, std::function<void(TRtCustomRichText&)>>> roads = {
+        {"SetText of nothing", [](TRtCustomRichText& e) { e.SetText(""); }},
+        {"the editor cleared", [](TRtCustomRichText& e) { e.Core().Clear(); }},
+        {"a new text", [](TRtCustomRichText& e) {
+             uint8_t code = kRtCmdExecute;
+             EXPECT_TRUE(e.Commands().ExecuteCommand(code, kRtGroupFile, 2));
+         }},
+        {"an empty file loaded", [&](TRtCustomRichText& e) { EXPECT_TRUE(e.LoadFromFile(empty)); }},
+    };
+    for (const auto& [road, empty] : roads) {
+        SCOPED_TRACE(road);
+        TRtCustomRichText edit;
+        edit.resize(500, 300);
+        edit.show();
+        edit.setFocus();
+        edit.Core().SetTextLoadFormat("RTF");
+        edit.SetText(rtf);
+        edit.Core().SetModified(false);
+        empty(edit);
+        ASSERT_TRUE(edit.Text().IsEmpty());
+        EXPECT_EQ(typed(edit), expected);
+    }
+}
+
 // A field's result read from RTF is painted, copied as text and saved as
 // text with all its letters: of one code page (kept in a font of that code
 // page) or of several (a Polish, a Greek and a Cyrillic word). A text saved
@@ -349,3 +389,4 @@ TEST(EditorPrint, ThePrintCommandPrintsAllPagesOnTheCurrentPrinter) {
     EXPECT_EQ(test::PdfPageCount(pdf), 2);
     EXPECT_FALSE(e.edit.Commands().IsCommandChecked(kRtGroupView, 1));  // one-shot
 }
+
