@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -278,6 +279,58 @@ TEST(TextAccess, AnEmptiedEditorTypesInTheLookOfAFreshOne) {
     }
 }
 
+// Letters taken out by keys until the text is empty leave it typing as a
+// fresh editor types, as QTextEdit's does after the same keys; a letter
+// left keeps the look of the text.
+TEST(TextAccess, KeysThatEmptyTheTextLeaveItTypingAsAFreshEditor) {
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1\\fs40\\b Gross}";
+    // The paragraph typed, as saved (the font table keeps the fonts of the letters taken out).
+    const auto typed = [](TRtCustomRtfEdit& edit) {
+        SendKey(edit, 0, Qt::NoModifier, QStringLiteral("X"));
+        edit.Core().SetTextSaveFormat("RTF");
+        const std::string rtf = edit.Core().GetText();
+        return rtf.substr(std::min(rtf.size(), rtf.find("\\pard")));
+    };
+    TShownEditor fresh;
+    const std::string expected = typed(fresh.edit);
+    struct TRoad {
+        const char* name;
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+    };
+    const auto all = std::make_pair(int(Qt::Key_A), Qt::KeyboardModifiers(Qt::ControlModifier));
+    const auto back = std::make_pair(int(Qt::Key_Backspace), Qt::KeyboardModifiers(Qt::NoModifier));
+    const auto del = std::make_pair(int(Qt::Key_Delete), Qt::KeyboardModifiers(Qt::NoModifier));
+    const auto home = std::make_pair(int(Qt::Key_Home), Qt::KeyboardModifiers(Qt::NoModifier));
+    const TRoad roads[] = {
+        {"Ctrl+A and Delete", {all, del}},
+        {"Ctrl+A and Backspace", {all, back}},
+        {"Ctrl+A and Ctrl+X", {all, {Qt::Key_X, Qt::ControlModifier}}},
+        {"Ctrl+Backspace", {{Qt::Key_Backspace, Qt::ControlModifier}}},
+        {"Backspace over every letter", {back, back, back, back, back}},
+        {"Delete over every letter", {home, del, del, del, del, del}},
+    };
+    for (const TRoad& road : roads) {
+        SCOPED_TRACE(road.name);
+        TShownEditor e;
+        e.edit.Core().SetTextLoadFormat("RTF");
+        e.edit.SetText(rtf);
+        e.edit.Core().SetCursorIndex(5);
+        for (const auto& [key, modifiers] : road.keys) e.Key(key, modifiers);
+        ASSERT_TRUE(e.edit.Text().IsEmpty());
+        EXPECT_EQ(typed(e.edit), expected);
+    }
+    TShownEditor kept;
+    kept.edit.Core().SetTextLoadFormat("RTF");
+    kept.edit.SetText(rtf);
+    kept.edit.Core().SetCursorIndex(5);
+    for (int i = 0; i < 4; ++i) kept.Key(Qt::Key_Backspace);
+    kept.Type(QStringLiteral("X"));
+    ASSERT_EQ(kept.Plain(), "GX");
+    const TAttr look = kept.edit.Text().GetAttr(kept.edit.Text().FirstPar()->firstLine, 1);
+    EXPECT_EQ(look.size, 20);
+    EXPECT_TRUE(look.style & afsBold);
+}
+
 // A field's result read from RTF is painted, copied as text and saved as
 // text with all its letters: of one code page (kept in a font of that code
 // page) or of several (a Polish, a Greek and a Cyrillic word). A text saved
@@ -389,4 +442,3 @@ TEST(EditorPrint, ThePrintCommandPrintsAllPagesOnTheCurrentPrinter) {
     EXPECT_EQ(test::PdfPageCount(pdf), 2);
     EXPECT_FALSE(e.edit.Commands().IsCommandChecked(kRtGroupView, 1));  // one-shot
 }
-
