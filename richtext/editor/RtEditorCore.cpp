@@ -789,6 +789,7 @@ void TRtEditorCore::DeleteWord(bool right) {
     {
         TEditStep step(*this, TEditKind::Removal);
         taken = t.DeleteSelection();
+        if (taken) t.TakeNewTextLookWhenEmptied();
         if (taken) Changed();
     }
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
@@ -1093,6 +1094,7 @@ void TRtEditorCore::TypeBytes(const std::string& bytes) {
     if (bytes.size() == 1 && IsWordDelimiter(ch) && OnAfterCompleteWord) OnAfterCompleteWord(ch);
     t.CurrentAttr.style &= ~afsHidden;
     t.InsertChars(bytes, true);
+    if (kind == TEditKind::Backspace || kind == TEditKind::Delete) t.TakeNewTextLookWhenEmptied();
     // A finished word may be an address.
     if (t.HasEditOption(rtAutoDetectHyperlinks) && IsLinkDelimiter(ch) && t.DetectHyperlink(t.Cursor.par, nullptr)) {
         t.RepaintAll();
@@ -2202,6 +2204,7 @@ void TRtEditorCore::CutToClipboard() {
         t.ObjectEnv->DeleteObjectRef(object);
     } else if (!object) {
         text_->DeleteSelection();
+        text_->TakeNewTextLookWhenEmptied();
     }
     ScrollAndRepaint();
     Changed();

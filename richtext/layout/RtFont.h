@@ -4,6 +4,8 @@
 // background colour that counts only while UseBKColor is set. Colours are
 // 0x00BBGGRR values; kRtColorNone stands for "no colour".
 
+#include "richtext/model/EngineSettings.h"
+
 #include <QtGui/QFont>
 
 #include <cstdint>
@@ -14,7 +16,8 @@ constexpr uint32_t kRtColorNone = 0x1FFFFFFF;
 class TRtFont {
 public:
     std::string Name = "Arial";
-    int32_t Size = 11;
+    // Points: a new text's, so that a text emptied types as a new one does.
+    int32_t Size = RtEngine().DefaultFontSize;
     uint32_t Style = 0;
     uint32_t Color = kRtColorNone;
     bool UseBKColor = false;

@@ -79,6 +79,9 @@ public:
     // selection, the current attribute from DefaultFont.
     void Clear() override;
     TRtFont DefaultFont;
+    // A text that letters taken out left empty types on in the look of a
+    // new text, as QTextEdit's does; a text with letters keeps its look.
+    void TakeNewTextLookWhenEmptied();
 
     // ================= typing (RtRTFTextInputTyping.cpp)
     virtual void InputString(std::string_view text) { InsertChars(text, text.size() < 2); }

@@ -123,6 +123,8 @@ int32_t TRtRTFTextPaint::CharIndexAtX(TParagraph* par, TLine* line, int32_t x) {
         const bool keepsEnd = !line->next || (line->flags & lfHyphenEnd);
         index = keepsEnd ? length : length - 1;
         while (index > 0 && JoinsLetterBefore(line, index)) --index;
+        // Nor between the two bytes of that letter: the place after them is the next line's start.
+        if (!keepsEnd && index > 0 && InsideDoubleByteLetter(par, line, int32_t(index))) --index;
     }
     return int32_t(index);
 }

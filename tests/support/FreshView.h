@@ -159,7 +159,9 @@ public:
         }
         TRtEditText& t = fresh_.Text();
         // A cursor left where the last key put it keeps the column of the vertical moves that put it there.
-        if (t.GetCursorIndex() != cursor) fresh_.Core().SetCursorIndex(cursor);
+        // A selection the fresh editor kept from an earlier Shift+key goes: the editor's own went in a step
+        // the fresh editor did not make (a Right that ended it), and a key would end it first.
+        if (t.GetCursorIndex() != cursor || t.HasSelection()) fresh_.Core().SetCursorIndex(cursor);
         t.VertScrollRequest(4, vert);
         t.HorzScrollRequest(4, -horz);
         if (t.VertScroll != vert || t.HorzScroll != horz || t.GetCursorIndex() != cursor) return nullptr;

@@ -6,6 +6,7 @@
 #include "platform/printer/Printer.h"
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/editor/RtSetModeControl.h"
+#include "richtext/editor/widgets/RtCustomRichText.h"
 #include "support/PdfPage.h"
 #include "richtext/model/RtUndoStack.h"
 #include "foundation/Stream.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -236,6 +238,97 @@ TEST(TextAccess, TypingAfterLoadingTakesTheLookAtTheCursor) {
         EXPECT_EQ(typed.size, loaded.size) << i;
         EXPECT_TRUE(typed.style & afsBold) << i;
     }
+}
+
+// Every road that empties the editor leaves it typing as a fresh editor
+// types: a letter typed is saved as a fresh editor saves it.
+TEST(TextAccess, AnEmptiedEditorTypesInTheLookOfAFreshOne) {
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1\\fs40\\b Gross\\par}";
+    const auto typed = [](TRtCustomRtfEdit& edit) {
+        SendKey(edit, 0, Qt::NoModifier, QStringLiteral("X"));
+        edit.Core().SetTextSaveFormat("RTF");
+        return edit.Core().GetText();
+    };
+    TShownEditor fresh;
+    const std::string expected = typed(fresh.edit);
+    ASSERT_NE(expected.find("X"), std::string::npos);
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.rtf"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const std::vector<std::pair<const char*, std::function<void(TRtCustomRichText&)>>> roads = {
+        {"SetText of nothing", [](TRtCustomRichText& e) { e.SetText(""); }},
+        {"the editor cleared", [](TRtCustomRichText& e) { e.Core().Clear(); }},
+        {"a new text", [](TRtCustomRichText& e) {
+             uint8_t code = kRtCmdExecute;
+             EXPECT_TRUE(e.Commands().ExecuteCommand(code, kRtGroupFile, 2));
+         }},
+        {"an empty file loaded", [&](TRtCustomRichText& e) { EXPECT_TRUE(e.LoadFromFile(empty)); }},
+    };
+    for (const auto& [road, empty] : roads) {
+        SCOPED_TRACE(road);
+        TRtCustomRichText edit;
+        edit.resize(500, 300);
+        edit.show();
+        edit.setFocus();
+        edit.Core().SetTextLoadFormat("RTF");
+        edit.SetText(rtf);
+        edit.Core().SetModified(false);
+        empty(edit);
+        ASSERT_TRUE(edit.Text().IsEmpty());
+        EXPECT_EQ(typed(edit), expected);
+    }
+}
+
+// Letters taken out by keys until the text is empty leave it typing as a
+// fresh editor types, as QTextEdit's does after the same keys; a letter
+// left keeps the look of the text.
+TEST(TextAccess, KeysThatEmptyTheTextLeaveItTypingAsAFreshEditor) {
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1\\fs40\\b Gross}";
+    // The paragraph typed, as saved (the font table keeps the fonts of the letters taken out).
+    const auto typed = [](TRtCustomRtfEdit& edit) {
+        SendKey(edit, 0, Qt::NoModifier, QStringLiteral("X"));
+        edit.Core().SetTextSaveFormat("RTF");
+        const std::string rtf = edit.Core().GetText();
+        return rtf.substr(std::min(rtf.size(), rtf.find("\\pard")));
+    };
+    TShownEditor fresh;
+    const std::string expected = typed(fresh.edit);
+    struct TRoad {
+        const char* name;
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+    };
+    const auto all = std::make_pair(int(Qt::Key_A), Qt::KeyboardModifiers(Qt::ControlModifier));
+    const auto back = std::make_pair(int(Qt::Key_Backspace), Qt::KeyboardModifiers(Qt::NoModifier));
+    const auto del = std::make_pair(int(Qt::Key_Delete), Qt::KeyboardModifiers(Qt::NoModifier));
+    const auto home = std::make_pair(int(Qt::Key_Home), Qt::KeyboardModifiers(Qt::NoModifier));
+    const TRoad roads[] = {
+        {"Ctrl+A and Delete", {all, del}},
+        {"Ctrl+A and Backspace", {all, back}},
+        {"Ctrl+A and Ctrl+X", {all, {Qt::Key_X, Qt::ControlModifier}}},
+        {"Ctrl+Backspace", {{Qt::Key_Backspace, Qt::ControlModifier}}},
+        {"Backspace over every letter", {back, back, back, back, back}},
+        {"Delete over every letter", {home, del, del, del, del, del}},
+    };
+    for (const TRoad& road : roads) {
+        SCOPED_TRACE(road.name);
+        TShownEditor e;
+        e.edit.Core().SetTextLoadFormat("RTF");
+        e.edit.SetText(rtf);
+        e.edit.Core().SetCursorIndex(5);
+        for (const auto& [key, modifiers] : road.keys) e.Key(key, modifiers);
+        ASSERT_TRUE(e.edit.Text().IsEmpty());
+        EXPECT_EQ(typed(e.edit), expected);
+    }
+    TShownEditor kept;
+    kept.edit.Core().SetTextLoadFormat("RTF");
+    kept.edit.SetText(rtf);
+    kept.edit.Core().SetCursorIndex(5);
+    for (int i = 0; i < 4; ++i) kept.Key(Qt::Key_Backspace);
+    kept.Type(QStringLiteral("X"));
+    ASSERT_EQ(kept.Plain(), "GX");
+    const TAttr look = kept.edit.Text().GetAttr(kept.edit.Text().FirstPar()->firstLine, 1);
+    EXPECT_EQ(look.size, 20);
+    EXPECT_TRUE(look.style & afsBold);
 }
 
 // A field's result read from RTF is painted, copied as text and saved as

@@ -560,3 +560,33 @@ TEST(EditorDoubleByteInput, WordKeysAndDoubleClicksStopWherePairingFromTheStartP
     }
     EXPECT_GT(checked, 5000);
 }
+
+// A click behind a wrapped line stays on that line, before its last letter,
+// also where that letter is of two bytes (not between them, where a Right
+// went nowhere, the place after them being the next line's start): a Right
+// goes to the next line's start and another past the letter there.
+TEST(EditorDoubleByteInput, AClickBehindAWrappedLineThatEndsInAChineseLetterStandsBeforeThatLetter) {
+    TTellingEditor e;
+    e.edit.Core().SetWordWrap(true);
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fnil\\fcharset134 SimSun;}}\\f1\\fs24 ";
+    for (int i = 0; i < 200; ++i) rtf += "\\u20013?";
+    e.edit.SetText(rtf + "}");
+    TRtEditText& t = e.edit.Text();
+    int32_t checked = 0;
+    int32_t lineStart = 0;
+    for (TLine* line = t.FirstPar()->firstLine; line && line->next; line = line->next) {
+        const int32_t end = lineStart + int32_t(line->Length());
+        lineStart = end;
+        const int y = t.ScaleByZoom(t.TopInset + line->yPos + line->height / 2 - t.VertScroll);
+        if (y >= e.edit.viewport()->height()) break;
+        SCOPED_TRACE(end);
+        test::Click(e.edit, QPoint(e.edit.viewport()->width() - 1, y));
+        EXPECT_EQ(e.edit.Core().CursorIndex(), end - 2);
+        e.Key(Qt::Key_Right);
+        EXPECT_EQ(e.edit.Core().CursorIndex(), end);
+        e.Key(Qt::Key_Right);
+        EXPECT_EQ(e.edit.Core().CursorIndex(), end + 2);
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
+}

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -444,5 +445,106 @@ TEST(EditorKeys, KeysAtOnePlaceShareOneUndoStepAndAMoveStartsTheNext) {
         e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
         e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
         EXPECT_EQ(e.Plain(), "eins zwei drei");
+    }
+}
+
+// Hidden text shown is ordinary text for the keys, as every letter is for
+// QTextEdit's: after edits at and over a hidden run's ends, Right from the
+// text's start stops before every letter (a Chinese letter's two bytes and
+// a Vietnamese letter with its tone mark at once), End goes to the end and
+// Left comes back by the same places.
+TEST(EditorKeys, RightAndLeftStepOverHiddenTextShownLetterByLetterAfterEdits) {
+    struct TScript {
+        const char* name;
+        const char* font;  // the face's RTF
+        QString run;       // its letters: from the second to the fifth hidden
+        int32_t bytes;     // of each letter
+    };
+    const TScript scripts[] = {
+        {"Latin", "{\\f0 Arial;}", QStringLiteral("abcdefgh"), 1},
+        {"Vietnamese", "{\\f0\\fcharset163 Arial;}", QString::fromUtf8("ạẹịọụỵậệ"), 2},
+        {"Chinese", "{\\f0\\fcharset134 SimSun;}", QString::fromUtf8("中文字体测试你好"), 2},
+    };
+    int32_t runStart = 0, runEnd = 0;
+    const std::vector<std::pair<const char*, std::function<void(TShownEditor&)>>> edits = {
+        {"none", [](TShownEditor&) {}},
+        {"typed at the run's end", [&](TShownEditor& e) {
+             e.edit.Core().SetCursorIndex(runEnd);
+             e.Type(QStringLiteral("x"));
+         }},
+        {"typed at the run's start", [&](TShownEditor& e) {
+             e.edit.Core().SetCursorIndex(runStart);
+             e.Type(QStringLiteral("x"));
+         }},
+        {"bold over the run's end", [&](TShownEditor& e) {
+             e.edit.Core().SetSelection(runEnd - runStart, 2 * runStart);
+             e.edit.Core().SetStyleBits(afsBold, true);
+         }},
+        {"Backspace at the run's end, undone and redone", [&](TShownEditor& e) {
+             e.edit.Core().SetCursorIndex(runEnd);
+             e.Key(Qt::Key_Backspace);
+             e.edit.Core().Undo();
+             e.edit.Core().Redo();
+         }},
+        {"Delete at the run's start", [&](TShownEditor& e) {
+             e.edit.Core().SetCursorIndex(runStart);
+             e.Key(Qt::Key_Delete);
+         }},
+        {"a paste over the run's end", [&](TShownEditor& e) {
+             e.edit.Core().SetSelection(0, runStart);
+             e.edit.Core().CopyToClipboard();
+             e.edit.Core().SetSelection(runEnd - runStart, 2 * runStart);
+             e.edit.Core().PasteFromClipboard();
+         }},
+        {"hidden text hidden and shown again", [](TShownEditor& e) {
+             e.edit.Core().SetViewOptions(0);
+             e.edit.Core().SetViewOptions(rtShowInvisibleText);
+         }},
+    };
+    for (const TScript& s : scripts) {
+        runStart = s.bytes;
+        runEnd = 5 * s.bytes;
+        for (const auto& [name, edit] : edits) {
+            SCOPED_TRACE(std::string(s.name) + ", " + name);
+            TShownEditor e;
+            e.edit.Core().SetViewOptions(rtShowInvisibleText);
+            e.edit.Core().SetTextLoadFormat("RTF");
+            e.edit.SetText(std::string("{\\rtf1\\ansi{\\fonttbl") + s.font + "}\\f0\\fs24 }");
+            e.Commit(s.run);
+            e.edit.Core().SetSelection(runStart, runEnd - runStart);
+            e.edit.Core().SetStyleBits(afsHidden, true);
+            e.edit.Core().SetCursorIndex(0);
+            edit(e);
+            TRtEditText& t = e.edit.Text();
+            // The places before each letter, read from the bytes: a Chinese
+            // letter's lead byte (from 0x81) takes the byte after it, a
+            // Vietnamese letter its dot below (0xF2; Backspace may have taken it).
+            const std::string bytes = TRtRTFText::ParagraphString(t.FirstPar());
+            std::vector<int32_t> places{0};
+            for (size_t at = 0; at < bytes.size();) {
+                const bool pair = s.bytes == 2 && (s.name == std::string("Chinese") ? uint8_t(bytes[at]) >= 0x81
+                                                                                     : at + 1 < bytes.size() &&
+                                                                                           uint8_t(bytes[at + 1]) == 0xF2);
+                at += pair ? 2 : 1;
+                places.push_back(int32_t(at));
+            }
+            const int32_t end = int32_t(bytes.size());
+            ASSERT_EQ(places.back(), end);
+            e.Key(Qt::Key_Home, Qt::ControlModifier);
+            std::vector<int32_t> stops{t.GetCursorIndex()};
+            for (size_t i = 1; i < places.size(); ++i) {
+                e.Key(Qt::Key_Right);
+                stops.push_back(t.GetCursorIndex());
+            }
+            EXPECT_EQ(stops, places);
+            e.Key(Qt::Key_Home);
+            e.Key(Qt::Key_End);
+            std::vector<int32_t> back{t.GetCursorIndex()};
+            for (size_t i = 1; i < places.size(); ++i) {
+                e.Key(Qt::Key_Left);
+                back.insert(back.begin(), t.GetCursorIndex());
+            }
+            EXPECT_EQ(back, places);
+        }
     }
 }
