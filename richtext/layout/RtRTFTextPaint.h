@@ -896,7 +896,10 @@ private:
         int32_t y;
         int32_t shift;
     };
-    std::vector<TMovedLine> MovedLinesShown(int32_t movedTop, int32_t by, int32_t height);
+    // The lines shown from `movedTop` down to `height`; with `reachingIn`
+    // also one that starts above `movedTop` and reaches below it (a line
+    // taller than the view, whose text a scroll moves as it moves the rest).
+    std::vector<TMovedLine> MovedLinesShown(int32_t movedTop, int32_t by, int32_t height, bool reachingIn = false);
     static int32_t CommonShift(const std::vector<TMovedLine>& lines, int32_t fallback);
     // Window rows (device) [top, bottom).
     struct TRows {
