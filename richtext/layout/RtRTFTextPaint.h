@@ -261,6 +261,8 @@ public:
     TCharacterAttr* GetSpecialAttr(const TAttr& attr);
     // Sets the canvas font and colours for an attribute (the current one for null).
     void ApplyAttrToCanvas(const TAttr* attr);
+    // The ink of a text colour index: entry 0 of no colour is the automatic ink.
+    gdi::Color TextInk(uint8_t textColor) const;
     // The style characters of an attribute are measured and shown in: a
     // special display attribute may force bold, italic, strike-out, super-
     // or subscript on or off (superscript wins over subscript).
@@ -695,6 +697,9 @@ public:
         bool operator==(const TLineRun&) const = default;
     };
     std::vector<TLineRun> LineRuns(const TLine* line);
+    // The text whose inks tell runs' colours apart (TextInk), null where they
+    // are told apart by their indexes: a host's hook colours runs by their looks.
+    const TRtRTFTextPaint* RunInks() const;
     bool MarkOfRunLetter(const TLine* line, uint32_t j, const TAttr& runAttr, const TAttr& a) const;
     void PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& rec);
     // Sets brush and text colour for a run; returns the text output options.
@@ -891,7 +896,10 @@ private:
         int32_t y;
         int32_t shift;
     };
-    std::vector<TMovedLine> MovedLinesShown(int32_t movedTop, int32_t by, int32_t height);
+    // The lines shown from `movedTop` down to `height`; with `reachingIn`
+    // also one that starts above `movedTop` and reaches below it (a line
+    // taller than the view, whose text a scroll moves as it moves the rest).
+    std::vector<TMovedLine> MovedLinesShown(int32_t movedTop, int32_t by, int32_t height, bool reachingIn = false);
     static int32_t CommonShift(const std::vector<TMovedLine>& lines, int32_t fallback);
     // Window rows (device) [top, bottom).
     struct TRows {

@@ -105,7 +105,7 @@ void TRtRTFTextPaint::RepaintChangedLines() {
 }
 
 std::vector<TRtRTFTextPaint::TMovedLine> TRtRTFTextPaint::MovedLinesShown(int32_t movedTop, int32_t by,
-                                                                          int32_t height) {
+                                                                          int32_t height, bool reachingIn) {
     std::vector<TMovedLine> lines;
     // The cells of a table row stand side by side: a cell's lines below the
     // view end only that cell, and the row's next cell starts above them again.
@@ -115,7 +115,8 @@ std::vector<TRtRTFTextPaint::TMovedLine> TRtRTFTextPaint::MovedLinesShown(int32_
         for (TLine* line = LineWalkStart(par, movedTop + VertScroll - TopInset); line; line = line->next) {
             const int32_t y = TopInset + line->yPos - VertScroll;
             if (y - line->spaceAbove >= height) break;
-            if (y >= movedTop) lines.push_back({par, line, y, TextShift(line, y, by)});
+            const bool reaches = reachingIn && y + line->height + line->spaceBelow > movedTop;
+            if (y >= movedTop || reaches) lines.push_back({par, line, y, TextShift(line, y, by)});
         }
     }
     return lines;

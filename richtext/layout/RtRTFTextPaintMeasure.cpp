@@ -344,15 +344,18 @@ bool TRtRTFTextPaint::SpecialBackground(const TAttr& attr, gdi::Color& color) co
     return true;
 }
 
+gdi::Color TRtRTFTextPaint::TextInk(uint8_t textColor) const {
+    const uint8_t index = ExtendedColors ? textColor : uint8_t(textColor & 0x0F);
+    const uint32_t rgb = Header().Colors[index].Rgb();
+    return index == 0 && rgb == 0 ? RtEngine().DefaultTextColor : rgb;
+}
+
 void TRtRTFTextPaint::ApplyAttrToCanvas(const TAttr* attr) {
     if (!canvas_) return;
     const TAttr& a = attr ? *attr : CurrentAttr;
     TTextHeader& header = Header();
-    const uint8_t colorIndex = ExtendedColors ? a.textColor : uint8_t(a.textColor & 0x0F);
-    TRtColorEntry& color = header.Colors[colorIndex];
-    color.inUse = 1;
-    gdi::Color ink = colorIndex == 0 && color.Rgb() == 0 ? RtEngine().DefaultTextColor : color.Rgb();
-    canvas_->SetTextColor(ink);
+    header.Colors[ExtendedColors ? a.textColor : uint8_t(a.textColor & 0x0F)].inUse = 1;
+    canvas_->SetTextColor(TextInk(a.textColor));
     const uint32_t style = ShownStyle(a);
     const TRtFontEntry& font = header.Fonts[a.font];
     gdi::LogFont logFont = canvas_->font();

@@ -68,6 +68,10 @@ struct TRunRules {
     bool justified;
     bool showTabs;
     const TTextHeader* faces = nullptr;
+    // With `inks`, not the colour of a character whose colour draws the same
+    // ink (black beside the automatic colour, which a reader of the saved
+    // text takes it for): null where a host's hook colours runs by their looks.
+    const TRtRTFTextPaint* inks = nullptr;
     // The last two fonts compared by SameFace, and the answer.
     mutable uint16_t comparedFonts = 0xFFFF;
     mutable bool sameFace = false;
@@ -94,12 +98,26 @@ bool SameFaceRunAttr(const TRunRules& rules, const TAttr& a, const TAttr& b) {
     return SameRunAttr(a, other, rules.neutral) && SameFace(rules, a.font, b.font);
 }
 
+// Characters alike in all but their font (as SameFaceRunAttr allows) and
+// their colour where both colours draw one ink.
+bool SameLookRunAttr(const TRunRules& rules, const TAttr& a, const TAttr& b) {
+    if (SameRunAttr(a, b, rules.neutral)) return true;
+    TAttr other = b;
+    const bool sameInk = rules.inks && a.textColor != b.textColor &&
+                         rules.inks->TextInk(a.textColor) == rules.inks->TextInk(b.textColor);
+    if (sameInk) {
+        other.textColor = a.textColor;
+        if (SameRunAttr(a, other, rules.neutral)) return true;
+    }
+    return SameFaceRunAttr(rules, a, other);
+}
+
 // Whether the character `j` of a line (after the run's first) starts a run
 // of its own; `last` is the run's last drawn character, 0 when none is drawn.
 bool StartsNewRun(const TLine* line, uint32_t j, const TAttr& runAttr, const TAttr& a, char last,
                   const TRunRules& rules) {
     const char ch = line->CharAt(j);
-    if (!SameRunAttr(runAttr, a, rules.neutral) && !SameFaceRunAttr(rules, runAttr, a)) return true;
+    if (!SameLookRunAttr(rules, runAttr, a)) return true;
     if (ch == kCodeCloseChar || (a.style & afsIsObject) || (runAttr.style & afsIsObject)) return true;
     if (rules.justified && ch == ' ' && last != 0 && last != ' ') return true;
     return rules.showTabs && (ch == kTabChar || line->CharAt(j - 1) == kTabChar);
@@ -533,8 +551,12 @@ uint32_t RunFrom(const TRtRTFTextPaint& t, const TLine* line, uint32_t i, const 
 
 }  // namespace
 
+const TRtRTFTextPaint* TRtRTFTextPaint::RunInks() const {
+    return ExtendedColors && !OnGetAttrColor ? this : nullptr;
+}
+
 std::vector<TRtRTFTextPaint::TLineRun> TRtRTFTextPaint::LineRuns(const TLine* line) {
-    const TRunRules rules{kScreenRunNeutral, line->justAdd || line->justRest, true};
+    const TRunRules rules{kScreenRunNeutral, line->justAdd || line->justRest, true, nullptr, RunInks()};
     const uint32_t n = line->Length();
     TRtLineAdvances advances(*this, line);
     std::vector<TLineRun> runs;
@@ -562,7 +584,7 @@ void TRtRTFTextPaint::CollectPaintRuns(const TLine* line, const TRtLinePaint& re
                        !(ViewOptions & (rtShowTAB | rtShowSPC | rtShowHardSPC)) &&
                        KeepsBoxes(canvas_->LogicalToDevice());
     const TRunRules rules{printer ? kPrinterRunNeutral : kScreenRunNeutral, line->justAdd || line->justRest,
-                          (ViewOptions & rtShowTAB) || printer, faces ? &Header() : nullptr};
+                          (ViewOptions & rtShowTAB) || printer, faces ? &Header() : nullptr, RunInks()};
     TPaintRuns& kept = paintRuns_;
     kept.line = line;
     kept.x = x;

@@ -87,7 +87,7 @@ void TRtRTFTextPaint::ScrollView(int32_t dx, int32_t dy) {
             RepaintChangedLines();
             ChangedLinesPaintedByScroll = true;
         }
-        lines = MovedLinesShown(-height, -dy, height);
+        lines = MovedLinesShown(-height, -dy, height, true);
         std::erase_if(lines, [](const TMovedLine& m) { return m.y + m.line->height + m.line->spaceBelow < 0; });
         shift = CommonShift(lines, -sy);
         // A row's borders and cells stand on the row's edges, not on its
