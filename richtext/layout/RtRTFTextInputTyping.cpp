@@ -254,10 +254,12 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     // letter typed before it: the cursor goes past it, and the letters typed
     // are measured with their marks below.
     // (Not after the first byte of a letter of two: its second byte comes next.)
-    const int32_t charset = CurrentAttr.font < kFontCount ? Header().Fonts[CurrentAttr.font].charset : -1;
-    const bool leadTyped = charset > 0 && IsCharsetLeadByte(uint8_t(ch), uint8_t(charset)) &&
-                           !SecondByteAt(typed.line, int32_t(typed.index));
-    if (InsideCluster(Cursor.line, Cursor.offset) && !leadTyped) MoveOutOfLetter(Cursor, true);
+    const auto leadTyped = [&] {
+        const int32_t charset = CurrentAttr.font < kFontCount ? Header().Fonts[CurrentAttr.font].charset : -1;
+        return charset > 0 && IsCharsetLeadByte(uint8_t(ch), uint8_t(charset)) &&
+               !SecondByteAt(typed.line, int32_t(typed.index));
+    };
+    if (InsideCluster(Cursor.line, Cursor.offset) && !leadTyped()) MoveOutOfLetter(Cursor, true);
     if (!lastOfRun) return;
     // A lead byte alone before the letters typed (its next byte had another
     // look) pairs with the first byte of its look typed after it, and the
