@@ -804,7 +804,7 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
             const bool inPiece = i + 1 < available;
             if (inPiece) {
                 pair += Line->CharAt(uint32_t(CharIndex + i + 1));
-            } else if (CharIndex + available == int32_t(Line->Length()) && NextLineTrail(trail)) {
+            } else if (CharIndex + available == int32_t(Line->Length()) && NextLineTrail(trail, true)) {
                 pair += trail;
             }
             const char16_t letter = pair.size() == 2 ? DoubleByteLetter(pair, charset) : kNoLetter;
@@ -849,12 +849,16 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
     return result;
 }
 
-bool TRtRTFWriter::NextLineTrail(char& trail) const {
+bool TRtRTFWriter::NextLineTrail(char& trail, bool ofOneLook) const {
     // The run goes on in the next line.
     const TLine* next = Line->next;
-    if (!next || next->Length() == 0 || !Line->HasAttrs()) return false;
+    if (!next || next->Length() == 0 || !Line->HasAttrs() || !next->HasAttrs()) return false;
     const TAttr attr = Text->GetAttr(next, 0);
     trail = next->CharAt(0);
+    // A letter of two bytes is one of a run of one look (the reader gives a letter its group's look).
+    if (ofOneLook && Line->Length() > 0 && !Text->SameRunLook(Line->FormatAt(Line->Length() - 1), next->FormatAt(0))) {
+        return false;
+    }
     return attr.font == RunAttr.font && !IsWrittenOnItsOwn(trail, attr);
 }
 

@@ -158,7 +158,7 @@ private:
     TBytePlace loneTrail_;
     // The second byte of a double-byte letter whose first ends the current
     // piece, from the start of the next line of the same run; false for none.
-    bool NextLineTrail(char& trail) const;
+    bool NextLineTrail(char& trail, bool ofOneLook = false) const;
 
     void AppendFontTable(std::string& out);
     // After the text's fonts, numbered from `number` on: the fonts of numberingFonts_.

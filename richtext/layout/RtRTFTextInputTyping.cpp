@@ -254,10 +254,21 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     // letter typed before it: the cursor goes past it, and the letters typed
     // are measured with their marks below.
     // (Not after the first byte of a letter of two: its second byte comes next.)
-    if (InsideCluster(Cursor.line, Cursor.offset) && !InsideDoubleByteLetter(par, Cursor.line, Cursor.offset)) {
-        MoveOutOfLetter(Cursor, true);
-    }
+    const auto leadTyped = [&] {
+        const int32_t charset = CurrentAttr.font < kFontCount ? Header().Fonts[CurrentAttr.font].charset : -1;
+        return charset > 0 && IsCharsetLeadByte(uint8_t(ch), uint8_t(charset)) &&
+               !SecondByteAt(typed.line, int32_t(typed.index));
+    };
+    if (InsideCluster(Cursor.line, Cursor.offset) && !leadTyped()) MoveOutOfLetter(Cursor, true);
     if (!lastOfRun) return;
+    // A lead byte alone before the letters typed (its next byte had another
+    // look) pairs with the first byte of its look typed after it, and the
+    // pairs after it move on a byte: the cursor goes past the letter it now
+    // stands in, the selection's ends to the start of theirs.
+    if (SecondByteAt(runStart_.line, int32_t(runStart_.index))) {
+        MoveOutOfLetter(Cursor, true);
+        MoveSelectionOutOfLetters();
+    }
     EndTypedRun(par, typed);
     if (ch == kLineBreakChar) level_ = rlWindow;
 }
@@ -465,15 +476,23 @@ void TRtRTFTextInput::DeleteAtCursor() {
     const TParPlace edited = TParPlace{Cursor.line, uint32_t(std::max(Cursor.offset, 0))}.Holding();
     TLine* cursorLine = edited.line;
     Cursor = {cursorPar, cursorLine, int32_t(std::min(edited.index, cursorLine->Length()))};
+    // A lead byte alone before the letter taken out (its next byte had
+    // another look) may pair with the byte after it now: every pair after
+    // it moves on a byte, and the paragraph is measured again.
+    const bool pairsMoved = SecondByteAt(edited.line, int32_t(edited.index));
     // A mark that stood alone (a joined paragraph's first, one after a tab
     // taken away) now belongs to the letter before: the cursor goes past it.
     const bool joined = PlaceInsideLetter(Cursor);
     MoveOutOfLetter(Cursor, true);
+    if (pairsMoved) MoveSelectionOutOfLetters();
     if (cursorLine->Length() == 0 && cursorPar->firstLine == cursorLine) cursorPar->markAttr = CurrentAttr;
     // The letter before a mark taken away draws without it again, one that a mark joined with it.
     const bool atStart = edited.index == 0 && !edited.line->prev;
     if (marksMayJoin || joined) MeasureClusters(edited.Back(1), atStart ? 0 : 1, true);
-    if (atParEnd) {
+    if (pairsMoved) {
+        MeasurePar(cursorPar);
+        RelayoutPar(cursorPar, OffsetInParagraph(cursorPar, edited.line, int32_t(edited.index)));
+    } else if (atParEnd) {
         RelayoutPar(cursorPar, OffsetInParagraph(cursorPar, edited.line, int32_t(edited.index)));
     } else {
         RelayoutTypedPar(cursorPar, edited);
@@ -482,9 +501,7 @@ void TRtRTFTextInput::DeleteAtCursor() {
 }
 
 bool TRtRTFTextInput::StartsLetterOfTwo(const TLine* line, int32_t offset) const {
-    if (!line->HasAttrs()) return false;
-    const int32_t charset = Header().Fonts[GetAttr(line, offset).font].charset;
-    return charset > 0 && IsCharsetLeadByte(uint8_t(line->CharAt(uint32_t(offset))), uint8_t(charset));
+    return InsideLetterOfRun(line, offset + 1);
 }
 
 bool TRtRTFTextInput::DeleteChars(int32_t count) {

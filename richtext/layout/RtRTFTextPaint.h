@@ -812,7 +812,7 @@ private:
     int32_t lastBookmarkDepth_ = 0;
     // A double-byte lead byte that ends a line measured last, in the run's
     // format: the next line's first byte is its trail.
-    const TLine* leadEndsLine_ = nullptr;
+    TLine* leadEndsLine_ = nullptr;
     uint32_t leadFormat_ = 0;
     // A run measured in a code page with combining marks: the paragraph's clusters are measured after it.
     bool measuredMarks_ = false;

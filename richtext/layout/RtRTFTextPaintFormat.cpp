@@ -560,7 +560,9 @@ void TRtRTFTextPaint::AfterRead(bool intoEmptyText) {
             if (p == Cursor.par) break;
         }
         // A mark that stood alone after the place (at a paragraph's start) now belongs to the last letter read in.
+        // So does a lead byte alone read in last with the byte after the place, if they have one look.
         MoveOutOfLetter(Cursor, true);
+        MoveSelectionOutOfLetters();
         RelayoutAfterEdit(into, pastedAt_);
     } else {
         // Cells pasted into a table hold characters not measured yet.

@@ -604,14 +604,15 @@ void TRtRTFTextPaint::MeasureDoubleBytePairs(TLine* line, uint32_t from, uint32_
     const uint8_t charset = Header().Fonts[attr.font].charset;
     std::optional<fonts::FontRequest> request;
     uint32_t i = from;
-    if (from == 0 && leadEndsLine_ && leadEndsLine_ == line->prev && SameRun(leadFormat_, line->FormatAt(0))) {
+    const TLine* before = line->prev;
+    while (before && before->Length() == 0) before = before->prev;  // empty pieces part no letter
+    if (from == 0 && leadEndsLine_ && leadEndsLine_ == before && SameRun(leadFormat_, line->FormatAt(0))) {
         request = FontRequestOf(attr);
-        TLine* before = line->prev;
-        const uint32_t lead = before->Length() - 1;
+        const uint32_t lead = leadEndsLine_->Length() - 1;
         const int32_t layout = std::max(1, Header().LayoutResX);
-        const char pair[2] = {before->CharAt(lead), line->CharAt(0)};
+        const char pair[2] = {leadEndsLine_->CharAt(lead), line->CharAt(0)};
         const int64_t width = int64_t(measurer_->TextWidth(*request, {pair, 2})) * layout / request->dpi;
-        before->SetWidthAt(lead, ClampToUint16(width - 1));
+        leadEndsLine_->SetWidthAt(lead, ClampToUint16(width - 1));
         line->SetWidthAt(0, 1);
         i = 1;
     }
@@ -639,7 +640,10 @@ bool TRtRTFTextPaint::MeasureTypedLetters(TParagraph* par, TParPlace from, int32
     if (!line || !line->HasAttrs()) return true;
     // The typed bytes start a letter where they stand: the cursor never rests
     // between the two bytes of one (the cursor rules keep it so), and finding
-    // that again would walk back over a paragraph of such letters.
+    // that again would walk back over a paragraph of such letters. But a lead
+    // byte alone before them (its next byte had another look) pairs with the
+    // first typed byte of its look, and every pair after it moves on a byte.
+    if (SecondByteAt(line, int32_t(from.index))) return false;
     const bool marking = (DoubleByteOptions & rtdb_Enabled) != 0;
     const bool measurePairs = !marking || (DoubleByteOptions & rtdb_CalcCharWidth);
     const auto settle = [](TLine*& l, uint32_t& i) {
@@ -771,13 +775,12 @@ bool TRtRTFTextPaint::MeasurePieces(TParagraph* par, TLine*& first, TLine*& last
         return false;
     }
     // A piece whose first byte ends a letter begun in the piece before.
+    // (Empty pieces part no letter: the first byte of a letter may stand before them.)
     const auto continuesLetter = [this](const TLine* l) {
-        const TLine* before = l->prev;
-        return before && before->Length() > 0 && l->Length() > 0 &&
-               (InsideCluster(l, 0) || InsideLetterOfRun(before, int32_t(before->Length())));
+        return l->Length() == 0 || InsideCluster(l, 0) || SecondByteAt(l, 0);
     };
     if (first->prev && first->prev->Length() > 0) first = first->prev;
-    while (continuesLetter(first)) first = first->prev;
+    while (first->prev && continuesLetter(first)) first = first->prev;
     if (last->next) last = last->next;
     while (last->next && continuesLetter(last->next)) last = last->next;
     // Without objects a paragraph lies wholly inside a bookmark or wholly outside: as the pieces around say.

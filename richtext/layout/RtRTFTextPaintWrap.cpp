@@ -365,6 +365,8 @@ TScan TRtWrapper::ScanLine(TParPlace source, int32_t lineIndex, bool firstLine) 
         const uint32_t i = source.index;
         // Characters of one attribute follow each other: its style is looked up once.
         if (line->HasAttrs() && line->FormatAt(i) != lastFormat) {
+            // A lead byte pairs only with a byte of its own run's look.
+            if (afterLead && !t_.SameRunLook(lastFormat, line->FormatAt(i))) afterLead = false;
             lastFormat = line->FormatAt(i);
             lastStyle = t_.Attrs().StyleOf(lastFormat);
             lastCharset = DoubleByteCharsetAt(line, i);
@@ -548,12 +550,16 @@ int32_t TRtWrapper::KeepPairs(TParPlace at, int32_t count) const {
         lead = (StyleAt(last.line, last.index) & afsDBCSOne) != 0;
     } else if (DoubleByteCharsetAt(last.line, last.index)) {
         // The font of each run of one attribute is looked up once; a piece
-        // of one attribute is walked without looking at its entries.
+        // of one attribute is walked without looking at its entries. A lead
+        // byte pairs only with a byte of its own run's look.
         uint32_t lastFormat = UINT32_MAX;
         const std::array<bool, 256>* leads = &CharsetLeadBytes(0);
         const auto follow = [&](const TLine& piece, uint32_t i) {
             const uint32_t format = piece.HasAttrs() ? piece.FormatAt(i) : UINT32_MAX;
             if (format != lastFormat) {
+                if (lead && (format == UINT32_MAX || lastFormat == UINT32_MAX || !t_.SameRunLook(lastFormat, format))) {
+                    lead = false;
+                }
                 lastFormat = format;
                 leads = &CharsetLeadBytes(DoubleByteCharsetAt(&piece, i));
             }

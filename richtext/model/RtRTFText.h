@@ -405,18 +405,29 @@ public:
     bool TakeLetter(int32_t font, char32_t letter, int32_t& placed, std::string& bytes, int32_t before = -1);
     // Whether the place stands between the two bytes of a letter of a
     // double-byte code page (a Chinese, Japanese or Korean letter), which no
-    // edit may part. The pieces before the place's own cost one step each
-    // while they stay as they were: each keeps how many bytes at its end may
-    // start a letter (TLine::KeepLeadTail).
+    // edit may part: the one pairing of the text, which the measure, the
+    // paint, the wrap, the caret, the keys and undo all follow (as
+    // InsideLetterOfRun of the place).
     bool InsideDoubleByteLetter(const TParagraph* par, const TLine* line, int32_t offset) const;
     // Whether the byte at the paragraph's offset is the second of a letter
-    // of two bytes as a measure pairs them: from the start of their run of
-    // one look (the marks of a pair and of the paragraph's style aside),
-    // which goes on over the end of a piece into the next unless that is
-    // empty. Hidden runs are paired too: their letters have no width.
+    // of two bytes: its bytes pair from the start of their run of one look
+    // (the marks of a pair and of the paragraph's style aside), which goes
+    // on over the end of a piece into the next unless that is empty; a lead
+    // byte whose next byte has another look is a letter of its own. Hidden
+    // runs are paired too: their letters have no width. The pieces before
+    // the place's own cost one step each while they stay as they were: each
+    // of one look keeps how many bytes at its end may start a letter
+    // (TLine::KeepLeadTail).
     bool InsideLetterOfRun(const TParagraph* par, int32_t offset) const;
     // The same of the place `at` in the piece (after its last byte: at the next piece's start).
     bool InsideLetterOfRun(const TLine* line, int32_t at) const;
+    // Whether the byte at the place is a letter's second byte: at a piece's
+    // start, whether it ends a letter begun in the piece before.
+    bool SecondByteAt(const TLine* line, int32_t at) const;
+    // The look a run of letters is measured and drawn in: the format's, less
+    // the marks of a pair and of the paragraph's style.
+    TAttr RunLook(uint32_t format) const;
+    bool SameRunLook(uint32_t format, uint32_t other) const;
     // Whether the character at the index is a combining mark in its font's
     // code page (a tone mark of Windows-1258, a point of Windows-1255).
     bool IsCombiningCharAt(const TLine* line, uint32_t index) const;
@@ -439,15 +450,19 @@ public:
     // belongs to, a record of undo put back) may leave a place so, which
     // text typed, pasted or deleted there would split.
     void MoveOutOfLetter(TRtPosition& at, bool forward) const;
+    // The selection's ends that an edit left inside a letter (a lead byte
+    // alone now pairing with the byte after it) moved to the letter's start.
+    void MoveSelectionOutOfLetters();
     // The end of the letter that starts at the index in the line: after its marks.
     uint32_t ClusterEnd(const TLine* line, uint32_t index) const;
     // Whether the font's code page has combining marks.
     bool CharsetMayCombine(int32_t font) const;
     // For each byte of the piece: whether it is the second byte of a letter
     // of two bytes, which belongs to the letter whatever its own code reads
-    // as (an "@", say). Empty where no font of the text is double-byte. The
-    // pairing is taken up at the piece's start from what the pieces before
-    // keep (as InsideDoubleByteLetter does), not read from the paragraph's start.
+    // as (an "@", say), paired as InsideDoubleByteLetter pairs them. Empty
+    // where no font of the text is double-byte. The pairing is taken up at
+    // the piece's start from what the pieces before keep, not read from the
+    // paragraph's start.
     std::vector<bool> SecondBytesOfLine(const TParagraph* par, const TLine* line) const;
     // The characters TakeLetter left out since the text was made.
     int64_t LettersLeftOut() const { return lettersLeftOut_; }
@@ -782,8 +797,6 @@ private:
     mutable std::array<int32_t, 256> leadTailCharsets_{};
     mutable uint32_t leadTailStamp_ = 0;
     uint32_t LeadTailStamp() const;
-    // How many bytes that may each start a letter stand right before `end` in the piece.
-    uint32_t LeadRunBefore(const TLine* line, uint32_t end) const;
     std::unique_ptr<TTextHeader> header_;
     TAttrTable attrs_;
     std::unique_ptr<TRtTableList> tables_;

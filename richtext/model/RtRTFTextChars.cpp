@@ -119,37 +119,22 @@ bool TRtRTFText::TakeLetter(int32_t font, char32_t letter, int32_t& placed, std:
     return false;
 }
 
-// Bytes pair from the paragraph's start (a line may end inside a letter),
-// but only a run of bytes that may each start a letter leaves the pairing
-// open: a byte that cannot (one of a font of one byte a letter, or a code
-// that starts no letter) ends a letter whatever stood before it. So the
-// bytes are walked back from the place to the first such byte, and the
-// place is inside a letter when an odd number of bytes that may start one
-// stand between. In a long run of such bytes (Chinese text) that is the
-// paragraph's start: the pieces before the place's own are counted by the
-// run each keeps at its end, read again only where the piece changed.
+// A letter of two bytes is measured and drawn in one font: its bytes pair
+// from the start of their run of one look, and a lead byte whose next byte
+// has another look (or ends the paragraph) is a letter of its own, as the
+// measure and the paint take it and as a saved text reads back.
 bool TRtRTFText::InsideDoubleByteLetter(const TParagraph* par, const TLine* line, int32_t offset) const {
-    if (!par || !line || offset <= 0 || uint32_t(offset) > line->Length() || !line->HasAttrs()) return false;
-    const auto& fonts = Header().Fonts;
-    const int32_t before = fonts[attrs_.Format(line->FormatAt(uint32_t(offset - 1))).font].charset;
-    if (before <= 0 || !IsDoubleByteCharset(uint8_t(before))) return false;
-    uint32_t opening = LeadRunBefore(line, uint32_t(offset));  // bytes that may start a letter, right before the place
-    if (opening < uint32_t(offset)) return opening % 2 == 1;
-    const uint32_t stamp = LeadTailStamp();
-    for (const TLine* l = line->prev; l; l = l->prev) {
-        if (!l->HasAttrs()) {
-            if (l->Length() > 0) break;  // plain bytes: no letter of two
-            continue;
-        }
-        uint32_t tail = 0;
-        if (!l->KeptLeadTail(stamp, tail)) {
-            tail = LeadRunBefore(l, l->Length());
-            l->KeepLeadTail(stamp, tail);
-        }
-        opening += tail % 2;
-        if (tail < l->Length()) break;
+    if (!par || !line || offset < 0 || uint32_t(offset) > line->Length()) return false;
+    return SecondByteAt(line, offset);
+}
+
+bool TRtRTFText::SecondByteAt(const TLine* line, int32_t at) const {
+    if (line && at == 0) {
+        const TLine* before = line->prev;
+        while (before && before->Length() == 0) before = before->prev;
+        return before && InsideLetterOfRun(before, int32_t(before->Length()));
     }
-    return opening % 2 == 1;
+    return InsideLetterOfRun(line, at);
 }
 
 bool TRtRTFText::InsideLetterOfRun(const TParagraph* par, int32_t offset) const {
@@ -160,18 +145,14 @@ bool TRtRTFText::InsideLetterOfRun(const TParagraph* par, int32_t offset) const 
 
 bool TRtRTFText::InsideLetterOfRun(const TLine* line, int32_t at) const {
     if (!line || at <= 0 || !line->HasAttrs()) return false;
-    // The byte at the place, in this piece or at the next one's start.
+    // The byte at the place, in this piece or at the next one's start (empty pieces hold no place of their own).
     const TLine* next = uint32_t(at) < line->Length() ? line : line->next;
+    while (next && next != line && next->Length() == 0) next = next->next;
     const uint32_t nextAt = next == line ? uint32_t(at) : 0;
     if (!next || nextAt >= next->Length() || !next->HasAttrs()) return false;
-    const auto runLook = [this](uint32_t format) {
-        TAttr a = attrs_.Format(format);
-        a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks);
-        return a;
-    };
     const uint32_t format = line->FormatAt(uint32_t(at - 1));
-    const TAttr look = runLook(format);
-    const auto sameRun = [&](uint32_t other) { return other == format || runLook(other) == look; };
+    const TAttr look = RunLook(format);
+    const auto sameRun = [&](uint32_t other) { return other == format || RunLook(other) == look; };
     if (!sameRun(next->FormatAt(nextAt))) return false;
     const int32_t charset = Header().Fonts[look.font].charset;
     if (charset <= 0 || !IsDoubleByteCharset(uint8_t(charset))) return false;
@@ -197,35 +178,10 @@ bool TRtRTFText::InsideLetterOfRun(const TLine* line, int32_t at) const {
         opening += run;
         if (run < end) break;
         l = l->prev;
+        while (l && l->Length() == 0) l = l->prev;
         end = l ? l->Length() : 0;
     }
     return opening % 2 == 1;
-}
-
-uint32_t TRtRTFText::LeadRunBefore(const TLine* line, uint32_t end) const {
-    const auto& fonts = Header().Fonts;
-    const auto* text = reinterpret_cast<const uint8_t*>(line->Text());
-    const auto charsetAt = [&](uint32_t i) {
-        return uint8_t(std::max(fonts[attrs_.Format(line->FormatAt(i)).font].charset, 0));
-    };
-    if (end == 0) return 0;
-    if (line->IsUniform()) {
-        // One font for the whole piece: its bytes alone decide.
-        const uint8_t charset = charsetAt(0);
-        return end - StartOfLeadRun(text, end, CharsetLeadBytes(charset), PairingLeadStretch(charset));
-    }
-    // The lead bytes of a character's font, looked up once for each run of one attribute.
-    uint32_t lastFormat = UINT32_MAX;
-    const std::array<bool, 256>* leads = nullptr;
-    uint32_t i = end;
-    for (; i > 0; --i) {
-        if (line->FormatAt(i - 1) != lastFormat) {
-            lastFormat = line->FormatAt(i - 1);
-            leads = &CharsetLeadBytes(charsetAt(i - 1));
-        }
-        if (!(*leads)[text[i - 1]]) break;
-    }
-    return end - i;
 }
 
 // A stamp of the text's fonts' code pages, which decide the bytes that may
@@ -248,21 +204,34 @@ uint32_t TRtRTFText::LeadTailStamp() const {
     return leadTailStamp_;
 }
 
+TAttr TRtRTFText::RunLook(uint32_t format) const {
+    TAttr a = attrs_.Format(format);
+    a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks);
+    return a;
+}
+
+bool TRtRTFText::SameRunLook(uint32_t format, uint32_t other) const {
+    return format == other || RunLook(format) == RunLook(other);
+}
+
 std::vector<bool> TRtRTFText::SecondBytesOfLine(const TParagraph* par, const TLine* line) const {
     std::vector<bool> second;
     const auto& fonts = Header().Fonts;
     const auto doubleByte = [](const TRtFontEntry& f) { return f.charset > 0 && IsDoubleByteCharset(uint8_t(f.charset)); };
     if (!par || !line || std::none_of(fonts.begin(), fonts.end(), doubleByte)) return second;
-    // The piece starts inside a letter where the last byte before it does.
-    const TLine* before = line->prev;
-    while (before && before->Length() == 0) before = before->prev;
-    bool lead = before && InsideDoubleByteLetter(par, before, int32_t(before->Length()));
-    second.reserve(line->Length());
+    second.assign(line->Length(), false);
+    if (!line->HasAttrs() || line->Length() == 0) return second;
+    // The piece starts inside a letter where its first byte ends one begun before it.
+    second[0] = SecondByteAt(line, 0);
+    bool lead = false;
+    uint32_t leadFormat = 0;
     for (uint32_t i = 0; i < line->Length(); ++i) {
-        second.push_back(lead);
-        const int32_t charset = line->HasAttrs() ? fonts[GetAttr(line, int32_t(i)).font].charset : -1;
-        lead = !lead && charset > 0 && IsDoubleByteCharset(uint8_t(charset)) &&
+        const uint32_t format = line->FormatAt(i);
+        if (i > 0) second[i] = lead && SameRunLook(leadFormat, format);
+        const int32_t charset = fonts[attrs_.Format(format).font].charset;
+        lead = !second[i] && charset > 0 && IsDoubleByteCharset(uint8_t(charset)) &&
                IsCharsetLeadByte(uint8_t(line->CharAt(i)), uint8_t(charset));
+        leadFormat = format;
     }
     return second;
 }

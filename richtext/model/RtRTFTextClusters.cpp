@@ -63,6 +63,12 @@ void TRtRTFText::MoveOutOfLetter(TRtPosition& at, bool forward) const {
     at = p;
 }
 
+void TRtRTFText::MoveSelectionOutOfLetters() {
+    for (TRtPosition* end : {&SelStart, &SelEnd}) {
+        if (PlaceInsideLetter(*end)) MoveOutOfLetter(*end, false);
+    }
+}
+
 uint32_t TRtRTFText::ClusterEnd(const TLine* line, uint32_t index) const {
     if (!line) return index;
     uint32_t end = std::min(index + 1, line->Length());

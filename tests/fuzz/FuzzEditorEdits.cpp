@@ -31,7 +31,8 @@
 // TScrollRoad, the wheel, a touch pad, the bars' arrows, grooves and
 // handles, or Ctrl+Home and Ctrl+End), Tab, Shift+Tab and Ctrl+Tab, an input
 // method's compositions and its commits, over letters around the cursor too,
-// plain text pasted, the Space key, Ctrl+minus, with Shift hidden text shown
+// plain text pasted (with Shift RTF of damaged double-byte text: lead bytes
+// alone, letters whose two bytes have two looks), the Space key, Ctrl+minus, with Shift hidden text shown
 // or no more) and the bytes its kind takes:
 // a place (two bytes, a fraction of the text's length or of the scroll
 // range), a point (a byte each for x and y, fractions of the view; a drag two
@@ -491,7 +492,9 @@ TEditStep OtherStep(TOtherKind kind, bool shift, Next& next) {
     // Up to some 4,000 letters, in steps that grow.
     case kPasteText: {
         const uint32_t count = next();
-        step = {TEditStep::PasteText, 0, int32_t(count * count / 16 + 1)};
+        // With Shift a damaged double-byte text pasted as RTF, made from the byte.
+        step = shift ? TEditStep{TEditStep::PasteRtf, 0, int32_t(count), 0, 0, 2}
+                     : TEditStep{TEditStep::PasteText, 0, int32_t(count * count / 16 + 1)};
         break;
     }
     case kSpace: step = {TEditStep::Space, 0, int32_t(next() % 8 + 1)}; break;

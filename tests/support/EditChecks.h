@@ -130,15 +130,22 @@ public:
     }
 
     // The first line that starts with a combining mark of the letter ending
-    // the line before; empty when none does. A whole layout made by the same
-    // wrapper would part the letter alike, so the comparison cannot see it.
+    // the line before, or with the second byte of a letter of two (paired as
+    // PlaceInsideALetter pairs them); empty when none does. A whole layout
+    // made by the same wrapper would part the letter alike, so the
+    // comparison cannot see it.
     std::string LineStartingInsideALetter() {
         TRtEditText& t = edit_.Text();
         int32_t index = 0;
         for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
-            for (const TLine* l = p->firstLine; l; l = l->next, ++index) {
+            const TLetters letters(t, p);
+            int32_t at = 0;
+            for (const TLine* l = p->firstLine; l; at += int32_t(l->Length()), l = l->next, ++index) {
                 if (l != p->firstLine && t.InsideCluster(l, 0)) {
                     return "line " + std::to_string(index) + " starts with a combining mark of the letter before it";
+                }
+                if (at < letters.Size() && !letters.starts[size_t(at)] && !letters.marks[size_t(at)]) {
+                    return "line " + std::to_string(index) + " starts with the second byte of a letter";
                 }
             }
         }
@@ -150,7 +157,9 @@ public:
     // mark of the letter before it), where text typed, pasted or deleted
     // would split it (and pair every byte after it otherwise); empty when
     // none does. The bytes of a letter are paired walking the paragraph from
-    // its start, not by the text's own walk back from the place.
+    // its start, not by the text's own walk back from the place; a letter's
+    // two bytes are of one look, as a letter is measured and drawn in one
+    // font (a lead byte whose next byte has another look is a letter alone).
     std::string PlaceInsideALetter() {
         TRtEditText& t = edit_.Text();
         for (const auto& [place, name] : {std::pair(&t.Cursor, "the cursor"), std::pair(&t.SelStart, "the selection's start"),
@@ -170,23 +179,30 @@ private:
     // the second byte of a double-byte letter, nor a combining mark after a
     // letter), whether it is a mark, and whether it is a shown character of
     // text (no object, control, hidden or protected character), walked from
-    // the code pages of its fonts alone.
+    // the code pages of its fonts and the looks of its runs alone.
     struct TLetters {
         std::string bytes;
         std::vector<bool> starts, marks, plain;
 
         TLetters(const TRtRTFText& text, const TParagraph* par) {
             bool lead = false;
+            TAttr leadLook;
+            const auto look = [](TAttr a) {
+                a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks);
+                a.width = 0;  // each byte's own advance
+                return a;
+            };
             for (const TLine* l = par->firstLine; l; l = l->next) {
                 for (uint32_t i = 0; i < l->Length(); ++i) {
                     const auto byte = uint8_t(l->CharAt(i));
                     const TAttr a = l->HasAttrs() ? text.GetAttr(l, int32_t(i)) : TAttr{};
                     const int32_t charset = l->HasAttrs() ? text.Header().Fonts[a.font].charset : -1;
-                    const bool second = lead;
+                    const bool second = lead && l->HasAttrs() && look(a) == leadLook;
                     const bool mark = !second && byte >= 0x80 && charset > 0 && IsCombiningByte(byte, uint8_t(charset)) &&
                                       !bytes.empty() && uint8_t(bytes.back()) >= 32;
                     lead = !second && charset > 0 && IsDoubleByteCharset(uint8_t(charset)) &&
                            IsCharsetLeadByte(byte, uint8_t(charset));
+                    leadLook = look(a);
                     constexpr uint32_t kNotPlain = afsHidden | afsDelete | afsIsObject | afsIsInsertpoint | afsIsFootnote |
                                                    afsProtected | afsIsRTFCode;
                     bytes += char(byte);

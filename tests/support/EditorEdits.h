@@ -18,6 +18,7 @@
 // end counts one), so that one list of edits fits texts of any length; the
 // mouse's points are pixels of the view.
 
+#include "support/DamagedDoubleByteRtf.h"
 #include "support/EditorKeys.h"
 #include "support/PastedRtf.h"
 
@@ -90,7 +91,8 @@ struct TEditStep {
         Resize,       // the view made `x` x `y` pixels (beside the scroll bar, in the frame)
         InsertField,  // the field command `count` % kFieldCommands.size(), an insert point named "point" + `value`
         PasteRtf,     // the text `count` % kPastedRtf.size() put on the clipboard as RTF (as "text/rtf" when
-                      // `value` is odd, else "application/rtf") and pasted with Ctrl+V
+                      // `value` is odd, else "application/rtf") and pasted with Ctrl+V; from `value` 2 on
+                      // the damaged double-byte text TDamagedDoubleByteRtf(`count`) makes
         TypeText,     // `count` letters of the letters `value` % kScriptLetters.size() (kDecomposedLetters
                       // from kDecomposedFrom on, pasted from kDecomposedPastedFrom on, dropped as a text
                       // file at the cursor from kDecomposedDroppedFrom on)
@@ -472,7 +474,13 @@ public:
             Command(kRtGroupFields, index, index == 2 ? name + std::to_string(step.value) : std::string(name));
             break;
         }
-        case TEditStep::PasteRtf: PasteRtf(kPastedRtf[size_t(step.count) % kPastedRtf.size()], step.value % 2 != 0); break;
+        case TEditStep::PasteRtf:
+            if (step.value >= 2) {
+                PasteRtf(TDamagedDoubleByteRtf(uint32_t(step.count)).Text(), false);
+            } else {
+                PasteRtf(kPastedRtf[size_t(step.count) % kPastedRtf.size()], step.value % 2 != 0);
+            }
+            break;
         case TEditStep::TypeText:
             if (step.value >= kDecomposedDroppedFrom) {
                 DropDecomposed(step.count);

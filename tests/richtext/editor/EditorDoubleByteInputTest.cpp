@@ -414,7 +414,9 @@ std::string RandomDoubleByteRtf(std::mt19937& random) {
     const bool letterRun = random() % 3 == 0;
     const int32_t length = 1 + int32_t(random() % (letterRun ? 600 : 200));
     for (int32_t i = 0; i < length;) {
-        rtf += "\\f" + std::to_string(letterRun && random() % 4 != 0 ? 1 + random() % 4 : random() % 5) + " ";
+        rtf += "\\f" + std::to_string(letterRun && random() % 4 != 0 ? 1 + random() % 4 : random() % 5);
+        // Now and then runs of one font in two looks, which part a letter whose bytes they split.
+        rtf += random() % 4 == 0 ? "\\b " : "\\b0 ";
         for (int32_t run = 1 + int32_t(random() % (letterRun ? 200 : 12)); run > 0 && i < length; --run, ++i) {
             uint8_t byte = 0;
             switch (letterRun ? (random() % 12 == 0 ? random() % 4 : 4) : random() % 6) {
@@ -433,19 +435,29 @@ std::string RandomDoubleByteRtf(std::mt19937& random) {
 }
 
 // The plain way: the paragraph's bytes, and for each whether it is the
-// second byte of a letter, paired from the paragraph's start.
+// second byte of a letter, paired from the paragraph's start (a letter's
+// two bytes of one look).
 struct TPairedParagraph {
     std::string bytes;
     std::vector<bool> second;
 
     TPairedParagraph(const TRtRTFText& text, const TParagraph* par) {
+        // A lead byte pairs with the next byte where that has its look.
+        const auto look = [](TAttr a) {
+            a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks);
+            a.width = 0;
+            return a;
+        };
         bool lead = false;
+        TAttr leadLook;
         for (const TLine* l = par->firstLine; l; l = l->next) {
             for (uint32_t i = 0; i < l->Length(); ++i) {
+                const TAttr a = text.GetAttr(l, int32_t(i));
                 bytes += l->CharAt(i);
-                second.push_back(lead);
-                const int32_t charset = text.Header().Fonts[text.GetAttr(l, int32_t(i)).font].charset;
-                lead = !lead && charset > 0 && IsCharsetLeadByte(uint8_t(l->CharAt(i)), uint8_t(charset));
+                second.push_back(lead && look(a) == leadLook);
+                const int32_t charset = text.Header().Fonts[a.font].charset;
+                lead = !second.back() && charset > 0 && IsCharsetLeadByte(uint8_t(l->CharAt(i)), uint8_t(charset));
+                leadLook = look(a);
             }
         }
     }

@@ -448,3 +448,37 @@ TEST(Clusters, ALetterOfTwoBytesTypedBeforeAMarkKeepsItsBytesTogether) {
     EXPECT_EQ(t.CursorOffset(), 4);
     EXPECT_EQ(t.text.GetAttr(t.Par(0)->firstLine, 1).font, t.text.GetAttr(t.Par(0)->firstLine, 0).font);
 }
+
+// A lead byte left alone by a letter of another look after it pairs with
+// the next byte of its own look once that letter is taken out: every pair
+// after it moves on a byte and is measured as a whole layout measures it,
+// and the cursor leaves the letter it then stands in.
+TEST(Clusters, ALetterTakenOutAfterALeadByteAloneMovesThePairsAfterIt) {
+    const auto fill = [](TRtRTFTextPaint& text, const std::vector<std::pair<std::string, bool>>& runs) {
+        std::string chars;
+        std::vector<TAttr> attrs;
+        for (const auto& [bytes, bold] : runs) {
+            TAttr look;
+            look.font = uint8_t(text.Header().FindOrAddFont("Face 134", 134));
+            look.size = 10;
+            if (bold) look.style |= afsBold;
+            chars += bytes;
+            attrs.insert(attrs.end(), bytes.size(), look);
+        }
+        text.SetParagraphText(0, chars.c_str(), attrs.data(), int32_t(chars.size()));
+    };
+    for (const bool backspace : {true, false}) {
+        SCOPED_TRACE(backspace ? "Backspace" : "Delete");
+        TClusterText t({"x"});
+        fill(t.text, {{"\xb0", false}, {"\xc4\xe3", true}, {"\xa1\xb0\xa1\xb0\xa1", false}});
+        t.Layout();
+        t.At(0, backspace ? 3 : 1);
+        t.text.InputString(backspace ? "\b" : "\x7f");
+        EXPECT_EQ(TextOf(t.text), "\xb0\xa1\xb0\xa1\xb0\xa1");
+        TClusterText whole({"x"});
+        fill(whole.text, {{"\xb0\xa1\xb0\xa1\xb0\xa1", false}});
+        whole.Layout();
+        EXPECT_EQ(t.Widths(), whole.Widths());
+        EXPECT_EQ(t.CursorOffset(), 2);
+    }
+}

@@ -1,7 +1,7 @@
 // Where the letters of two bytes of a paragraph start and end: a place
 // inside one, and the second bytes of a piece, are found without pairing the
-// paragraph's bytes from its start, and must agree with that pairing
-// wherever the place or the piece is.
+// paragraph's bytes from its start, and must agree with that pairing (a
+// letter's bytes of one look) wherever the place or the piece is.
 #include "ModelFixtures.h"
 
 #include "foundation/CharsetText.h"
@@ -23,17 +23,29 @@ namespace {
 constexpr std::array<uint8_t, 5> kPairingCharsets{0, 134, 128, 129, 136};
 
 // The plain way: the bytes paired from the paragraph's start, one after the
-// other; for each paragraph offset whether it stands between two bytes of a
-// letter.
+// other, a lead byte with the next byte where that has its look (a letter is
+// drawn in one font; the marks of a pair and of the paragraph's style
+// aside); for each paragraph offset whether it stands between two bytes of
+// a letter.
 std::vector<bool> PairedFromTheStart(const TRtRTFText& text, const TParagraph* par) {
+    const auto look = [](TAttr a) {
+        a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks);
+        a.width = 0;
+        return a;
+    };
     std::vector<bool> inside{false};
     bool lead = false;
+    TAttr leadLook;
     for (const TLine* l = par->firstLine; l; l = l->next) {
         for (uint32_t i = 0; i < l->Length(); ++i) {
-            const int32_t charset = text.Header().Fonts[text.GetAttr(l, int32_t(i)).font].charset;
-            lead = !lead && charset > 0 && IsDoubleByteCharset(uint8_t(charset)) &&
+            const TAttr a = text.GetAttr(l, int32_t(i));
+            const int32_t charset = text.Header().Fonts[a.font].charset;
+            const bool second = lead && look(a) == leadLook;
+            inside.back() = second;
+            lead = !second && charset > 0 && IsDoubleByteCharset(uint8_t(charset)) &&
                    IsCharsetLeadByte(uint8_t(l->CharAt(i)), uint8_t(charset));
-            inside.push_back(lead);
+            leadLook = look(a);
+            inside.push_back(false);
         }
     }
     return inside;
@@ -75,8 +87,7 @@ testing::AssertionResult PlacesAreAsPairedFromTheStart(const TRtRTFText& text, c
                                                << " where pairing from the start gives " << paired;
         }
         for (int32_t offset = 0; offset <= int32_t(l->Length()); ++offset) {
-            // A place at a piece's start is taken as the start of a letter.
-            const bool inside = offset > 0 && expected[size_t(start + offset)];
+            const bool inside = expected[size_t(start + offset)];
             if (text.InsideDoubleByteLetter(par, l, offset) != inside) {
                 return testing::AssertionFailure() << "offset " << offset << " of the piece at " << start << " in "
                                                    << TRtRTFText::ParagraphString(par).size() << " bytes: "
@@ -123,15 +134,24 @@ TEST(DoubleByteLetters, APlaceInsideALetterIsWherePairingFromTheStartPutsIt) {
         for (int32_t i = 0; i < length; ++i) bytes += letterRun ? RandomLetterRunByte(random) : RandomPairingByte(random);
         Fill(text, {bytes});
         TParagraph* par = text.FirstPar();
-        // Runs of fonts, or one font for the whole paragraph (pieces of one attribute).
+        // Runs of fonts, or one font for the whole paragraph (pieces of one
+        // attribute); runs of one font in other looks (bold, a size), and
+        // runs that differ in the marks of a pair or of the paragraph's
+        // style alone, which part no letter.
         const bool oneFont = letterRun ? random() % 3 != 0 : random() % 3 == 0;
+        const bool looks = !oneFont && random() % 2 == 0;
         const uint8_t only = uint8_t(random() % kPairingCharsets.size());
         for (int32_t i = 0; i < length;) {
             const int32_t run = oneFont ? length : 1 + int32_t(random() % 12);
-            const uint8_t font = oneFont ? only : uint8_t(random() % kPairingCharsets.size());
+            const uint8_t font = oneFont || (looks && random() % 2) ? only : uint8_t(random() % kPairingCharsets.size());
+            const uint32_t kinds = looks ? uint32_t(random() % 6) : 0;
             for (int32_t k = i; k < std::min(length, i + run); ++k) {
                 TAttr a = text.GetAttr(par->firstLine, k);
                 a.font = font;
+                if (kinds == 1) a.style |= afsBold;
+                if (kinds == 2) a.size = 20;
+                if (kinds == 3) a.style |= afsParStyleBold;
+                if (kinds == 4) a.style |= (k - i) % 2 ? afsDBCSTwo : afsDBCSOne;
                 text.PutAttr(par->firstLine, k, a);
             }
             i += run;
