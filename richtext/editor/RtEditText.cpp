@@ -54,7 +54,8 @@ bool NoByteBelow65(const char* bytes) {
 // are read for a piece only when a byte there asks.
 class TCharsAround {
 public:
-    TCharsAround(const TRtRTFText& text, TParagraph* par, TLine* line) : text_(text), par_(par) {
+    TCharsAround(const TRtRTFText& text, TParagraph* par, TLine* line)
+        : text_(text), par_(par), fetchedOn_{line}, fetchedBack_{line} {
         pieces_.push_back({line, 0});
     }
 
@@ -109,6 +110,7 @@ private:
                 TLine* before = pieces_.front().line->prev;
                 if (!before) return nullptr;
                 pieces_.push_front({before, pieces_.front().start - int64_t(before->Length())});
+                FetchAhead(fetchedBack_, &TLine::prev);
                 continue;
             }
             --last_;
@@ -118,14 +120,36 @@ private:
                 const TPiece& back = pieces_.back();
                 if (!back.line->next) return nullptr;
                 pieces_.push_back({back.line->next, back.start + int64_t(back.line->Length())});
+                FetchAhead(fetchedOn_, &TLine::next);
             }
             ++last_;
         }
         return &pieces_[last_];
     }
 
+    // A scan over a long word reads piece after piece, each in a buffer of
+    // its own: the characters of the pieces a few ahead of the scan are
+    // asked of the memory while it reads, not one piece after the other.
+    struct TFetched {
+        const TLine* line;  // the last piece asked for
+        int32_t ahead = 0;  // how many pieces it is ahead of the scan
+    };
+    static void FetchAhead(TFetched& fetched, TLine* TLine::*step) {
+        constexpr int32_t kPiecesAhead = 8;
+        constexpr uint32_t kMostBytes = 512;
+        for (; fetched.ahead < kPiecesAhead && fetched.line->*step; ++fetched.ahead) {
+            fetched.line = fetched.line->*step;
+            const char* chars = fetched.line->Text();
+            const uint32_t bytes = std::min(fetched.line->Length(), kMostBytes);
+            for (uint32_t at = 0; at < bytes; at += 64) __builtin_prefetch(chars + at);
+        }
+        --fetched.ahead;
+    }
+
     const TRtRTFText& text_;
     TParagraph* par_;
+    TFetched fetchedOn_;
+    TFetched fetchedBack_;
     std::deque<TPiece> pieces_;
     size_t last_ = 0;
     // The second bytes of the piece last asked (scans ask piece after piece).
