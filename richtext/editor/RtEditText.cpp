@@ -14,7 +14,13 @@
 #include <string_view>
 #include <vector>
 
-bool IsWordDelimiter(char ch) { return uint8_t(ch) < 65 && !(ch >= '0' && ch <= '9'); }
+namespace {
+
+constexpr bool DelimiterByte(char ch) { return uint8_t(ch) < 65 && !(ch >= '0' && ch <= '9'); }
+
+}  // namespace
+
+bool IsWordDelimiter(char ch) { return DelimiterByte(ch); }
 
 namespace {
 
@@ -79,21 +85,25 @@ public:
         while (last->next) last = last->next;
         return {last, int32_t(last->Length())};
     }
-    // From i back (or on) within i's piece, past the bytes that no pairing
-    // makes delimiters of words (from 65 on, and digits): sixteen a step.
+    // From i back (or on), past the bytes that no pairing makes delimiters
+    // of words (from 65 on, and digits): sixteen a step, piece after piece.
     int64_t PastWordBytesBack(int64_t i) {
-        const TPiece& p = *Find(i - 1);
-        const char* t = p.line->Text() - p.start;
-        while (i - 16 >= p.start && NoByteBelow65(t + i - 16)) i -= 16;
-        while (i > p.start && !IsWordDelimiter(t[i - 1])) --i;
+        for (const TPiece* p = Find(i - 1); p; p = Find(i - 1)) {
+            const char* t = p->line->Text() - p->start;
+            while (i - 16 >= p->start && NoByteBelow65(t + i - 16)) i -= 16;
+            while (i > p->start && !DelimiterByte(t[i - 1])) --i;
+            if (i > p->start) break;
+        }
         return i;
     }
     int64_t PastWordBytesOn(int64_t i) {
-        const TPiece& p = *Find(i);
-        const char* t = p.line->Text() - p.start;
-        const int64_t end = p.start + int64_t(p.line->Length());
-        while (i + 16 <= end && NoByteBelow65(t + i)) i += 16;
-        while (i < end && !IsWordDelimiter(t[i])) ++i;
+        for (const TPiece* p = Find(i); p; p = Find(i)) {
+            const char* t = p->line->Text() - p->start;
+            const int64_t end = p->start + int64_t(p->line->Length());
+            while (i + 16 <= end && NoByteBelow65(t + i)) i += 16;
+            while (i < end && !DelimiterByte(t[i])) ++i;
+            if (i < end) break;
+        }
         return i;
     }
 
@@ -105,6 +115,17 @@ private:
 
     // The piece holding place i, reading pieces before or after those read.
     TPiece* Find(int64_t i) {
+        // A place among the pieces read, away from the last asked (the ends
+        // of a long word once it is scanned), is searched for.
+        const TPiece& newest = pieces_.back();
+        const TPiece& asked = pieces_[last_];
+        const bool read = i >= pieces_.front().start && i < newest.start + int64_t(newest.line->Length());
+        if (read && (i < asked.start || i >= asked.start + int64_t(asked.line->Length()))) {
+            const auto after = std::upper_bound(pieces_.begin(), pieces_.end(), i,
+                                                [](int64_t place, const TPiece& p) { return place < p.start; });
+            last_ = size_t(after - pieces_.begin()) - 1;
+            return &pieces_[last_];
+        }
         while (i < pieces_[last_].start) {
             if (last_ == 0) {
                 TLine* before = pieces_.front().line->prev;
