@@ -1106,6 +1106,8 @@ private:
     // layout y `bottom`.
     TLine* LineWalkStart(TParagraph* par, int32_t top);
     int64_t LinesWalkedTo(int32_t bottom);
+    // Whether a paragraph outside tables holds layout y (its top given), and its line there.
+    bool LineOfParagraphAt(TParagraph* par, int32_t top, int32_t y, TLine*& line);
     // The farthest a line's ink, spacing and page gap may reach from its top, down or up.
     int64_t MostLineReach() const;
     struct TLineWalk {
