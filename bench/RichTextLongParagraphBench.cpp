@@ -39,6 +39,7 @@
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QTextCharFormat>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
@@ -402,9 +403,22 @@ BENCHMARK(BM_KeyAfterAMove)->Apply([](auto* b) { UserKeys(b, {int64_t{32} << 20}
 // under 50 ms at 32 MB; at 1 MB a word key in a run of Chinese letters
 // within 1.5 times one in a Latin word at the same place. (A double click
 // in one long word or a run of Chinese letters selects the whole paragraph.)
+// With the paint of a long selection: Shift+Ctrl+End after Ctrl+Home
+// (untimed), and a wheel notch down or the scroll bar's page down with the
+// whole text selected (Ctrl+A, untimed).
 namespace {
 
-enum TWordKey : int64_t { kWordLeft, kWordRight, kSelectWordLeft, kDeleteWordLeft, kDeleteWordRight, kDoubleClick };
+enum TWordKey : int64_t {
+    kWordLeft,
+    kWordRight,
+    kSelectWordLeft,
+    kDeleteWordLeft,
+    kDeleteWordRight,
+    kDoubleClick,
+    kSelectToTheEnd,
+    kWheelOverTheSelection,
+    kPageOverTheSelection
+};
 
 void MouseAt(QWidget& target, QEvent::Type type, QPoint at) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
@@ -435,21 +449,39 @@ void BM_WordKeyAfterAMove(benchmark::State& state) {
             MouseAt(*edit.viewport(), QEvent::MouseButtonDblClick, onLetter);
             MouseAt(*edit.viewport(), QEvent::MouseButtonRelease, onLetter);
             break;
+        case kSelectToTheEnd: Key(edit, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier); break;
+        case kWheelOverTheSelection: {
+            const QPointF at(100, 100);
+            QWheelEvent wheel(at, edit.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(edit.viewport(), &wheel);
+            QCoreApplication::processEvents();
+            break;
         }
+        case kPageOverTheSelection:
+            steps.text.VertScrollRequest(3, 0);
+            QCoreApplication::processEvents();
+            break;
+        }
+    };
+    const auto before = [&] {
+        if (kind == kSelectToTheEnd) Key(edit, Qt::Key_Home, Qt::ControlModifier);
+        if (kind == kWheelOverTheSelection || kind == kPageOverTheSelection) Key(edit, Qt::Key_A, Qt::ControlModifier);
     };
     const auto back = [&] {
         if (kind == kDeleteWordLeft || kind == kDeleteWordRight) Key(edit, Qt::Key_Z, Qt::ControlModifier);
         steps.core.SetCursorIndex(place);
         QCoreApplication::processEvents();
     };
-    for (auto _ : state) steps.Step(state, [] {}, timed, back);
+    for (auto _ : state) steps.Step(state, before, timed, back);
     if (steps.text.GetCursorIndex() != place) state.SkipWithError("the cursor was not put back");
     steps.Finish(state);
 }
 
 void WordKeys(benchmark::internal::Benchmark* b, int64_t bytes) {
     b->ArgsProduct({{bytes}, {kBigWords, kBigWord, kBigChinese},
-                    {kWordLeft, kWordRight, kSelectWordLeft, kDeleteWordLeft, kDeleteWordRight, kDoubleClick}})
+                    {kWordLeft, kWordRight, kSelectWordLeft, kDeleteWordLeft, kDeleteWordRight, kDoubleClick,
+                     kSelectToTheEnd, kWheelOverTheSelection, kPageOverTheSelection}})
         ->ArgNames({"bytes", "shape", "key"})
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

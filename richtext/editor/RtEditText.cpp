@@ -14,7 +14,13 @@
 #include <string_view>
 #include <vector>
 
-bool IsWordDelimiter(char ch) { return uint8_t(ch) < 65 && !(ch >= '0' && ch <= '9'); }
+namespace {
+
+constexpr bool DelimiterByte(char ch) { return uint8_t(ch) < 65 && !(ch >= '0' && ch <= '9'); }
+
+}  // namespace
+
+bool IsWordDelimiter(char ch) { return DelimiterByte(ch); }
 
 namespace {
 
@@ -54,7 +60,8 @@ bool NoByteBelow65(const char* bytes) {
 // are read for a piece only when a byte there asks.
 class TCharsAround {
 public:
-    TCharsAround(const TRtRTFText& text, TParagraph* par, TLine* line) : text_(text), par_(par) {
+    TCharsAround(const TRtRTFText& text, TParagraph* par, TLine* line)
+        : text_(text), par_(par), fetchedOn_{line}, fetchedBack_{line} {
         pieces_.push_back({line, 0});
     }
 
@@ -78,21 +85,25 @@ public:
         while (last->next) last = last->next;
         return {last, int32_t(last->Length())};
     }
-    // From i back (or on) within i's piece, past the bytes that no pairing
-    // makes delimiters of words (from 65 on, and digits): sixteen a step.
+    // From i back (or on), past the bytes that no pairing makes delimiters
+    // of words (from 65 on, and digits): sixteen a step, piece after piece.
     int64_t PastWordBytesBack(int64_t i) {
-        const TPiece& p = *Find(i - 1);
-        const char* t = p.line->Text() - p.start;
-        while (i - 16 >= p.start && NoByteBelow65(t + i - 16)) i -= 16;
-        while (i > p.start && !IsWordDelimiter(t[i - 1])) --i;
+        for (const TPiece* p = Find(i - 1); p; p = Find(i - 1)) {
+            const char* t = p->line->Text() - p->start;
+            while (i - 16 >= p->start && NoByteBelow65(t + i - 16)) i -= 16;
+            while (i > p->start && !DelimiterByte(t[i - 1])) --i;
+            if (i > p->start) break;
+        }
         return i;
     }
     int64_t PastWordBytesOn(int64_t i) {
-        const TPiece& p = *Find(i);
-        const char* t = p.line->Text() - p.start;
-        const int64_t end = p.start + int64_t(p.line->Length());
-        while (i + 16 <= end && NoByteBelow65(t + i)) i += 16;
-        while (i < end && !IsWordDelimiter(t[i])) ++i;
+        for (const TPiece* p = Find(i); p; p = Find(i)) {
+            const char* t = p->line->Text() - p->start;
+            const int64_t end = p->start + int64_t(p->line->Length());
+            while (i + 16 <= end && NoByteBelow65(t + i)) i += 16;
+            while (i < end && !DelimiterByte(t[i])) ++i;
+            if (i < end) break;
+        }
         return i;
     }
 
@@ -104,11 +115,23 @@ private:
 
     // The piece holding place i, reading pieces before or after those read.
     TPiece* Find(int64_t i) {
+        // A place among the pieces read, away from the last asked (the ends
+        // of a long word once it is scanned), is searched for.
+        const TPiece& newest = pieces_.back();
+        const TPiece& asked = pieces_[last_];
+        const bool read = i >= pieces_.front().start && i < newest.start + int64_t(newest.line->Length());
+        if (read && (i < asked.start || i >= asked.start + int64_t(asked.line->Length()))) {
+            const auto after = std::upper_bound(pieces_.begin(), pieces_.end(), i,
+                                                [](int64_t place, const TPiece& p) { return place < p.start; });
+            last_ = size_t(after - pieces_.begin()) - 1;
+            return &pieces_[last_];
+        }
         while (i < pieces_[last_].start) {
             if (last_ == 0) {
                 TLine* before = pieces_.front().line->prev;
                 if (!before) return nullptr;
                 pieces_.push_front({before, pieces_.front().start - int64_t(before->Length())});
+                FetchAhead(fetchedBack_, &TLine::prev);
                 continue;
             }
             --last_;
@@ -118,14 +141,36 @@ private:
                 const TPiece& back = pieces_.back();
                 if (!back.line->next) return nullptr;
                 pieces_.push_back({back.line->next, back.start + int64_t(back.line->Length())});
+                FetchAhead(fetchedOn_, &TLine::next);
             }
             ++last_;
         }
         return &pieces_[last_];
     }
 
+    // A scan over a long word reads piece after piece, each in a buffer of
+    // its own: the characters of the pieces a few ahead of the scan are
+    // asked of the memory while it reads, not one piece after the other.
+    struct TFetched {
+        const TLine* line;  // the last piece asked for
+        int32_t ahead = 0;  // how many pieces it is ahead of the scan
+    };
+    static void FetchAhead(TFetched& fetched, TLine* TLine::*step) {
+        constexpr int32_t kPiecesAhead = 8;
+        constexpr uint32_t kMostBytes = 512;
+        for (; fetched.ahead < kPiecesAhead && fetched.line->*step; ++fetched.ahead) {
+            fetched.line = fetched.line->*step;
+            const char* chars = fetched.line->Text();
+            const uint32_t bytes = std::min(fetched.line->Length(), kMostBytes);
+            for (uint32_t at = 0; at < bytes; at += 64) __builtin_prefetch(chars + at);
+        }
+        --fetched.ahead;
+    }
+
     const TRtRTFText& text_;
     TParagraph* par_;
+    TFetched fetchedOn_;
+    TFetched fetchedBack_;
     std::deque<TPiece> pieces_;
     size_t last_ = 0;
     // The second bytes of the piece last asked (scans ask piece after piece).

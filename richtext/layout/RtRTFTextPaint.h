@@ -506,6 +506,10 @@ public:
     // attribute of the text could give them before it asks a line its own
     // reach; off, it asks every line (the tests hold the two to one painting).
     bool AreaRulesOutByMostInkReach = true;
+    // Within one paint of an area, each painted line is placed against the
+    // selection's bounds from the line placed before it; off, each is
+    // searched for (the tests hold the two to one painting).
+    bool PlaceSelectedLinesInTurn = true;
     // As far as the line's ink could reach with any attribute of the text
     // (never less than InkReach), without looking at its characters.
     TInkReach MostInkReach(const TLine* line) const;
@@ -1032,6 +1036,25 @@ private:
     void ComputeRowPosition(TRtLinePaint& rec, TParagraph* par);
     void ComputeBands(TRtLinePaint& rec, TParagraph* par, TLine* line);
     void ComputeLineSelection(TRtLinePaint& rec, TParagraph* par, TLine* line);
+    // Whether a painted line lies in the selection, its painted bounds given.
+    // Within one paint of an area the lines are asked in text order: each is
+    // placed against the bounds from the line placed before it, and only a
+    // line far from it is searched for (in a long paragraph a search costs
+    // up to half its lines).
+    bool PaintedLineInSelection(const TParagraph* par, const TLine* line, const TRtPosition& first,
+                                const TRtPosition& last);
+    // The selection's painted bounds and the last line placed against them,
+    // kept for one paint of an area (no line is made or freed meanwhile).
+    struct TPaintedSelection {
+        bool active = false;  // a paint of an area runs
+        bool bounds = false;  // first and last are taken
+        TRtPosition first;
+        TRtPosition last;
+        const TParagraph* par = nullptr;
+        const TLine* line = nullptr;
+        bool beforeFirst = false;  // the line stands before the first bound's line
+        bool afterLast = false;    // the line stands after the last bound's line
+    } paintedSelection_;
     // The selection's bounds in text order as they are painted: one
     // selection is painted one way wherever its ends stand at a line's wrap.
     void PaintedSelectionBounds(TRtPosition& first, TRtPosition& last) const;
@@ -1091,6 +1114,8 @@ private:
     // layout y `bottom`.
     TLine* LineWalkStart(TParagraph* par, int32_t top);
     int64_t LinesWalkedTo(int32_t bottom);
+    // Whether a paragraph outside tables holds layout y (its top given), and its line there.
+    bool LineOfParagraphAt(TParagraph* par, int32_t top, int32_t y, TLine*& line);
     // The farthest a line's ink, spacing and page gap may reach from its top, down or up.
     int64_t MostLineReach() const;
     struct TLineWalk {

@@ -199,6 +199,24 @@ TParagraph* TRtRTFTextPaint::WalkStartAt(int32_t y, TWalkStart& start, const TWa
     return p;
 }
 
+// A paragraph holds y when y falls short of its top (given) by less than
+// the heights and spaces of its lines added up; its line there is the first
+// whose band holds y, else its last. The walk goes only as far as both are
+// known: in a long paragraph, to the line at y, not on to its end.
+bool TRtRTFTextPaint::LineOfParagraphAt(TParagraph* par, int32_t top, int32_t y, TLine*& line) {
+    int32_t span = 0;
+    TLine* band = nullptr;
+    TLine* l = par->firstLine;
+    for (;; l = l->next) {
+        span += l->height + l->spaceAbove + l->spaceBelow;
+        if (!band && y >= l->yPos - l->spaceAbove && y < l->yPos + l->height + l->spaceBelow) band = l;
+        if ((band && y < top + span) || !l->next) break;
+    }
+    if (y >= top + span) return false;
+    line = band ? band : l;
+    return true;
+}
+
 bool TRtRTFTextPaint::FindLineAtPos(TParagraph*& par, TLine*& line, int32_t x, int32_t y) {
     par = FirstPar();
     line = par ? par->firstLine : nullptr;
@@ -215,9 +233,16 @@ bool TRtRTFTextPaint::FindLineAtPos(TParagraph*& par, TLine*& line, int32_t x, i
             after->firstLine->yPos - after->firstLine->spaceAbove <= y) {
             continue;
         }
+        const int32_t top = p->firstLine->yPos - p->firstLine->spaceAbove;
+        if (!p->IsCell()) {
+            if (y >= top && LineOfParagraphAt(p, top, y, line)) {
+                par = p;
+                return true;
+            }
+            continue;
+        }
         int32_t span = 0;
         for (const TLine* l = p->firstLine; l; l = l->next) span += l->height + l->spaceAbove + l->spaceBelow;
-        const int32_t top = p->firstLine->yPos - p->firstLine->spaceAbove;
         if (y >= top && y < top + span) found = p;
         // A row is as tall as its tallest cell.
         for (TParagraph* cell = p; !found && cell->IsCell() && cell->Has(pfNextCell) && cell->next;) {

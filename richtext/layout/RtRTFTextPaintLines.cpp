@@ -52,6 +52,9 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
     const bool caretShown = HostOrNone().HideCaret();
     ReportPainted(y, y + height);
     TRestore<bool> reporting(reportingArea_, true);
+    TPaintedSelection fresh;
+    fresh.active = PlaceSelectedLinesInTurn;
+    TRestore<TPaintedSelection> placing(paintedSelection_, fresh);
     PrepareCanvasMapping(false);
     maxPaintedBottom_ = 0;
     minPaintedTop_ = INT32_MAX;
@@ -463,6 +466,44 @@ bool TRtRTFTextPaint::LineInSelection(const TParagraph* par, const TLine* line, 
     return !(par == last.par && LineBefore(last.line, line));
 }
 
+bool TRtRTFTextPaint::PaintedLineInSelection(const TParagraph* par, const TLine* line, const TRtPosition& first,
+                                             const TRtPosition& last) {
+    TPaintedSelection& kept = paintedSelection_;
+    if (!kept.active) return LineInSelection(par, line, first, last);
+    if (par->index < first.par->index || par->index > last.par->index) return false;
+    const bool firstPar = par == first.par;
+    const bool lastPar = par == last.par;
+    if (!firstPar && !lastPar) return true;
+    // From the line placed before, down the lines between: a line stands
+    // before the first bound's line until it is that line, and after the
+    // last bound's line once the line before it was that line.
+    constexpr int32_t kMostLinesPassed = 4096;
+    const TLine* at = kept.par == par ? kept.line : nullptr;
+    bool before = kept.beforeFirst;
+    bool after = kept.afterLast;
+    for (int32_t passed = 0; at && at != line; ++passed) {
+        if (passed == kMostLinesPassed) {
+            at = nullptr;
+            break;
+        }
+        after = after || at == last.line;
+        at = at->next;
+        before = before && at != first.line;
+    }
+    if (!at && line == par->firstLine) {
+        before = firstPar && line != first.line;
+        after = false;
+    } else if (!at) {
+        before = firstPar && LineBefore(line, first.line);
+        after = lastPar && LineBefore(last.line, line);
+    }
+    kept.par = par;
+    kept.line = line;
+    kept.beforeFirst = before;
+    kept.afterLast = after;
+    return !before && !after;
+}
+
 // Only the walk's first line is placed against the selection's bounds by a
 // search; after it, passing the bounds' lines is enough.
 TRtRTFTextPaint::TSelectionWalk::TSelectionWalk(const TParagraph* par, const TLine* line, const TRtPosition& first,
@@ -540,10 +581,14 @@ void TRtRTFTextPaint::ComputeLineSelection(TRtLinePaint& rec, TParagraph* par, T
         return;
     }
     if (!HasSelection()) return;
-    TRtPosition first;
-    TRtPosition last;
-    PaintedSelectionBounds(first, last);
-    if (!first.line || !last.line || !LineInSelection(par, line, first, last)) return;
+    TPaintedSelection& kept = paintedSelection_;
+    if (!kept.bounds) {
+        PaintedSelectionBounds(kept.first, kept.last);
+        kept.bounds = kept.active;
+    }
+    const TRtPosition first = kept.first;
+    const TRtPosition last = kept.last;
+    if (!first.line || !last.line || !PaintedLineInSelection(par, line, first, last)) return;
     const int32_t length = int32_t(line->Length());
     rec.selFrom = line == first.line ? std::min(first.offset, length) : 0;
     rec.selTo = length;

@@ -12,10 +12,15 @@
 #include <QtGui/QFont>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QRawFont>
+#include <QtGui/QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -516,5 +521,103 @@ TEST(EditorCanvas, ALetterThatWrapsAtTheTextsEndScrollsWithoutAWholePaint) {
         const QSize view = e.edit.viewport()->size();
         EXPECT_LT(painted.pixels, view.width() * view.height() / 2);
         EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit, shown), "");
+    }
+}
+
+// A selection over a long paragraph (a word that is the whole paragraph, a
+// run of Chinese letters, words), made by a double click in its middle, by
+// Shift+Ctrl+End and Shift+keys, shown while the view scrolls over it, also
+// after a letter typed leaves lines below waiting for their wrap: after
+// each step the screen shows what a paint that searches for each line's
+// place against the selection's bounds shows.
+TEST(EditorCanvas, ASelectionOverALongParagraphShowsAsAPaintSearchingEachLineShowsIt) {
+    std::mt19937 random(17);
+    const std::string latin = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset134 SimSun;}}\\f0\\fs22 ";
+    std::string word;
+    std::string chinese;
+    std::string words;
+    for (int i = 0; i < 6000; ++i) {
+        word += char('a' + random() % 26);
+        char letter[16];
+        std::snprintf(letter, sizeof letter, "\\'%02x\\'%02x", 0xB0 + int(random() % 39), 0xA1 + int(random() % 94));
+        chinese += letter;
+        words += random() % 6 ? char('a' + random() % 26) : ' ';
+    }
+    const struct {
+        const char* name;
+        std::string paragraph;
+        QString letter;
+        bool oneWord;  // a double click selects the paragraph
+    } shapes[] = {{"one word", word, QStringLiteral("x"), true},
+                  {"a Chinese run", "\\f1 " + chinese, QStringLiteral("\u4E2D"), true},
+                  {"words", words, QStringLiteral("x"), false}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        TShownEditor e;
+        e.edit.Core().SetWordWrap(true);
+        e.edit.Core().SetTextLoadFormat("RTF");
+        e.edit.SetText(latin + "before\\par " + shape.paragraph + "\\par\\pard\\f0 after\\par}");
+        QCoreApplication::processEvents();
+        TRtEditText& t = e.edit.Text();
+        TRtEditorCore& core = e.edit.Core();
+        const auto toTheMiddle = [&] {
+            core.SetCursorIndex(7 + TRtRTFText::ParagraphLength(t.FirstPar()->next) / 4 * 2);
+            const TLine* line = t.Cursor.line;
+            t.VertScrollRequest(4, std::max(0, line->yPos - t.VisibleLayoutHeight / 2));
+            QCoreApplication::processEvents();
+        };
+        const auto wheel = [&](int angle) {
+            const QPointF at(100, 100);
+            QWheelEvent event(at, e.edit.viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(e.edit.viewport(), &event);
+        };
+        const auto shift = [&e](int key, Qt::KeyboardModifiers more = Qt::NoModifier) {
+            e.Key(key, Qt::ShiftModifier | more);
+        };
+        const struct {
+            const char* name;
+            std::function<void()> step;
+        } steps[] = {
+            {"a double click in the middle",
+             [&] {
+                 toTheMiddle();
+                 const QRect caret = e.edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+                 e.DoubleClick(QPoint(caret.center().x() + 4, caret.center().y()) - e.edit.viewport()->pos());
+                 if (shape.oneWord) EXPECT_EQ(core.SelLength(), TRtRTFText::ParagraphLength(t.FirstPar()->next));
+             }},
+            {"the wheel down", [&] { wheel(-360); }},
+            {"the wheel up", [&] { wheel(480); }},
+            {"a page down by the scroll bar", [&] { t.VertScrollRequest(3, 0); }},
+            {"Shift+Ctrl+End from the start",
+             [&] {
+                 e.Key(Qt::Key_Home, Qt::ControlModifier);
+                 shift(Qt::Key_End, Qt::ControlModifier);
+             }},
+            {"two pages up", [&] {
+                 t.VertScrollRequest(2, 0);
+                 t.VertScrollRequest(2, 0);
+             }},
+            {"Shift+Up from the middle", [&] {
+                 toTheMiddle();
+                 shift(Qt::Key_Up);
+                 shift(Qt::Key_Up);
+             }},
+            {"a letter, then Shift+Down into lines that waited", [&] {
+                 toTheMiddle();
+                 e.Type(shape.letter);
+                 for (int i = 0; i < 12; ++i) shift(Qt::Key_Down);
+             }},
+            {"Shift+Ctrl+Home", [&] { shift(Qt::Key_Home, Qt::ControlModifier); }},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.step();
+            ASSERT_TRUE(t.HasSelection());
+            const TShownScreen shown = ShownScreen(e.edit);
+            t.PlaceSelectedLinesInTurn = false;
+            EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit, shown), "");
+            t.PlaceSelectedLinesInTurn = true;
+        }
     }
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 struct THitText : TLaidOutText {
@@ -129,4 +133,74 @@ TEST(HitTest, SelectionByIndexRoundTrips) {
     int32_t start = 0;
     int32_t length = 0;
     EXPECT_FALSE(t.text.GetSelPosLen(start, length));
+}
+
+namespace {
+
+// The line under layout y as a walk of every paragraph from the text's
+// start finds it, adding up each paragraph's lines whole.
+bool PlainLineAt(const TRtRTFText& text, int32_t y, const TParagraph*& par, const TLine*& line) {
+    const auto span = [](const TParagraph* p) {
+        int32_t sum = 0;
+        for (const TLine* l = p->firstLine; l; l = l->next) sum += l->height + l->spaceAbove + l->spaceBelow;
+        return sum;
+    };
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+        if (!p->firstLine || p->IsCell()) continue;
+        const int32_t top = p->firstLine->yPos - p->firstLine->spaceAbove;
+        if (y < top || y >= top + span(p)) continue;
+        par = p;
+        for (line = p->firstLine; line->next; line = line->next) {
+            if (y >= line->yPos - line->spaceAbove && y < line->yPos + line->height + line->spaceBelow) break;
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The line under a point of a paragraph outside tables is found by a walk
+// that ends at the line (a long paragraph's lines after it are not added
+// up): on random paragraphs (many lines, space before and after, exact and
+// stretched line spacing, hidden ones), laid out in pages or not, it is the
+// line a walk adding up each paragraph whole finds, at every y from above
+// the text to below it.
+TEST(HitTest, TheLineUnderAPointIsTheOneAWalkAddingUpWholeParagraphsFinds) {
+    std::mt19937 random(71);
+    int32_t compared = 0;
+    for (int32_t round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::string> pars;
+        for (int32_t i = 1 + int32_t(random() % 8); i > 0; --i) {
+            std::string s;
+            for (int32_t w = int32_t(random() % 120); w > 0; --w) s += std::string(1 + random() % 6, 'k') + ' ';
+            pars.push_back(s);
+        }
+        THitText t(pars, 4 + int32_t(random() % 30));
+        if (round % 2) t.text.LayoutFlags = rtlayFullLayout;  // pages: lines start below a page gap
+        for (TParagraph* p = t.text.FirstPar(); p; p = p->next) {
+            p->spaceBefore = int16_t(random() % 3 ? 0 : random() % 400);
+            p->spaceAfter = int16_t(random() % 3 ? 0 : random() % 400);
+            if (random() % 4 == 0) p->lineSpacing = int16_t(random() % 2 ? -100 - int32_t(random() % 200) : 300);
+            if (random() % 8 == 0) SetStyle(t.text, p, 0, TRtRTFText::ParagraphLength(p), afsHidden);
+            p->MarkChanged();
+        }
+        t.Layout();
+        const int32_t height = t.text.GetTextHeight();
+        for (int32_t y = -20; y < height + 40; y += 1 + int32_t(random() % 7)) {
+            TParagraph* par = nullptr;
+            TLine* line = nullptr;
+            const TParagraph* plainPar = nullptr;
+            const TLine* plainLine = nullptr;
+            const bool hit = t.text.FindLineAtPos(par, line, int32_t(random() % 300), y);
+            if (y < t.text.FirstPar()->firstLine->yPos) continue;  // the first line, found or not
+            ASSERT_EQ(hit, PlainLineAt(t.text, y, plainPar, plainLine)) << "y " << y;
+            if (!hit) continue;
+            ASSERT_EQ(par, plainPar) << "y " << y;
+            ASSERT_EQ(line, plainLine) << "y " << y;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 1000);
 }

@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <random>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -571,4 +574,74 @@ TEST(Selection, MarksAlongTheMovedEndMatchThePlainCheckOnRandomMoves) {
             }
         }
     }
+}
+
+// A paint of an area places each line it paints against the selection's
+// bounds from the line it painted before: on random texts (paragraphs of a
+// few words to many lines, line breaks, empty ones, a row of cells), random
+// selections made forward and backward, and random areas and scroll places,
+// it paints what a search for each line paints, call for call.
+TEST(Selection, APaintPlacesItsLinesInTheSelectionAsASearchForEachLineDoes) {
+    std::mt19937 random(53);
+    const auto words = [&random](int32_t count) {
+        std::string s;
+        for (int32_t i = 0; i < count; ++i) {
+            s += std::string(1 + random() % 7, char('a' + random() % 26));
+            s += random() % 12 == 0 ? char(kLineBreakChar) : ' ';
+        }
+        return s;
+    };
+    const auto painted = [](TSelText& t, int32_t top, int32_t height, bool inTurn) {
+        t.text.PlaceSelectedLinesInTurn = inTurn;
+        t.canvas.Clear();
+        t.text.PaintArea(0, top, height, 100000);
+        std::vector<std::tuple<int, std::vector<gdi::Point>, gdi::Rect, std::u16string, gdi::Region, gdi::Color,
+                               gdi::Color, gdi::Color>>
+            calls;
+        for (const gdi::RecordedCall& c : t.canvas.Calls()) {
+            // A text's colours are those of the canvas at the call (a fill's brush is its own).
+            const bool text = c.op == gdi::RecordedCall::Op::Text;
+            calls.emplace_back(int(c.op), c.points, c.rect, c.text, c.region, c.fillBrush.color,
+                               text ? c.state.textColor : 0, text ? c.state.bkColor : 0);
+        }
+        return calls;
+    };
+    int32_t selectedPaints = 0;
+    for (int32_t round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::string> pars;
+        for (int32_t i = 1 + int32_t(random() % 6); i > 0; --i) {
+            const uint32_t kind = random() % 4;
+            pars.push_back(kind == 0 ? std::string() : words(kind == 1 ? 3 : int32_t(40 + random() % 300)));
+        }
+        TSelText t(pars);
+        if (random() % 3 == 0) {
+            t.AddRow({85, 85, 85});
+            t.text.InsertParagraphText(t.text.GetLastParagraph()->index + 1, "after", nullptr, 5);
+        }
+        t.SetWidthInChars(5 + int32_t(random() % 30));
+        t.Layout();
+        SetView(t.text, 300, 200);
+        int32_t length = 0;
+        for (const TParagraph* p = t.text.FirstPar(); p; p = p->next) length += TRtRTFText::ParagraphLength(p) + 1;
+        const int32_t textHeight = t.text.GetTextHeight();
+        for (int32_t selection = 0; selection < 12; ++selection) {
+            const int32_t start = int32_t(random() % uint32_t(length));
+            t.text.SetSelection(start, 1 + int32_t(random() % uint32_t(length - start)));
+            if (random() % 2) std::swap(t.text.SelStart, t.text.SelEnd);
+            if (!t.text.HasSelection()) continue;
+            t.text.VertScroll = int32_t(random() % uint32_t(textHeight + 1));
+            const int32_t top = int32_t(random() % 200) - 20;
+            const int32_t height = 1 + int32_t(random() % 220);
+            const auto inTurn = painted(t, top, height, true);
+            ASSERT_EQ(inTurn, painted(t, top, height, false))
+                << "selection " << selection << " from " << start << ", area " << top << " + " << height;
+            const auto selected = [&t](const auto& call) {
+                return std::get<0>(call) == int(gdi::RecordedCall::Op::FillRegion) &&
+                       std::get<5>(call) == t.text.SelectionColor;
+            };
+            selectedPaints += std::any_of(inTurn.begin(), inTurn.end(), selected) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(selectedPaints, 100);  // the selection showed in the areas compared
 }
