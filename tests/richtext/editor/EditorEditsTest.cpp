@@ -209,6 +209,35 @@ TEST(EditorEdits, AnUndoMeasuresTheParagraphsBesideThoseItPutBack) {
     EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
 }
 
+// Letters set bold by the tool bar in a bold word carry the mark that their
+// bold is their own, which the saved text does not keep; they are measured
+// in one run with the word. Typed over and undone, they come back with
+// their marks, as the letters and looks were before the step.
+TEST(EditorEdits, AnUndoPutsBackTheMarksOfLettersMeasuredInOneRunWithOthers) {
+    TShownEditor e;
+    e.edit.SetText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 lorem {\\b ipsum} dolor\\par}");
+    TRtEditText& t = e.edit.Text();
+    const auto styles = [&t] {
+        std::vector<uint32_t> all;
+        for (const TLine* l = t.FirstPar()->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) all.push_back(t.GetAttr(l, int32_t(i)).style);
+        }
+        return all;
+    };
+    TEditorEdits edits(e.edit);
+    e.edit.Core().SetCursorIndex(9);  // within "ipsum"
+    edits.Apply({TEditStep::Bold, 0, 1});
+    e.Type(QStringLiteral("Cafe"));
+    const std::vector<uint32_t> before = styles();
+    ASSERT_EQ(before[9], afsBold | afsParStyleBold);  // the typed letters' own bold
+    ASSERT_EQ(before[8], afsBold);                    // the word's
+    edits.Apply(MoveStep(Qt::Key_Left, 3));
+    e.Type(QStringLiteral("xyz"));
+    edits.Apply({TEditStep::Undo});
+    EXPECT_EQ(e.Plain(), "lorem ipsCafeum dolor|");
+    EXPECT_EQ(styles(), before);
+}
+
 // An input method's commit types its letters as keys do: Chinese letters
 // committed into an empty paragraph, alone and after pages, are laid out and
 // shown as a whole layout and a whole paint give.
