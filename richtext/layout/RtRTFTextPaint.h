@@ -872,12 +872,13 @@ private:
     void NoteLinesMeasuredAnew(const TParagraph* par, const std::vector<uint64_t>& looks);
     void NoteEditedLines(TParagraph* first, const TLine* edited, TParagraph* last, const TParagraph* after,
                          int32_t before, bool movable, int32_t changedAbove);
-    // A line's place, height and base line as a layout left them.
+    // A line's place, height, base line and page as a layout left them.
     struct TLinePlace {
         const TLine* line;
         int32_t y;
         uint16_t height;
         uint16_t baseLine;
+        uint16_t page;
     };
     static int32_t HighestChangeAmong(const std::vector<TLinePlace>& lines);
     static const TLine* LowestLineOfRow(TParagraph* cell, const TLine* bottom);

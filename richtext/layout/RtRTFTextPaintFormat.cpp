@@ -907,7 +907,7 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
     // move or align anew.
     std::vector<TLinePlace> laidOutAround;
     const auto note = [&](TParagraph* p) {
-        for (TLine* l = p->firstLine; l; l = l->next) laidOutAround.push_back({l, l->yPos, l->height, l->baseLine});
+        for (TLine* l = p->firstLine; l; l = l->next) laidOutAround.push_back({l, l->yPos, l->height, l->baseLine, l->pageNumber});
     };
     for (TParagraph* p = RepaginationStart(first); p != first; p = p->next) note(p);
     if (last->IsCell()) {
@@ -1146,14 +1146,16 @@ const TLine* TRtRTFTextPaint::LowestLineOfRow(TParagraph* cell, const TLine* bot
     return bottom;
 }
 
-// Where the highest of the lines laid out again that changed place, height
-// or base line starts, old or new (INT32_MAX: none changed). A cell's lines
+// Where the highest of the lines laid out again that changed place, height,
+// base line or, holding objects, page starts, old or new (INT32_MAX: none changed). A cell's lines
 // may stand above those of a cell before it.
 int32_t TRtRTFTextPaint::HighestChangeAmong(const std::vector<TLinePlace>& lines) {
     int32_t highest = INT32_MAX;
     for (const TLinePlace& was : lines) {
         const TLine* l = was.line;
-        if (l->yPos != was.y || l->height != was.height || l->baseLine != was.baseLine) {
+        // A line of objects on another page may show another page number in its fields.
+        const bool otherPage = (l->flags & lfHasObjects) && l->pageNumber != was.page;
+        if (l->yPos != was.y || l->height != was.height || l->baseLine != was.baseLine || otherPage) {
             highest = std::min(highest, std::min(was.y, l->yPos) - l->spaceAbove);
         }
     }

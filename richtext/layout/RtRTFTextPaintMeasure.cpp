@@ -37,6 +37,37 @@ constexpr uint32_t kMeasuredStyleMask = 0xCFF081FFu;
 
 bool IsObjectCode(char ch) { return ch >= kObjectChar && ch <= kCodeCloseChar; }
 
+// Gives the characters of a run measured as one the attribute measured for
+// it. Letters that differ in the marks of the paragraph style alone share a
+// run, but each keeps its own marks: the style commands read them, and an
+// undo that put letters back must leave them as they were.
+void SetRunFormat(TAttrTable& attrs, TLine* line, uint32_t from, uint32_t to, const TAttr& attr, uint32_t format) {
+    const uint32_t marks = attr.style & afsParStyleMarks;
+    const auto ownMarks = [&](uint32_t i) { return attrs.Format(line->FormatAt(i)).style & afsParStyleMarks; };
+    uint32_t differing = from;
+    while (differing < to && ownMarks(differing) == marks) ++differing;
+    if (differing == to) {
+        if (from == 0 && to >= line->Length()) {
+            // The characters and the end entry (those after it are no part of the text).
+            line->FillFormat(format);
+        } else {
+            for (uint32_t i = from; i < to; ++i) line->SetFormatAt(i, format);
+        }
+        return;
+    }
+    TAttr marked = attr;
+    uint32_t markedFormat = format;
+    for (uint32_t i = from; i < to; ++i) {
+        const uint32_t own = ownMarks(i);
+        if (own != (marked.style & afsParStyleMarks)) {
+            marked.style = (attr.style & ~afsParStyleMarks) | own;
+            markedFormat = own == marks ? format : attrs.Intern(marked);
+        }
+        line->SetFormatAt(i, markedFormat);
+    }
+    if (from == 0 && to >= line->Length()) line->SetFormatAt(line->Length(), format);
+}
+
 }  // namespace
 
 // ---- tables
@@ -509,24 +540,15 @@ void TRtRTFTextPaint::MeasureRun(TLine* line, uint32_t from, uint32_t to, TAttr 
     if (attr.style & HiddenStyleMask) {
         leadEndsLine_ = nullptr;
         attr.width = attr.height = attr.baseLine = 0;
-        const uint32_t format = Attrs().Intern(attr);
-        for (uint32_t i = from; i < to; ++i) {
-            line->SetFormatAt(i, format);
-            line->SetWidthAt(i, 0);
-        }
+        SetRunFormat(Attrs(), line, from, to, attr, Attrs().Intern(attr));
+        for (uint32_t i = from; i < to; ++i) line->SetWidthAt(i, 0);
         return;
     }
     SelectCharFont(&attr);
     const TRtMeasureTable& table = MeasureTable();
     attr.height = ClampToUint16(table[kMeasureLineHeight]);
     attr.baseLine = ClampToUint16(table[kMeasureBaseLine]);
-    const uint32_t format = Attrs().Intern(attr);
-    if (from == 0 && to >= line->Length()) {
-        // The characters and the end entry (those after it are no part of the text).
-        line->FillFormat(format);
-    } else {
-        for (uint32_t i = from; i < to; ++i) line->SetFormatAt(i, format);
-    }
+    SetRunFormat(Attrs(), line, from, to, attr, Attrs().Intern(attr));
     const char* text = line->Text();
     // In substitute display, letters of the first colour show as "*".
     const bool substitute = SubstituteDisplay && attr.textColor == 0;

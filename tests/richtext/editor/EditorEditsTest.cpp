@@ -209,6 +209,73 @@ TEST(EditorEdits, AnUndoMeasuresTheParagraphsBesideThoseItPutBack) {
     EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
 }
 
+// Letters set bold by the tool bar in a bold word carry the mark that their
+// bold is their own, which the saved text does not keep; they are measured
+// in one run with the word. Typed over and undone, they come back with
+// their marks, as the letters and looks were before the step.
+TEST(EditorEdits, AnUndoPutsBackTheMarksOfLettersMeasuredInOneRunWithOthers) {
+    TShownEditor e;
+    e.edit.SetText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 lorem {\\b ipsum} dolor\\par}");
+    TRtEditText& t = e.edit.Text();
+    const auto styles = [&t] {
+        std::vector<uint32_t> all;
+        for (const TLine* l = t.FirstPar()->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) all.push_back(t.GetAttr(l, int32_t(i)).style);
+        }
+        return all;
+    };
+    TEditorEdits edits(e.edit);
+    e.edit.Core().SetCursorIndex(9);  // within "ipsum"
+    edits.Apply({TEditStep::Bold, 0, 1});
+    e.Type(QStringLiteral("Cafe"));
+    const std::vector<uint32_t> before = styles();
+    ASSERT_EQ(before[9], afsBold | afsParStyleBold);  // the typed letters' own bold
+    ASSERT_EQ(before[8], afsBold);                    // the word's
+    edits.Apply(MoveStep(Qt::Key_Left, 3));
+    e.Type(QStringLiteral("xyz"));
+    edits.Apply({TEditStep::Undo});
+    EXPECT_EQ(e.Plain(), "lorem ipsCafeum dolor|");
+    EXPECT_EQ(styles(), before);
+}
+
+// Enter at the end of a keep chain that fills its page moves the chain to
+// the next page, the page count staying; in the plain view its lines keep
+// their places, but a page number among them shows the new page, as a whole
+// paint shows it.
+TEST(EditorEdits, ALineMovedToTheNextPageInItsPlaceShowsItsNewPageNumber) {
+    int moved = 0;
+    for (int fillers = 10; fillers < 40; ++fillers) {
+        SCOPED_TRACE(fillers);
+        std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                          "\\paperh7200\\margt720\\margb720\\f0\\fs20 ";
+        for (int i = 0; i < fillers; ++i) rtf += "Zeile\\par ";
+        rtf += "\\keepn Seite {\\field{\\*\\fldinst{PAGE}}{\\fldrslt{1}}}\\par Ende\\par\\pard ";
+        // Lines after the chain: the page count stays.
+        for (int i = 0; i < 5; ++i) rtf += "Zeile\\par ";
+        rtf += "Zeile}";
+        TShownEditor e;
+        e.edit.SetText(rtf);
+        TRtEditText& t = e.edit.Text();
+        const TParagraph* numbered = t.FirstPar();
+        for (int i = 0; i < fillers; ++i) numbered = numbered->next;
+        const uint16_t page = numbered->firstLine->pageNumber;
+        TEditorEdits edits(e.edit);
+        edits.Apply({TEditStep::DocumentEdge, 0, 0});  // Ctrl+End
+        edits.Apply(MoveStep(Qt::Key_Up, 6, false));
+        edits.Apply(MoveStep(Qt::Key_End, 1, false));  // after "Ende"
+        t.RepaintAll();
+        ShownView(e.edit);
+        edits.Apply({TEditStep::Enter});
+        edits.Apply({TEditStep::Enter});
+        const std::string shown = DifferenceFromAWholeRepaint(e.edit);
+        t.CompletePages();
+        if (numbered->firstLine->pageNumber == page) continue;
+        ++moved;
+        EXPECT_EQ(shown, "");
+    }
+    EXPECT_GT(moved, 0);  // the chain moved to the next page at some length
+}
+
 // An input method's commit types its letters as keys do: Chinese letters
 // committed into an empty paragraph, alone and after pages, are laid out and
 // shown as a whole layout and a whole paint give.
