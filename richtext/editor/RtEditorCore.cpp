@@ -781,6 +781,7 @@ void TRtEditorCore::DeleteWord(bool right) {
     if (t.Cursor.par != from.par && (from.par->IsCell() || t.Cursor.par->IsCell())) {
         // A word is never taken across the edge of a table cell (that would empty whole cells).
         t.UpdateSelection(nullptr, nullptr, true, 0, 0);
+        t.StartSelectionAtCursor(false);
         t.Cursor = from;
         ScrollAndRepaint();
         return;
@@ -793,6 +794,8 @@ void TRtEditorCore::DeleteWord(bool right) {
         if (taken) Changed();
     }
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    // The word was taken as a selection: the next Shift+key selects from where the cursor is left.
+    t.StartSelectionAtCursor(false);
     // A word taken out left the screen with the lines it changed, as a
     // Backspace does; a selection that stayed (a word that may not be
     // changed) leaves it with a whole paint.
