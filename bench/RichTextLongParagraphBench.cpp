@@ -545,13 +545,16 @@ BENCHMARK(BM_UndoAfterAKey)->Apply([](auto* b) { UndoKeys(b, int64_t{32} << 20);
 // A paste of plain text of 1 MB and 16 MB (words of 2 to 11 letters, a line
 // end about every 100 kB, or none) at the end of a text of one short
 // paragraph, in the shown editor control: its time, and that it went in.
+// 32 MB come in two halves of 16 MB, one pasted after the other, each timed.
+// With `composition` an input method's composition is open at the cursor:
+// it is taken out before each paste and laid in again after it, and the
+// input method asks all it may ask about the text after each (as a
+// platform's input context does when the editor tells it the cursor moved).
+// Targets: under 0.1 s for 1 MB and under 2 s for 16 MB on one core; with a
+// composition, about what the plain paste of as much text costs.
 namespace {
 
-void BM_PasteOfMegabytes(benchmark::State& state) {
-    const int64_t bytes = state.range(0);
-    const bool oneParagraph = state.range(1) != 0;
-    static const bool registered = (RegisterRtFormatClasses(), true);
-    (void)registered;
+QString PastedWords(int64_t bytes, bool oneParagraph) {
     std::mt19937 random{7};
     QString pasted;
     pasted.reserve(qsizetype(bytes + 16));
@@ -559,8 +562,24 @@ void BM_PasteOfMegabytes(benchmark::State& state) {
         for (int64_t letters = 2 + int64_t(random() % 10); letters > 0; --letters) pasted += QChar(char16_t(u'a' + random() % 26));
         pasted += !oneParagraph && pasted.size() % 100000 < 12 ? QChar(u'\n') : QChar(u' ');
     }
+    return pasted;
+}
+
+// Every question an input method may ask, as one event: the editor answers each.
+void AskEverything(TRtCustomRtfEdit& edit) {
+    QInputMethodQueryEvent questions(Qt::ImQueryAll);
+    QApplication::sendEvent(&edit, &questions);
+}
+
+void BM_PasteOfMegabytes(benchmark::State& state) {
+    const int64_t bytes = state.range(0);
+    const bool oneParagraph = state.range(1) != 0;
+    const bool composition = state.range(2) != 0;
+    const int64_t halves = bytes > (16 << 20) ? 2 : 1;
+    static const bool registered = (RegisterRtFormatClasses(), true);
+    (void)registered;
     QMimeData data;
-    data.setText(pasted);
+    data.setText(PastedWords(bytes / halves, oneParagraph));
     for (auto _ : state) {
         state.PauseTiming();
         auto edit = std::make_unique<TRtCustomRtfEdit>();
@@ -570,8 +589,15 @@ void BM_PasteOfMegabytes(benchmark::State& state) {
         edit->SetText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 start}");
         QCoreApplication::processEvents();
         edit->Core().SetCursorIndex(5);
+        if (composition) InputMethodEvent(*edit, QStringLiteral("zhongwen"), {});
         state.ResumeTiming();
-        const double took = Seconds([&] { edit->Core().PasteFromMime(data); });
+        double took = 0;
+        for (int64_t half = 0; half < halves; ++half) {
+            took += Seconds([&] {
+                edit->Core().PasteFromMime(data);
+                if (composition) AskEverything(*edit);
+            });
+        }
         state.SetIterationTime(took);
         state.PauseTiming();
         const int32_t length = edit->Core().GetTextLen();
@@ -584,11 +610,9 @@ void BM_PasteOfMegabytes(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PasteOfMegabytes)
-    ->Args({1 << 20, 0})
-    ->Args({1 << 20, 1})
-    ->Args({16 << 20, 0})
-    ->Args({16 << 20, 1})
-    ->ArgNames({"bytes", "one_paragraph"})
+    ->ArgsProduct({{1 << 20, 16 << 20}, {0, 1}, {0}})
+    ->ArgsProduct({{32 << 20}, {0, 1}, {0, 1}})
+    ->ArgNames({"bytes", "one_paragraph", "composition"})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

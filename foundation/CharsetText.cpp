@@ -460,6 +460,15 @@ std::u16string CharsetToWide(std::string_view bytes, uint8_t charset) {
     return DecodeCharsetText(bytes, charset).Text;
 }
 
+bool CharsetReadsAs(std::string_view bytes, uint8_t charset, std::u16string_view letters) {
+    if (IsDoubleByteCharset(charset)) return CharsetToWide(bytes, charset) == letters;
+    if (bytes.size() != letters.size()) return false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (CharsetByteToUnicode(static_cast<uint8_t>(bytes[i]), charset) != letters[i]) return false;
+    }
+    return true;
+}
+
 void AppendCharsetText(std::string_view bytes, uint8_t charset, std::u16string& out) {
     const CodePage* page = FindCodePage(charset);
     if (page != nullptr && page->width == Width::Double) {

@@ -21,6 +21,10 @@ struct TCharsetText {
 
 TCharsetText DecodeCharsetText(std::string_view bytes, uint8_t charset);
 std::u16string CharsetToWide(std::string_view bytes, uint8_t charset);
+// Whether CharsetToWide(bytes, charset) is `letters`: in a charset of one
+// byte a letter compared byte by byte, without making the decoded text (a
+// paste of megabytes asks it of its whole text).
+bool CharsetReadsAs(std::string_view bytes, uint8_t charset, std::u16string_view letters);
 // CharsetToWide's text appended to `out`.
 void AppendCharsetText(std::string_view bytes, uint8_t charset, std::u16string& out);
 // True for the charsets whose characters may take two bytes.

@@ -566,6 +566,10 @@ TextEngine::OutlineInfo TextEngine::Outline(const Face& face) { return {face.sca
 
 QRawFont TextEngine::ReferenceFont(const Face& face, uint16_t faceIndex) { return face.Reference(faceIndex).raw; }
 
+size_t TextEngine::FoundTableBytes(const Face& face) {
+    return face.reference->found.capacity() * sizeof(ReferenceFace::FoundGlyph);
+}
+
 QPainterPath TextEngine::GlyphPath(Face& face, Glyph glyph) {
     ReferenceFace& reference = face.Reference(glyph.face);
     auto it = reference.paths.constFind(glyph.index);

@@ -110,6 +110,10 @@ public:
     static QPainterPath GlyphPath(Face& face, Glyph glyph);
     // One of the faces at the reference size, for reading its font file.
     static QRawFont ReferenceFont(const Face& face, uint16_t faceIndex = 0);
+    // The bytes held by the table of the letters last found in the font's
+    // face (every size of the face shares it): it grows as letters put others
+    // out, up to a bound of 65,536 places.
+    static size_t FoundTableBytes(const Face& face);
 
     TextEngine();
     ~TextEngine();

@@ -51,12 +51,19 @@ constexpr qsizetype kMaxPastedBytes = qsizetype(64) << 20;
 
 bool IsWhiteForPaste(char ch) { return ch == '\t' || ch == '\n' || ch == '\r' || ch == ' ' || uint8_t(ch) == 160; }
 
-// Plain text from another program: line ends become paragraph ends (CR).
-QString PlainTextFrom(const QString& text) {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-    t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-    return t;
+// Plain text from another program: line ends (CR LF, LF) become paragraph
+// ends (CR), in one pass over the text (a paste may bring megabytes).
+std::u16string PlainTextFrom(const QString& text) {
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const auto size = size_t(text.size());
+    std::u16string plain(size, u'\0');
+    size_t length = 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (units[i] == u'\r' && i + 1 < size && units[i + 1] == u'\n') ++i;
+        plain[length++] = units[i] == u'\n' ? u'\r' : units[i];
+    }
+    plain.resize(length);
+    return plain;
 }
 
 // The character at the cursor: CR at the end of the paragraph.
@@ -2062,7 +2069,7 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     }
     std::string bytes;
     std::string format;
-    QString plain;
+    std::u16string plain;
     bool ownCopy = false;
     // Text was offered: none that came is a paste refused, not one of nothing.
     bool textOffered = false;
@@ -2082,10 +2089,10 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     const bool plainOffered = format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText();
     textOffered = textOffered || plainOffered;
     if (const QString text = plainOffered ? data.text() : QString(); text.size() > 0 && text.size() <= kMaxPastedBytes) {
-        plain = QString::fromStdU16String(TRtUtf16View::Entering(PlainTextFrom(text).toStdU16String()));
+        plain = TRtUtf16View::Entering(PlainTextFrom(text));
         format = "ANSI";
     }
-    if (format.empty() || (bytes.empty() && plain.isEmpty())) {
+    if (format.empty() || (bytes.empty() && plain.empty())) {
         // No text: a picture from another program goes in at the cursor.
         std::unique_ptr<TRtObject> picture = PictureFromMime(data);
         if (!picture) {
@@ -2115,14 +2122,15 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     TRestore<bool> asWritten(t.ReadingOwnCopy, ownCopy);
     return PasteAsOneStep([&] {
         t.DeleteSelection();
-        if (plain.isEmpty()) return ReadAtCursor(bytes, format, {});
+        if (plain.empty()) return ReadAtCursor(bytes, format, {});
         std::optional<TRestore<TAttr>> joinedLook;
-        if (std::optional<TMarksJoined> joined = TakeOutLetterJoiningMarks(plain.toStdU16String(), joinedLook)) {
-            plain = QString::fromStdU16String(joined->letters);
+        if (std::optional<TMarksJoined> joined = TakeOutLetterJoiningMarks(plain, joinedLook)) {
+            plain = std::move(joined->letters);
         }
-        std::u16string wide = QStringToWide(plain);
-        if (!ReadsAsTheSameLetters(t, plain, wide)) return ReadAtCursor({}, format, wide);
-        return ReadAtCursor(UnicodeToAnsi(plain), format, {});
+        bool lossless = true;
+        const std::string ansi = WideToAnsi(plain, &lossless);
+        if (!lossless || !ReadsAsTheSameLetters(t, ansi, plain)) return ReadAtCursor({}, format, plain);
+        return ReadAtCursor(ansi, format, {});
     });
 }
 
@@ -2130,12 +2138,11 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
 // where that font's charset reads those bytes as the same letters ("ó" is a
 // lead byte in a Chinese font, "σ" in a Greek one); elsewhere each letter
 // goes in a font whose charset holds it, as typed letters do.
-bool TRtEditorCore::ReadsAsTheSameLetters(TRtEditText& t, const QString& plain, const std::u16string& wide) {
-    if (!IsAnsiRepresentable(plain)) return false;
+bool TRtEditorCore::ReadsAsTheSameLetters(TRtEditText& t, std::string_view ansi, std::u16string_view letters) {
     const TTextHeader& header = t.Header();
     const uint8_t font = t.CurrentAttr.font;
     const uint8_t charset = font < header.Fonts.size() ? uint8_t(std::max(0, header.Fonts[font].charset)) : 0;
-    return CharsetToWide(UnicodeToAnsi(plain), charset) == wide;
+    return CharsetReadsAs(ansi, charset, letters);
 }
 
 // ================= stepping through the text character by character

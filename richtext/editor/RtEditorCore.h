@@ -1026,7 +1026,7 @@ private:
     template <typename F>
     bool InsertRowsAsOneStep(F&& insert);
     bool PasteMimeData(const QMimeData& data);
-    static bool ReadsAsTheSameLetters(TRtEditText& t, const QString& plain, const std::u16string& wide);
+    static bool ReadsAsTheSameLetters(TRtEditText& t, std::string_view ansi, std::u16string_view letters);
     // The input method's composition: its letters, its cursor (hidden when
     // not shown), and the looks it gives ranges of it.
     struct TPreeditFormat {

@@ -11,7 +11,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <typeinfo>
 #include <utility>
+
+namespace {
+
+// A byte that ProcessChar hands on to StoreChar alone: none that ends a
+// paragraph or the text, nor a form feed or a backslash.
+bool StoredAsItIs(uint8_t byte) { return byte != 0 && byte != 10 && byte != 12 && byte != 13 && byte != '\\'; }
+
+}  // namespace
 
 void TRtTextReader::SetStream(TStream& stream) {
     Input = &stream;
@@ -65,17 +75,21 @@ uint32_t TRtTextReader::FormatFor(const TAttr& attr) {
     return internedFormat_;
 }
 
-void TRtTextReader::StoreChar(char ch) {
-    if (LineChars > int32_t(Line->Capacity()) - 4) {
-        try {
-            Text->InsertLine(Line, FollowLineCapacity);
-        } catch (...) {
-            Result = 5;
-            throw;
-        }
-        Par->MarkChanged();
-        LineChars = 0;
+// A new piece after the current one where it has no room for one more byte.
+void TRtTextReader::MakeRoom() {
+    if (LineChars <= int32_t(Line->Capacity()) - 4) return;
+    try {
+        Text->InsertLine(Line, FollowLineCapacity);
+    } catch (...) {
+        Result = 5;
+        throw;
     }
+    Par->MarkChanged();
+    LineChars = 0;
+}
+
+void TRtTextReader::StoreChar(char ch) {
+    MakeRoom();
     const auto at = uint32_t(LineChars);
     Line->SetCharAt(at, ch);
     if (Line->HasAttrs()) {
@@ -92,6 +106,38 @@ void TRtTextReader::StoreChar(char ch) {
     ++CharCount;
     Line->SetLength(uint32_t(LineChars));
     TextSeen = true;
+}
+
+// What StoreChar does with each byte of the run, a piece's room at a time:
+// the bytes copied together, their attribute entries set in one loop, the
+// length set once.
+void TRtTextReader::StoreRun(const char* run, size_t count) {
+    if (count > 0 && SoftHyphenMark) {
+        StoreChar(*run++);  // the mark goes with the first byte alone
+        --count;
+    }
+    while (count > 0) {
+        MakeRoom();
+        const auto at = uint32_t(LineChars);
+        const auto room = uint32_t(std::max<int64_t>(1, int64_t(Line->Capacity()) - 3 - at));
+        const auto n = uint32_t(std::min<size_t>(count, room));
+        std::memcpy(Line->MutableText() + at, run, n);
+        if (Line->HasAttrs()) {
+            const uint32_t format = FormatFor(CurrentAttr);
+            for (uint32_t i = at; i < at + n; ++i) {
+                Line->SetFormatAt(i, format);
+                Line->SetWidthAt(i, CurrentAttr.width);
+            }
+            Line->SetFormatAt(at + n, format);
+        }
+        LineChars += int32_t(n);
+        ParChars += int32_t(n);
+        CharCount += int32_t(n);
+        Line->SetLength(uint32_t(LineChars));
+        TextSeen = true;
+        run += n;
+        count -= n;
+    }
 }
 
 void TRtTextReader::ShrinkLines(TParagraph* par) {
@@ -215,6 +261,8 @@ void TRtTextReader::ReadBytes(int64_t start, int32_t step) {
     letter_ = Utf8 ? LetterBefore : std::u16string();
     doubleByteFont_ = -1;
     afterReturn_ = false;
+    // A reader of another format handles every byte itself (ProcessChar).
+    const bool runsWhole = typeid(*this) == typeid(TRtTextReader);
     while (!StopReading && NextByte(byte)) {
         if (byte == 0 && NulEndsText) break;
         if (byte == 0) continue;
@@ -230,6 +278,14 @@ void TRtTextReader::ReadBytes(int64_t start, int32_t step) {
         if (!CharFonts.empty()) {
             const int64_t at = bufferOrigin_ + bufferIndex_ - 1 - start;
             if (at < int64_t(CharFonts.size())) CurrentAttr.font = CharFonts[size_t(at)];
+        } else if (runsWhole && StoredAsItIs(byte)) {
+            // The bytes up to the next one ProcessChar does more with go in together.
+            const char* run = buffer_.data() + bufferIndex_ - 1;
+            const int32_t first = bufferIndex_ - 1;
+            while (bufferIndex_ < bufferFill_ && StoredAsItIs(uint8_t(buffer_[size_t(bufferIndex_)]))) ++bufferIndex_;
+            afterReturn_ = false;
+            StoreRun(run, size_t(bufferIndex_ - first));
+            continue;
         }
         ProcessChar(char(byte));
     }

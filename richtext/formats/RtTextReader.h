@@ -93,7 +93,9 @@ private:
     // composed as far as a code page holds the letter they make.
     std::u16string letter_;
 
+    void MakeRoom();
     void StoreChar(char ch);
+    void StoreRun(const char* run, size_t count);
     void PutUtf8Byte(uint8_t byte);
     void PutLetter(char32_t letter);
     void PutPendingLetter();

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -1105,12 +1106,16 @@ void TRtRTFTextPaint::NoteEditedLines(TParagraph* first, const TLine* edited, TP
     const TLine* top = aligned ? first->firstLine : edited->prev ? edited->prev : edited;
     const int32_t moved = after ? TopOf(after) - before : 0;
     // A line of objects is painted again, as the lines after the edited ones
-    // would be (LinesMayMove): its fields may show another page now.
+    // would be (LinesMayMove): its fields may show another page now. The
+    // lines noted are found by their address (the first note of a line
+    // counts): a paste into a long paragraph notes a line for every one
+    // that it kept, and asks about as many.
+    std::unordered_map<const TLine*, int32_t> shownAt;
+    shownAt.reserve(shownLines_.size());
+    for (const auto& [line, y] : shownLines_) shownAt.try_emplace(line, y);
     const auto onlyMoved = [&](const TLine* l) {
-        for (const auto& [line, y] : shownLines_) {
-            if (line == l) return l->yPos - y == moved && !(l->flags & lfHasObjects);
-        }
-        return false;
+        const auto it = shownAt.find(l);
+        return it != shownAt.end() && l->yPos - it->second == moved && !(l->flags & lfHasObjects);
     };
     // Lines far below the view neither show nor are moved: they are not looked at.
     const std::pair<int32_t, int32_t> band = KeyBand();

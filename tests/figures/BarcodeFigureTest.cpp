@@ -602,8 +602,12 @@ TEST(BarcodeFigure, PrintedIntoAPdfItKeepsWholePrinterDotsAndDecodesAgain) {
     }
     ASSERT_TRUE(pdfPrinter.EndDoc());
 
-    const auto side = static_cast<int>(80 / 25.4 * dpi);
-    const test::GrayPage page = test::RenderPdf(pdf, dpi, 0, 0, side, side);
+    // The symbol with its quiet zones (turned, it stands 20 mm wide and 40 mm
+    // high about (40, 30) mm) in a window of 40 x 60 mm, not the page's first
+    // 80 x 80: zbarimg's work grows with the pixels it reads.
+    const auto pixels = [dpi](double mm) { return static_cast<int>(mm / 25.4 * dpi); };
+    const int left = pixels(20);
+    const test::GrayPage page = test::RenderPdf(pdf, dpi, left, 0, pixels(40), pixels(60));
     ASSERT_GT(page.width, 0);
     QImage picture(reinterpret_cast<const uchar*>(page.pixels.constData()), page.width, page.height, page.width,
                    QImage::Format_Grayscale8);
@@ -611,6 +615,6 @@ TEST(BarcodeFigure, PrintedIntoAPdfItKeepsWholePrinterDotsAndDecodesAgain) {
     gdi::Bitmap dots(page.width, page.height);
     for (int y = 0; y < page.height; ++y)
         for (int x = 0; x < page.width; ++x) dots.SetPixel(x, y, page.At(x, y) < 128 ? 0 : 0xFFFFFF);
-    EXPECT_EQ(BarRuns(dots, false, column, page.height), expected);
+    EXPECT_EQ(BarRuns(dots, false, column - left, page.height), expected);
     EXPECT_EQ(DecodeWithZbar(picture.copy(), zbarimg).toStdString(), "EAN-13:4006381333931\nEAN-5:52495");
 }

@@ -1,6 +1,8 @@
 // Bytes of a font's character set as Unicode, with the bytes each character came from.
 #include "foundation/CharsetText.h"
 
+#include "foundation/Codepage1252.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringEncoder>
 
@@ -45,6 +47,39 @@ TEST(CharsetText, DecodesByTheCharsetsCodePage) {
 // A character's byte is the lowest byte that the code page decodes to it,
 // for every character of 16 bits in every single-byte charset; in a
 // double-byte one a letter's bytes decode to it.
+// Whether a charset reads bytes as given letters is what decoding them
+// and comparing says, for bytes and letters of every script: Windows-1252
+// bytes of the letters (as a paste makes them), letters decoded from
+// random bytes and one of them changed, letters and marks alone, decomposed
+// letters, double-byte letters, in every charset that has a code page, the
+// symbol and default ones and one that has none.
+TEST(CharsetText, ReadsAsTheLettersItDecodesTo) {
+    const std::u16string letters = u"aZ09 é€ŠœŸ" u"αΩ" u"жЯ" u"אש" u"عم" u"ไก" u"ệơ" u"中文字" u"あア" u"한글" u"\u0301\u0323\u05B8"
+                                   u"e\u0301" u"\u1100\u1161" u"\uF061\uFFFD";
+    const std::vector<uint8_t> charsets = {0, 1, 2, 77, 128, 129, 134, 136, 161, 162, 163, 177, 178, 186, 204, 222, 238, 99};
+    std::mt19937 random(1217);
+    int readAs = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const uint8_t charset = charsets[random() % charsets.size()];
+        std::string bytes;
+        std::u16string text;
+        const size_t length = random() % 12;
+        if (round % 3 == 0) {
+            for (size_t i = 0; i < length; ++i) text += letters[random() % letters.size()];
+            bytes = WideToAnsi(text);
+        } else {
+            for (size_t i = 0; i < length; ++i) bytes += char(random() % 256);
+            text = CharsetToWide(bytes, charset);
+            if (round % 3 == 2 && !text.empty()) text[random() % text.size()] = letters[random() % letters.size()];
+        }
+        SCOPED_TRACE(testing::Message() << "charset " << int(charset) << ", round " << round);
+        const bool expected = CharsetToWide(bytes, charset) == text;
+        EXPECT_EQ(CharsetReadsAs(bytes, charset, text), expected);
+        readAs += expected;
+    }
+    EXPECT_GT(readAs, 1000) << "the cases that read as the letters are many";
+}
+
 TEST(CharsetText, EncodesAsTheCodePageDecodes) {
     for (const int charset : {0, 77, 161, 162, 163, 177, 178, 186, 204, 222, 238, 255}) {
         std::vector<int> lowest(0x10000, -1);

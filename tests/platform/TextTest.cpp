@@ -592,6 +592,42 @@ TEST(Text, ManyDifferentLettersAreFoundAsByAnEngineThatMeetsEachAlone) {
     }
 }
 
+// The table of letters found grows as letters put others out, and stops at
+// its bound: 65,536 places of 24 bytes (1,572,864 bytes) per face, however
+// many letters of however many charsets a face measures. Letters of a
+// private-use plane (which no face holds and none is asked for) in the five
+// code pages a letter is looked up for, in faces of several families,
+// weights and sizes: each face's table grows to its bound and no further.
+TEST(Text, TheTableOfLettersFoundStaysWithinItsBound) {
+    std::u16string text;
+    for (char32_t code = 0xF0000; code < 0xF8000; ++code) {
+        text += QChar::highSurrogate(code);
+        text += QChar::lowSurrogate(code);
+    }
+    std::thread([&] {
+        for (const auto& [family, weight, height] : {std::tuple{"Arial", FW_NORMAL, -12}, std::tuple{"Arial", FW_NORMAL, -40},
+                                                     std::tuple{"Times New Roman", FW_BOLD, -20},
+                                                     std::tuple{"Courier New", FW_NORMAL, -9}}) {
+            SCOPED_TRACE(testing::Message() << family << " " << weight << " " << height);
+            for (const uint8_t charset : {0, 134, 136, 128, 129}) {
+                LogFont font;
+                font.faceName = family;
+                font.weight = weight;
+                font.height = height;
+                font.charSet = charset;
+                TextEngine::Face& face = *TextEngine::Instance().Resolve(font);
+                TextEngine::Advances(face, text);
+                EXPECT_LE(TextEngine::FoundTableBytes(face), 1'572'864u);
+            }
+            LogFont font;
+            font.faceName = family;
+            font.weight = weight;
+            EXPECT_GT(TextEngine::FoundTableBytes(*TextEngine::Instance().Resolve(font)), 1'572'864u / 4)
+                << "the letters were enough to fill the table to its bound";
+        }
+    }).join();
+}
+
 // Random texts of several faces and sizes, drawn at random places (their
 // origins on every quarter pixel, under a mapping that scales by 2/3) and
 // cut by random clip rectangles, one of them cutting the letters' rows just

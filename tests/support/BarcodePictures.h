@@ -31,7 +31,11 @@ inline QString DecodeWithZbar(const QImage& picture, const QString& zbarimg) {
     // UPC symbols as themselves, not as EAN-13; add-ons as symbols of their own.
     process.start(zbarimg, {QStringLiteral("-q"), QStringLiteral("-Supca.enable"), QStringLiteral("-Supce.enable"),
                             QStringLiteral("-Sean2.enable"), QStringLiteral("-Sean5.enable"), file});
-    process.waitForFinished(30000);
+    // Waited for until it ends, however busy the machine: a time limit of its
+    // own killed it there (the test's entry has ctest's limit for a hang).
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
+        return QStringLiteral("(zbarimg did not end: %1)").arg(process.errorString());
+    }
     QStringList lines = QString::fromLatin1(process.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
     lines.sort();
     return lines.join(QLatin1Char('\n'));

@@ -70,7 +70,7 @@ inline GrayPage RenderPdf(const QString& pdf, int dpi, int x, int y, int w, int 
     render.start(QStandardPaths::findExecutable("pdftoppm"),
                  {"-f", QString::number(pageNumber), "-l", QString::number(pageNumber), "-r", QString::number(dpi), "-gray", "-aa", "no", "-aaVector", "no", "-x", QString::number(x), "-y",
                   QString::number(y), "-W", QString::number(w), "-H", QString::number(h), "-singlefile", pdf, base});
-    if (!render.waitForFinished(60000)) return {};
+    if (!render.waitForFinished(-1)) return {};  // until it ends, however busy the machine
     QFile file(base + ".pgm");
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray data = file.readAll();
@@ -121,7 +121,7 @@ inline QImage RenderPdfColour(const QString& pdf, int dpi) {
     QProcess render;
     render.start(QStandardPaths::findExecutable("pdftoppm"), {"-r", QString::number(dpi), "-png", "-aa", "no", "-aaVector",
                                                              "no", "-singlefile", "-f", "1", "-l", "1", pdf, base});
-    if (!render.waitForFinished(60000)) return {};
+    if (!render.waitForFinished(-1)) return {};  // until it ends, however busy the machine
     return QImage(base + ".png");
 }
 

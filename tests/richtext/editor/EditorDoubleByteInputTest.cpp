@@ -217,6 +217,52 @@ TEST(EditorDoubleByteInput, WesternLettersAfterALetterOfAnotherCharsetStayTheirL
     }
 }
 
+// A paste of plain text checks once, over its whole text, whether the font
+// at the cursor reads the text's Windows-1252 bytes as the same letters, and
+// reads the text in as those bytes where it does: random texts of every
+// script (whole and decomposed letters, marks alone, double-byte letters, a
+// letter no code page holds), pasted after a letter of a font of each
+// charset, come in as the same letters as the same text committed by an
+// input method, which takes each letter on its own (in fonts that may
+// differ: a pasted letter goes in the font of the letter before it where
+// that holds it), and leave out as many.
+TEST(EditorDoubleByteInput, RandomTextsPastedComeInAsCommittedTextComesIn) {
+    const QStringList pool = {QStringLiteral("a"),      QStringLiteral("Z"),      QStringLiteral(" "),
+                              QStringLiteral("é"),      QStringLiteral("e\u0301"), QStringLiteral("\u0301"),
+                              QStringLiteral("\u0323"), QStringLiteral("ß€"),     QStringLiteral("σΩ"),
+                              QStringLiteral("Жя"),     QStringLiteral("שׁ"),     QStringLiteral("ก"),
+                              QStringLiteral("ệ"),      QStringLiteral("e\u0302\u0323"), QStringLiteral("中"),
+                              QStringLiteral("あ"),     QStringLiteral("한"),     QStringLiteral("😀"),
+                              QStringLiteral("Ł"),      QStringLiteral("ó")};
+    const struct {
+        int charset;
+        const char* rtfLetter;
+    } runs[] = {{0, "x"}, {134, "\\'d6\\'d0"}, {128, "\\'8a\\'bf"}, {129, "\\'c7\\'d1"}, {136, "\\'a4\\'a4"},
+                {161, "\\'d9"}, {204, "\\'c6"}, {238, "\\'a3"}, {177, "\\'f9"}, {222, "\\'a1"}};
+    std::mt19937 random(1712);
+    TTellingEditor editors[2];
+    for (int round = 0; round < 40; ++round) {
+        const auto& run = runs[size_t(round) % std::size(runs)];
+        QString text;
+        for (int pieces = 1 + int(random() % 6); pieces > 0; --pieces) text += pool[qsizetype(random() % pool.size())];
+        SCOPED_TRACE(testing::Message() << "charset " << run.charset << ": " << text.toStdString());
+        QString texts[2];
+        int64_t leftOut[2] = {0, 0};
+        for (const int road : {1, 2}) {
+            TTellingEditor& e = editors[road - 1];
+            e.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset" + std::to_string(run.charset) +
+                           " Arial;}}\\f1\\fs24 " + run.rtfLetter + "}");
+            e.Key(Qt::Key_End);
+            const int64_t before = e.edit.Text().LettersLeftOut();
+            kRoads[road].second(e, text);
+            texts[road - 1] = e.Letters();
+            leftOut[road - 1] = e.edit.Text().LettersLeftOut() - before;
+        }
+        EXPECT_EQ(texts[1].toStdString(), texts[0].toStdString());
+        EXPECT_EQ(leftOut[1], leftOut[0]);
+    }
+}
+
 // Each letter shows in the editor, in the room the layout gives it, wherever
 // a face of the system holds it: Hangul too, from a face that fontconfig
 // counts for no Korean ("Droid Sans Fallback" holds 가 and no other letter of

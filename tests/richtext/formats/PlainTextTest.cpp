@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,79 @@ TEST(PlainTextReader, ReportsProgressOverTheStream) {
     ASSERT_GE(gauge.size(), 3u);
     EXPECT_GT(gauge[gauge.size() / 2], 0);
     EXPECT_EQ(gauge.back(), 0) << "the gauge is cleared at the end";
+}
+
+namespace {
+
+// The reader as every other format's reader runs it: each byte on its own
+// through ProcessChar (a reader of another class stores no runs).
+class TByteByByteReader : public TRtTextReader {};
+
+// Everything the reader left in the text: each piece's characters, its
+// attribute entries up to the end entry and its widths, and the
+// paragraphs' page breaks.
+std::string Pieces(const TRtRTFText& text) {
+    std::string dump;
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+        dump += p->Has(pfPageBreak) ? "\n[page]" : "\n[par]";
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            dump += "\n" + std::string(l->Text(), l->Length()) + " |";
+            if (!l->HasAttrs()) continue;
+            for (uint32_t i = 0; i <= l->Length() && i < l->Capacity(); ++i) dump += " " + std::to_string(l->FormatAt(i));
+            dump += " /";
+            for (uint32_t i = 0; i < l->Length(); ++i) dump += " " + std::to_string(l->WidthAt(i));
+        }
+    }
+    return dump;
+}
+
+}  // namespace
+
+// The plain reader stores a run of bytes that go in as they are together;
+// what it leaves is what the reader that takes each byte alone leaves, for
+// any bytes: paragraph and line ends, NULs, form feeds, backslashes and
+// bytes beyond ASCII among runs of every length, across the pieces' and the
+// read buffer's edges, with a soft hyphen mark and a measured width.
+TEST(PlainTextReader, RunsStoredTogetherLeaveWhatByteByByteReadingLeaves) {
+    std::mt19937 random(20261217);
+    const std::string special = std::string("\r\n\f\\\x80\xe9\xff", 7) + std::string(1, '\0');
+    for (int round = 0; round < 40; ++round) {
+        std::string bytes;
+        const size_t size = round % 8 == 0 ? 17000 + random() % 3000 : random() % 700;
+        while (bytes.size() < size) {
+            if (random() % 4 == 0) {
+                bytes += special[random() % (round % 3 == 0 ? special.size() : special.size() - 1)];
+            } else {
+                bytes.append(random() % 300, char('a' + random() % 26));
+            }
+        }
+        const bool formFeeds = round % 2 == 1;
+        const bool hyphen = round % 5 == 0;
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << bytes.size() << " bytes");
+        std::string read[2];
+        int64_t counts[2] = {0, 0};
+        int64_t ends[2] = {0, 0};
+        for (const bool whole : {true, false}) {
+            TRtRTFText text;
+            if (formFeeds) text.Header().LoadOptions |= OptionBit(loANSIFormfeedCode);
+            TRtTextReader runs;
+            TByteByByteReader alone;
+            TRtTextReader& reader = whole ? runs : alone;
+            reader.LineCapacity = int32_t(4 + round % 70);
+            reader.FollowLineCapacity = int32_t(4 + round % 250);
+            reader.SoftHyphenMark = hyphen;
+            text.CurrentAttr.width = uint16_t(7 + round);
+            text.CurrentAttr.style = round % 3 == 0 ? afsBold : 0;
+            TMemoryStream in = StreamOf(bytes);
+            ReadInto(text, reader, in);
+            read[whole] = Pieces(text);
+            counts[whole] = reader.CharCount;
+            ends[whole] = in.Position();
+        }
+        EXPECT_EQ(read[true], read[false]);
+        EXPECT_EQ(counts[true], counts[false]);
+        EXPECT_EQ(ends[true], ends[false]) << "a NUL ends the text at the same place";
+    }
 }
 
 TEST(PlainTextWriter, ParagraphsBecomeBytes) {
