@@ -894,6 +894,7 @@ void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
     if (State.inTable) cellTextOpen_ = true;
     if (cellBreak_) {
         const TAttr look = cellBreak_->attr;
+        if (cellIndex_ == 0) openCellBreaks_.push_back({Par, ParChars, *cellBreak_});
         cellBreak_.reset();
         StoreWithAttr(kLineBreakChar, look);
     }
@@ -1761,6 +1762,8 @@ void TRtRtfReader::EndLastParagraph() {
     if (lastParagraphEnded_) return;
     lastParagraphEnded_ = true;
     cellBreak_.reset();
+    // A text that ends in the text of a row's first cell that no \cell ended.
+    if (cellTextOpen_ && cellIndex_ == 0) ReadOpenCellAsParagraphs();
     if (rowEndedLast_) {
         DropParagraphAfterTable();
         if (Par->IsCell()) return;
@@ -1771,7 +1774,8 @@ void TRtRtfReader::EndLastParagraph() {
         State.listOverride = 0;
         State.props.numberStyle = 0;
     }
-    if (lastCell_ && lastCell_->Has(pfNextCell)) BreakOpenRow();
+    // A row that the text ends in ends there, its cells given room as at "\row".
+    if (lastCell_ && lastCell_->Has(pfNextCell)) EndRow();
     EndParagraphLook();
     // A section break at the text's end starts nothing after it.
     if (Par == sectionBreakPar_ && Line == Par->firstLine && LineChars == 0) Par->flags &= ~pfPageBreak;

@@ -456,13 +456,33 @@ private:
     void EndCell();
     void EndRow();
     void EndCellLeftOpen();
+    // Paragraphs that "\intbl" puts in a table but that no "\cell" ends (text
+    // after "\row" that keeps "\intbl", as fpdoc writes it) read as a cell,
+    // its paragraphs parted by line breaks, until text outside the table
+    // shows that no cell ends them: then they are the paragraphs they were,
+    // each in the look it ended with (an empty one too), not a table.
+    struct TOpenCellBreak {
+        TParagraph* par = nullptr;
+        int32_t offset = 0;  // of the line break in the paragraph
+        TGroupState look;    // in force at the paragraph's end
+    };
+    std::vector<TOpenCellBreak> openCellBreaks_;
+    void ReadOpenCellAsParagraphs();
+    bool SplitAtOpenCellBreak(TParagraph* par, int32_t offset);
     // A table's offsets follow from its last row and the page at the end of the read.
     struct TTableExtent {
         int32_t left = 0;
         int32_t largest = 0;
         int32_t align = 0;
         int32_t gap = 0;
+        bool fillsText = false;  // a row that names no cell edges: as wide as the text
     };
+    // A row whose cell definitions give some of its cells no room (none
+    // given, fewer than its cells, edges that do not go right) gets its
+    // cells' widths anew at its end (ShareRowWidths).
+    bool rowEdgesBackward_ = false;  // an edge at or left of the one before it
+    void GiveCellsRoom(size_t cells, TTableExtent& extent);
+    void ShareRowWidths(size_t cells, const std::vector<int64_t>& twips);
     std::unordered_map<uint32_t, TTableExtent> tableExtents_;
     void SetTableOffsets(uint32_t id, const TTableExtent& extent);
     void BreakOpenRow();

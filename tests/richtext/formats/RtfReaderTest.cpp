@@ -484,20 +484,17 @@ TEST(RtfReader, DegenerateRowsStayWellFormed) {
     const TCase cases[] = {
         // Every cell edge equals the left edge: read as a row without cell definitions.
         {"{\\rtf1\\trowd\\trleft500\\cellx500\\cellx500\\intbl a\\cell b\\cell\\row}",
-         {{"a", 0, 10, kFirst}, {"b", 10, 10, kLast}}},
+         {{"a", 0, 128, kFirst}, {"b", 128, 127, kLast}}},
         {"{\\rtf1\\trowd\\trleft900\\cellx100\\cellx200\\intbl a\\cell b\\cell\\row}",
-         {{"a", 0, 10, kFirst}, {"b", 10, 10, kLast}}},
+         {{"a", 0, 128, kFirst}, {"b", 128, 127, kLast}}},
         // Cells without any row definition, and a row left open by the end of the text.
-        {"{\\rtf1\\intbl a\\cell b\\cell}", {{"a", 0, 10, kFirst}, {"b", 10, 10, kLast}, {"", -1, -1, 0}}},
+        {"{\\rtf1\\intbl a\\cell b\\cell}", {{"a", 0, 128, kFirst}, {"b", 128, 127, kLast}, {"", -1, -1, 0}}},
         // A paragraph end between cells breaks the row.
         {"{\\rtf1\\trowd\\cellx100\\cellx200\\intbl a\\cell\\pard x\\par\\intbl b\\cell\\row}",
          {{"a", 0, 128, pfTableCell}, {"x", -1, -1, 0}, {"b", 0, 128, pfTableCell}}},
         // A row 100 inches in: its cells reach as far again beyond its left edge.
         {"{\\rtf1\\trowd\\trleft144000\\cellx146550\\cellx149100\\intbl a\\cell b\\cell\\row}",
          {{"a", 0, 128, kFirst}, {"b", 128, 127, kLast}}},
-        // More cells than definitions: the extra cells share what is left.
-        {"{\\rtf1\\trowd\\cellx255\\intbl a\\cell b\\cell c\\cell\\row}",
-         {{"a", 0, 255, kFirst}, {"b", 255, 0, kMiddle}, {"c", 255, 0, kLast}}},
     };
     for (const TCase& c : cases) {
         const TRtfRead read(c.rtf);
@@ -511,6 +508,46 @@ TEST(RtfReader, DegenerateRowsStayWellFormed) {
     int32_t total = 0;
     for (const TParagraph* p = read.text.FirstPar(); p; p = p->next) total += p->extra ? p->extra->width : 0;
     EXPECT_EQ(total, kRowWidth) << "a row never passes 255";
+}
+
+// Every cell gets room for its text, whatever edges its row gives: a row
+// that gives none (as fpdoc writes every row) shares the text's width among
+// its cells; edges that do not go right (out of order, zero, negative)
+// share the row's width among them, as LibreOffice shows them; cells beyond
+// the last edge are each as wide as the cells before them on average.
+TEST(RtfReader, EveryCellGetsRoomWhateverEdgesItsRowGives) {
+    struct TCase {
+        const char* row;
+        std::vector<TCellSeen> cells;
+        std::pair<int32_t, int32_t> offsets;  // of the table, left and right, in twips
+    };
+    const TCase cases[] = {
+        {"\\trowd\\pard\\intbl Name\\cell\\pard\\intbl Seite\\cell\\row",
+         {{"Name", 0, 128, kFirst}, {"Seite", 128, 127, kLast}}, {0, 0}},
+        {"\\trowd\\trleft300\\intbl a\\cell b\\cell c\\cell\\row",
+         {{"a", 0, 85, kFirst}, {"b", 85, 85, kMiddle}, {"c", 170, 85, kLast}}, {300, 0}},
+        {"\\trowd\\cellx4000\\cellx2000\\cellx6000\\intbl a\\cell b\\cell c\\cell\\row",
+         {{"a", 0, 85, kFirst}, {"b", 85, 85, kMiddle}, {"c", 170, 85, kLast}}, {0, 4000}},
+        {"\\trowd\\cellx0\\cellx-500\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row",
+         {{"a", 0, 85, kFirst}, {"b", 85, 85, kMiddle}, {"c", 170, 85, kLast}}, {0, 7000}},
+        // Edges of 1000 and 3000 twips, the third cell the average, 2000.
+        {"\\trowd\\cellx1000\\cellx4000\\intbl a\\cell b\\cell c\\cell\\row",
+         {{"a", 0, 43, kFirst}, {"b", 43, 127, kMiddle}, {"c", 170, 85, kLast}}, {0, 4000}},
+        // An inner table's cells go into the outer cell, which gets its room.
+        {"\\trowd\\intbl x\\nestcell y\\nestcell{\\*\\nesttableprops\\trowd\\nestrow}\\cell z\\cell\\row",
+         {{"x\ty", 0, 128, kFirst}, {"z", 128, 127, kLast}}, {0, 0}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.row);
+        TRtfRead read(std::string("{\\rtf1\\ansi\\paperw12000\\margl1000\\margr1000 ") + c.row + "\\pard Nach\\par}");
+        std::vector<TCellSeen> expected = c.cells;
+        expected.push_back({"Nach", -1, -1, 0});
+        expected.push_back({"", -1, -1, 0});
+        EXPECT_EQ(CellsOf(read.text), expected);
+        const TRtTableItem* table = read.text.Tables().GetTableData(int32_t(read.Par(0).extra->tableId));
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(std::pair(table->a, table->b), c.offsets);
+    }
 }
 
 // Paragraph styles of the style sheet give their formatting to the
