@@ -140,6 +140,7 @@ void TRtRtfReader::ResetRead() {
     footnoteText_.clear();
     footnoteBytes_.clear();
     footnoteAnchorPending_ = false;
+    markOnTrial_.reset();
     pendingPoint_ = 0;
     unnamedPoints_.clear();
     namedPoints_.reset();
@@ -392,6 +393,7 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         // In a footnote's text the word repeats its anchor.
         if (State.destination == TDestination::Footnote) {
             footnoteAnchorAhead_ = false;
+            DecideFootnoteMark(false);
         } else {
             footnoteAnchorPending_ = true;
         }

@@ -625,7 +625,8 @@ private:
     void ReturnToBody();
     void DropHeaderFooter();
 
-    // Footnotes: the character before the footnote group is its anchor.
+    // Footnotes: the character before the footnote group is its anchor where
+    // the note's text repeats it, else the note is numbered.
     static constexpr size_t kMaxFootnoteText = 4096;
     int32_t footnoteId_ = 0;
     char footnoteAnchor_ = 0;
@@ -634,6 +635,18 @@ private:
     bool footnoteAnchorPending_ = false;  // "\chftn": the anchor is the footnote's own mark
     bool footnoteAnchorAhead_ = false;    // the text may still start with the repeated anchor
     void BeginFootnote();
+    // The letter before a note that no "\chftn" numbers, taken as its mark
+    // until the note's text tells whether it repeats it: its place and look.
+    struct TMarkOnTrial {
+        TLine* line = nullptr;
+        int32_t index = 0;
+        TAttr look;
+    };
+    std::optional<TMarkOnTrial> markOnTrial_;
+    // A letter that the note's text does not repeat is no mark: it goes
+    // back to the text, and the note is numbered.
+    void DecideFootnoteMark(bool repeated);
+    void StoreNumberedAnchor(TAttr look);
     // A destination that starts inside a footnote's text.
     void BeginFootnoteDestination(int32_t action);
     void FootnoteByte(char ch);

@@ -130,8 +130,16 @@ TEST(RTFDrawerTokens, FromRtf) {
 TEST(RTFDrawerTokens, ANoteGoesWithItsOwnMark) {
     const TokenCase cases[] = {
         {"{Zeichen{\\super *{\\*\\footnote * Mit Stern.}} und}", {"w:Zeichen", "s: ", "w:und"}},
-        {"{Text*{\\*\\footnote x} y}", {"w:Text", "s: ", "w:y"}},
-        {"{{\\fonttbl{\\f1\\fcharset128 Mincho;}}\\f1 \\'82\\'a0\\'82\\'a2{\\*\\footnote x}}", {"w:\x82\xa0"}},
+        {"{Text*{\\*\\footnote * x} y}", {"w:Text", "s: ", "w:y"}},
+        {"{{\\fonttbl{\\f1\\fcharset128 Mincho;}}\\f1 \\'82\\'a0\\'82\\'a2{\\*\\footnote \\'82\\'a2 x}}", {"w:\x82\xa0"}},
+        {"{Text\\u8224?{\\*\\footnote \\u8224? Kreuz.}}", {"w:Text"}},
+        // A note whose text does not repeat the letter before it names no
+        // mark: the letter stays, as the editor and LibreOffice keep it.
+        {"{Text*{\\*\\footnote x} y}", {"w:Text*", "s: ", "w:y"}},
+        {"{\\pard Fu\\'dfnote{\\footnote Ohne Zeichen.} und}", {"a0", "w:Fu\xdfnote", "s: ", "w:und"}},
+        {"{Einleitung#{\\footnote TOC_0}${\\footnote Einleitung}}", {"w:Einleitung#", "w:$"}},
+        {"{Zahl{\\footnote{\\super\\chftn} l} Leer{\\footnote}}", {"w:Zahl", "s: ", "w:Leer"}},
+        {"{{\\fonttbl{\\f1\\fcharset128 Mincho;}}\\f1 \\'82\\'a0\\'82\\'a2{\\*\\footnote x}}", {"w:\x82\xa0", "w:\x82\xa2"}},
         // Numbered notes, as word processors write them with and without "\*".
         {"{Text{\\super\\chftn{\\*\\footnote\\chftn Note.}} Ende}", {"w:Text", "s: ", "w:Ende"}},
         {"{Text{\\super\\chftn}{\\footnote \\pard\\plain{\\super\\chftn} Note.} Ende}", {"w:Text", "s: ", "w:Ende"}},

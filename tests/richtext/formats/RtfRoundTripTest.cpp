@@ -799,10 +799,11 @@ TEST(RtfWriter, FootnotesRoundTrip) {
     copy.Load(rtf);
     EXPECT_EQ(notes(copy.text), expected);
 
-    // Automatic text can be an anchor; an insert point's character cannot.
+    // Automatic text can be an anchor that the note repeats; an insert
+    // point's character cannot, and the note is numbered.
     TRtfText marks;
-    marks.Load("{\\rtf1 \\inaut1 Preis{\\footnote x}, {\\field{\\*\\fldinst MERGEFIELD Ort}{\\fldrslt %}}{\\footnote y}}");
-    EXPECT_EQ(notes(marks.text), (std::vector<std::string>{"s:x/0", "?:y/0"}));
+    marks.Load("{\\rtf1 \\inaut1 Preis{\\footnote s x}, {\\field{\\*\\fldinst MERGEFIELD Ort}{\\fldrslt %}}{\\footnote y}}");
+    EXPECT_EQ(notes(marks.text), (std::vector<std::string>{"s:x/0", "*:y/0"}));
     ExpectStableRoundTrip(marks);
 }
 
@@ -2383,7 +2384,7 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
          }},
         {"{\\rtf1\\ansi a{\\footnote \\lquote x\\rquote\\endash y{\\*\\fldinst{PAGE}}{\\*\\bkmkstart z}}\\par}",
          [](TRtRTFText& t) {
-             EXPECT_EQ(TextOf(t), "a|");
+             EXPECT_EQ(TextOf(t), "a*|");
              EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"\u2018x\u2019\u2013y"});
          }},
         // A link keeps its text and target whatever words its result holds: a style's here.
