@@ -461,11 +461,16 @@ bool TRTFBasicDrawer::PutCodedLetter(TRTFParser& parser, char32_t code) {
     uint8_t charset = own;
     // A letter that a double-byte font holds is drawn in it, as its bytes there.
     if (std::string bytes; code >= 0x80 && IsDoubleByteCharset(own) && UnicodeToDoubleByte(code, own, bytes)) {
-        HandleText(parser, bytes);
+        PutCodedBytes(parser, bytes, own);
         return true;
     }
     if (own == gdi::SYMBOL_CHARSET && code >= kSymbolAreaFirst && code <= kSymbolAreaLast) {
         byte = static_cast<uint8_t>(code & 0xFF);  // a symbol font's glyph by its own code
+    } else if (own == gdi::SYMBOL_CHARSET && code < 0x80) {
+        // Else a letter by its code is that letter, as the editor reads it:
+        // an ASCII one in the Western code page, not the symbol font's sign.
+        charset = gdi::ANSI_CHARSET;
+        byte = static_cast<uint8_t>(code);
     } else if (!CharsetHolding(code, own, charset, byte)) {
         // A space or hyphen of its own as the nearest letter; else a letter
         // of two bytes; else the fallback stands for it.
@@ -475,10 +480,21 @@ bool TRTFBasicDrawer::PutCodedLetter(TRTFParser& parser, char32_t code) {
         }
         return PutLetterOfTwoBytes(parser, code);
     }
-    CurrentFont.Charset = charset;
-    HandleText(parser, std::string(1, static_cast<char>(byte)));
-    CurrentFont.Charset = own;
+    PutCodedBytes(parser, std::string(1, static_cast<char>(byte)), charset);
     return true;
+}
+
+void TRTFBasicDrawer::PutCodedBytes(TRTFParser& parser, const std::string& bytes, uint8_t charset) {
+    // Bytes made from a letter's code are that letter in the charset they
+    // were made for, as the rich-text editor stores them: the rule for the
+    // file's own bytes in a font of the system's or a foreign code page
+    // (PutForeignText) does not read them again.
+    const uint8_t own = CurrentFont.Charset;
+    const bool decoding = std::exchange(decoding_, true);
+    CurrentFont.Charset = charset;
+    HandleText(parser, bytes);
+    CurrentFont.Charset = own;
+    decoding_ = decoding;
 }
 
 void TRTFBasicDrawer::TakeStar(bool keep) {
@@ -529,10 +545,7 @@ bool TRTFBasicDrawer::PutLetterOfTwoBytes(TRTFParser& parser, char32_t code) {
     std::string bytes;
     uint8_t charset = kVietnameseCharset;
     if (!VietnameseSpelling(code, bytes) && !DoubleByteSpelling(code, charset, bytes)) return false;
-    const uint8_t own = CurrentFont.Charset;
-    CurrentFont.Charset = charset;
-    HandleText(parser, bytes);
-    CurrentFont.Charset = own;
+    PutCodedBytes(parser, bytes, charset);
     return true;
 }
 
@@ -547,7 +560,7 @@ void TRTFBasicDrawer::PutStandIn(TRTFParser& parser, char32_t nearest, char plai
     uint8_t byte = 0;
     const bool held = CurrentFont.Charset != gdi::SYMBOL_CHARSET && !IsDoubleByteCharset(CurrentFont.Charset) &&
                       UnicodeToCharsetByte(nearest, CurrentFont.Charset, byte);
-    HandleText(parser, std::string(1, held ? static_cast<char>(byte) : plain));
+    PutCodedBytes(parser, std::string(1, held ? static_cast<char>(byte) : plain), CurrentFont.Charset);
 }
 
 void TRTFBasicDrawer::HandleText(TRTFParser& parser, const std::string& text) {

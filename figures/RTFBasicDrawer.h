@@ -223,6 +223,7 @@ private:
     // kept; its fallback text ("\uc" bytes) is then dropped.
     void HandleUnicode(TRTFParser& parser, int32_t value);
     bool PutLetterOfTwoBytes(TRTFParser& parser, char32_t code);
+    void PutCodedBytes(TRTFParser& parser, const std::string& bytes, uint8_t charset);
     // The same without the fallback: false where no font draws the letter.
     bool PutCodedLetter(TRTFParser& parser, char32_t code);
     // "\*" makes its group ignorable unless the word after it is one the

@@ -560,6 +560,10 @@ void TRtRtfReader::ReadUnicode(int32_t value) {
         SymbolAreaCharacter(code);
         return;
     }
+    if (State.destination == TDestination::LevelText || State.destination == TDestination::NumberingTextBefore ||
+        State.destination == TDestination::NumberingTextAfter) {
+        numbering_.codedLetters = true;
+    }
     if (PutCodedLetter(code)) FallbackToSkip = State.unicodeSkip;
 }
 
@@ -608,6 +612,17 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
     // A font without a name (a text without a font table) is Arial, which its variant names it.
     const bool variants = text && !Header->HasLoadOption(loIgnoreFonts) && State.attr.font < kFontCount;
     const bool baseUnnamed = variants && Header->Fonts[State.attr.font].name.empty();
+    // A letter by its code is that letter in a font of the symbol charset
+    // too, whose bytes are its own signs (an "A" there shows an Alpha): it is
+    // placed from the font's variant of the Western code page.
+    if (variants && FontCharset(State.attr.font) == gdi::SYMBOL_CHARSET) {
+        const int32_t letters = Header->FontVariant(State.attr.font, gdi::ANSI_CHARSET, true);
+        if (letters < 0 || letters >= kFontCount) return false;
+        const uint8_t own = std::exchange(State.attr.font, uint8_t(letters));
+        const bool put = PutCharacter(code);
+        State.attr.font = own;
+        return put;
+    }
     // A letter that a double-byte font holds stays in it, as its bytes there
     // (the writer writes a letter of such a font so, with those bytes after it).
     if (variants && code >= 0x80 && IsDoubleByteCharset(FontCharset(State.attr.font)) &&
@@ -618,9 +633,8 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
     // stays in it, spelt so (the writer writes such a pair as the one letter
     // it is, its two bytes after it), before a code page that holds it whole.
     if (variants && FontCharset(State.attr.font) == kVietnameseCharset && PutSpeltLetter(code)) return true;
-    const bool placed = variants
-                            ? Header->PlaceCharacter(State.attr.font, code, font, byte)
-                            : ByteOfCharacter(code, byte);
+    const bool placed = variants ? Header->PlaceCharacter(State.attr.font, code, font, byte)
+                                 : ByteOfCharacter(code, byte);
     const bool variantPlaced = placed || (variants && (PutSpeltLetter(code) || PutDoubleByteCharacter(code)));
     if (baseUnnamed && !Header->Fonts[State.attr.font].name.empty()) variantBases_[State.attr.font] = true;
     if (!placed) return variantPlaced;  // else the fallback stands
@@ -953,6 +967,9 @@ void TRtRtfReader::EndFontEntry() {
     const bool existed = namedFonts() == before;
     TRtFontEntry& entry = Header->Fonts[size_t(index)];
     if (entry.charset < 0 && charset >= 0) entry.charset = charset;
+    // A charset the file names holds, also for a face whose name is that of a
+    // symbol font (the variant of "Symbol" that letters by code went into).
+    if (!existed && fontCharset_ >= 0) entry.charset = fontCharset_;
     if (!existed) entry.familyPitch = fontFamily_;
     fontMap_[size_t(fontNumber_)] = int16_t(index);
     fontCodePages_[size_t(index)] = fontCharset_ == gdi::DEFAULT_CHARSET ? kRtfSystemCodePage : fontCharset_ >= 0 ? 0 : -1;

@@ -163,6 +163,8 @@ public:
         std::string textAfter;
         std::string levelText;  // the list table's level text, its length byte first
         bool symbolArea = false;  // the text came as symbol-font codes of \u
+        bool codedLetters = false;  // the text came as letters by their codes (\u outside that area)
+        bool symbolFont = false;    // the font named is of the symbol charset
     };
 
 protected:

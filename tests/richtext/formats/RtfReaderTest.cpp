@@ -737,8 +737,9 @@ TEST(RtfReader, ReadsFootersPicturesAndCyrillicAsWordProcessorsWriteThem) {
 // A "\u" character that the font's code page lacks is taken in the same font
 // with a code page that has it, a double-byte one for Chinese, Japanese and
 // Korean (kana and hangul in their own, a run in the code page of the letter
-// before); a symbol font has no other code page, and a character no code page
-// holds (an emoji, given as two halves) keeps its fallback text.
+// before), from a symbol font too, whose bytes are its own signs; a
+// character no code page holds (an emoji, given as two halves) keeps its
+// fallback text.
 TEST(RtfReader, UnicodeOutsideTheFontsCodePage) {
     struct TCase {
         std::string rtf;
@@ -748,7 +749,7 @@ TEST(RtfReader, UnicodeOutsideTheFontsCodePage) {
     const std::vector<TCase> cases = {
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 a\\uc1\\u1055?\\u945?b}", "a\xcf\xe1" "b", {0, 204, 161, 0}},
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}\\f0 \\u1055?\\u228?}", "\xcf\xe4", {204, 0}},
-        {"{\\rtf1{\\fonttbl{\\f0 Symbol;}}\\f0 a\\uc0\\u1055 b}", "ab", {2, 2}},
+        {"{\\rtf1{\\fonttbl{\\f0 Symbol;}}\\f0 a\\uc0\\u1055 b}", "a\xcf" "b", {2, 204, 2}},
         {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\u20013?b}", "a\xd6\xd0" "b", {-1, 134, 134, -1}},
         {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\u12398?\\u26085?}", "\x82\xcc\x93\xfa", {128, 128, 128, 128}},
         {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\u54620?\\u22283?}", "\xc7\xd1\xcf\xd0", {129, 129, 129, 129}},
@@ -942,6 +943,22 @@ TEST(RtfReader, SymbolFontBulletsBecomeTheEngineBullet) {
     EXPECT_EQ(read.Paragraphs()[1], std::string(1, char(RtEngine().BulletChar)) + "u Ende");
     EXPECT_EQ(read.FontAt(1, 0).name, RtEngine().BulletFontName);
     EXPECT_EQ(read.FontAt(1, 1).name, "Symbol");
+}
+
+// A letter by its code is that letter in a font of the symbol charset too,
+// whatever its face and whether a fallback follows it (as LibreOffice reads
+// it); only the codes U+F020 to U+F0FF are the font's own signs.
+TEST(RtfReader, LettersByCodeInASymbolFontAreThoseLetters) {
+    for (const std::string face : {"Symbol", "Wingdings", "OpenSymbol", "Marlett"}) {
+        SCOPED_TRACE(face);
+        const TRtfRead read("{\\rtf1\\ansi{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}{\\f1\\fnil\\fcharset2 " +
+                            face + ";}}\\pard\\f1 \\u65 A\\u183\\'b7\\u8226\\'95{\\uc0\\u8226}\\u-3913 ?\\u945 a\\u9642 ?\\par}");
+        // The Symbol font's bullet is the engine's (Wingdings' 0x6C).
+        const std::string sign = face == "Symbol" ? "\uf06c" : "\uf0b7";
+        // A letter that no code page holds keeps its fallback, in the symbol font.
+        EXPECT_EQ(read.Unicode(), "A\u00b7\u2022\u2022" + sign + "\u03b1\uf03f\n\n");
+        EXPECT_NE(read.FontAt(0, 0).charset, gdi::SYMBOL_CHARSET) << "an A, not the font's Alpha";
+    }
 }
 
 TEST(RtfReader, UnicodeOutsideTheBodyIsTakenOnce) {
