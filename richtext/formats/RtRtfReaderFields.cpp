@@ -170,7 +170,9 @@ void TRtRtfReader::SetShownLetters(TRtObjectField& field, const std::u16string& 
 }
 
 void TRtRtfReader::InstructionByte(char ch) {
-    if (fieldInstruction_.size() >= kMaxInstruction) return;
+    // Control characters are no text here either (the writer writes an
+    // instruction's letters as read).
+    if (fieldInstruction_.size() >= kMaxInstruction || RtIsControlByte(ch)) return;
     fieldInstruction_ += ch;
     if (InstructionCharset() != instructionCharset_) TakeInstructionBytes();
     instructionCharset_ = InstructionCharset();
@@ -178,7 +180,7 @@ void TRtRtfReader::InstructionByte(char ch) {
 }
 
 void TRtRtfReader::InstructionLetter(char32_t code) {
-    if (fieldInstruction_.size() >= kMaxInstruction) return;
+    if (fieldInstruction_.size() >= kMaxInstruction || (code < 32 && RtIsControlByte(char(code)))) return;
     // The bytes name a letter the code page lacks as a reader without "\u" would: by its fallback.
     uint8_t byte = 0;
     fieldInstruction_ += ByteOfCharacter(code, byte) ? char(byte) : '?';

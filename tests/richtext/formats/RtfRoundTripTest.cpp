@@ -2071,6 +2071,11 @@ TEST(RtfWriter, ControlCharactersAreNotWritten) {
     Fill(text.text, {"Za\x17" "C\x14x\x1fy\tz"});
     const std::string rtf = text.Save();
     EXPECT_NE(rtf.find("ZaCxy\\tab z"), rtf.npos) << rtf;
+    // Nor in a field's instruction, by their codes or as bytes.
+    TRtfText field;
+    field.Load("{\\rtf1\\ansi{\\field{\\*\\fldinst{EQ P\\uc0\\u3 f1\\'17x\\u31 y}}{\\fldrslt }}\\par}");
+    const std::string written = ExpectStableRoundTrip(field);
+    EXPECT_NE(written.find("{\\*\\fldinst{EQ Pf1xy}}"), written.npos) << written;
 }
 
 // A long paragraph of letters of two bytes is kept in lines of a few hundred
