@@ -245,7 +245,9 @@ void TRtRtfReader::StartRowDefinition() {
 
 void TRtRtfReader::AddCellEdge(int32_t edge) {
     const int32_t right = std::clamp(edge, 0, std::max(0, rowLeft_) + kMaxRowTwips);
-    if (right <= (cellDefs_.empty() ? rowLeft_ : cellDefs_.back().right)) rowEdgesBackward_ = true;
+    // An edge equal to the one before gives a cell of no width, as our writing
+    // gives a cell the engine merged into the one before: that one is kept.
+    if (cellDefs_.empty() ? right <= rowLeft_ : right < cellDefs_.back().right) rowEdgesBackward_ = true;
     rowLargest_ = std::max(rowLargest_, right);
     if (nextCell_.mergesWithPrevious && !cellDefs_.empty()) {
         // A merged cell widens the one before it.
@@ -439,12 +441,7 @@ void TRtRtfReader::GiveCellsRoom(size_t cells, TTableExtent& extent) {
         return;
     }
     const int64_t span = int64_t(rowLargest_) - rowLeft_;
-    // A cell that the edges left no room (a merged or swallowed one's place
-    // taken by text) is one whose edge does not go right.
-    bool roomless = false;
-    const TParagraph* cell = lastCell_;
-    for (size_t i = 0; i < cells && cell; ++i, cell = cell->prev) roomless = roomless || !cell->extra || cell->extra->width == 0;
-    if (rowEdgesBackward_ || roomless) {
+    if (rowEdgesBackward_) {
         ShareRowWidths(cells, std::vector<int64_t>(cells, 1));
         return;
     }
