@@ -192,6 +192,7 @@ void TRTFBasicDrawer::StartReading() {
     nestedLinkDepth_ = 0;
     linkMark_ = false;
     noteNumbered_ = false;
+    noteMark_ = {};
     lastLetterDrawn_ = false;
     field_ = {};
     language_ = 0;
@@ -224,6 +225,8 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
         IgnoreDepth = 0;
         Ignoring = false;
     }
+    // A note whose text ended without repeating the letter before it names no mark.
+    if (depth < noteMark_.Depth) DecideNoteMark(false);
     if (depth < formTextDepth_) formTextDepth_ = 0;
     if (depth < formDepth_) formDepth_ = 0;
     if (depth < instructionSkipDepth_) instructionSkipDepth_ = 0;
@@ -275,11 +278,12 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
     if (starDepth_ > 0) TakeStar(KeepsGroupAfterStar(name));
     // A footnote in a group of its own, ignorable or not, goes with its mark.
     if (name == "footnote" && (!Ignoring || IgnoreDepth == parser.Depth)) {
-        if (Destination == kDestBody || Destination == kDestField) DropNoteMark();
+        if (Destination == kDestBody || Destination == kDestField) TryNoteMark(parser.Depth);
         IgnoreDepth = parser.Depth;
         Ignoring = true;
         return;
     }
+    if (Ignoring && noteMark_.Depth > 0) NoteWord(name, value);
     if (Destination == kDestField) {
         // An ignorable group in a field's result (a shape's properties) is no
         // text; the instruction of a field in it is read (whether it is a link).
@@ -457,11 +461,16 @@ bool TRTFBasicDrawer::PutCodedLetter(TRTFParser& parser, char32_t code) {
     uint8_t charset = own;
     // A letter that a double-byte font holds is drawn in it, as its bytes there.
     if (std::string bytes; code >= 0x80 && IsDoubleByteCharset(own) && UnicodeToDoubleByte(code, own, bytes)) {
-        HandleText(parser, bytes);
+        PutCodedBytes(parser, bytes, own);
         return true;
     }
     if (own == gdi::SYMBOL_CHARSET && code >= kSymbolAreaFirst && code <= kSymbolAreaLast) {
         byte = static_cast<uint8_t>(code & 0xFF);  // a symbol font's glyph by its own code
+    } else if (own == gdi::SYMBOL_CHARSET && code < 0x80) {
+        // Else a letter by its code is that letter, as the editor reads it:
+        // an ASCII one in the Western code page, not the symbol font's sign.
+        charset = gdi::ANSI_CHARSET;
+        byte = static_cast<uint8_t>(code);
     } else if (!CharsetHolding(code, own, charset, byte)) {
         // A space or hyphen of its own as the nearest letter; else a letter
         // of two bytes; else the fallback stands for it.
@@ -471,10 +480,21 @@ bool TRTFBasicDrawer::PutCodedLetter(TRTFParser& parser, char32_t code) {
         }
         return PutLetterOfTwoBytes(parser, code);
     }
-    CurrentFont.Charset = charset;
-    HandleText(parser, std::string(1, static_cast<char>(byte)));
-    CurrentFont.Charset = own;
+    PutCodedBytes(parser, std::string(1, static_cast<char>(byte)), charset);
     return true;
+}
+
+void TRTFBasicDrawer::PutCodedBytes(TRTFParser& parser, const std::string& bytes, uint8_t charset) {
+    // Bytes made from a letter's code are that letter in the charset they
+    // were made for, as the rich-text editor stores them: the rule for the
+    // file's own bytes in a font of the system's or a foreign code page
+    // (PutForeignText) does not read them again.
+    const uint8_t own = CurrentFont.Charset;
+    const bool decoding = std::exchange(decoding_, true);
+    CurrentFont.Charset = charset;
+    HandleText(parser, bytes);
+    CurrentFont.Charset = own;
+    decoding_ = decoding;
 }
 
 void TRTFBasicDrawer::TakeStar(bool keep) {
@@ -525,10 +545,7 @@ bool TRTFBasicDrawer::PutLetterOfTwoBytes(TRTFParser& parser, char32_t code) {
     std::string bytes;
     uint8_t charset = kVietnameseCharset;
     if (!VietnameseSpelling(code, bytes) && !DoubleByteSpelling(code, charset, bytes)) return false;
-    const uint8_t own = CurrentFont.Charset;
-    CurrentFont.Charset = charset;
-    HandleText(parser, bytes);
-    CurrentFont.Charset = own;
+    PutCodedBytes(parser, bytes, charset);
     return true;
 }
 
@@ -543,7 +560,7 @@ void TRTFBasicDrawer::PutStandIn(TRTFParser& parser, char32_t nearest, char plai
     uint8_t byte = 0;
     const bool held = CurrentFont.Charset != gdi::SYMBOL_CHARSET && !IsDoubleByteCharset(CurrentFont.Charset) &&
                       UnicodeToCharsetByte(nearest, CurrentFont.Charset, byte);
-    HandleText(parser, std::string(1, held ? static_cast<char>(byte) : plain));
+    PutCodedBytes(parser, std::string(1, held ? static_cast<char>(byte) : plain), CurrentFont.Charset);
 }
 
 void TRTFBasicDrawer::HandleText(TRTFParser& parser, const std::string& text) {
@@ -556,7 +573,10 @@ void TRTFBasicDrawer::HandleText(TRTFParser& parser, const std::string& text) {
     }
     // Text right after "\*" belongs to the ignorable group.
     if (starDepth_ > 0) TakeStar(false);
-    if (Ignoring) return;
+    if (Ignoring) {
+        NoteText(text);
+        return;
+    }
     if (codePage_ != 0 && !decoding_ && !InFieldInstruction && (Destination == kDestBody || Destination == kDestField) &&
         std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; })) {
         PutForeignText(parser, text);
@@ -621,21 +641,56 @@ TRTFFontState TRTFBasicDrawer::LinkLook(TRTFFontState font) const {
     return font;
 }
 
-void TRTFBasicDrawer::DropNoteMark() {
+void TRTFBasicDrawer::TryNoteMark(int32_t depth) {
+    noteMark_ = {};
     if (std::exchange(noteNumbered_, false) || !std::exchange(lastLetterDrawn_, false)) return;
+    size_t index = 0, at = 0;
+    if (!LastLetter(index, at)) return;
+    const TRTFTokenList::Record& token = Tokens.At(index);
+    const std::string_view text = Tokens.Text(token);
+    const std::string letter(text.substr(at));
+    const std::u16string code = CharsetToWide(letter, Tokens.Style(token).Font.Charset);
+    noteMark_ = {depth, index, at, letter, code.empty() ? u'\0' : code.front()};
+}
+
+void TRTFBasicDrawer::NoteWord(const std::string& name, int32_t value) {
+    // The note's own number in its text: the letter before it is no mark.
+    if (name == "chftn") DecideNoteMark(false);
+    if (name == "u") DecideNoteMark(static_cast<char16_t>(value) == noteMark_.Code);
+}
+
+void TRTFBasicDrawer::NoteText(std::string_view text) {
+    if (noteMark_.Depth == 0) return;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (static_cast<uint8_t>(text[at]) <= ' ') continue;
+        DecideNoteMark(text.substr(at, noteMark_.Letter.size()) == noteMark_.Letter);
+        return;
+    }
+}
+
+void TRTFBasicDrawer::DecideNoteMark(bool repeated) {
+    const TNoteMark mark = std::exchange(noteMark_, {});
+    if (!repeated || mark.Depth == 0 || mark.Token >= Tokens.size()) return;
+    TRTFTokenList::Record& token = Tokens.At(mark.Token);
+    token.Length = static_cast<uint32_t>(mark.At);
+    if (token.Length == 0 && mark.Token + 1 == Tokens.size()) Tokens.PopBack();
+}
+
+bool TRTFBasicDrawer::LastLetter(size_t& index, size_t& at) const {
     for (size_t i = Tokens.size(); i-- > 0;) {
-        TRTFTokenList::Record& token = Tokens.At(i);
+        const TRTFTokenList::Record& token = Tokens.At(i);
         if (token.Kind == kTokenAlignment) continue;
-        if (token.Kind != kTokenWord && token.Kind != kTokenSpace) return;
+        if (token.Kind != kTokenWord && token.Kind != kTokenSpace) return false;
         const std::string_view text = Tokens.Text(token);
         if (text.empty()) continue;  // the break after a hyphen
         const uint8_t charset = Tokens.Style(token).Font.Charset;
         size_t last = 0;
-        for (size_t at = 0; at < text.size(); at += CharsetCharLength(text, at, charset)) last = at;
-        token.Length = static_cast<uint32_t>(last);
-        if (token.Length == 0 && i + 1 == Tokens.size()) Tokens.PopBack();
-        return;
+        for (size_t next = 0; next < text.size(); next += CharsetCharLength(text, next, charset)) last = next;
+        index = i;
+        at = last;
+        return true;
     }
+    return false;
 }
 
 void TRTFBasicDrawer::FlushBodyText() {

@@ -199,9 +199,22 @@ private:
     TRTFFontState LinkLook(TRTFFontState font) const;
     bool linkMark_ = false;  // "uldb", kept per group
     // A footnote ("footnote") is not drawn, nor the mark the text gives it:
-    // the last letter before it, as the rich-text engine takes it, unless
-    // "chftn" numbered the note or the letter before it is none drawn.
-    void DropNoteMark();
+    // the last letter before it where the note's text repeats that letter
+    // first, as the rich-text engine takes it; a note that "chftn" numbers,
+    // or whose text starts otherwise, has no letter of the text as its mark.
+    struct TNoteMark {
+        int32_t Depth = 0;  // of the note's group while its text may still repeat the letter
+        size_t Token = 0;
+        size_t At = 0;  // where the letter starts in its token
+        std::string Letter;
+        char16_t Code = 0;
+    };
+    TNoteMark noteMark_;
+    void TryNoteMark(int32_t depth);
+    void NoteText(std::string_view text);
+    void NoteWord(const std::string& name, int32_t value);
+    void DecideNoteMark(bool repeated);
+    bool LastLetter(size_t& index, size_t& at) const;
     bool noteNumbered_ = false;
     bool lastLetterDrawn_ = false;
     // A letter given by its code ("\u"): its bytes in the current font's
@@ -210,6 +223,7 @@ private:
     // kept; its fallback text ("\uc" bytes) is then dropped.
     void HandleUnicode(TRTFParser& parser, int32_t value);
     bool PutLetterOfTwoBytes(TRTFParser& parser, char32_t code);
+    void PutCodedBytes(TRTFParser& parser, const std::string& bytes, uint8_t charset);
     // The same without the fallback: false where no font draws the letter.
     bool PutCodedLetter(TRTFParser& parser, char32_t code);
     // "\*" makes its group ignorable unless the word after it is one the

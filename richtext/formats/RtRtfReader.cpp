@@ -140,6 +140,7 @@ void TRtRtfReader::ResetRead() {
     footnoteText_.clear();
     footnoteBytes_.clear();
     footnoteAnchorPending_ = false;
+    markOnTrial_.reset();
     pendingPoint_ = 0;
     unnamedPoints_.clear();
     namedPoints_.reset();
@@ -392,6 +393,7 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         // In a footnote's text the word repeats its anchor.
         if (State.destination == TDestination::Footnote) {
             footnoteAnchorAhead_ = false;
+            DecideFootnoteMark(false);
         } else {
             footnoteAnchorPending_ = true;
         }
@@ -558,6 +560,10 @@ void TRtRtfReader::ReadUnicode(int32_t value) {
         SymbolAreaCharacter(code);
         return;
     }
+    if (State.destination == TDestination::LevelText || State.destination == TDestination::NumberingTextBefore ||
+        State.destination == TDestination::NumberingTextAfter) {
+        numbering_.codedLetters = true;
+    }
     if (PutCodedLetter(code)) FallbackToSkip = State.unicodeSkip;
 }
 
@@ -606,6 +612,17 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
     // A font without a name (a text without a font table) is Arial, which its variant names it.
     const bool variants = text && !Header->HasLoadOption(loIgnoreFonts) && State.attr.font < kFontCount;
     const bool baseUnnamed = variants && Header->Fonts[State.attr.font].name.empty();
+    // A letter by its code is that letter in a font of the symbol charset
+    // too, whose bytes are its own signs (an "A" there shows an Alpha): it is
+    // placed from the font's variant of the Western code page.
+    if (variants && FontCharset(State.attr.font) == gdi::SYMBOL_CHARSET) {
+        const int32_t letters = Header->FontVariant(State.attr.font, gdi::ANSI_CHARSET, true);
+        if (letters < 0 || letters >= kFontCount) return false;
+        const uint8_t own = std::exchange(State.attr.font, uint8_t(letters));
+        const bool put = PutCharacter(code);
+        State.attr.font = own;
+        return put;
+    }
     // A letter that a double-byte font holds stays in it, as its bytes there
     // (the writer writes a letter of such a font so, with those bytes after it).
     if (variants && code >= 0x80 && IsDoubleByteCharset(FontCharset(State.attr.font)) &&
@@ -616,9 +633,8 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
     // stays in it, spelt so (the writer writes such a pair as the one letter
     // it is, its two bytes after it), before a code page that holds it whole.
     if (variants && FontCharset(State.attr.font) == kVietnameseCharset && PutSpeltLetter(code)) return true;
-    const bool placed = variants
-                            ? Header->PlaceCharacter(State.attr.font, code, font, byte)
-                            : ByteOfCharacter(code, byte);
+    const bool placed = variants ? Header->PlaceCharacter(State.attr.font, code, font, byte)
+                                 : ByteOfCharacter(code, byte);
     const bool variantPlaced = placed || (variants && (PutSpeltLetter(code) || PutDoubleByteCharacter(code)));
     if (baseUnnamed && !Header->Fonts[State.attr.font].name.empty()) variantBases_[State.attr.font] = true;
     if (!placed) return variantPlaced;  // else the fallback stands
@@ -894,6 +910,7 @@ void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
     if (State.inTable) cellTextOpen_ = true;
     if (cellBreak_) {
         const TAttr look = cellBreak_->attr;
+        if (cellIndex_ == 0) openCellBreaks_.push_back({Par, ParChars, *cellBreak_});
         cellBreak_.reset();
         StoreWithAttr(kLineBreakChar, look);
     }
@@ -950,6 +967,9 @@ void TRtRtfReader::EndFontEntry() {
     const bool existed = namedFonts() == before;
     TRtFontEntry& entry = Header->Fonts[size_t(index)];
     if (entry.charset < 0 && charset >= 0) entry.charset = charset;
+    // A charset the file names holds, also for a face whose name is that of a
+    // symbol font (the variant of "Symbol" that letters by code went into).
+    if (!existed && fontCharset_ >= 0) entry.charset = fontCharset_;
     if (!existed) entry.familyPitch = fontFamily_;
     fontMap_[size_t(fontNumber_)] = int16_t(index);
     fontCodePages_[size_t(index)] = fontCharset_ == gdi::DEFAULT_CHARSET ? kRtfSystemCodePage : fontCharset_ >= 0 ? 0 : -1;
@@ -1761,6 +1781,8 @@ void TRtRtfReader::EndLastParagraph() {
     if (lastParagraphEnded_) return;
     lastParagraphEnded_ = true;
     cellBreak_.reset();
+    // A text that ends in the text of a row's first cell that no \cell ended.
+    if (cellTextOpen_ && cellIndex_ == 0) ReadOpenCellAsParagraphs();
     if (rowEndedLast_) {
         DropParagraphAfterTable();
         if (Par->IsCell()) return;
@@ -1771,7 +1793,8 @@ void TRtRtfReader::EndLastParagraph() {
         State.listOverride = 0;
         State.props.numberStyle = 0;
     }
-    if (lastCell_ && lastCell_->Has(pfNextCell)) BreakOpenRow();
+    // A row that the text ends in ends there, its cells given room as at "\row".
+    if (lastCell_ && lastCell_->Has(pfNextCell)) EndRow();
     EndParagraphLook();
     // A section break at the text's end starts nothing after it.
     if (Par == sectionBreakPar_ && Line == Par->firstLine && LineChars == 0) Par->flags &= ~pfPageBreak;

@@ -163,6 +163,8 @@ public:
         std::string textAfter;
         std::string levelText;  // the list table's level text, its length byte first
         bool symbolArea = false;  // the text came as symbol-font codes of \u
+        bool codedLetters = false;  // the text came as letters by their codes (\u outside that area)
+        bool symbolFont = false;    // the font named is of the symbol charset
     };
 
 protected:
@@ -456,13 +458,33 @@ private:
     void EndCell();
     void EndRow();
     void EndCellLeftOpen();
+    // Paragraphs that "\intbl" puts in a table but that no "\cell" ends (text
+    // after "\row" that keeps "\intbl", as fpdoc writes it) read as a cell,
+    // its paragraphs parted by line breaks, until text outside the table
+    // shows that no cell ends them: then they are the paragraphs they were,
+    // each in the look it ended with (an empty one too), not a table.
+    struct TOpenCellBreak {
+        TParagraph* par = nullptr;
+        int32_t offset = 0;  // of the line break in the paragraph
+        TGroupState look;    // in force at the paragraph's end
+    };
+    std::vector<TOpenCellBreak> openCellBreaks_;
+    void ReadOpenCellAsParagraphs();
+    bool SplitAtOpenCellBreak(TParagraph* par, int32_t offset);
     // A table's offsets follow from its last row and the page at the end of the read.
     struct TTableExtent {
         int32_t left = 0;
         int32_t largest = 0;
         int32_t align = 0;
         int32_t gap = 0;
+        bool fillsText = false;  // a row that names no cell edges: as wide as the text
     };
+    // A row whose cell definitions give some of its cells no room (none
+    // given, fewer than its cells, edges that do not go right) gets its
+    // cells' widths anew at its end (ShareRowWidths).
+    bool rowEdgesBackward_ = false;  // an edge at or left of the one before it
+    void GiveCellsRoom(size_t cells, TTableExtent& extent);
+    void ShareRowWidths(size_t cells, const std::vector<int64_t>& twips);
     std::unordered_map<uint32_t, TTableExtent> tableExtents_;
     void SetTableOffsets(uint32_t id, const TTableExtent& extent);
     void BreakOpenRow();
@@ -605,7 +627,8 @@ private:
     void ReturnToBody();
     void DropHeaderFooter();
 
-    // Footnotes: the character before the footnote group is its anchor.
+    // Footnotes: the character before the footnote group is its anchor where
+    // the note's text repeats it, else the note is numbered.
     static constexpr size_t kMaxFootnoteText = 4096;
     int32_t footnoteId_ = 0;
     char footnoteAnchor_ = 0;
@@ -614,6 +637,18 @@ private:
     bool footnoteAnchorPending_ = false;  // "\chftn": the anchor is the footnote's own mark
     bool footnoteAnchorAhead_ = false;    // the text may still start with the repeated anchor
     void BeginFootnote();
+    // The letter before a note that no "\chftn" numbers, taken as its mark
+    // until the note's text tells whether it repeats it: its place and look.
+    struct TMarkOnTrial {
+        TLine* line = nullptr;
+        int32_t index = 0;
+        TAttr look;
+    };
+    std::optional<TMarkOnTrial> markOnTrial_;
+    // A letter that the note's text does not repeat is no mark: it goes
+    // back to the text, and the note is numbered.
+    void DecideFootnoteMark(bool repeated);
+    void StoreNumberedAnchor(TAttr look);
     // A destination that starts inside a footnote's text.
     void BeginFootnoteDestination(int32_t action);
     void FootnoteByte(char ch);

@@ -6,6 +6,7 @@
 #include "platform/gdi/GdiTypes.h"
 #include "richtext/formats/RtFieldResult.h"
 #include "richtext/formats/RtRtfWriter.h"
+#include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/RtFootnoteList.h"
 #include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtLanguageIds.h"
@@ -169,7 +170,9 @@ void TRtRtfReader::SetShownLetters(TRtObjectField& field, const std::u16string& 
 }
 
 void TRtRtfReader::InstructionByte(char ch) {
-    if (fieldInstruction_.size() >= kMaxInstruction) return;
+    // Control characters are no text here either (the writer writes an
+    // instruction's letters as read).
+    if (fieldInstruction_.size() >= kMaxInstruction || RtIsControlByte(ch)) return;
     fieldInstruction_ += ch;
     if (InstructionCharset() != instructionCharset_) TakeInstructionBytes();
     instructionCharset_ = InstructionCharset();
@@ -177,7 +180,7 @@ void TRtRtfReader::InstructionByte(char ch) {
 }
 
 void TRtRtfReader::InstructionLetter(char32_t code) {
-    if (fieldInstruction_.size() >= kMaxInstruction) return;
+    if (fieldInstruction_.size() >= kMaxInstruction || (code < 32 && RtIsControlByte(char(code)))) return;
     // The bytes name a letter the code page lacks as a reader without "\u" would: by its fallback.
     uint8_t byte = 0;
     fieldInstruction_ += ByteOfCharacter(code, byte) ? char(byte) : '?';
@@ -669,8 +672,9 @@ void TRtRtfReader::BeginFootnote() {
     footnoteText_.clear();
     footnoteBytes_.clear();
     footnoteAnchorAhead_ = true;
-    // The character stored last becomes the anchor, unless it marks
-    // something else or the word processor gave a mark of its own.
+    // The character stored last is the anchor where the note's text repeats
+    // it (a mark of the word processor's own, as "*"); until the text tells,
+    // it is taken as such. A note that names no mark at all is numbered.
     const TAttr last = LineChars > 0 ? Text->GetAttr(Line, LineChars - 1) : TAttr{};
     const bool taken = last.Has(afsIsObject | afsIsInsertpoint | afsIsFootnote);
     if (LineChars > 0 && !pending && !taken) {
@@ -679,14 +683,31 @@ void TRtRtfReader::BeginFootnote() {
         anchor.reference = footnoteId_;
         Text->PutAttr(Line, LineChars - 1, anchor);
         footnoteAnchor_ = Line->CharAt(uint32_t(LineChars - 1));
+        markOnTrial_ = TMarkOnTrial{Line, LineChars - 1, last};
     } else {
-        TAttr anchor = State.attr;
-        anchor.style = (anchor.style | afsIsFootnote) & ~(afsHidden | afsSuper | afsIsObject | afsIsInsertpoint);
-        anchor.reference = footnoteId_;
-        footnoteAnchor_ = pending ? '*' : '?';
-        StoreWithAttr(footnoteAnchor_, anchor);
+        if (!pending) Text->Footnotes().FindItem(footnoteId_)->kind = kFootnoteAutoNumber;
+        StoreNumberedAnchor(State.attr);
     }
     State.destination = TDestination::Footnote;
+}
+
+void TRtRtfReader::StoreNumberedAnchor(TAttr look) {
+    look.style = (look.style | afsIsFootnote) & ~(afsHidden | afsSuper | afsIsObject | afsIsInsertpoint);
+    look.reference = footnoteId_;
+    footnoteAnchor_ = '*';
+    StoreWithAttr(footnoteAnchor_, look);
+}
+
+void TRtRtfReader::DecideFootnoteMark(bool repeated) {
+    if (!markOnTrial_) return;
+    const TMarkOnTrial trial = *std::exchange(markOnTrial_, std::nullopt);
+    if (repeated) return;
+    // The note's text does not repeat the letter before it: that letter is
+    // text, and the note, which names no mark, is numbered (as LibreOffice
+    // numbers it), its number after the letter.
+    Text->PutAttr(trial.line, trial.index, trial.look);
+    if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->kind = kFootnoteAutoNumber;
+    StoreNumberedAnchor(trial.look);
 }
 
 void TRtRtfReader::BeginFootnoteDestination(int32_t action) {
@@ -725,6 +746,7 @@ bool TRtRtfReader::FootnoteAnchorRepeated(bool anchor, bool blankOrControl) {
     // and a TAB; control characters are no text.
     if (!footnoteAnchorAhead_ || (blankOrControl && !anchor)) return false;
     footnoteAnchorAhead_ = false;
+    DecideFootnoteMark(anchor);
     return anchor;
 }
 
@@ -739,6 +761,7 @@ void TRtRtfReader::FootnoteBreak() {
 }
 
 void TRtRtfReader::EndFootnote() {
+    DecideFootnoteMark(false);
     TakeFootnoteBytes();
     std::u16string text = std::exchange(footnoteText_, {});
     // TABs are no text; nor are blanks and breaks at the start, before and

@@ -44,8 +44,16 @@ void AppendNumberLetter(std::string& text, char ch, size_t limit) {
 }
 
 // The bullet of the font "Symbol", given as its \u code, as the engine's own
-// bullet, which the engine draws whether that font is installed or not.
+// bullet, which the engine draws whether that font is installed or not. A
+// text given as letters by their codes is those letters, also where it names
+// a font of the symbol charset, whose bytes would be that font's own signs
+// (LibreOffice writes its bullet "\u8226" in OpenSymbol): they show in the
+// paragraph's font.
 void TakeEngineBullet(TRtRtfReader::TNumberingLevel& level) {
+    if (level.codedLetters && !level.symbolArea && level.symbolFont) {
+        level.font.clear();
+        return;
+    }
     if (!level.symbolArea || level.kind != rt_bullet || !SameTextAscii(level.font, "Symbol")) return;
     if (level.textBefore != "\xB7" || !level.textAfter.empty()) return;
     level.textBefore = std::string(1, char(RtEngine().BulletChar));
@@ -192,7 +200,9 @@ bool TRtRtfReader::NumberingAction(int32_t action, int32_t value) {
 void TRtRtfReader::NumberingFont(int32_t value) {
     if (value < 0 || value >= 255) return;
     // The font stays when a paragraph read is numbered in that list (KeepNumberingFonts).
-    numbering_.font = Header->Fonts[size_t(fontMap_[size_t(value)])].name;
+    const TRtFontEntry& font = Header->Fonts[size_t(fontMap_[size_t(value)])];
+    numbering_.font = font.name;
+    numbering_.symbolFont = font.charset == gdi::SYMBOL_CHARSET;
 }
 
 int32_t TRtRtfReader::NumberingStyleOf(const TNumberingLevel& level, int32_t group) {

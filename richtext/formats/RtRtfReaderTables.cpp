@@ -63,6 +63,7 @@ void TRtRtfReader::ResetTables() {
     lastCell_ = nullptr;
     rowEndedLast_ = false;
     cellTextOpen_ = false;
+    openCellBreaks_.clear();
     nestedSeparator_ = 0;
     tableExtents_.clear();
 }
@@ -222,6 +223,7 @@ int64_t TRtRtfReader::TextWidth() const {
 
 void TRtRtfReader::StartRowDefinition() {
     rowDefOpen_ = true;
+    rowEdgesBackward_ = false;
     cellDefs_.clear();
     nextCell_ = {};
     ResetBorderSides();
@@ -243,6 +245,9 @@ void TRtRtfReader::StartRowDefinition() {
 
 void TRtRtfReader::AddCellEdge(int32_t edge) {
     const int32_t right = std::clamp(edge, 0, std::max(0, rowLeft_) + kMaxRowTwips);
+    // An edge equal to the one before gives a cell of no width, as our writing
+    // gives a cell the engine merged into the one before: that one is kept.
+    if (cellDefs_.empty() ? right <= rowLeft_ : right < cellDefs_.back().right) rowEdgesBackward_ = true;
     rowLargest_ = std::max(rowLargest_, right);
     if (nextCell_.mergesWithPrevious && !cellDefs_.empty()) {
         // A merged cell widens the one before it.
@@ -278,6 +283,7 @@ void TRtRtfReader::EndCell() {
     // The cell's text ends with the paragraph ended last in it, in that paragraph's look.
     std::optional<TGroupState> atBreak = std::exchange(cellBreak_, std::nullopt);
     cellTextOpen_ = false;
+    openCellBreaks_.clear();
     // The empty body cell of a merged definition belongs to the cell before it.
     if (cellsToSwallow_ > 0) {
         --cellsToSwallow_;
@@ -324,14 +330,75 @@ void TRtRtfReader::EndCell() {
 }
 
 void TRtRtfReader::EndCellLeftOpen() {
-    // Text outside the table after a cell's text that no \cell ended: the
-    // cell, its row and its table end there, so that the cell keeps its text.
     const bool inText = State.destination == TDestination::Body || State.destination == TDestination::HeaderFooter;
-    if (!cellTextOpen_ || State.inTable || !inText) return;
+    if (State.inTable || !inText) return;
+    // Text outside the table after the text of a row's first cell that no
+    // \cell ended: that text was no cell.
+    if (cellIndex_ == 0 && (cellTextOpen_ || cellBreak_)) {
+        ReadOpenCellAsParagraphs();
+        return;
+    }
+    // After a later cell's text: the cell, its row and its table end there,
+    // so that the cell keeps its text.
+    if (!cellTextOpen_) return;
     EndCell();
     EndRow();
     tableId_ = 0;
     tableNamed_ = false;
+}
+
+void TRtRtfReader::ReadOpenCellAsParagraphs() {
+    std::vector<TOpenCellBreak> breaks = std::exchange(openCellBreaks_, {});
+    std::erase_if(breaks, [this](const TOpenCellBreak& b) { return b.par != Par; });
+    cellTextOpen_ = false;
+    TParagraph* const first = Par;
+    // From the last break back, so that the offsets before it stay.
+    for (size_t k = breaks.size(); k-- > 0;) {
+        if (!SplitAtOpenCellBreak(first, breaks[k].offset)) breaks.erase(breaks.begin() + std::ptrdiff_t(k));
+    }
+    TParagraph* piece = first;
+    for (TOpenCellBreak& ended : breaks) {
+        std::swap(State, ended.look);
+        Par = piece;
+        EndParagraphLook();
+        std::swap(State, ended.look);
+        piece = piece->next;
+    }
+    Par = piece;
+    Line = TRtRTFText::GetLastLine(Par);
+    LineChars = int32_t(Line->Length());
+    ParChars = 0;
+    for (const TLine* l = Par->firstLine; l; l = l->next) ParChars += int32_t(l->Length());
+    ParCount += int32_t(breaks.size());
+    ParNumber = Par->index;
+    ApplyProps(*Par);
+    // The paragraph that the last "\par" in the table ended, an empty one too.
+    if (std::optional<TGroupState> look = std::exchange(cellBreak_, std::nullopt)) {
+        std::swap(State, *look);
+        EndRtfParagraph(false);
+        std::swap(State, *look);
+        ApplyProps(*Par);
+    }
+}
+
+bool TRtRtfReader::SplitAtOpenCellBreak(TParagraph* par, int32_t offset) {
+    TLine* line = par->firstLine;
+    while (line && offset >= int32_t(line->Length())) {
+        offset -= int32_t(line->Length());
+        line = line->next;
+    }
+    if (!line || line->CharAt(uint32_t(offset)) != kLineBreakChar) return false;
+    const int32_t rest = int32_t(line->Length()) - offset - 1;
+    TParagraph* created = par;
+    Text->InsertParagraphAfter(created, rest + 6);
+    line->MoveTailTo(uint32_t(offset + 1), *created->firstLine);
+    TLine* later = std::exchange(line->next, nullptr);
+    created->firstLine->next = later;
+    if (later) later->prev = created->firstLine;
+    line->Erase(uint32_t(offset), 1);
+    par->MarkChanged();
+    created->MarkChanged();
+    return true;
 }
 
 void TRtRtfReader::BreakOpenRow() {
@@ -344,9 +411,11 @@ void TRtRtfReader::BreakOpenRow() {
 void TRtRtfReader::EndRow() {
     cellBreak_.reset();
     cellTextOpen_ = false;
+    const size_t cells = cellIndex_;
     BreakOpenRow();
+    TTableExtent extent{rowLeft_, rowLargest_, rowAlign_, rowGap_};
+    GiveCellsRoom(cells, extent);
     if (tableId_ && !tableNamed_) {
-        const TTableExtent extent{rowLeft_, rowLargest_, rowAlign_, rowGap_};
         tableExtents_[tableId_] = extent;
         SetTableOffsets(tableId_, extent);
     } else if (tableId_) {
@@ -357,12 +426,67 @@ void TRtRtfReader::EndRow() {
     rowEndedLast_ = lastCell_ && lastCell_ == Par->prev && ParChars == 0;
 }
 
+// Every cell shows its text: a row that names no cell edges shares the
+// text's width among its cells; one whose edges do not all go right shares
+// its own width among them (as LibreOffice does); cells beyond the last
+// edge are each as wide as the cells before them on average, and widen the
+// row.
+void TRtRtfReader::GiveCellsRoom(size_t cells, TTableExtent& extent) {
+    if (cells == 0 || !lastCell_) return;
+    const size_t defined = cellDefs_.size();
+    if (defined == 0 || rowLargest_ <= rowLeft_) {
+        extent.largest = extent.left;
+        extent.fillsText = true;
+        ShareRowWidths(cells, std::vector<int64_t>(cells, 1));
+        return;
+    }
+    const int64_t span = int64_t(rowLargest_) - rowLeft_;
+    if (rowEdgesBackward_) {
+        ShareRowWidths(cells, std::vector<int64_t>(cells, 1));
+        return;
+    }
+    if (cells <= defined) return;
+    std::vector<int64_t> twips;
+    int64_t edge = rowLeft_;
+    for (const TCellDef& def : cellDefs_) {
+        twips.push_back(def.right - edge);
+        edge = def.right;
+    }
+    const int64_t average = std::max<int64_t>(1, span / int64_t(defined));
+    twips.resize(cells, average);
+    extent.largest = int32_t(std::min<int64_t>(rowLargest_ + average * int64_t(cells - defined), kMaxRowTwips));
+    ShareRowWidths(cells, twips);
+}
+
+// The row's cells (the last `cells` cells read) get widths in 255ths of the
+// row in proportion to `twips`, each at least one where the row has room.
+void TRtRtfReader::ShareRowWidths(size_t cells, const std::vector<int64_t>& twips) {
+    std::vector<TParagraph*> row(cells, nullptr);
+    TParagraph* cell = lastCell_;
+    for (size_t i = cells; i-- > 0 && cell; cell = cell->prev) row[i] = cell;
+    if (!row.front()) return;
+    int64_t total = 0;
+    for (const int64_t t : twips) total += std::max<int64_t>(t, 0);
+    if (total <= 0) return;
+    int64_t sum = 0;
+    int32_t start = 0;
+    for (size_t i = 0; i < cells; ++i) {
+        sum += std::max<int64_t>(twips[i], 0);
+        const int32_t end = std::max(RoundedMulDiv(kRowWidth, sum, total), std::min<int32_t>(start + 1, kRowWidth));
+        TParExtra& extra = Text->GetParExtra(*row[i]);
+        extra.start = uint8_t(start);
+        extra.width = uint8_t(std::min(end, kRowWidth) - start);
+        start = std::min(end, kRowWidth);
+    }
+}
+
 void TRtRtfReader::SetTableOffsets(uint32_t id, const TTableExtent& extent) {
     int32_t a = std::max(0, extent.left);
-    int32_t b = int32_t(std::clamp<int64_t>(TextWidth() - extent.largest, 0, kMaxRowTwips));
+    const int64_t largest = extent.fillsText ? std::max<int64_t>(TextWidth(), extent.left) : extent.largest;
+    int32_t b = int32_t(std::clamp<int64_t>(TextWidth() - largest, 0, kMaxRowTwips));
     if (extent.align > 0) {
         // A centred or right-aligned row puts the free width on both sides or on the left.
-        const int32_t free = int32_t(std::clamp<int64_t>(TextWidth() - (extent.largest - extent.left), 0, kMaxRowTwips));
+        const int32_t free = int32_t(std::clamp<int64_t>(TextWidth() - (largest - extent.left), 0, kMaxRowTwips));
         a = extent.align == 1 ? free / 2 : free;
         b = free - a;
     }

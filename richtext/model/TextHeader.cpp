@@ -281,9 +281,9 @@ int32_t TTextHeader::FindOrAddFont(const std::string& name, int32_t charset) {
     return 0;
 }
 
-int32_t TTextHeader::FontVariant(int32_t font, uint8_t charset) {
+int32_t TTextHeader::FontVariant(int32_t font, uint8_t charset, bool ofSymbolFont) {
     if (font < 0 || font >= kFontCount) return -1;
-    if (Fonts[size_t(font)].charset == gdi::SYMBOL_CHARSET || RtEngine().FontNamesOnly) return -1;
+    if ((Fonts[size_t(font)].charset == gdi::SYMBOL_CHARSET && !ofSymbolFont) || RtEngine().FontNamesOnly) return -1;
     // A font without a name is drawn in Arial; it is named so, so that it and
     // its variant are written and told apart.
     if (Fonts[size_t(font)].name.empty()) Fonts[size_t(font)].name = "Arial";

@@ -219,7 +219,9 @@ public:
     // nameless font is named Arial, the face it is drawn with first); -1
     // when the font has no variants (a symbol font, fonts told apart by name
     // only) or the table is full.
-    int32_t FontVariant(int32_t font, uint8_t charset);
+    // A font of the symbol charset has variants only where asked for
+    // (`ofSymbolFont`: the letters a text gives by their codes in it).
+    int32_t FontVariant(int32_t font, uint8_t charset, bool ofSymbolFont = false);
     // Where a character goes: its byte in the variant `before` of the font
     // (the font of the character before it, which this placed) where that
     // holds it, else in the font's charset, else in the first variant of the

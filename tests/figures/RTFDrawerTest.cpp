@@ -130,8 +130,16 @@ TEST(RTFDrawerTokens, FromRtf) {
 TEST(RTFDrawerTokens, ANoteGoesWithItsOwnMark) {
     const TokenCase cases[] = {
         {"{Zeichen{\\super *{\\*\\footnote * Mit Stern.}} und}", {"w:Zeichen", "s: ", "w:und"}},
-        {"{Text*{\\*\\footnote x} y}", {"w:Text", "s: ", "w:y"}},
-        {"{{\\fonttbl{\\f1\\fcharset128 Mincho;}}\\f1 \\'82\\'a0\\'82\\'a2{\\*\\footnote x}}", {"w:\x82\xa0"}},
+        {"{Text*{\\*\\footnote * x} y}", {"w:Text", "s: ", "w:y"}},
+        {"{{\\fonttbl{\\f1\\fcharset128 Mincho;}}\\f1 \\'82\\'a0\\'82\\'a2{\\*\\footnote \\'82\\'a2 x}}", {"w:\x82\xa0"}},
+        {"{Text\\u8224?{\\*\\footnote \\u8224? Kreuz.}}", {"w:Text"}},
+        // A note whose text does not repeat the letter before it names no
+        // mark: the letter stays, as the editor and LibreOffice keep it.
+        {"{Text*{\\*\\footnote x} y}", {"w:Text*", "s: ", "w:y"}},
+        {"{\\pard Fu\\'dfnote{\\footnote Ohne Zeichen.} und}", {"a0", "w:Fu\xdfnote", "s: ", "w:und"}},
+        {"{Einleitung#{\\footnote TOC_0}${\\footnote Einleitung}}", {"w:Einleitung#", "w:$"}},
+        {"{Zahl{\\footnote{\\super\\chftn} l} Leer{\\footnote}}", {"w:Zahl", "s: ", "w:Leer"}},
+        {"{{\\fonttbl{\\f1\\fcharset128 Mincho;}}\\f1 \\'82\\'a0\\'82\\'a2{\\*\\footnote x}}", {"w:\x82\xa0", "w:\x82\xa2"}},
         // Numbered notes, as word processors write them with and without "\*".
         {"{Text{\\super\\chftn{\\*\\footnote\\chftn Note.}} Ende}", {"w:Text", "s: ", "w:Ende"}},
         {"{Text{\\super\\chftn}{\\footnote \\pard\\plain{\\super\\chftn} Note.} Ende}", {"w:Text", "s: ", "w:Ende"}},
@@ -940,6 +948,25 @@ TEST(RTFDrawerCell, LettersOfADefaultCharsetFontAndControlCharactersPrintAsTheDi
     EXPECT_EQ(DrawnCellText(utf8), u"Gr\u00f6\u00dfe \u2014 \u0395\u03bb\u03bb \u2022 f\u00fcr");
     FixedDrawer control("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\f0\\fs48 Za\\'17C\\'14x\\'01y\\par}");
     EXPECT_EQ(TokenSummary(control.drawer), Strings{"w:ZaCxy"});
+}
+
+// Letters by their codes print as themselves in a font of the default
+// charset too, whose raw bytes the label reads as UTF-8 where they spell a
+// letter: Chinese whose two bytes happen to spell one (签 印 刷) and every
+// other class of letter, as the editor reads them; and a letter by its
+// code in a font of the symbol charset is that letter, not the font's sign.
+TEST(RTFDrawerCell, LettersByTheirCodesPrintAsThemselvesInEveryCharset) {
+    const std::string letters =
+        "\\u26631?\\u31614? \\u21360?\\u21047?\\u26426? \\u233?\\u8226? \\u915?\\u1046? \\u12363?\\u-21504? "
+        "Vi\\u7879?t \\u3585? {\\uc0\\u1488} \\u8239?\\'3f\\par}";
+    const std::u16string shown = u"\u6807\u7b7e \u5370\u5237\u673a \u00e9\u2022 \u0393\u0416 \u304b\uac00 Vi\u00ea\u0323t \u0e01 \u05d0 \u00a0?";
+    FixedDrawer system("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset1 DejaVu Sans Mono;}}\\f0 " + letters);
+    EXPECT_EQ(DrawnCellText(system), shown);
+    FixedDrawer mac("{\\rtf1\\mac{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0 " + letters);
+    EXPECT_EQ(DrawnCellText(mac), shown);
+    FixedDrawer symbol("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset2 OpenSymbol;}}\\f0 "
+                       "\\u65 A\\u8226\\'95{\\uc0\\u8226}\\u-3913 ?\\u945 a\\par}");
+    EXPECT_EQ(DrawnCellText(symbol), u"A\u2022\u2022\uf0b7\u03b1");
 }
 
 TEST(RTFDrawerCell, ExtentCoversTheLinesThatFitTurnedWithTheBox) {

@@ -272,7 +272,7 @@ TEST(RtfReader, TheDocumentsEndEndsThePartBeingRead) {
     const Case cases[] = {
         {"{\\rtf1 body\\par{\\header head", "body|", "head|"},
         {"{\\rtf1 body\\par{\\footer{\\b foot\\par more", "body|", "foot|more|"},
-        {"{\\rtf1 body*{\\footnote note", "body*", "note"},
+        {"{\\rtf1 body*{\\footnote * note", "body*", "note"},
         {"{\\rtf1 body {\\shp{\\*\\shpinst{\\shptxt box", "body |box", ""},
     };
     for (const Case& c : cases) {
@@ -484,20 +484,17 @@ TEST(RtfReader, DegenerateRowsStayWellFormed) {
     const TCase cases[] = {
         // Every cell edge equals the left edge: read as a row without cell definitions.
         {"{\\rtf1\\trowd\\trleft500\\cellx500\\cellx500\\intbl a\\cell b\\cell\\row}",
-         {{"a", 0, 10, kFirst}, {"b", 10, 10, kLast}}},
+         {{"a", 0, 128, kFirst}, {"b", 128, 127, kLast}}},
         {"{\\rtf1\\trowd\\trleft900\\cellx100\\cellx200\\intbl a\\cell b\\cell\\row}",
-         {{"a", 0, 10, kFirst}, {"b", 10, 10, kLast}}},
+         {{"a", 0, 128, kFirst}, {"b", 128, 127, kLast}}},
         // Cells without any row definition, and a row left open by the end of the text.
-        {"{\\rtf1\\intbl a\\cell b\\cell}", {{"a", 0, 10, kFirst}, {"b", 10, 10, kLast}, {"", -1, -1, 0}}},
+        {"{\\rtf1\\intbl a\\cell b\\cell}", {{"a", 0, 128, kFirst}, {"b", 128, 127, kLast}, {"", -1, -1, 0}}},
         // A paragraph end between cells breaks the row.
         {"{\\rtf1\\trowd\\cellx100\\cellx200\\intbl a\\cell\\pard x\\par\\intbl b\\cell\\row}",
          {{"a", 0, 128, pfTableCell}, {"x", -1, -1, 0}, {"b", 0, 128, pfTableCell}}},
         // A row 100 inches in: its cells reach as far again beyond its left edge.
         {"{\\rtf1\\trowd\\trleft144000\\cellx146550\\cellx149100\\intbl a\\cell b\\cell\\row}",
          {{"a", 0, 128, kFirst}, {"b", 128, 127, kLast}}},
-        // More cells than definitions: the extra cells share what is left.
-        {"{\\rtf1\\trowd\\cellx255\\intbl a\\cell b\\cell c\\cell\\row}",
-         {{"a", 0, 255, kFirst}, {"b", 255, 0, kMiddle}, {"c", 255, 0, kLast}}},
     };
     for (const TCase& c : cases) {
         const TRtfRead read(c.rtf);
@@ -511,6 +508,46 @@ TEST(RtfReader, DegenerateRowsStayWellFormed) {
     int32_t total = 0;
     for (const TParagraph* p = read.text.FirstPar(); p; p = p->next) total += p->extra ? p->extra->width : 0;
     EXPECT_EQ(total, kRowWidth) << "a row never passes 255";
+}
+
+// Every cell gets room for its text, whatever edges its row gives: a row
+// that gives none (as fpdoc writes every row) shares the text's width among
+// its cells; edges that do not go right (out of order, zero, negative)
+// share the row's width among them, as LibreOffice shows them; cells beyond
+// the last edge are each as wide as the cells before them on average.
+TEST(RtfReader, EveryCellGetsRoomWhateverEdgesItsRowGives) {
+    struct TCase {
+        const char* row;
+        std::vector<TCellSeen> cells;
+        std::pair<int32_t, int32_t> offsets;  // of the table, left and right, in twips
+    };
+    const TCase cases[] = {
+        {"\\trowd\\pard\\intbl Name\\cell\\pard\\intbl Seite\\cell\\row",
+         {{"Name", 0, 128, kFirst}, {"Seite", 128, 127, kLast}}, {0, 0}},
+        {"\\trowd\\trleft300\\intbl a\\cell b\\cell c\\cell\\row",
+         {{"a", 0, 85, kFirst}, {"b", 85, 85, kMiddle}, {"c", 170, 85, kLast}}, {300, 0}},
+        {"\\trowd\\cellx4000\\cellx2000\\cellx6000\\intbl a\\cell b\\cell c\\cell\\row",
+         {{"a", 0, 85, kFirst}, {"b", 85, 85, kMiddle}, {"c", 170, 85, kLast}}, {0, 4000}},
+        {"\\trowd\\cellx0\\cellx-500\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row",
+         {{"a", 0, 85, kFirst}, {"b", 85, 85, kMiddle}, {"c", 170, 85, kLast}}, {0, 7000}},
+        // Edges of 1000 and 3000 twips, the third cell the average, 2000.
+        {"\\trowd\\cellx1000\\cellx4000\\intbl a\\cell b\\cell c\\cell\\row",
+         {{"a", 0, 43, kFirst}, {"b", 43, 127, kMiddle}, {"c", 170, 85, kLast}}, {0, 4000}},
+        // An inner table's cells go into the outer cell, which gets its room.
+        {"\\trowd\\intbl x\\nestcell y\\nestcell{\\*\\nesttableprops\\trowd\\nestrow}\\cell z\\cell\\row",
+         {{"x\ty", 0, 128, kFirst}, {"z", 128, 127, kLast}}, {0, 0}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.row);
+        TRtfRead read(std::string("{\\rtf1\\ansi\\paperw12000\\margl1000\\margr1000 ") + c.row + "\\pard Nach\\par}");
+        std::vector<TCellSeen> expected = c.cells;
+        expected.push_back({"Nach", -1, -1, 0});
+        expected.push_back({"", -1, -1, 0});
+        EXPECT_EQ(CellsOf(read.text), expected);
+        const TRtTableItem* table = read.text.Tables().GetTableData(int32_t(read.Par(0).extra->tableId));
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(std::pair(table->a, table->b), c.offsets);
+    }
 }
 
 // Paragraph styles of the style sheet give their formatting to the
@@ -700,8 +737,9 @@ TEST(RtfReader, ReadsFootersPicturesAndCyrillicAsWordProcessorsWriteThem) {
 // A "\u" character that the font's code page lacks is taken in the same font
 // with a code page that has it, a double-byte one for Chinese, Japanese and
 // Korean (kana and hangul in their own, a run in the code page of the letter
-// before); a symbol font has no other code page, and a character no code page
-// holds (an emoji, given as two halves) keeps its fallback text.
+// before), from a symbol font too, whose bytes are its own signs; a
+// character no code page holds (an emoji, given as two halves) keeps its
+// fallback text.
 TEST(RtfReader, UnicodeOutsideTheFontsCodePage) {
     struct TCase {
         std::string rtf;
@@ -711,7 +749,7 @@ TEST(RtfReader, UnicodeOutsideTheFontsCodePage) {
     const std::vector<TCase> cases = {
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 a\\uc1\\u1055?\\u945?b}", "a\xcf\xe1" "b", {0, 204, 161, 0}},
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}\\f0 \\u1055?\\u228?}", "\xcf\xe4", {204, 0}},
-        {"{\\rtf1{\\fonttbl{\\f0 Symbol;}}\\f0 a\\uc0\\u1055 b}", "ab", {2, 2}},
+        {"{\\rtf1{\\fonttbl{\\f0 Symbol;}}\\f0 a\\uc0\\u1055 b}", "a\xcf" "b", {2, 204, 2}},
         {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\u20013?b}", "a\xd6\xd0" "b", {-1, 134, 134, -1}},
         {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\u12398?\\u26085?}", "\x82\xcc\x93\xfa", {128, 128, 128, 128}},
         {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\u54620?\\u22283?}", "\xc7\xd1\xcf\xd0", {129, 129, 129, 129}},
@@ -905,6 +943,22 @@ TEST(RtfReader, SymbolFontBulletsBecomeTheEngineBullet) {
     EXPECT_EQ(read.Paragraphs()[1], std::string(1, char(RtEngine().BulletChar)) + "u Ende");
     EXPECT_EQ(read.FontAt(1, 0).name, RtEngine().BulletFontName);
     EXPECT_EQ(read.FontAt(1, 1).name, "Symbol");
+}
+
+// A letter by its code is that letter in a font of the symbol charset too,
+// whatever its face and whether a fallback follows it (as LibreOffice reads
+// it); only the codes U+F020 to U+F0FF are the font's own signs.
+TEST(RtfReader, LettersByCodeInASymbolFontAreThoseLetters) {
+    for (const std::string face : {"Symbol", "Wingdings", "OpenSymbol", "Marlett"}) {
+        SCOPED_TRACE(face);
+        const TRtfRead read("{\\rtf1\\ansi{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}{\\f1\\fnil\\fcharset2 " +
+                            face + ";}}\\pard\\f1 \\u65 A\\u183\\'b7\\u8226\\'95{\\uc0\\u8226}\\u-3913 ?\\u945 a\\u9642 ?\\par}");
+        // The Symbol font's bullet is the engine's (Wingdings' 0x6C).
+        const std::string sign = face == "Symbol" ? "\uf06c" : "\uf0b7";
+        // A letter that no code page holds keeps its fallback, in the symbol font.
+        EXPECT_EQ(read.Unicode(), "A\u00b7\u2022\u2022" + sign + "\u03b1\uf03f\n\n");
+        EXPECT_NE(read.FontAt(0, 0).charset, gdi::SYMBOL_CHARSET) << "an A, not the font's Alpha";
+    }
 }
 
 TEST(RtfReader, UnicodeOutsideTheBodyIsTakenOnce) {

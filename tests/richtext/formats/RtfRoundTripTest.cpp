@@ -799,10 +799,11 @@ TEST(RtfWriter, FootnotesRoundTrip) {
     copy.Load(rtf);
     EXPECT_EQ(notes(copy.text), expected);
 
-    // Automatic text can be an anchor; an insert point's character cannot.
+    // Automatic text can be an anchor that the note repeats; an insert
+    // point's character cannot, and the note is numbered.
     TRtfText marks;
-    marks.Load("{\\rtf1 \\inaut1 Preis{\\footnote x}, {\\field{\\*\\fldinst MERGEFIELD Ort}{\\fldrslt %}}{\\footnote y}}");
-    EXPECT_EQ(notes(marks.text), (std::vector<std::string>{"s:x/0", "?:y/0"}));
+    marks.Load("{\\rtf1 \\inaut1 Preis{\\footnote s x}, {\\field{\\*\\fldinst MERGEFIELD Ort}{\\fldrslt %}}{\\footnote y}}");
+    EXPECT_EQ(notes(marks.text), (std::vector<std::string>{"s:x/0", "*:y/0"}));
     ExpectStableRoundTrip(marks);
 }
 
@@ -2070,6 +2071,11 @@ TEST(RtfWriter, ControlCharactersAreNotWritten) {
     Fill(text.text, {"Za\x17" "C\x14x\x1fy\tz"});
     const std::string rtf = text.Save();
     EXPECT_NE(rtf.find("ZaCxy\\tab z"), rtf.npos) << rtf;
+    // Nor in a field's instruction, by their codes or as bytes.
+    TRtfText field;
+    field.Load("{\\rtf1\\ansi{\\field{\\*\\fldinst{EQ P\\uc0\\u3 f1\\'17x\\u31 y}}{\\fldrslt }}\\par}");
+    const std::string written = ExpectStableRoundTrip(field);
+    EXPECT_NE(written.find("{\\*\\fldinst{EQ Pf1xy}}"), written.npos) << written;
 }
 
 // A long paragraph of letters of two bytes is kept in lines of a few hundred
@@ -2252,6 +2258,22 @@ std::vector<std::u16string> FootnoteTexts(TRtRTFText& t) {
     return notes;
 }
 
+// The mark of every footnote: the letter of the text it takes, or "#" for
+// its automatic number.
+std::string NoteMarks(TRtRTFText& t) {
+    std::string marks;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const TAttr a = t.GetAttr(l, int32_t(i));
+                const TRtFootnoteItem* note = a.Has(afsIsFootnote) ? t.Footnotes().FindItem(a.reference) : nullptr;
+                if (note) marks += note->kind == kFootnoteAutoNumber ? '#' : l->CharAt(i);
+            }
+        }
+    }
+    return marks;
+}
+
 // Per paragraph: its number as shown and its level.
 std::vector<std::string> Numbers(TRtRTFText& t) {
     t.UpdateNumbering();
@@ -2364,7 +2386,62 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         const char* written = "";
     };
     const auto size = [](const TAttr& a) { return std::to_string(a.size); };
+    const auto bold = [](const TAttr& a) { return std::string(a.Has(afsBold) ? "b" : ""); };
+    const auto cellWidth = [](const TParagraph& p) { return p.IsCell() && p.extra ? int(p.extra->width) : -1; };
+    // What fpdoc writes: a heading after a table, then paragraphs that keep its "\intbl".
+    const std::string afterTable = "Vorher.|Name|Seite||1.2 \xdc" "berblick|Die Unit beschreibt B\xf6gen.|Zweiter Absatz.|Danach.|";
     const TCase cases[] = {
+        // A row without cell edges shares the text's width among its cells;
+        // text after the row that no \cell ends is no cell, an empty
+        // paragraph after it none of the heading's lines.
+        {FixtureBytes("table-row-without-cell-edges.rtf"),
+         [&](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), afterTable);
+             EXPECT_EQ(EachParagraph<int>(t, cellWidth), (std::vector<int>{-1, 128, 127, -1, -1, -1, -1, -1, -1}));
+             EXPECT_EQ(Runs(t, 4, bold), "b{1.2 \xdc" "berblick}");
+             EXPECT_EQ(Runs(t, 5, bold), "Die Unit beschreibt B\xf6gen.");
+         }},
+        {FixtureBytes("text-after-a-row-that-keeps-intbl.rtf"),
+         [&](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), afterTable);
+             EXPECT_EQ(EachParagraph<int>(t, cellWidth), (std::vector<int>{-1, 128, 127, -1, -1, -1, -1, -1, -1}));
+         }},
+        // A cell of several paragraphs in a row that repeats no row definition stays one cell.
+        {"{\\rtf1\\trowd\\cellx2000\\cellx4000\\intbl A\\cell B\\cell\\row\\intbl C1\\par C2\\cell D\\cell\\row"
+         "\\pard Nach\\par}",
+         [&](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "A|B|C1\nC2|D|Nach|");
+             EXPECT_EQ(EachParagraph<int>(t, cellWidth), (std::vector<int>{128, 127, 128, 127, -1, -1}));
+         }},
+        // A footnote names a letter of the text as its mark only where its
+        // text repeats it; one that names no mark (as linuxdoc's WinHelp
+        // guide writes its topics) is numbered, as LibreOffice numbers it,
+        // and takes no letter.
+        {FixtureBytes("footnotes-that-name-no-mark.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "Einleitung#*$*|Text mit Fu\xdfnote* und weiter.|");
+             EXPECT_EQ(NoteMarks(t), "###");
+             EXPECT_EQ(FootnoteTexts(t), (std::vector<std::u16string>{u"TOC_0", u"Einleitung", u"Ohne Zeichen."}));
+         },
+         "Fu\\'dfnote{\\cs16\\super \\chftn{\\*\\footnote"},
+        // A bullet by its code where the list names a font of the symbol
+        // charset (LibreOffice's "\u8226" in OpenSymbol) is that letter, in
+        // the paragraph's font, not the symbol font's sign of its byte.
+        {FixtureBytes("bullets-by-code-in-a-symbol-font.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(Numbers(t), (std::vector<std::string>{"", "\x95/1", "\x95/1", ""}));
+             TRtRTFNumberingStyle* style = nullptr;
+             t.GetNumberText(t.ParagraphByIndex(1), style);
+             ASSERT_NE(style, nullptr);
+             EXPECT_EQ(style->Font, "");
+         }},
+        {"{\\rtf1\\ansi Stern{\\super *}{\\footnote{\\super *} Mit Stern.} Zahl{\\footnote{\\super\\chftn} Gez\\'e4hlt.} "
+         "Leer{\\footnote} Ende\\par{\\footnote Vorne.}x\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "Stern* Zahl* Leer* Ende|*x|");
+             EXPECT_EQ(NoteMarks(t), "*###");
+             EXPECT_EQ(FootnoteTexts(t), (std::vector<std::u16string>{u"Mit Stern.", u"Gez\u00e4hlt.", u"", u"Vorne."}));
+         }},
         // A list level without a number (so every heading of an outline) shows none.
         {FixtureBytes("list-level-without-a-number.rtf"),
          [](TRtRTFText& t) {
@@ -2383,7 +2460,7 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
          }},
         {"{\\rtf1\\ansi a{\\footnote \\lquote x\\rquote\\endash y{\\*\\fldinst{PAGE}}{\\*\\bkmkstart z}}\\par}",
          [](TRtRTFText& t) {
-             EXPECT_EQ(TextOf(t), "a|");
+             EXPECT_EQ(TextOf(t), "a*|");
              EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"\u2018x\u2019\u2013y"});
          }},
         // A link keeps its text and target whatever words its result holds: a style's here.
