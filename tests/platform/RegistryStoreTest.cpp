@@ -495,3 +495,154 @@ TEST_F(RegistryStoreTest, FilesWithAndWithoutMomentsReadBothWays) {
     EXPECT_NO_THROW(Store::Validate(FileBytes()));
     EXPECT_TRUE(FileBytes().contains(QByteArray("\x01stamps")));
 }
+
+namespace {
+
+void AppendI64(QByteArray& bytes, int64_t v) {
+    for (int i = 0; i < 8; ++i) bytes.append(static_cast<char>((static_cast<uint64_t>(v) >> (8 * i)) & 0xFF));
+}
+
+QByteArray Piece(const QByteArray& data) {
+    QByteArray bytes;
+    AppendU32(bytes, static_cast<uint32_t>(data.size()));
+    return bytes + data;
+}
+
+// A key of string values (name, text) and binary values, no sub-keys.
+QByteArray KeyWithValues(const QByteArray& name, std::initializer_list<std::pair<const char*, const char*>> strings,
+                         std::initializer_list<std::pair<const char*, QByteArray>> binaries = {}) {
+    QByteArray bytes = Piece(name);
+    AppendU32(bytes, static_cast<uint32_t>(strings.size() + binaries.size()));
+    for (const auto& [value, text] : strings) bytes += Piece(value) + '\1' + Piece(text);
+    for (const auto& [value, data] : binaries) bytes += Piece(value) + '\3' + Piece(data);
+    AppendU32(bytes, 0);
+    return bytes;
+}
+
+// A root with the given keys; the last may be the key of moments.
+QByteArray RootWith(std::initializer_list<QByteArray> keys) {
+    QByteArray bytes = Piece({});
+    AppendU32(bytes, 0);
+    AppendU32(bytes, static_cast<uint32_t>(keys.size()));
+    for (const QByteArray& key : keys) bytes += key;
+    return bytes;
+}
+
+// The moments of a key's values as the file keeps them: namesHash is the
+// FNV-1a hash of the names (each with a zero byte) that the record was made for.
+QByteArray MomentsRecord(uint32_t count, uint32_t namesHash, std::initializer_list<int64_t> moments) {
+    QByteArray bytes;
+    AppendU32(bytes, count);
+    AppendU32(bytes, namesHash);
+    AppendU32(bytes, static_cast<uint32_t>(moments.size()));
+    for (int64_t moment : moments) {
+        AppendI64(bytes, moment);
+        AppendU32(bytes, 1);
+    }
+    AppendU32(bytes, 0);  // no deletions
+    AppendI64(bytes, 0);  // the key not deleted
+    return bytes;
+}
+
+// A change file of one value written, as a program leaves one beside the
+// settings file while another holds it.
+QByteArray ChangeFile(int64_t moment, const char* path, const char* name, const char* text) {
+    QByteArray payload;
+    AppendU32(payload, 1);
+    payload += '\2';  // a value written
+    AppendI64(payload, moment);
+    payload += Piece(path) + Piece(name) + '\1' + Piece(text);
+    QByteArray file = StoreFile(payload);
+    file.replace(0, 8, "ZRPEND01");
+    return file;
+}
+
+QStringList ChangeFileList(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.changes")}, QDir::Files | QDir::Hidden);
+}
+
+// The change files beside the settings file, one after another.
+std::string ChangeFilesIn(const QString& folder) { return ChangeFileList(folder).join(QLatin1Char(' ')).toStdString(); }
+
+// The store's wall clock stands at a moment (nanoseconds since 1970) while it lives.
+class StandingWallClock : public Store::WallClock {
+public:
+    explicit StandingWallClock(int64_t nanoseconds) : now_(std::chrono::nanoseconds(nanoseconds)) { Store::SetWallClock(this); }
+    ~StandingWallClock() override { Store::SetWallClock(nullptr); }
+    std::chrono::system_clock::time_point Now() override { return std::chrono::system_clock::time_point(now_); }
+
+private:
+    std::chrono::nanoseconds now_;
+};
+
+}  // namespace
+
+// A change file another program, or a damage, left beside the file: one that
+// can be read is merged, one that cannot changes nothing; neither stops the
+// writes that follow (a value reads back as written, a deletion takes it),
+// and the next write removes both.
+TEST_F(RegistryStoreTest, AChangeFileLeftBesideTheFileNeitherStopsLaterWritesNorStays) {
+    const QString folder = dir_.path() + QStringLiteral("/sub");
+    const QByteArray atTheEnd = ChangeFile(std::numeric_limits<int64_t>::max() - 1, "K", "v", "foreign");
+    QByteArray flipped = atTheEnd;
+    flipped[flipped.size() - 1] = 'X';
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* readFirst;
+    };
+    const Case cases[] = {
+        {"a moment at the end of the range", atTheEnd, "foreign"},
+        {"a negative moment", ChangeFile(-2, "K", "v", "foreign"), "<none>"},
+        {"a damaged checksum", flipped, "<none>"},
+        {"no change file", QByteArray("ZRPEND01 and nothing of the kind"), "<none>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QFile changes(folder + QStringLiteral("/.registry.dat.pending-77-1.changes"));
+        ASSERT_TRUE(changes.open(QIODevice::WriteOnly));
+        changes.write(c.bytes);
+        changes.close();
+        Store store(Path());
+        EXPECT_EQ(Text(store, QStringLiteral("K"), QStringLiteral("v")).toStdString(), c.readFirst);
+        EXPECT_EQ(ChangeFilesIn(folder), ".registry.dat.pending-77-1.changes") << "removed by a store that only reads";
+        store.WriteString(QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("one"));
+        EXPECT_EQ(Text(store, QStringLiteral("K"), QStringLiteral("v")).toStdString(), "one");
+        store.WriteString(QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("two"));
+        EXPECT_EQ(Text(store, QStringLiteral("K"), QStringLiteral("v")).toStdString(), "two");
+        EXPECT_TRUE(store.DeleteValue(QStringLiteral("K"), QStringLiteral("v")));
+        EXPECT_FALSE(store.ValueExists(QStringLiteral("K"), QStringLiteral("v")));
+        store.WriteString(QStringLiteral("K"), QStringLiteral("w"), QStringLiteral("three"));
+        const Store fresh(Path());
+        EXPECT_FALSE(fresh.ValueExists(QStringLiteral("K"), QStringLiteral("v")));
+        EXPECT_EQ(Text(fresh, QStringLiteral("K"), QStringLiteral("w")).toStdString(), "three");
+        EXPECT_EQ(ChangeFilesIn(folder), "") << "left beside the file";
+    }
+}
+
+// A moment more than a year after the clock of the store that reads it, in
+// a change file or in the file's own record of moments, is not trusted: the
+// value counts as written before moments were kept. A moment within the
+// year stays as it is.
+TEST_F(RegistryStoreTest, AMomentMoreThanAYearAheadOfTheClockIsNotTrusted) {
+    const StandingWallClock clock(int64_t{1577836800} * 1000000000);  // 2020-01-01
+    const int64_t withinTheYear = int64_t{1609286400} * 1000000000;   // 2020-12-30
+    const int64_t justAfter = int64_t{1609372800} * 1000000000 + 1;   // 2020-12-31, a nanosecond past
+    const int64_t farAhead = std::numeric_limits<int64_t>::max() - 1;
+    const QString folder = dir_.path() + QStringLiteral("/sub");
+    const uint32_t namesHash = 0xdcd34696;  // "x", "y", "z"
+    WriteFile(StoreFile(RootWith({KeyWithValues("K", {{"x", "1"}, {"y", "2"}, {"z", "3"}}),
+                                  KeyWithValues("\x01stamps", {}, {{"k", MomentsRecord(3, namesHash, {farAhead, justAfter, withinTheYear})}})})));
+    QFile changes(folder + QStringLiteral("/.registry.dat.pending-77-1.changes"));
+    ASSERT_TRUE(changes.open(QIODevice::WriteOnly));
+    changes.write(ChangeFile(farAhead, "C", "v", "foreign"));
+    changes.close();
+    const Store store(Path());
+    EXPECT_EQ(store.ValueMoment(QStringLiteral("K"), QStringLiteral("x")), 0);
+    EXPECT_EQ(store.ValueMoment(QStringLiteral("K"), QStringLiteral("y")), 0);
+    EXPECT_EQ(store.ValueMoment(QStringLiteral("K"), QStringLiteral("z")), withinTheYear);
+    EXPECT_EQ(Text(store, QStringLiteral("C"), QStringLiteral("v")).toStdString(), "foreign");
+    EXPECT_EQ(store.ValueMoment(QStringLiteral("C"), QStringLiteral("v")), 0);
+}
