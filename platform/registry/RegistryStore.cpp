@@ -526,6 +526,11 @@ int64_t NextStamp() {
     return next;
 }
 
+std::function<void()>& MergedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 class SystemLockClock : public Store::LockClock {
 public:
     std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::now(); }
@@ -973,6 +978,7 @@ struct Store::Data {
     }
 
     void RemoveMergedPending() {
+        if (const std::function<void()> hook = MergedHook()) hook();  // a copy: the hook may set another
         for (const QString& name : mergedPending) QFile::remove(folderPath + QLatin1Char('/') + name);
         mergedPending.clear();
         ownPending.clear();
@@ -1388,6 +1394,8 @@ void Store::SetLockPatience(std::chrono::milliseconds patience) { LockPatience()
 void Store::SetLockClock(LockClock* clock) { InjectedLockClock() = clock; }
 
 void Store::SetWallClock(WallClock* clock) { InjectedWallClock() = clock; }
+
+void Store::SetMergedHook(std::function<void()> hook) { MergedHook() = std::move(hook); }
 
 const QString& Store::FilePath() const { return data_->filePath; }
 const std::optional<LoadProblem>& Store::Problem() const { return data_->problem; }

@@ -45,8 +45,10 @@
 //   ends or is killed meanwhile loses none. Later writes only try the lock
 //   (no wait) until it is had again; a timer (while the application's event
 //   loop runs), the next write or the end of the store tries again. A
-//   change file that cannot be read (damaged, too large, a negative moment)
-//   changes nothing, and the next process that writes the file removes it.
+//   process that merges change files removes those it read, and no other: a
+//   change file written meanwhile waits for the next. A change file that
+//   cannot be read (damaged, too large, a negative moment) changes nothing,
+//   and the next process that writes the file removes it.
 // - Names are found through an index (per key, for values and sub-keys);
 //   names and data are kept in one block of bytes (at first the file's own),
 //   so the memory a store takes stays near the size of its file.
@@ -57,6 +59,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -125,6 +128,10 @@ public:
         virtual std::chrono::system_clock::time_point Now() = 0;
     };
     static void SetWallClock(WallClock* clock);
+    // Tests: called where a write, holding the lock, has read the change
+    // files beside the file and written the file, before it removes the
+    // change files it read (empty: nothing).
+    static void SetMergedHook(std::function<void()> hook);
 
     bool KeyExists(const QString& path) const;
     // Creates the key with all missing parents.

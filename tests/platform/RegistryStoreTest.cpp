@@ -10,6 +10,8 @@
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 
+#include <utility>
+
 using registry::Store;
 using registry::ValueType;
 
@@ -645,4 +647,30 @@ TEST_F(RegistryStoreTest, AMomentMoreThanAYearAheadOfTheClockIsNotTrusted) {
     EXPECT_EQ(store.ValueMoment(QStringLiteral("K"), QStringLiteral("z")), withinTheYear);
     EXPECT_EQ(Text(store, QStringLiteral("C"), QStringLiteral("v")).toStdString(), "foreign");
     EXPECT_EQ(store.ValueMoment(QStringLiteral("C"), QStringLiteral("v")), 0);
+}
+
+// A change file that another program writes while a merge holds the file,
+// after the merge read the change files beside it, stays for the next: every
+// program reads it meanwhile.
+TEST_F(RegistryStoreTest, AMergeRemovesOnlyTheChangeFilesItRead) {
+    const ShortLockPatience patience;
+    Store holder(Path());
+    Store waiting(Path());
+    Store late(Path());
+    ASSERT_TRUE(holder.Lock());
+    waiting.WriteString(QStringLiteral("K"), QStringLiteral("waiting"), QStringLiteral("1"));
+    holder.WriteString(QStringLiteral("K"), QStringLiteral("holder"), QStringLiteral("1"));
+    bool written = false;
+    Store::SetMergedHook([&late, &written] {
+        if (std::exchange(written, true)) return;
+        late.WriteString(QStringLiteral("K"), QStringLiteral("late"), QStringLiteral("1"));
+    });
+    holder.Unlock();
+    Store::SetMergedHook({});
+    EXPECT_TRUE(late.HasUnwrittenChanges()) << "the late change was not kept beside the file";
+    EXPECT_TRUE(FileBytes().contains("waiting"));
+    EXPECT_FALSE(FileBytes().contains("late"));
+    const Store fresh(Path());
+    for (const char* name : {"holder", "waiting", "late"}) EXPECT_TRUE(fresh.ValueExists(QStringLiteral("K"), QLatin1String(name))) << name;
+    EXPECT_EQ(ChangeFileList(dir_.path() + QStringLiteral("/sub")).size(), 1) << ChangeFilesIn(dir_.path() + QStringLiteral("/sub"));
 }
