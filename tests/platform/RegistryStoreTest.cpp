@@ -649,6 +649,34 @@ TEST_F(RegistryStoreTest, AMomentMoreThanAYearAheadOfTheClockIsNotTrusted) {
     EXPECT_EQ(store.ValueMoment(QStringLiteral("C"), QStringLiteral("v")), 0);
 }
 
+// A program of an older version, which keeps no moments, changed the names
+// of a key after this version wrote its moments: the record, made for
+// other names, puts no moment on the values now there. Were the moments
+// put on by place, the value now first would take the moment of the one
+// deleted, later than another program's change of it that waited beside
+// the file, and that change would be lost.
+TEST_F(RegistryStoreTest, MomentsOfAKeyWhoseNamesAnotherVersionChangedAreLeftOut) {
+    const ShortLockPatience patience;
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    const int64_t halfAYearLater = now + int64_t{182} * 24 * 3600 * 1000000000;
+    {
+        Store holder(Path());
+        ASSERT_TRUE(holder.Lock());
+        Store(Path()).WriteString(QStringLiteral("K"), QStringLiteral("y"), QStringLiteral("newer"));
+        // The record was made for "x" (written last) and "y"; the older
+        // version deleted "x" and wrote "z".
+        const uint32_t namesHash = 0x755ae35c;  // "x", "y"
+        WriteFile(StoreFile(RootWith({KeyWithValues("K", {{"y", "older"}, {"z", "older version"}}),
+                                      KeyWithValues("\x01stamps", {}, {{"k", MomentsRecord(2, namesHash, {halfAYearLater, 1})}})})));
+        holder.Unlock();
+    }
+    EXPECT_EQ(ChangeFileList(dir_.path() + QStringLiteral("/sub")).size(), 1) << ChangeFilesIn(dir_.path() + QStringLiteral("/sub"));
+    const Store store(Path());
+    EXPECT_EQ(Text(store, QStringLiteral("K"), QStringLiteral("y")).toStdString(), "newer");
+    EXPECT_EQ(Text(store, QStringLiteral("K"), QStringLiteral("z")).toStdString(), "older version");
+}
+
 // A change file that another program writes while a merge holds the file,
 // after the merge read the change files beside it, stays for the next: every
 // program reads it meanwhile.
