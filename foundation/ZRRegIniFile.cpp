@@ -149,6 +149,12 @@ void TZRRegIniFile::EraseSection(const std::string& section) {
     Write([&] { store_->DeleteKey(KeyPath(section)); });
 }
 
+int64_t TZRRegIniFile::ValueMoment(const std::string& section, const std::string& ident) const {
+    return store_->ValueMoment(KeyPath(section), Ansi(ident));
+}
+
+int64_t TZRRegIniFile::NextMoment() { return store_->NextMoment(); }
+
 void TZRRegIniFile::BeginUpdate() { store_->BeginUpdate(); }
 
 void TZRRegIniFile::EndUpdate() {

@@ -1476,6 +1476,11 @@ int64_t Store::ValueMoment(const QString& path, const QString& name) const {
     return i ? key->values[*i].stamp : 0;
 }
 
+int64_t Store::NextMoment() {
+    data_->RefreshIfChangedOutside();
+    return NextStamp();
+}
+
 QStringList Store::ValueNames(const QString& path) const {
     data_->RefreshIfChangedOutside();
     QStringList names;

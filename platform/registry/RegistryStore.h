@@ -154,6 +154,9 @@ public:
     // trusted, and later than every other for a value of an update that has
     // not ended.
     int64_t ValueMoment(const QString& path, const QString& name) const;
+    // The moment a change made now gets: later than every moment of the file
+    // and of this process.
+    int64_t NextMoment();
 
     // Value names of the key in write order (empty for a missing key).
     QStringList ValueNames(const QString& path) const;

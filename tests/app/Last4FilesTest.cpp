@@ -236,6 +236,40 @@ TEST_F(RecentFilesTest, AProgramThatHangsHoldingTheSettingsLosesNoneOfTheOthers)
     EXPECT_EQ(later.Ask(QStringLiteral("read CharMap Font")), QStringLiteral("Arial"));
 }
 
+// The programs' clocks disagree, or one steps back: the recent files keep
+// the order in which the documents were saved all the same.
+TEST_F(RecentFilesTest, TheOrderOfSavingHoldsWhateverTheProgramsClocksSay) {
+    const QString saveA = QStringLiteral("save /a%1.qem");
+    {
+        SCOPED_TRACE("a program whose clock is an hour behind saves after another ended");
+        QTemporaryDir config;
+        {
+            RecentFilesProcess a(config.path());
+            for (int i = 1; i <= 4; ++i) EXPECT_EQ(a.Ask(saveA.arg(i)), QStringLiteral("saved"));
+            EXPECT_EQ(a.Ask(QStringLiteral("end")), QStringLiteral("ended"));
+        }
+        RecentFilesProcess b(config.path());
+        EXPECT_EQ(b.Ask(QStringLiteral("clock -3600")), QStringLiteral("clock set"));
+        EXPECT_EQ(b.Ask(QStringLiteral("save /b1.qem")), QStringLiteral("saved"));
+        EXPECT_EQ(b.Ask(QStringLiteral("list")).toStdString(), "/b1.qem|/a4.qem|/a3.qem|/a2.qem");
+        RecentFilesProcess later(config.path());
+        EXPECT_EQ(later.Ask(QStringLiteral("list")).toStdString(), "/b1.qem|/a4.qem|/a3.qem|/a2.qem");
+    }
+    {
+        SCOPED_TRACE("a program whose clock was a day ahead is set right while another runs");
+        QTemporaryDir config;
+        RecentFilesProcess a(config.path());
+        RecentFilesProcess b(config.path());
+        EXPECT_EQ(a.Ask(QStringLiteral("clock 86400")), QStringLiteral("clock set"));
+        for (int i = 1; i <= 4; ++i) EXPECT_EQ(a.Ask(saveA.arg(i)), QStringLiteral("saved"));
+        EXPECT_EQ(a.Ask(QStringLiteral("clock 0")), QStringLiteral("clock set"));
+        EXPECT_EQ(a.Ask(saveA.arg(5)), QStringLiteral("saved"));
+        EXPECT_EQ(b.Ask(QStringLiteral("save /b1.qem")), QStringLiteral("saved"));
+        EXPECT_EQ(a.Ask(QStringLiteral("list")).toStdString(), "/b1.qem|/a5.qem|/a4.qem|/a3.qem");
+        EXPECT_EQ(b.Ask(QStringLiteral("list")).toStdString(), "/b1.qem|/a5.qem|/a4.qem|/a3.qem");
+    }
+}
+
 namespace {
 
 // Two programs on one settings file in random turns: holding the settings
