@@ -110,7 +110,9 @@ bool TLast4Files::Save() {
     // Each save is a value of its own, so that another program's saves,
     // stored before or after, merge with it. With the settings file held,
     // the list is the four latest saves: "File0" .. "File3" take it, and the
-    // saves pushed out of it are dropped.
+    // saves before them go in one deletion of the section as it was then
+    // (a deletion of each save would be remembered, and the settings file
+    // would grow with every save).
     registry::Store& store = Settings().Store();
     const bool held = store.Lock();
     QStringList files;
@@ -124,7 +126,8 @@ bool TLast4Files::Save() {
         if (held) {
             for (int i = 0; i < files.size(); ++i) settings.WriteText(kSection, ValueName(i), files[i]);
             for (int i = static_cast<int>(files.size()); i < kMaxFiles; ++i) settings.DeleteKey(kSection, ValueName(i));
-            for (size_t i = kMaxFiles; i < saves.size(); ++i) settings.DeleteKey(kSavedSection, SavedName(saves[i].path));
+            if (saves.size() > size_t{kMaxFiles} && saves[kMaxFiles - 1].moment > 0)
+                settings.EraseSectionAsOf(kSavedSection, saves[kMaxFiles - 1].moment - 1);
         }
     } catch (...) {
         store.Unlock();

@@ -13,7 +13,8 @@
 // saved last, whichever program saved them: in the order of the moments the
 // settings store gave their writes, which no clock that disagrees or steps
 // back upsets (the value holds that moment in microseconds, which older
-// versions order by).
+// versions order by). The saves before the four latest go in one deletion,
+// so that the settings file keeps no record of each.
 // "File0" .. "File3" hold that list too, newest first, for older versions of
 // the program (what those stored is listed after the saves). The list is read
 // when it is created and again before the File menu shows (Reload); a saved

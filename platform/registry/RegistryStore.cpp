@@ -1276,11 +1276,12 @@ struct Store::Data {
     }
 
     // Makes the change on what the file holds now and writes it, or keeps
-    // it for the end of the update; false when it changed nothing.
-    bool Make(Change change) {
+    // it for the end of the update; false when it changed nothing. The
+    // change gets the moment given, or else its own.
+    bool Make(Change change, std::optional<int64_t> moment = std::nullopt) {
         RefreshIfChangedOutside();
-        const bool inUpdate = updateDepth > 0 && lockDepth == 0;
-        change.stamp = inUpdate ? kUpdateUnended : NextStamp();
+        const bool inUpdate = updateDepth > 0 && lockDepth == 0 && !moment;
+        change.stamp = moment ? *moment : inUpdate ? kUpdateUnended : NextStamp();
         unendedUpdate = unendedUpdate || inUpdate;
         if (!Apply(change)) return false;
         if (persistent) unwritten.push_back(std::move(change));
@@ -1479,6 +1480,11 @@ int64_t Store::ValueMoment(const QString& path, const QString& name) const {
 int64_t Store::NextMoment() {
     data_->RefreshIfChangedOutside();
     return NextStamp();
+}
+
+void Store::DeleteKeyAsOf(const QString& path, int64_t moment) {
+    // Never a moment to come: that deletion would refuse the writes made until then.
+    data_->Make({Change::Kind::DeleteKey, path, {}, {}}, std::clamp<int64_t>(moment, 0, NextMoment()));
 }
 
 QStringList Store::ValueNames(const QString& path) const {

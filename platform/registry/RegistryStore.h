@@ -157,6 +157,12 @@ public:
     // The moment a change made now gets: later than every moment of the file
     // and of this process.
     int64_t NextMoment();
+    // Deletes the key as it was at the moment: its values (and its
+    // sub-keys') written then or before go, later ones stay, and a write
+    // made then or before that arrives later (another process's) is not
+    // made. One deletion of the key: the file keeps no record of each value
+    // it took. A moment to come counts as now.
+    void DeleteKeyAsOf(const QString& path, int64_t moment);
 
     // Value names of the key in write order (empty for a missing key).
     QStringList ValueNames(const QString& path) const;

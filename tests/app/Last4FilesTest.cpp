@@ -4,6 +4,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
@@ -268,6 +269,25 @@ TEST_F(RecentFilesTest, TheOrderOfSavingHoldsWhateverTheProgramsClocksSay) {
         EXPECT_EQ(a.Ask(QStringLiteral("list")).toStdString(), "/b1.qem|/a5.qem|/a4.qem|/a3.qem");
         EXPECT_EQ(b.Ask(QStringLiteral("list")).toStdString(), "/b1.qem|/a5.qem|/a4.qem|/a3.qem");
     }
+}
+
+// A thousand documents saved, each at a path of its own: the settings file
+// keeps the four latest, not a record of every save pushed out (which made
+// it nearly 100 KB larger). The saves go to the file in batches of a hundred, so that
+// it is written 10 times, not 1,000: what it keeps is the same.
+TEST_F(RecentFilesTest, TheSettingsFileStaysAsSmallAsTheFourLatestSaves) {
+    QTemporaryDir config;
+    const QString file = config.filePath(QStringLiteral("registry.dat"));
+    UseSettingsFile(file);
+    TLast4Files list;
+    const QString path = QStringLiteral("/home/anna/Etiketten/Kunde %1/Adressen.qem");
+    for (int batch = 0; batch < 10; ++batch) {
+        Settings().BeginUpdate();
+        for (int i = 100 * batch; i < 100 * (batch + 1); ++i) list.AddFile(path.arg(i));
+        Settings().EndUpdate();
+    }
+    EXPECT_EQ(list.Files(), QStringList({path.arg(999), path.arg(998), path.arg(997), path.arg(996)}));
+    EXPECT_LT(QFileInfo(file).size(), 1500);
 }
 
 namespace {

@@ -702,3 +702,23 @@ TEST_F(RegistryStoreTest, AMergeRemovesOnlyTheChangeFilesItRead) {
     for (const char* name : {"holder", "waiting", "late"}) EXPECT_TRUE(fresh.ValueExists(QStringLiteral("K"), QLatin1String(name))) << name;
     EXPECT_EQ(ChangeFileList(dir_.path() + QStringLiteral("/sub")).size(), 1) << ChangeFilesIn(dir_.path() + QStringLiteral("/sub"));
 }
+
+// A key deleted as it was at a moment: what was written then or before
+// goes, a later value stays, and a change made before it that reaches the
+// file afterwards (a program that held the file) is not made. The file keeps
+// no record of the values taken.
+TEST_F(RegistryStoreTest, AKeyDeletedAsOfAMomentKeepsTheLaterValuesOnly) {
+    const ShortLockPatience patience;
+    Store store(Path());
+    Store holder(Path());
+    store.WriteString(QStringLiteral("K"), QStringLiteral("first"), QStringLiteral("1"));
+    store.WriteString(QStringLiteral("K"), QStringLiteral("second"), QStringLiteral("2"));
+    ASSERT_TRUE(holder.Lock());
+    holder.WriteString(QStringLiteral("K"), QStringLiteral("held"), QStringLiteral("3"));
+    store.WriteString(QStringLiteral("K"), QStringLiteral("kept"), QStringLiteral("4"));
+    store.DeleteKeyAsOf(QStringLiteral("K"), store.ValueMoment(QStringLiteral("K"), QStringLiteral("kept")) - 1);
+    EXPECT_EQ(store.ValueNames(QStringLiteral("K")).join(QLatin1Char(' ')).toStdString(), "kept");
+    holder.Unlock();
+    EXPECT_EQ(Store(Path()).ValueNames(QStringLiteral("K")).join(QLatin1Char(' ')).toStdString(), "kept");
+    for (const char* taken : {"first", "second", "held"}) EXPECT_FALSE(FileBytes().contains(taken)) << taken;
+}
