@@ -11,7 +11,6 @@
 #include <QtGui/QAction>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 namespace {
@@ -22,15 +21,6 @@ std::string ValueName(int position) { return "File" + std::to_string(position); 
 // by the hexadecimal digits of its path's UTF-8 bytes.
 std::string SavedName(const QString& path) { return path.toUtf8().toHex().toStdString(); }
 QString SavedPath(const std::string& name) { return QString::fromUtf8(QByteArray::fromHex(QByteArray::fromStdString(name))); }
-
-// Microseconds since 1970, later than this process's last.
-qint64 SaveMoment() {
-    static qint64 last = 0;
-    const qint64 now =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    last = std::max(now, last + 1);
-    return last;
-}
 
 }  // namespace
 
@@ -63,28 +53,33 @@ namespace {
 
 struct TStoredSave {
     QString path;
-    qint64 when;
+    int64_t moment;  // of the settings store
+    qint64 stored;   // the value: what older versions of the program order by
 };
 
-// The saves in the settings, the latest first.
+// The saves in the settings, the latest first: by the moments the settings
+// store gave their writes, which keep the order in which the programs saved
+// whatever their clocks say.
 std::vector<TStoredSave> StoredSaves() {
     std::vector<std::string> names;
     Settings().ReadSection(TLast4Files::kSavedSection, names);
     std::vector<TStoredSave> saves;
     for (const std::string& name : names) {
         bool isNumber = false;
-        const qint64 when = Settings().ReadText(TLast4Files::kSavedSection, name, {}).toLongLong(&isNumber);
+        const qint64 stored = Settings().ReadText(TLast4Files::kSavedSection, name, {}).toLongLong(&isNumber);
         const QString path = SavedPath(name);
-        if (isNumber && !path.isEmpty()) saves.push_back({path, when});
+        if (isNumber && !path.isEmpty()) saves.push_back({path, Settings().ValueMoment(TLast4Files::kSavedSection, name), stored});
     }
-    std::stable_sort(saves.begin(), saves.end(), [](const TStoredSave& a, const TStoredSave& b) { return a.when > b.when; });
+    std::stable_sort(saves.begin(), saves.end(), [](const TStoredSave& a, const TStoredSave& b) {
+        return a.moment != b.moment ? a.moment > b.moment : a.stored > b.stored;
+    });
     return saves;
 }
 
 // The saves, then what an older version of the program stored.
-QStringList StoredFiles() {
+QStringList StoredFiles(const std::vector<TStoredSave>& saves) {
     QStringList files;
-    for (const TStoredSave& save : StoredSaves()) files << save.path;
+    for (const TStoredSave& save : saves) files << save.path;
     for (int i = 0; i < TLast4Files::kMaxFiles; ++i) {
         const QString path = Settings().ReadText(TLast4Files::kSection, ValueName(i), {});
         if (!path.isEmpty() && !files.contains(path)) files << path;
@@ -107,27 +102,32 @@ void PutFirst(QStringList& files, const QString& path) {
 }  // namespace
 
 void TLast4Files::Load() {
-    files_ = StoredFiles();
-    for (const TSave& save : unstored_) PutFirst(files_, save.Path);
+    files_ = StoredFiles(StoredSaves());
+    for (const QString& path : unstored_) PutFirst(files_, path);
 }
 
 bool TLast4Files::Save() {
     // Each save is a value of its own, so that another program's saves,
     // stored before or after, merge with it. With the settings file held,
     // the list is the four latest saves: "File0" .. "File3" take it, and the
-    // saves pushed out of it are dropped.
+    // saves before them go in one deletion of the section as it was then
+    // (a deletion of each save would be remembered, and the settings file
+    // would grow with every save).
     registry::Store& store = Settings().Store();
     const bool held = store.Lock();
     QStringList files;
     try {
         TZRRegIniFile& settings = Settings();
-        for (const TSave& save : unstored_) settings.WriteText(kSavedSection, SavedName(save.Path), QString::number(save.When));
-        files = StoredFiles();
+        // The value is the moment in microseconds, as older versions wrote their clock's.
+        for (const QString& path : unstored_)
+            settings.WriteText(kSavedSection, SavedName(path), QString::number(settings.NextMoment() / 1000));
+        const std::vector<TStoredSave> saves = StoredSaves();
+        files = StoredFiles(saves);
         if (held) {
             for (int i = 0; i < files.size(); ++i) settings.WriteText(kSection, ValueName(i), files[i]);
             for (int i = static_cast<int>(files.size()); i < kMaxFiles; ++i) settings.DeleteKey(kSection, ValueName(i));
-            const std::vector<TStoredSave> saves = StoredSaves();
-            for (size_t i = kMaxFiles; i < saves.size(); ++i) settings.DeleteKey(kSavedSection, SavedName(saves[i].path));
+            if (saves.size() > size_t{kMaxFiles} && saves[kMaxFiles - 1].moment > 0)
+                settings.EraseSectionAsOf(kSavedSection, saves[kMaxFiles - 1].moment - 1);
         }
     } catch (...) {
         store.Unlock();
@@ -141,8 +141,8 @@ bool TLast4Files::Save() {
 
 void TLast4Files::Insert(const QString& path) {
     PutFirst(files_, path);
-    unstored_.removeIf([&path](const TSave& save) { return save.Path == path; });
-    unstored_.append({path, SaveMoment()});
+    unstored_.removeAll(path);
+    unstored_.append(path);
 }
 
 void TLast4Files::AddFile(const QString& path) {

@@ -8,9 +8,13 @@
 // carries its whole path; the caption only shows it. The list lives in the
 // settings section "RecentFiles", which other running programs on the same
 // settings change too: every save is a value of its own in "RecentFiles\Saved"
-// (named by the path, holding the moment of the save), so that two programs'
-// saves merge whatever the order in which they reach the settings file, and
-// the list is the four paths saved last, whichever program saved them.
+// (named by the path), so that two programs' saves merge whatever the order
+// in which they reach the settings file, and the list is the four paths
+// saved last, whichever program saved them: in the order of the moments the
+// settings store gave their writes, which no clock that disagrees or steps
+// back upsets (the value holds that moment in microseconds, which older
+// versions order by). The saves before the four latest go in one deletion,
+// so that the settings file keeps no record of each.
 // "File0" .. "File3" hold that list too, newest first, for older versions of
 // the program (what those stored is listed after the saves). The list is read
 // when it is created and again before the File menu shows (Reload); a saved
@@ -78,16 +82,11 @@ public:
     void MenuItemClick(QAction* item);
 
 private:
-    struct TSave {
-        QString Path;
-        qint64 When;  // microseconds since 1970
-    };
-
     void TrySave();
 
     QStringList files_;
-    // The saves of this run not stored yet, the latest last.
-    QList<TSave> unstored_;
+    // The paths saved in this run and not stored yet, the latest last.
+    QStringList unstored_;
     TMenuItems menu_;
     std::array<QMetaObject::Connection, kMaxFiles> clicks_;
     OpenDocumentCallback openDocument_;

@@ -245,15 +245,13 @@ bool LocaleTextToFloat(QStringView text, double& value) {
     return PointTextToFloat(plain, value);
 }
 
+// Every separator becomes the point: a text with two of them ("1,000.5",
+// "1.000,5", "1,5,") has two points then, which no number has.
 bool AnyLocaleTextToFloat(QStringView text, double& value) {
     QString plain = text.trimmed().toString();
     const QChar separator = LocaleDecimalSeparator();
-    int separators = 0;
     for (QChar& c : plain) {
-        if (c == QLatin1Char('.') || c == QLatin1Char(',') || c == separator) {
-            c = QLatin1Char('.');
-            ++separators;
-        }
+        if (c == QLatin1Char('.') || c == QLatin1Char(',') || c == separator) c = QLatin1Char('.');
     }
-    return separators <= 1 && PointTextToFloat(plain, value);
+    return PointTextToFloat(plain, value);
 }

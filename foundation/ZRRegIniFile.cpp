@@ -149,6 +149,17 @@ void TZRRegIniFile::EraseSection(const std::string& section) {
     Write([&] { store_->DeleteKey(KeyPath(section)); });
 }
 
+void TZRRegIniFile::EraseSectionAsOf(const std::string& section, int64_t moment) {
+    if (section.empty()) return;
+    Write([&] { store_->DeleteKeyAsOf(KeyPath(section), moment); });
+}
+
+int64_t TZRRegIniFile::ValueMoment(const std::string& section, const std::string& ident) const {
+    return store_->ValueMoment(KeyPath(section), Ansi(ident));
+}
+
+int64_t TZRRegIniFile::NextMoment() { return store_->NextMoment(); }
+
 void TZRRegIniFile::BeginUpdate() { store_->BeginUpdate(); }
 
 void TZRRegIniFile::EndUpdate() {

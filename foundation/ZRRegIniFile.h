@@ -69,6 +69,13 @@ public:
     void DeleteKey(const std::string& section, const std::string& ident);
     // Deletes the section with all its sub-sections; nothing when missing.
     void EraseSection(const std::string& section);
+    // Deletes what the section held at the moment, and keeps what was
+    // written later (registry::Store::DeleteKeyAsOf).
+    void EraseSectionAsOf(const std::string& section, int64_t moment);
+    // When the value was written (registry::Store::ValueMoment); 0 when missing.
+    int64_t ValueMoment(const std::string& section, const std::string& ident) const;
+    // The moment a write made now gets (registry::Store::NextMoment).
+    int64_t NextMoment();
 
     // Groups several writes into one write of the store file.
     void BeginUpdate();

@@ -463,6 +463,12 @@ std::atomic<int64_t>& LastStamp() {
     return last;
 }
 
+// The wall clock stops at the start of the year 2200 (nanoseconds since
+// 1970), and a moment that a file brings more than a year after it is not
+// trusted: moments stay far from the end of their range.
+constexpr int64_t kLatestClock = int64_t{7258118400} * 1000000000;
+constexpr int64_t kMomentsAhead = int64_t{365} * 24 * 3600 * 1000000000;
+
 // A stamp seen in the file: later changes of this process come after it,
 // whatever this process's clock says.
 void SeeStamp(int64_t stamp) {
@@ -472,16 +478,57 @@ void SeeStamp(int64_t stamp) {
     }
 }
 
+class SystemWallClock : public Store::WallClock {
+public:
+    std::chrono::system_clock::time_point Now() override { return std::chrono::system_clock::now(); }
+};
+
+Store::WallClock*& InjectedWallClock() {
+    static Store::WallClock* clock = nullptr;
+    return clock;
+}
+
+// Nanoseconds since 1970 on the wall clock of the moments.
+int64_t WallNanoseconds() {
+    static SystemWallClock system;
+    Store::WallClock* injected = InjectedWallClock();
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            (injected ? *injected : system).Now().time_since_epoch()).count();
+    return std::min(now, kLatestClock);
+}
+
+// The moments a file brings, as this process takes them (0: before moments
+// were kept). One more than a year after its clock comes from a damaged or
+// foreign file, or a clock far off: that change counts as made before
+// moments were kept, so that it holds back no change made after it. (Taken
+// as a year ahead instead, it would be taken later at every reading, and
+// win over the changes made meanwhile.) A negative one is damage.
+class MomentBound {
+public:
+    MomentBound() : latest_(WallNanoseconds() + kMomentsAhead) {}
+    int64_t operator()(int64_t stamp) const {
+        if (stamp < 0) throw Damaged("negative moment");
+        return stamp <= latest_ ? stamp : 0;
+    }
+
+private:
+    int64_t latest_;
+};
+
 // Nanoseconds since 1970, later than every stamp this process made or saw.
 int64_t NextStamp() {
-    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::system_clock::now().time_since_epoch()).count();
+    const int64_t now = WallNanoseconds();
     int64_t last = LastStamp().load();
     int64_t next = 0;
     do {
         next = std::max(now, last + 1);
     } while (!LastStamp().compare_exchange_weak(last, next));
     return next;
+}
+
+std::function<void()>& MergedHook() {
+    static std::function<void()> hook;
+    return hook;
 }
 
 class SystemLockClock : public Store::LockClock {
@@ -618,6 +665,7 @@ std::vector<Change> DecodePending(const QByteArray& file) {
     if (length != file.size() - kHeaderSize || Crc32(file.constData() + kHeaderSize, length) != crc)
         throw Damaged("damaged pending changes file");
     PieceReader in(std::string_view(file.constData() + kHeaderSize, length));
+    const MomentBound moment;
     const uint32_t count = in.U32();
     std::vector<Change> changes;
     for (uint32_t i = 0; i < count; ++i) {
@@ -625,7 +673,7 @@ std::vector<Change> DecodePending(const QByteArray& file) {
         const uint8_t kind = in.U8();
         if (kind > uint8_t(Change::Kind::DeleteValue)) throw Damaged("unknown change");
         change.kind = static_cast<Change::Kind>(kind);
-        change.stamp = in.I64();
+        change.stamp = moment(in.I64());
         change.path = in.Text();
         change.name = in.Text();
         const uint8_t type = in.U8();
@@ -672,7 +720,7 @@ struct Store::Data {
     QByteArray encodedFolder;
     FileState knownFolder;      // the folder as last listed
     int64_t folderListedAt = 0;  // when (nanoseconds since 1970)
-    QStringList mergedPending;  // pending files whose changes the tree holds
+    QStringList mergedPending;  // pending files read: their changes are in the tree, or they cannot be read
     QString ownPending;         // this process's latest pending file
 
     std::string_view View(Span s) const { return ViewOf(bytes, s); }
@@ -873,13 +921,14 @@ struct Store::Data {
             known = now;
         }
         knownFolder = folder;
-        folderListedAt = NowNanoseconds();
+        folderListedAt = SystemNanoseconds();
         MergePending();
         if (reload)
             for (const Change& change : unwritten) Apply(change);
     }
 
-    static int64_t NowNanoseconds() {
+    // The system's clock, which file times come from.
+    static int64_t SystemNanoseconds() {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
     }
@@ -889,7 +938,9 @@ struct Store::Data {
     QString PendingPrefix() const { return QStringLiteral(".") + QFileInfo(filePath).fileName() + QStringLiteral(".pending-"); }
 
     // Makes the changes of every pending file on the tree (each only where
-    // it is the later one) and notes the files for the next write.
+    // it is the later one) and notes the files for the next write: those it
+    // merged, and those it cannot read, which change nothing and would
+    // otherwise stay for ever.
     void MergePending() {
         mergedPending.clear();
         const QStringList names = QDir(folderPath).entryList({PendingPrefix() + QStringLiteral("*.changes")},
@@ -898,14 +949,15 @@ struct Store::Data {
             QFile file(folderPath + QLatin1Char('/') + name);
             if (!file.open(QIODevice::ReadOnly)) continue;  // merged and removed meanwhile
             try {
+                if (file.size() > kMaxFileSize) throw Damaged("larger than a settings store can be");
                 for (const Change& change : DecodePending(file.readAll())) {
                     SeeStamp(change.stamp);
                     Apply(change);
                 }
-                mergedPending << name;
             } catch (const Damaged&) {
-                // Not this program's: left alone.
+                // Unreadable: passed over, and removed with the merged ones.
             }
+            mergedPending << name;
         }
     }
 
@@ -926,6 +978,7 @@ struct Store::Data {
     }
 
     void RemoveMergedPending() {
+        if (const std::function<void()> hook = MergedHook()) hook();  // a copy: the hook may set another
         for (const QString& name : mergedPending) QFile::remove(folderPath + QLatin1Char('/') + name);
         mergedPending.clear();
         ownPending.clear();
@@ -998,29 +1051,38 @@ struct Store::Data {
         garbage += BytesOf(stamps);
         root.subKeys.erase(found);
         RebuildIndex(root.keySlots, root.subKeys.size(), KeyNameAt(bytes, root));
+        const MomentBound moment;
         for (const Entry& record : stamps.values) {
             if (record.type != ValueType::Binary) continue;
             const std::string_view path = View(record.name);
             try {
-                TakeStampRecord(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())), View(record.data));
+                TakeStampRecord(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())), View(record.data), moment);
             } catch (const Damaged&) {
                 // A damaged record: its values count as written before stamps were kept.
             }
         }
     }
 
-    void TakeStampRecord(const QString& foldedPath, std::string_view data) {
+    // The whole record is read before any of it is taken: a damaged one
+    // changes nothing.
+    void TakeStampRecord(const QString& foldedPath, std::string_view data, const MomentBound& moment) {
         PieceReader in(data);
         const uint32_t count = in.U32();
         const uint32_t hash = in.U32();
         std::vector<std::pair<int64_t, uint32_t>> runs;
         uint64_t covered = 0;
         for (uint32_t n = in.U32(); n > 0; --n) {
-            const int64_t stamp = in.I64();
+            const int64_t stamp = moment(in.I64());
             const uint32_t length = in.U32();
             runs.emplace_back(stamp, length);
             covered += length;
         }
+        std::vector<std::pair<QString, int64_t>> deletions;
+        for (uint32_t n = in.U32(); n > 0; --n) {
+            const QString name = in.Text();
+            deletions.emplace_back(name, moment(in.I64()));
+        }
+        const int64_t keyDeleted = moment(in.I64());
         Key* key = Find(foldedPath);
         if (key && key->values.size() == count && covered == count && NamesHash(bytes, *key) == hash) {
             size_t at = 0;
@@ -1029,15 +1091,13 @@ struct Store::Data {
                 for (uint32_t i = 0; i < length; ++i) key->values[at++].stamp = stamp;
             }
         }
-        for (uint32_t n = in.U32(); n > 0; --n) {
-            const QString name = in.Text();
-            const int64_t stamp = in.I64();
+        for (const auto& [name, stamp] : deletions) {
             SeeStamp(stamp);
             NoteDeletion(deletedValues, foldedPath + QLatin1Char('\n') + name, stamp);
         }
-        if (const int64_t stamp = in.I64(); stamp > 0) {
-            SeeStamp(stamp);
-            NoteDeletion(deletedKeys, foldedPath, stamp);
+        if (keyDeleted > 0) {
+            SeeStamp(keyDeleted);
+            NoteDeletion(deletedKeys, foldedPath, keyDeleted);
         }
     }
 
@@ -1107,7 +1167,7 @@ struct Store::Data {
     }
 
     void ForgetOldDeletions() {
-        const int64_t before = NowNanoseconds() - kDeletionsKept;
+        const int64_t before = WallNanoseconds() - kDeletionsKept;
         for (QHash<QString, int64_t>* deletions : {&deletedValues, &deletedKeys})
             deletions->removeIf([before](const QHash<QString, int64_t>::iterator it) { return it.value() < before; });
     }
@@ -1216,11 +1276,12 @@ struct Store::Data {
     }
 
     // Makes the change on what the file holds now and writes it, or keeps
-    // it for the end of the update; false when it changed nothing.
-    bool Make(Change change) {
+    // it for the end of the update; false when it changed nothing. The
+    // change gets the moment given, or else its own.
+    bool Make(Change change, std::optional<int64_t> moment = std::nullopt) {
         RefreshIfChangedOutside();
-        const bool inUpdate = updateDepth > 0 && lockDepth == 0;
-        change.stamp = inUpdate ? kUpdateUnended : NextStamp();
+        const bool inUpdate = updateDepth > 0 && lockDepth == 0 && !moment;
+        change.stamp = moment ? *moment : inUpdate ? kUpdateUnended : NextStamp();
         unendedUpdate = unendedUpdate || inUpdate;
         if (!Apply(change)) return false;
         if (persistent) unwritten.push_back(std::move(change));
@@ -1333,6 +1394,10 @@ void Store::SetLockPatience(std::chrono::milliseconds patience) { LockPatience()
 
 void Store::SetLockClock(LockClock* clock) { InjectedLockClock() = clock; }
 
+void Store::SetWallClock(WallClock* clock) { InjectedWallClock() = clock; }
+
+void Store::SetMergedHook(std::function<void()> hook) { MergedHook() = std::move(hook); }
+
 const QString& Store::FilePath() const { return data_->filePath; }
 const std::optional<LoadProblem>& Store::Problem() const { return data_->problem; }
 bool Store::Persistent() const { return data_->persistent; }
@@ -1403,6 +1468,23 @@ void Store::WriteBinary(const QString& path, const QString& name, const QByteArr
 
 bool Store::DeleteValue(const QString& path, const QString& name) {
     return data_->Make({Change::Kind::DeleteValue, path, name, {}});
+}
+
+int64_t Store::ValueMoment(const QString& path, const QString& name) const {
+    data_->RefreshIfChangedOutside();
+    const Key* key = data_->Find(path);
+    const std::optional<size_t> i = key ? data_->FindValue(*key, name) : std::nullopt;
+    return i ? key->values[*i].stamp : 0;
+}
+
+int64_t Store::NextMoment() {
+    data_->RefreshIfChangedOutside();
+    return NextStamp();
+}
+
+void Store::DeleteKeyAsOf(const QString& path, int64_t moment) {
+    // Never a moment to come: that deletion would refuse the writes made until then.
+    data_->Make({Change::Kind::DeleteKey, path, {}, {}}, std::clamp<int64_t>(moment, 0, NextMoment()));
 }
 
 QStringList Store::ValueNames(const QString& path) const {

@@ -27,7 +27,13 @@
 //   on what another process wrote only where it is the later one, so that no
 //   order of the writes puts an older value over a newer one. A change gets
 //   its moment when it is made; the changes of an update (BeginUpdate) get
-//   the moment of its end, outside Lock.
+//   the moment of its end, outside Lock. A moment is the wall clock's
+//   (nanoseconds since 1970), but later than every moment the process made
+//   or saw in the file, so that the order survives clocks that disagree or
+//   step back. A moment that a file brings more than a year after this
+//   process's clock is not trusted (the change counts as made before
+//   moments were kept): a damaged or foreign file can neither put the
+//   moments out of range nor hold back the changes made after it.
 // - When another process changed the file since this one read or wrote it
 //   (its size, time or identity differ), the file is read again before the
 //   next read or change: every read sees the latest value another running
@@ -38,7 +44,11 @@
 //   process that has the lock merges them into the file, and a program that
 //   ends or is killed meanwhile loses none. Later writes only try the lock
 //   (no wait) until it is had again; a timer (while the application's event
-//   loop runs), the next write or the end of the store tries again.
+//   loop runs), the next write or the end of the store tries again. A
+//   process that merges change files removes those it read, and no other: a
+//   change file written meanwhile waits for the next. A change file that
+//   cannot be read (damaged, too large, a negative moment) changes nothing,
+//   and the next process that writes the file removes it.
 // - Names are found through an index (per key, for values and sub-keys);
 //   names and data are kept in one block of bytes (at first the file's own),
 //   so the memory a store takes stays near the size of its file.
@@ -49,6 +59,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -109,6 +120,18 @@ public:
         virtual void Sleep(std::chrono::milliseconds duration) = 0;
     };
     static void SetLockClock(LockClock* clock);
+    // The wall clock that the moments of changes start from; tests put in
+    // one that is behind, ahead or steps (nullptr: the system's).
+    class WallClock {
+    public:
+        virtual ~WallClock() = default;
+        virtual std::chrono::system_clock::time_point Now() = 0;
+    };
+    static void SetWallClock(WallClock* clock);
+    // Tests: called where a write, holding the lock, has read the change
+    // files beside the file and written the file, before it removes the
+    // change files it read (empty: nothing).
+    static void SetMergedHook(std::function<void()> hook);
 
     bool KeyExists(const QString& path) const;
     // Creates the key with all missing parents.
@@ -125,6 +148,21 @@ public:
     void WriteValue(const QString& path, const QString& name, const Value& value);
     // False when the key or the value did not exist.
     bool DeleteValue(const QString& path, const QString& name);
+
+    // When the value was written (see the moments above); 0 for a missing
+    // value, one written before moments were kept or one whose moment is not
+    // trusted, and later than every other for a value of an update that has
+    // not ended.
+    int64_t ValueMoment(const QString& path, const QString& name) const;
+    // The moment a change made now gets: later than every moment of the file
+    // and of this process.
+    int64_t NextMoment();
+    // Deletes the key as it was at the moment: its values (and its
+    // sub-keys') written then or before go, later ones stay, and a write
+    // made then or before that arrives later (another process's) is not
+    // made. One deletion of the key: the file keeps no record of each value
+    // it took. A moment to come counts as now.
+    void DeleteKeyAsOf(const QString& path, int64_t moment);
 
     // Value names of the key in write order (empty for a missing key).
     QStringList ValueNames(const QString& path) const;

@@ -4,6 +4,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
@@ -234,6 +235,59 @@ TEST_F(RecentFilesTest, AProgramThatHangsHoldingTheSettingsLosesNoneOfTheOthers)
     EXPECT_EQ(later.Ask(QStringLiteral("read CharMap Left")), QStringLiteral("7"));
     EXPECT_EQ(later.Ask(QStringLiteral("read CharMap Top")), QStringLiteral("9"));
     EXPECT_EQ(later.Ask(QStringLiteral("read CharMap Font")), QStringLiteral("Arial"));
+}
+
+// The programs' clocks disagree, or one steps back: the recent files keep
+// the order in which the documents were saved all the same.
+TEST_F(RecentFilesTest, TheOrderOfSavingHoldsWhateverTheProgramsClocksSay) {
+    const QString saveA = QStringLiteral("save /a%1.qem");
+    {
+        SCOPED_TRACE("a program whose clock is an hour behind saves after another ended");
+        QTemporaryDir config;
+        {
+            RecentFilesProcess a(config.path());
+            for (int i = 1; i <= 4; ++i) EXPECT_EQ(a.Ask(saveA.arg(i)), QStringLiteral("saved"));
+            EXPECT_EQ(a.Ask(QStringLiteral("end")), QStringLiteral("ended"));
+        }
+        RecentFilesProcess b(config.path());
+        EXPECT_EQ(b.Ask(QStringLiteral("clock -3600")), QStringLiteral("clock set"));
+        EXPECT_EQ(b.Ask(QStringLiteral("save /b1.qem")), QStringLiteral("saved"));
+        EXPECT_EQ(b.Ask(QStringLiteral("list")).toStdString(), "/b1.qem|/a4.qem|/a3.qem|/a2.qem");
+        RecentFilesProcess later(config.path());
+        EXPECT_EQ(later.Ask(QStringLiteral("list")).toStdString(), "/b1.qem|/a4.qem|/a3.qem|/a2.qem");
+    }
+    {
+        SCOPED_TRACE("a program whose clock was a day ahead is set right while another runs");
+        QTemporaryDir config;
+        RecentFilesProcess a(config.path());
+        RecentFilesProcess b(config.path());
+        EXPECT_EQ(a.Ask(QStringLiteral("clock 86400")), QStringLiteral("clock set"));
+        for (int i = 1; i <= 4; ++i) EXPECT_EQ(a.Ask(saveA.arg(i)), QStringLiteral("saved"));
+        EXPECT_EQ(a.Ask(QStringLiteral("clock 0")), QStringLiteral("clock set"));
+        EXPECT_EQ(a.Ask(saveA.arg(5)), QStringLiteral("saved"));
+        EXPECT_EQ(b.Ask(QStringLiteral("save /b1.qem")), QStringLiteral("saved"));
+        EXPECT_EQ(a.Ask(QStringLiteral("list")).toStdString(), "/b1.qem|/a5.qem|/a4.qem|/a3.qem");
+        EXPECT_EQ(b.Ask(QStringLiteral("list")).toStdString(), "/b1.qem|/a5.qem|/a4.qem|/a3.qem");
+    }
+}
+
+// A thousand documents saved, each at a path of its own: the settings file
+// keeps the four latest, not a record of every save pushed out (which made
+// it nearly 100 KB larger). The saves go to the file in batches of a hundred, so that
+// it is written 10 times, not 1,000: what it keeps is the same.
+TEST_F(RecentFilesTest, TheSettingsFileStaysAsSmallAsTheFourLatestSaves) {
+    QTemporaryDir config;
+    const QString file = config.filePath(QStringLiteral("registry.dat"));
+    UseSettingsFile(file);
+    TLast4Files list;
+    const QString path = QStringLiteral("/home/anna/Etiketten/Kunde %1/Adressen.qem");
+    for (int batch = 0; batch < 10; ++batch) {
+        Settings().BeginUpdate();
+        for (int i = 100 * batch; i < 100 * (batch + 1); ++i) list.AddFile(path.arg(i));
+        Settings().EndUpdate();
+    }
+    EXPECT_EQ(list.Files(), QStringList({path.arg(999), path.arg(998), path.arg(997), path.arg(996)}));
+    EXPECT_LT(QFileInfo(file).size(), 1500);
 }
 
 namespace {

@@ -262,6 +262,11 @@ TEST_F(SettingsStoreTest, DecimalSettingsSurviveAChangeOfTheDesktopsLocale) {
                 Raw("Raster", "raw", QString::fromLatin1(stored));
                 EXPECT_DOUBLE_EQ(Ini().ReadFloat("Raster", "raw", 9), 0.5) << stored;
             }
+            // Grouped digits or a second separator: no decimal the program writes.
+            for (const char* stored : {"1,000.5", "1.000,5", "1,5,", "1.000.000"}) {
+                Raw("Raster", "raw", QString::fromLatin1(stored));
+                EXPECT_DOUBLE_EQ(Ini().ReadFloat("Raster", "raw", 9), 9) << stored;
+            }
         }
     }
 }

@@ -10,6 +10,8 @@
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 
+#include <utility>
+
 using registry::Store;
 using registry::ValueType;
 
@@ -494,4 +496,229 @@ TEST_F(RegistryStoreTest, FilesWithAndWithoutMomentsReadBothWays) {
     }
     EXPECT_NO_THROW(Store::Validate(FileBytes()));
     EXPECT_TRUE(FileBytes().contains(QByteArray("\x01stamps")));
+}
+
+namespace {
+
+void AppendI64(QByteArray& bytes, int64_t v) {
+    for (int i = 0; i < 8; ++i) bytes.append(static_cast<char>((static_cast<uint64_t>(v) >> (8 * i)) & 0xFF));
+}
+
+QByteArray Piece(const QByteArray& data) {
+    QByteArray bytes;
+    AppendU32(bytes, static_cast<uint32_t>(data.size()));
+    return bytes + data;
+}
+
+// A key of string values (name, text) and binary values, no sub-keys.
+QByteArray KeyWithValues(const QByteArray& name, std::initializer_list<std::pair<const char*, const char*>> strings,
+                         std::initializer_list<std::pair<const char*, QByteArray>> binaries = {}) {
+    QByteArray bytes = Piece(name);
+    AppendU32(bytes, static_cast<uint32_t>(strings.size() + binaries.size()));
+    for (const auto& [value, text] : strings) bytes += Piece(value) + '\1' + Piece(text);
+    for (const auto& [value, data] : binaries) bytes += Piece(value) + '\3' + Piece(data);
+    AppendU32(bytes, 0);
+    return bytes;
+}
+
+// A root with the given keys; the last may be the key of moments.
+QByteArray RootWith(std::initializer_list<QByteArray> keys) {
+    QByteArray bytes = Piece({});
+    AppendU32(bytes, 0);
+    AppendU32(bytes, static_cast<uint32_t>(keys.size()));
+    for (const QByteArray& key : keys) bytes += key;
+    return bytes;
+}
+
+// The moments of a key's values as the file keeps them: namesHash is the
+// FNV-1a hash of the names (each with a zero byte) that the record was made for.
+QByteArray MomentsRecord(uint32_t count, uint32_t namesHash, std::initializer_list<int64_t> moments) {
+    QByteArray bytes;
+    AppendU32(bytes, count);
+    AppendU32(bytes, namesHash);
+    AppendU32(bytes, static_cast<uint32_t>(moments.size()));
+    for (int64_t moment : moments) {
+        AppendI64(bytes, moment);
+        AppendU32(bytes, 1);
+    }
+    AppendU32(bytes, 0);  // no deletions
+    AppendI64(bytes, 0);  // the key not deleted
+    return bytes;
+}
+
+// A change file of one value written, as a program leaves one beside the
+// settings file while another holds it.
+QByteArray ChangeFile(int64_t moment, const char* path, const char* name, const char* text) {
+    QByteArray payload;
+    AppendU32(payload, 1);
+    payload += '\2';  // a value written
+    AppendI64(payload, moment);
+    payload += Piece(path) + Piece(name) + '\1' + Piece(text);
+    QByteArray file = StoreFile(payload);
+    file.replace(0, 8, "ZRPEND01");
+    return file;
+}
+
+QStringList ChangeFileList(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.changes")}, QDir::Files | QDir::Hidden);
+}
+
+// The change files beside the settings file, one after another.
+std::string ChangeFilesIn(const QString& folder) { return ChangeFileList(folder).join(QLatin1Char(' ')).toStdString(); }
+
+// The store's wall clock stands at a moment (nanoseconds since 1970) while it lives.
+class StandingWallClock : public Store::WallClock {
+public:
+    explicit StandingWallClock(int64_t nanoseconds) : now_(std::chrono::nanoseconds(nanoseconds)) { Store::SetWallClock(this); }
+    ~StandingWallClock() override { Store::SetWallClock(nullptr); }
+    std::chrono::system_clock::time_point Now() override { return std::chrono::system_clock::time_point(now_); }
+
+private:
+    std::chrono::nanoseconds now_;
+};
+
+}  // namespace
+
+// A change file another program, or a damage, left beside the file: one that
+// can be read is merged, one that cannot changes nothing; neither stops the
+// writes that follow (a value reads back as written, a deletion takes it),
+// and the next write removes both.
+TEST_F(RegistryStoreTest, AChangeFileLeftBesideTheFileNeitherStopsLaterWritesNorStays) {
+    const QString folder = dir_.path() + QStringLiteral("/sub");
+    const QByteArray atTheEnd = ChangeFile(std::numeric_limits<int64_t>::max() - 1, "K", "v", "foreign");
+    QByteArray flipped = atTheEnd;
+    flipped[flipped.size() - 1] = 'X';
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* readFirst;
+    };
+    const Case cases[] = {
+        {"a moment at the end of the range", atTheEnd, "foreign"},
+        {"a negative moment", ChangeFile(-2, "K", "v", "foreign"), "<none>"},
+        {"a damaged checksum", flipped, "<none>"},
+        {"no change file", QByteArray("ZRPEND01 and nothing of the kind"), "<none>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QFile changes(folder + QStringLiteral("/.registry.dat.pending-77-1.changes"));
+        ASSERT_TRUE(changes.open(QIODevice::WriteOnly));
+        changes.write(c.bytes);
+        changes.close();
+        Store store(Path());
+        EXPECT_EQ(Text(store, QStringLiteral("K"), QStringLiteral("v")).toStdString(), c.readFirst);
+        EXPECT_EQ(ChangeFilesIn(folder), ".registry.dat.pending-77-1.changes") << "removed by a store that only reads";
+        store.WriteString(QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("one"));
+        EXPECT_EQ(Text(store, QStringLiteral("K"), QStringLiteral("v")).toStdString(), "one");
+        store.WriteString(QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("two"));
+        EXPECT_EQ(Text(store, QStringLiteral("K"), QStringLiteral("v")).toStdString(), "two");
+        EXPECT_TRUE(store.DeleteValue(QStringLiteral("K"), QStringLiteral("v")));
+        EXPECT_FALSE(store.ValueExists(QStringLiteral("K"), QStringLiteral("v")));
+        store.WriteString(QStringLiteral("K"), QStringLiteral("w"), QStringLiteral("three"));
+        const Store fresh(Path());
+        EXPECT_FALSE(fresh.ValueExists(QStringLiteral("K"), QStringLiteral("v")));
+        EXPECT_EQ(Text(fresh, QStringLiteral("K"), QStringLiteral("w")).toStdString(), "three");
+        EXPECT_EQ(ChangeFilesIn(folder), "") << "left beside the file";
+    }
+}
+
+// A moment more than a year after the clock of the store that reads it, in
+// a change file or in the file's own record of moments, is not trusted: the
+// value counts as written before moments were kept. A moment within the
+// year stays as it is.
+TEST_F(RegistryStoreTest, AMomentMoreThanAYearAheadOfTheClockIsNotTrusted) {
+    const StandingWallClock clock(int64_t{1577836800} * 1000000000);  // 2020-01-01
+    const int64_t withinTheYear = int64_t{1609286400} * 1000000000;   // 2020-12-30
+    const int64_t justAfter = int64_t{1609372800} * 1000000000 + 1;   // 2020-12-31, a nanosecond past
+    const int64_t farAhead = std::numeric_limits<int64_t>::max() - 1;
+    const QString folder = dir_.path() + QStringLiteral("/sub");
+    const uint32_t namesHash = 0xdcd34696;  // "x", "y", "z"
+    WriteFile(StoreFile(RootWith({KeyWithValues("K", {{"x", "1"}, {"y", "2"}, {"z", "3"}}),
+                                  KeyWithValues("\x01stamps", {}, {{"k", MomentsRecord(3, namesHash, {farAhead, justAfter, withinTheYear})}})})));
+    QFile changes(folder + QStringLiteral("/.registry.dat.pending-77-1.changes"));
+    ASSERT_TRUE(changes.open(QIODevice::WriteOnly));
+    changes.write(ChangeFile(farAhead, "C", "v", "foreign"));
+    changes.close();
+    const Store store(Path());
+    EXPECT_EQ(store.ValueMoment(QStringLiteral("K"), QStringLiteral("x")), 0);
+    EXPECT_EQ(store.ValueMoment(QStringLiteral("K"), QStringLiteral("y")), 0);
+    EXPECT_EQ(store.ValueMoment(QStringLiteral("K"), QStringLiteral("z")), withinTheYear);
+    EXPECT_EQ(Text(store, QStringLiteral("C"), QStringLiteral("v")).toStdString(), "foreign");
+    EXPECT_EQ(store.ValueMoment(QStringLiteral("C"), QStringLiteral("v")), 0);
+}
+
+// A program of an older version, which keeps no moments, changed the names
+// of a key after this version wrote its moments: the record, made for
+// other names, puts no moment on the values now there. Were the moments
+// put on by place, the value now first would take the moment of the one
+// deleted, later than another program's change of it that waited beside
+// the file, and that change would be lost.
+TEST_F(RegistryStoreTest, MomentsOfAKeyWhoseNamesAnotherVersionChangedAreLeftOut) {
+    const ShortLockPatience patience;
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    const int64_t halfAYearLater = now + int64_t{182} * 24 * 3600 * 1000000000;
+    {
+        Store holder(Path());
+        ASSERT_TRUE(holder.Lock());
+        Store(Path()).WriteString(QStringLiteral("K"), QStringLiteral("y"), QStringLiteral("newer"));
+        // The record was made for "x" (written last) and "y"; the older
+        // version deleted "x" and wrote "z".
+        const uint32_t namesHash = 0x755ae35c;  // "x", "y"
+        WriteFile(StoreFile(RootWith({KeyWithValues("K", {{"y", "older"}, {"z", "older version"}}),
+                                      KeyWithValues("\x01stamps", {}, {{"k", MomentsRecord(2, namesHash, {halfAYearLater, 1})}})})));
+        holder.Unlock();
+    }
+    EXPECT_EQ(ChangeFileList(dir_.path() + QStringLiteral("/sub")).size(), 1) << ChangeFilesIn(dir_.path() + QStringLiteral("/sub"));
+    const Store store(Path());
+    EXPECT_EQ(Text(store, QStringLiteral("K"), QStringLiteral("y")).toStdString(), "newer");
+    EXPECT_EQ(Text(store, QStringLiteral("K"), QStringLiteral("z")).toStdString(), "older version");
+}
+
+// A change file that another program writes while a merge holds the file,
+// after the merge read the change files beside it, stays for the next: every
+// program reads it meanwhile.
+TEST_F(RegistryStoreTest, AMergeRemovesOnlyTheChangeFilesItRead) {
+    const ShortLockPatience patience;
+    Store holder(Path());
+    Store waiting(Path());
+    Store late(Path());
+    ASSERT_TRUE(holder.Lock());
+    waiting.WriteString(QStringLiteral("K"), QStringLiteral("waiting"), QStringLiteral("1"));
+    holder.WriteString(QStringLiteral("K"), QStringLiteral("holder"), QStringLiteral("1"));
+    bool written = false;
+    Store::SetMergedHook([&late, &written] {
+        if (std::exchange(written, true)) return;
+        late.WriteString(QStringLiteral("K"), QStringLiteral("late"), QStringLiteral("1"));
+    });
+    holder.Unlock();
+    Store::SetMergedHook({});
+    EXPECT_TRUE(late.HasUnwrittenChanges()) << "the late change was not kept beside the file";
+    EXPECT_TRUE(FileBytes().contains("waiting"));
+    EXPECT_FALSE(FileBytes().contains("late"));
+    const Store fresh(Path());
+    for (const char* name : {"holder", "waiting", "late"}) EXPECT_TRUE(fresh.ValueExists(QStringLiteral("K"), QLatin1String(name))) << name;
+    EXPECT_EQ(ChangeFileList(dir_.path() + QStringLiteral("/sub")).size(), 1) << ChangeFilesIn(dir_.path() + QStringLiteral("/sub"));
+}
+
+// A key deleted as it was at a moment: what was written then or before
+// goes, a later value stays, and a change made before it that reaches the
+// file afterwards (a program that held the file) is not made. The file keeps
+// no record of the values taken.
+TEST_F(RegistryStoreTest, AKeyDeletedAsOfAMomentKeepsTheLaterValuesOnly) {
+    const ShortLockPatience patience;
+    Store store(Path());
+    Store holder(Path());
+    store.WriteString(QStringLiteral("K"), QStringLiteral("first"), QStringLiteral("1"));
+    store.WriteString(QStringLiteral("K"), QStringLiteral("second"), QStringLiteral("2"));
+    ASSERT_TRUE(holder.Lock());
+    holder.WriteString(QStringLiteral("K"), QStringLiteral("held"), QStringLiteral("3"));
+    store.WriteString(QStringLiteral("K"), QStringLiteral("kept"), QStringLiteral("4"));
+    store.DeleteKeyAsOf(QStringLiteral("K"), store.ValueMoment(QStringLiteral("K"), QStringLiteral("kept")) - 1);
+    EXPECT_EQ(store.ValueNames(QStringLiteral("K")).join(QLatin1Char(' ')).toStdString(), "kept");
+    holder.Unlock();
+    EXPECT_EQ(Store(Path()).ValueNames(QStringLiteral("K")).join(QLatin1Char(' ')).toStdString(), "kept");
+    for (const char* taken : {"first", "second", "held"}) EXPECT_FALSE(FileBytes().contains(taken)) << taken;
 }

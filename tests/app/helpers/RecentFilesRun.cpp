@@ -11,6 +11,9 @@
 //   write <section> <name> <text>  one value   -> "written"
 //   commit       the batch ends                -> "committed"
 //   read <section> <name>  a value             -> its text
+//   clock <seconds>  the program's wall clock that far from the system's
+//                (behind when negative), as a clock set wrong or stepped
+//                                              -> "clock set"
 //   idle         the event loop runs until no setting waits to be written
 //                (10 s at most)                -> "idle" or "still waiting"
 //   retry        the settings waiting to be written are tried once, as
@@ -31,9 +34,21 @@
 #include <sstream>
 #include <string>
 
+namespace {
+
+class OffsetClock : public registry::Store::WallClock {
+public:
+    std::chrono::system_clock::time_point Now() override { return std::chrono::system_clock::now() + offset; }
+    std::chrono::seconds offset{0};
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     if (argc > 1) registry::Store::SetLockPatience(std::chrono::milliseconds(std::stoi(argv[1])));
+    static OffsetClock clock;  // outlives the settings, which end after main
+    registry::Store::SetWallClock(&clock);
     auto recent = std::make_unique<TLast4Files>();
     std::string line;
     while (std::getline(std::cin, line)) {
@@ -67,6 +82,9 @@ int main(int argc, char** argv) {
             std::string section, name;
             words >> section >> name;
             std::cout << Settings().ReadString(section, name, "<none>") << std::endl;
+        } else if (command == "clock") {
+            clock.offset = std::chrono::seconds(std::stoll(line.substr(6)));
+            std::cout << "clock set" << std::endl;
         } else if (command == "idle") {
             const QDeadlineTimer deadline(10000);
             while (Settings().Store().HasUnwrittenChanges() && !deadline.hasExpired()) {
