@@ -1090,6 +1090,10 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
          "\\pard\\plain {\\loch 2 End\\tab 2}}}}\\par}",
          {"w:1", "s: ", "w:Intro", "s: ", "w:1", "p", "w:2", "s: ", "w:End", "s: ", "w:2"}},
         {"{{\\field{\\*\\fldinst TOC \\\\o \"1-3\"}{\\fldrslt }}x}", {"w:x"}},
+        // A cross-reference shows the text of its place as the file gives it, nothing where it gives none
+        // (never a data field's name), its look and line breaks kept.
+        {"{Siehe {\\field{\\*\\fldinst REF Marke \\\\h}{\\fldrslt }}x}", {"w:Siehe", "s: ", "w:x"}},
+        {"{{\\field{\\*\\fldinst { REF _Ref1 \\\\h }}{\\fldrslt {Ziel\\line zwei}}}}", {"w:Ziel", "p", "w:zwei"}},
         // A field the text leaves open.
         {"{a {\\field{\\*\\fldinst{SEQ x}}{\\fldrslt{7}", {"w:a", "s: ", "w:7"}},
         {"{a {\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{Name}", {"w:a", "s: ", "f:<Name>"}},
