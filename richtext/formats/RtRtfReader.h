@@ -163,6 +163,7 @@ public:
         std::string textAfter;
         std::string levelText;  // the list table's level text, its length byte first
         bool symbolArea = false;  // the text came as symbol-font codes of \u
+        uint8_t follow = 0;       // \levelfollow: what follows the number (TRtNumberFollow)
     };
 
 protected:

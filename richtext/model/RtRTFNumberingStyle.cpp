@@ -57,6 +57,7 @@ void TRtRTFNumberingStyle::Assign(const TRtRTFNumberingStyle& s) {
     Group = s.Group;
     Locked = s.Locked;
     LevelInGroup = s.LevelInGroup;
+    Follow = s.Follow;
 }
 
 std::string TRtRTFNumberingStyle::GetDisplayName(const TRtRTFNumberingStyleCollection& collection) const {
@@ -157,14 +158,14 @@ TRtRTFNumberingStyle* TRtRTFNumberingStyleCollection::GetGroupStyle(int32_t grou
 int32_t TRtRTFNumberingStyleCollection::FindOrAddStyle(TRtNumberStyle style, const std::string& textB, int32_t level,
                                                        int32_t group, bool usePrev, int32_t size, int32_t indent,
                                                        const std::string& font, const std::string& textA,
-                                                       TZeroMeans zero) {
+                                                       TZeroMeans zero, TRtNumberFollow follow) {
     const auto matches = [zero](int32_t has, int32_t asked) {
         return has == asked || asked < 0 || (asked == 0 && zero == TZeroMeans::Any);
     };
     for (const auto& s : items_) {
         if (s->Style == style && s->UsePrev == usePrev && s->Group == group && s->LevelInGroup == level &&
             matches(s->Indent, indent) && matches(s->Size, size) && s->TextA == textA && s->TextB == textB &&
-            SameTextAscii(s->Font, font)) {
+            SameTextAscii(s->Font, font) && s->Follow == follow) {
             return s->Number;
         }
     }
@@ -176,6 +177,7 @@ int32_t TRtRTFNumberingStyleCollection::FindOrAddStyle(TRtNumberStyle style, con
     added.Group = group;
     added.UsePrev = usePrev;
     added.Font = font;
+    added.Follow = follow;
     if (size > 0) added.Size = size;
     if (indent > 0) added.Indent = indent;
     return added.Number;

@@ -14,6 +14,10 @@ struct TParagraph;
 
 enum TRtNumberStyle : uint8_t { rt_none, rt_bullet, rt_lg_a, rt_a, rt_lg_i, rt_i, rt_1 };
 
+// What follows a paragraph's number before its text, as RTF's list levels
+// say it ("\levelfollow"): a tab (to the hanging indent), a blank, or nothing.
+enum TRtNumberFollow : uint8_t { rtFollowTab = 0, rtFollowBlank = 1, rtFollowNothing = 2 };
+
 // TRtRTFNumberingStyleLocked, as bit masks.
 constexpr uint8_t rtClearDoesNotDelete = 0x01;
 constexpr uint8_t rtLoadDoesNotOverride = 0x02;
@@ -49,6 +53,7 @@ public:
     int32_t IndentLeft = 0;
     int32_t IndentFirst = 0;
     int32_t Extra = 0;
+    TRtNumberFollow Follow = rtFollowTab;
 
     std::string Format(int32_t number) const { return TextB + NumberToText(number, Style) + TextA; }
     std::string GetDisplayName(const TRtRTFNumberingStyleCollection& collection) const;
@@ -69,7 +74,8 @@ public:
     TRtRTFNumberingStyle* GetGroupStyle(int32_t group, int32_t level);
     int32_t FindOrAddStyle(TRtNumberStyle style, const std::string& textB, int32_t level, int32_t group,
                            bool usePrev, int32_t size, int32_t indent, const std::string& font,
-                           const std::string& textA, TZeroMeans zero = TZeroMeans::Any);
+                           const std::string& textA, TZeroMeans zero = TZeroMeans::Any,
+                           TRtNumberFollow follow = rtFollowTab);
     int32_t CollectGroupLevels(int32_t group);
     // The level table of the last CollectGroupLevels (levels 1 to 9 at 0 to 8).
     const std::array<TRtRTFNumberingStyle*, 9>& Levels() const { return levels_; }

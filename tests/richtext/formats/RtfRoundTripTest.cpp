@@ -101,7 +101,9 @@ TKept Kept(TRtRTFText& text) {
         k.numbering.push_back(number ? std::to_string(number->Style) + "[" + number->TextB + "|" + number->TextA + "]" +
                                            number->Font + "/" + std::to_string(number->Size) + "/" +
                                            std::to_string(number->Indent) + "/" + std::to_string(p->numberLevel) +
-                                           "/" + std::to_string(p->numberStart)
+                                           "/" + std::to_string(p->numberStart) +
+                                           // what follows the number, where it is no tab
+                                           (number->Follow != rtFollowTab ? "~" + std::to_string(number->Follow) : "")
                                      : "");
         std::vector<uint32_t> sideColors;
         for (const uint8_t c : p->border.colors) sideColors.push_back(h.Colors[c].Rgb());
@@ -454,6 +456,35 @@ TEST(RtfWriter, ListNumberingRoundTrip) {
     plain.Load(simple);
     EXPECT_EQ(TextOf(plain.text), "\xb7\tPunkt|a)\tUnterpunkt|(1.\tErstens|3.\tAlt|Ohne");
     EXPECT_EQ(Kept(plain.text).numbering, numbering) << "the numbering itself is kept";
+}
+
+// What follows a list's number (RTF's "\levelfollow": 0 a tab, 1 a blank, 2
+// nothing) is kept and written back, in the list table and in the label that
+// other readers take ("\listtext"); a value RTF does not name is its tab.
+TEST(RtfWriter, WhatFollowsAListsNumberIsKept) {
+    const struct {
+        const char* given;
+        TRtNumberFollow kept;
+        const char* label;
+    } cases[] = {{"0", rtFollowTab, " 1.\\tab}"},
+                 {"1", rtFollowBlank, " 1. }"},
+                 {"2", rtFollowNothing, " 1.}"},
+                 {"7", rtFollowTab, " 1.\\tab}"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const std::string rtf = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list{\\listlevel"
+                                            "\\levelnfc0\\levelfollow") + c.given +
+                                "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid1}}{\\*\\listoverridetable"
+                                "{\\listoverride\\listid1\\ls1}}\\pard\\ls1 Punkt\\par}";
+        TRtfText first;
+        first.Load(rtf);
+        const TRtRTFNumberingStyle* style = first.text.NumberStyles().FindParStyle(*first.text.FirstPar());
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(style->Follow, c.kept);
+        const std::string written = ExpectStableRoundTrip(first);
+        EXPECT_NE(written.find("\\levelfollow" + std::to_string(c.kept)), written.npos) << written;
+        EXPECT_NE(written.find(c.label), written.npos) << written;
+    }
 }
 
 // The older outline table (\pnseclvl) and \pn groups with a level number in
@@ -2375,6 +2406,13 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(style->Style, rt_none);
          },
          "\\levelnfc255"},
+        // LibreOffice's outline heading and list item followed by nothing keep it, in the editor and written.
+        {FixtureBytes("list-number-followed-by-nothing.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(Numbers(t), (std::vector<std::string>{"/1", "1./1", "", ""}));
+             EXPECT_EQ(Kept(t).numbering.at(1), "6[|.]/0/0/1/0~2");
+         },
+         "{\\listtext\\f0 1.}"},
         // What a footnote holds stays in it: the text of a link as text, typographic characters.
         {FixtureBytes("link-inside-a-footnote.rtf"),
          [](TRtRTFText& t) {
