@@ -126,11 +126,23 @@ void TRTFBasicDrawer::SetRTF(const std::string& rtf) {
                                             std::count(rtf.begin(), rtf.end(), '\n'));
     Tokens.Reserve(std::min(2 * blanks + 64, kMaxTokens), rtf.size());
     StartReading();
-    // A footnote is swallowed here, where the mark before it is known.
+    listLabels_.Read(rtf);
+    pendingLabel_ = listLabels_.At(0);
+    // A footnote is swallowed here, where the mark before it is known; the
+    // text a file gives as a list's label is left to the list.
     std::erase(parser.SkipDestinations, "footnote");
-    parser.OnGroup = [this](TRTFParser& p) { HandleGroup(p); };
+    if (!listLabels_.LabelTextsDrawn()) {
+        parser.SkipDestinations.insert(parser.SkipDestinations.end(), {"listtext", "pntext"});
+    }
+    // A paragraph starts after the word or brace that ended the one before:
+    // a paragraph end, a cell's or row's end, a section break.
+    parser.OnGroup = [this](TRTFParser& p) {
+        HandleGroup(p);
+        NoteParagraphStart(p.Position());
+    };
     parser.OnControlWord = [this](TRTFParser& p, const std::string& name, int32_t value, bool hasParameter) {
         HandleControlWord(p, name, value, hasParameter);
+        NoteParagraphStart(p.Position());
     };
     parser.OnText = [this](TRTFParser& p, const std::string& text) { HandleText(p, text); };
     try {
@@ -141,6 +153,7 @@ void TRTFBasicDrawer::SetRTF(const std::string& rtf) {
     }
     FlushBodyText();
     FinishField();
+    pendingLabel_ = nullptr;
     // A text of many control words keeps no more room than it needs.
     Tokens.ShrinkToFit();
     RemoveTrailingParagraphs();
@@ -158,6 +171,8 @@ bool TakeRTFOrNothing(TRTFBasicDrawer& drawer, const std::string& rtf) {
 
 void TRTFBasicDrawer::Clear() {
     Tokens.Clear();
+    listLabels_.Clear();
+    pendingLabel_ = nullptr;
     FontNames.clear();
     FontCharsets.clear();
     fontCodePages_.clear();
@@ -389,6 +404,11 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
         // A line break (Shift+Enter in the text dialogs) starts a new line as
         // a paragraph end does; a deleted one joins its lines.
         if (!(unseen_ & kUnseenDeleted)) {
+            // An empty numbered paragraph shows its number.
+            if (word == "par"sv) {
+                PutPendingListLabel(CurrentFont);
+                FlushBodyText();
+            }
             AddToken(kTokenParagraph, std::string(), CurrentFont);
             lastLetterDrawn_ = false;
         }
@@ -597,12 +617,14 @@ void TRTFBasicDrawer::PutBodyText(std::string_view text) {
     const bool link = InLink();
     const TRTFFontState linkFont = link ? LinkLook(CurrentFont) : TRTFFontState();
     const TRTFFontState& font = link ? linkFont : CurrentFont;
+    PutPendingListLabel(font);
     if (!bodyRun_.empty() && !(bodyRunFont_ == font)) FlushBodyText();
     if (bodyRun_.empty()) bodyRunFont_ = font;
     bodyRun_ += text;
 }
 
 void TRTFBasicDrawer::PutText(std::string_view text, const TRTFFontState& font) {
+    PutPendingListLabel(font);
     FlushBodyText();
     SplitText(text, PerCharacter, Tokens.StyleOf(font), font.Charset, Tokens);
 }
@@ -619,6 +641,32 @@ TRTFFontState TRTFBasicDrawer::LinkLook(TRTFFontState font) const {
         font.FontColor = ColorOf(0);
     }
     return font;
+}
+
+void TRTFBasicDrawer::NoteParagraphStart(size_t offset) {
+    if (const TRTFListLabel* label = listLabels_.Empty() ? nullptr : listLabels_.At(offset)) pendingLabel_ = label;
+}
+
+void TRTFBasicDrawer::PutPendingListLabel(const TRTFFontState& font) {
+    const TRTFListLabel* label = std::exchange(pendingLabel_, nullptr);
+    if (!label) return;
+    const bool nothingAfter = label->Follow == rtFollowNothing;
+    bool whole = false;
+    std::string bytes = WideToCharset(label->Letters, font.Charset, &whole);
+    if (!label->OwnFont.empty() && HasFaceForFontName(label->OwnFont, Measurer())) {
+        TRTFFontState own = font;
+        own.FontName = label->OwnFont;
+        own.Charset = gdi::SYMBOL_CHARSET;
+        PutText(label->OwnBytes, own);
+    } else if (nothingAfter && whole) {
+        // The text after it continues its word.
+        FlushBodyText();
+        bodyRun_ = std::move(bytes);
+        bodyRunFont_ = font;
+    } else {
+        PutLetters(label->Letters, font);
+    }
+    if (!nothingAfter) PutText(" ", font);
 }
 
 void TRTFBasicDrawer::DropNoteMark() {
@@ -856,6 +904,7 @@ void TRTFBasicDrawer::FinishField() {
     std::string dataName = name;
     if (SameTextAscii(name, "MERGEFIELD")) dataName = RtFieldNameOf(RtFieldArgumentsOf(field.Instruction));
     if (Tokens.size() >= kMaxTokens || dataName.empty()) return;
+    PutPendingListLabel(field.Font);
     Tokens.AddField("<" + dataName + ">", dataName, Tokens.StyleOf(field.Font));
 }
 
@@ -986,6 +1035,7 @@ bool TRTFBasicDrawer::IsFontInstalled(const std::string& name) const {
 // ---- tokens
 
 void TRTFBasicDrawer::AddToken(uint8_t kind, std::string_view text, const TRTFFontState& font) {
+    if (kind != kTokenParagraph) PutPendingListLabel(font);
     if (Tokens.size() >= kMaxTokens) return;
     Tokens.Add(kind, text, Tokens.StyleOf(font));
 }

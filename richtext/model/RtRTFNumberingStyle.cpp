@@ -1,5 +1,6 @@
 #include "richtext/model/RtRTFNumberingStyle.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/Paragraph.h"
@@ -43,6 +44,27 @@ std::string NumberToText(int32_t number, TRtNumberStyle style) {
     case rt_1: return std::to_string(number);
     default: return {};
     }
+}
+
+char16_t BulletInTextFont(char symbol) {
+    switch (symbol) {
+        case 'n': return u'\u25A0';
+        case 'o': return u'\u25A1';
+        case 'u': return u'\u25C6';
+        case 'v': return u'\u2756';
+        default: return u'\u2022';
+    }
+}
+
+bool NumberInItsOwnFont(const TRtRTFNumberingStyle* style) {
+    return style && !style->Font.empty() && style->Style == rt_bullet;
+}
+
+std::u16string NumberLettersInTextFont(const TRtRTFNumberingStyle* style, const std::string& number) {
+    if (!NumberInItsOwnFont(style)) return CharsetToWide(number, 1);
+    std::u16string bullets;
+    for (const char ch : number) bullets.push_back(BulletInTextFont(ch));
+    return bullets;
 }
 
 void TRtRTFNumberingStyle::Assign(const TRtRTFNumberingStyle& s) {

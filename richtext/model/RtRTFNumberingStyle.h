@@ -34,6 +34,20 @@ enum class TZeroMeans : uint8_t { Any, Zero };
 // numbers are taken modulo 100 and written with l and x only.
 std::string NumberToText(int32_t number, TRtNumberStyle style);
 
+// The sign a text font has for the bullet a common symbol font gives as
+// that byte (Wingdings' squares and diamonds, else the round bullet): what
+// a bullet shows where its own font is not installed.
+char16_t BulletInTextFont(char symbol);
+
+class TRtRTFNumberingStyle;
+// Whether a paragraph's number (GetNumberText's bytes) is a bullet of a font
+// of its own, drawn in that font where it is installed.
+bool NumberInItsOwnFont(const TRtRTFNumberingStyle* style);
+// The letters a paragraph's number shows in the font of the paragraph's
+// text: a bullet of a font of its own as the text font's sign for it, a
+// number as its bytes (Windows-1252). The editor and the label show them so.
+std::u16string NumberLettersInTextFont(const TRtRTFNumberingStyle* style, const std::string& number);
+
 class TRtRTFNumberingStyleCollection;
 
 class TRtRTFNumberingStyle {
