@@ -227,6 +227,7 @@ void TRTFBasicDrawer::StartReading() {
     TableFontNumber = 0;
     TableCharset = 0;
     DefaultFont = 0;
+    defaultFontGiven_ = false;
 }
 
 void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
@@ -245,6 +246,7 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
     if (depth < instructionDepth_) EndInstruction();
     if (depth < nestedLinkDepth_) nestedLinkDepth_ = 0;
     if (depth < resultDepth_) resultDepth_ = 0;
+    const bool fontTableRead = depth < DestinationDepth && Destination == kDestFontTable;
     if (depth < DestinationDepth) {
         if (Destination == kDestField) {
             TakeInstruction();
@@ -275,6 +277,8 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
         if (--top.Count == 0) fontStack_.pop_back();
     }
     LastDepth = depth;
+    // Text after the font table that names no font is in the plain font's face.
+    if (fontTableRead) SetPlainFace();
     // The text ends with the group it opens, as the rich-text editor reads
     // it: what follows (a brace left over, text after it) is no part of it.
     if (depth == 0) parser.Stop();
@@ -448,6 +452,7 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
         DestinationDepth = parser.Depth;
     } else if (word == "deff"sv) {
         DefaultFont = value;
+        defaultFontGiven_ = true;
     } else if (word == "*"sv) {
         starDepth_ = parser.Depth;
     } else if (const int32_t codePage = RtRtfHeaderCodePage(word, value); codePage != 0) {
@@ -941,10 +946,21 @@ bool TRTFBasicDrawer::PutClockText(const std::string& name, const std::string& m
     return true;
 }
 
+void TRTFBasicDrawer::SetPlainFace() {
+    if (defaultFontGiven_ || FontNames.empty()) {
+        CurrentFont.FontName = FontNameOf(DefaultFont);
+        CurrentFont.Charset = CharsetOf(DefaultFont);
+        codePage_ = ForeignCodePageOf(DefaultFont);
+        return;
+    }
+    const std::string face(kRtfDefaultFace);
+    CurrentFont.FontName = IsFontInstalled(face) ? face : kFallbackFace;
+    CurrentFont.Charset = static_cast<uint8_t>(std::max(headerCharset_, 0));
+    codePage_ = foreignCodePage_;
+}
+
 void TRTFBasicDrawer::SetPlainFont() {
-    CurrentFont.FontName = FontNameOf(DefaultFont);
-    CurrentFont.Charset = CharsetOf(DefaultFont);
-    codePage_ = ForeignCodePageOf(DefaultFont);
+    SetPlainFace();
     CurrentFont.FontStyle = 0;
     CurrentFont.FontSize = TRTFBasicDrawer::kPlainSize;
     CurrentFont.FontColor = ColorOf(0);

@@ -281,6 +281,12 @@ private:
     static void AddPiece(std::string_view piece, uint32_t style, TRTFTokenList& into);
     void RemoveTrailingParagraphs();
     void SetPlainFont();
+    // The face of text that names none: the font "\deff" names; in a text
+    // with a font table that names none, the face RTF's readers give it
+    // (kRtfDefaultFace), as the rich-text editor reads it; also for the
+    // text after the font table that names no font.
+    void SetPlainFace();
+    bool defaultFontGiven_ = false;
     std::string FontNameOf(int32_t number) const;
     uint8_t CharsetOf(int32_t number) const;
     gdi::Color ColorOf(int32_t index) const;

@@ -1216,3 +1216,24 @@ TEST(RTFDrawerLists, NumbersAndBulletsComeFromTheListsDefinition) {
     EXPECT_EQ(PrintedParagraphs(d.drawer).front(), "1. Eins");
 }
 
+// Text that names no font prints in the font the header names as the default
+// ("\deff"); where the header names none (as linuxdoc-tools writes it), in
+// the face RTF gives such text, Times New Roman (LibreOffice's Liberation
+// Serif), as the editor reads it, not in the font table's first font.
+TEST(RTFDrawerTokens, TextThatNamesNoFontPrintsInTheDefaultFont) {
+    const auto faceOf = [](const std::string& rtf, const std::string& word) {
+        FixedDrawer d(rtf);
+        for (const TRTFToken& t : d.drawer.Tokens) {
+            if (t.Text == word) return t.FontName;
+        }
+        return std::string("(no word ") + word + ")";
+    };
+    const std::string times = faceOf("{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}}\\f0 x}", "x");
+    const std::string courier = faceOf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0 x}", "x");
+    const std::string linuxdoc = RtfFixture("text-after-plain-without-a-default-font.rtf");
+    EXPECT_EQ(faceOf(linuxdoc, "Ein"), times);
+    EXPECT_EQ(faceOf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Helvetica;}}Vorher\\par}", "Vorher"), times);
+    EXPECT_EQ(faceOf(linuxdoc, "Etiketten"), faceOf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0 x}", "x"));
+    const std::string deff = "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}}\\plain a\\par}";
+    EXPECT_EQ(faceOf(deff, "a"), courier);
+}

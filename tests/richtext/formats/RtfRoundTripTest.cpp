@@ -423,7 +423,7 @@ TEST(RtfWriter, FieldsHeadersAndFootersRoundTrip) {
 // with \ls and \ilvl in the paragraphs, and the older numbering groups.
 TEST(RtfWriter, ListNumberingRoundTrip) {
     const std::string fixture =
-        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}"
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}"
         "{\\*\\listtable{\\list\\listtemplateid1"
         "{\\listlevel\\levelnfc23\\leveljc0\\levelstartat1{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f1\\fi-360\\li720}"
         "{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}\\fi-360\\li1440}\\listid11}"
@@ -2413,6 +2413,28 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(Kept(t).numbering.at(1), "6[|.]/0/0/1/0~2");
          },
          "{\\listtext\\f0 1.}"},
+        // Text that names no font is in the font "\\deff" names; where the header names none, in the face
+        // RTF's readers give it (LibreOffice its Liberation Serif), not the font table's first (linuxdoc-tools).
+        {FixtureBytes("text-after-plain-without-a-default-font.rtf"),
+         [](TRtRTFText& t) {
+             const auto face = [&t](const TAttr& a) { return t.Header().Fonts[a.font].name; };
+             EXPECT_EQ(Runs(t, 0, face), "Helvetica{Etiketten}");
+             EXPECT_EQ(Runs(t, 1, face), "Times New Roman{Ein kleines St\xfc" "ck Papier: }Courier{lpstat -p}Times New Roman{.}");
+         },
+         "\\froman\\fcharset0 Times New Roman;"},
+        {"{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}}\\plain a{\\f0 b}\\plain c\\par"
+         "\\pard\\plain d\\par}",
+         [](TRtRTFText& t) {
+             const auto face = [&t](const TAttr& a) { return t.Header().Fonts[a.font].name; };
+             EXPECT_EQ(Runs(t, 0, face), "Courier New{a}Arial{b}Courier New{c}");
+             EXPECT_EQ(Runs(t, 1, face), "Courier New{d}");
+         }},
+        // A symbol font that the file names the ANSI charset (as LibreOffice names Symbol and Wingdings) keeps it:
+        // its "\\'b7" is the middle dot; the glyphs it gives by their codes (U+F020 to U+F0FF) are its glyphs.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\froman\\fcharset0 Liberation Serif;}{\\f1\\fdecor\\fcharset0 Symbol;}}"
+         "\\f0 A {\\f1 \\'b7} B {\\f1\\u61537\\'3f}\\par}",
+         [](TRtRTFText& t) { EXPECT_EQ(ShownText(t), u"A \u00b7 B \uf061||"); },
+         "\\fcharset0 Symbol;"},
         // What a footnote holds stays in it: the text of a link as text, typographic characters.
         {FixtureBytes("link-inside-a-footnote.rtf"),
          [](TRtRTFText& t) {
@@ -2798,7 +2820,8 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         // ... what a style gives, also through the style it is based on, holds over the look in force but
         // for the look the text gave since its last "\\plain" (LibreOffice: B in Arial, 17 pt, bold, italic
         // and underlined; C, given bold and 10 pt before its style in a group, as doxygen writes a warning's
-        // text, in Times 10 pt, bold and italic).
+        // text, 10 pt, bold and italic, in the face of text that names no font where the header names no
+        // "\\deff": LibreOffice's Liberation Serif, our Times New Roman).
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}{\\stylesheet{\\s1\\i\\fs28 Base;}{\\s2\\b0\\sbasedon1 Code;}}"
          "\\pard\\b\\ul\\fs34\\f1 A\\par\\pard\\s2 B\\par\\pard\\plain\\b\\fs20{\\s2 C}\\par}",
          [](TRtRTFText& t) {
@@ -2807,7 +2830,7 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
                         (a.Has(afsItalic) ? "i" : "") + (a.Has(afsUnderline) ? "u" : "");
              };
              EXPECT_EQ(Runs(t, 1, look), "Arial/17biu{B}");
-             EXPECT_EQ(Runs(t, 2, look), "Times/10bi{C}");
+             EXPECT_EQ(Runs(t, 2, look), "Times New Roman/10bi{C}");
          }},
         // A paragraph whose letters and properties stand in a group that ends before its "\\par" keeps them, and
         // the next paragraph has those in force after the group, as doxygen writes its text (LibreOffice: B
