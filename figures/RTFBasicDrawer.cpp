@@ -126,11 +126,23 @@ void TRTFBasicDrawer::SetRTF(const std::string& rtf) {
                                             std::count(rtf.begin(), rtf.end(), '\n'));
     Tokens.Reserve(std::min(2 * blanks + 64, kMaxTokens), rtf.size());
     StartReading();
-    // A footnote is swallowed here, where the mark before it is known.
+    listLabels_.Read(rtf);
+    pendingLabel_ = listLabels_.At(0);
+    // A footnote is swallowed here, where the mark before it is known; the
+    // text a file gives as a list's label is left to the list.
     std::erase(parser.SkipDestinations, "footnote");
-    parser.OnGroup = [this](TRTFParser& p) { HandleGroup(p); };
+    if (!listLabels_.LabelTextsDrawn()) {
+        parser.SkipDestinations.insert(parser.SkipDestinations.end(), {"listtext", "pntext"});
+    }
+    // A paragraph starts after the word or brace that ended the one before:
+    // a paragraph end, a cell's or row's end, a section break.
+    parser.OnGroup = [this](TRTFParser& p) {
+        HandleGroup(p);
+        NoteParagraphStart(p.Position());
+    };
     parser.OnControlWord = [this](TRTFParser& p, const std::string& name, int32_t value, bool hasParameter) {
         HandleControlWord(p, name, value, hasParameter);
+        NoteParagraphStart(p.Position());
     };
     parser.OnText = [this](TRTFParser& p, const std::string& text) { HandleText(p, text); };
     try {
@@ -141,6 +153,7 @@ void TRTFBasicDrawer::SetRTF(const std::string& rtf) {
     }
     FlushBodyText();
     FinishField();
+    pendingLabel_ = nullptr;
     // A text of many control words keeps no more room than it needs.
     Tokens.ShrinkToFit();
     RemoveTrailingParagraphs();
@@ -158,6 +171,8 @@ bool TakeRTFOrNothing(TRTFBasicDrawer& drawer, const std::string& rtf) {
 
 void TRTFBasicDrawer::Clear() {
     Tokens.Clear();
+    listLabels_.Clear();
+    pendingLabel_ = nullptr;
     FontNames.clear();
     FontCharsets.clear();
     fontCodePages_.clear();
@@ -213,6 +228,7 @@ void TRTFBasicDrawer::StartReading() {
     TableFontNumber = 0;
     TableCharset = 0;
     DefaultFont = 0;
+    defaultFontGiven_ = false;
 }
 
 void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
@@ -233,6 +249,7 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
     if (depth < instructionDepth_) EndInstruction();
     if (depth < nestedLinkDepth_) nestedLinkDepth_ = 0;
     if (depth < resultDepth_) resultDepth_ = 0;
+    const bool fontTableRead = depth < DestinationDepth && Destination == kDestFontTable;
     if (depth < DestinationDepth) {
         if (Destination == kDestField) {
             TakeInstruction();
@@ -263,6 +280,8 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
         if (--top.Count == 0) fontStack_.pop_back();
     }
     LastDepth = depth;
+    // Text after the font table that names no font is in the plain font's face.
+    if (fontTableRead) SetPlainFace();
     // The text ends with the group it opens, as the rich-text editor reads
     // it: what follows (a brace left over, text after it) is no part of it.
     if (depth == 0) parser.Stop();
@@ -393,6 +412,11 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
         // A line break (Shift+Enter in the text dialogs) starts a new line as
         // a paragraph end does; a deleted one joins its lines.
         if (!(unseen_ & kUnseenDeleted)) {
+            // An empty numbered paragraph shows its number.
+            if (word == "par"sv) {
+                PutPendingListLabel(CurrentFont);
+                FlushBodyText();
+            }
             AddToken(kTokenParagraph, std::string(), CurrentFont);
             lastLetterDrawn_ = false;
         }
@@ -432,6 +456,7 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
         DestinationDepth = parser.Depth;
     } else if (word == "deff"sv) {
         DefaultFont = value;
+        defaultFontGiven_ = true;
     } else if (word == "*"sv) {
         starDepth_ = parser.Depth;
     } else if (const int32_t codePage = RtRtfHeaderCodePage(word, value); codePage != 0) {
@@ -617,12 +642,14 @@ void TRTFBasicDrawer::PutBodyText(std::string_view text) {
     const bool link = InLink();
     const TRTFFontState linkFont = link ? LinkLook(CurrentFont) : TRTFFontState();
     const TRTFFontState& font = link ? linkFont : CurrentFont;
+    PutPendingListLabel(font);
     if (!bodyRun_.empty() && !(bodyRunFont_ == font)) FlushBodyText();
     if (bodyRun_.empty()) bodyRunFont_ = font;
     bodyRun_ += text;
 }
 
 void TRTFBasicDrawer::PutText(std::string_view text, const TRTFFontState& font) {
+    PutPendingListLabel(font);
     FlushBodyText();
     SplitText(text, PerCharacter, Tokens.StyleOf(font), font.Charset, Tokens);
 }
@@ -639,6 +666,32 @@ TRTFFontState TRTFBasicDrawer::LinkLook(TRTFFontState font) const {
         font.FontColor = ColorOf(0);
     }
     return font;
+}
+
+void TRTFBasicDrawer::NoteParagraphStart(size_t offset) {
+    if (const TRTFListLabel* label = listLabels_.Empty() ? nullptr : listLabels_.At(offset)) pendingLabel_ = label;
+}
+
+void TRTFBasicDrawer::PutPendingListLabel(const TRTFFontState& font) {
+    const TRTFListLabel* label = std::exchange(pendingLabel_, nullptr);
+    if (!label) return;
+    const bool nothingAfter = label->Follow == rtFollowNothing;
+    bool whole = false;
+    std::string bytes = WideToCharset(label->Letters, font.Charset, &whole);
+    if (!label->OwnFont.empty() && HasFaceForFontName(label->OwnFont, Measurer())) {
+        TRTFFontState own = font;
+        own.FontName = label->OwnFont;
+        own.Charset = gdi::SYMBOL_CHARSET;
+        PutText(label->OwnBytes, own);
+    } else if (nothingAfter && whole) {
+        // The text after it continues its word.
+        FlushBodyText();
+        bodyRun_ = std::move(bytes);
+        bodyRunFont_ = font;
+    } else {
+        PutLetters(label->Letters, font);
+    }
+    if (!nothingAfter) PutText(" ", font);
 }
 
 void TRTFBasicDrawer::TryNoteMark(int32_t depth) {
@@ -911,6 +964,7 @@ void TRTFBasicDrawer::FinishField() {
     std::string dataName = name;
     if (SameTextAscii(name, "MERGEFIELD")) dataName = RtFieldNameOf(RtFieldArgumentsOf(field.Instruction));
     if (Tokens.size() >= kMaxTokens || dataName.empty()) return;
+    PutPendingListLabel(field.Font);
     Tokens.AddField("<" + dataName + ">", dataName, Tokens.StyleOf(field.Font));
 }
 
@@ -947,10 +1001,21 @@ bool TRTFBasicDrawer::PutClockText(const std::string& name, const std::string& m
     return true;
 }
 
+void TRTFBasicDrawer::SetPlainFace() {
+    if (defaultFontGiven_ || FontNames.empty()) {
+        CurrentFont.FontName = FontNameOf(DefaultFont);
+        CurrentFont.Charset = CharsetOf(DefaultFont);
+        codePage_ = ForeignCodePageOf(DefaultFont);
+        return;
+    }
+    const std::string face(kRtfDefaultFace);
+    CurrentFont.FontName = IsFontInstalled(face) ? face : kFallbackFace;
+    CurrentFont.Charset = static_cast<uint8_t>(std::max(headerCharset_, 0));
+    codePage_ = foreignCodePage_;
+}
+
 void TRTFBasicDrawer::SetPlainFont() {
-    CurrentFont.FontName = FontNameOf(DefaultFont);
-    CurrentFont.Charset = CharsetOf(DefaultFont);
-    codePage_ = ForeignCodePageOf(DefaultFont);
+    SetPlainFace();
     CurrentFont.FontStyle = 0;
     CurrentFont.FontSize = TRTFBasicDrawer::kPlainSize;
     CurrentFont.FontColor = ColorOf(0);
@@ -1041,6 +1106,7 @@ bool TRTFBasicDrawer::IsFontInstalled(const std::string& name) const {
 // ---- tokens
 
 void TRTFBasicDrawer::AddToken(uint8_t kind, std::string_view text, const TRTFFontState& font) {
+    if (kind != kTokenParagraph) PutPendingListLabel(font);
     if (Tokens.size() >= kMaxTokens) return;
     Tokens.Add(kind, text, Tokens.StyleOf(font));
 }

@@ -33,8 +33,12 @@
 // double underline, "uldb", which the rich-text engine reads as a link) looks
 // as the text dialog shows it: underlined, or in pure blue without its
 // underline (LinkLook). Chinese, Japanese and Korean letters are words of
-// their own, so that a line without blanks breaks between them.
+// their own, so that a line without blanks breaks between them. A numbered
+// paragraph starts with its number or bullet as the text dialog's editor
+// shows it (RTFListLabels.h); the text a file gives as a list's label
+// ("listtext", "pntext") is left to the list.
 
+#include "figures/RTFListLabels.h"
 #include "figures/RTFTokenList.h"
 #include "foundation/Font.h"
 #include "richtext/formats/RtFormDataReader.h"
@@ -266,6 +270,15 @@ private:
     // one its font holds: a no-break space, a blank, a hyphen; a zero-width
     // space as a place where the line may break.
     void PutStandIn(TRTFParser& parser, char32_t nearest, char plain);
+    // A numbered paragraph starts with its list label as the editor shows
+    // it (RTFListLabels.h), in the look of its first letter, and what
+    // follows the number: a blank for a tab or a blank, nothing for nothing
+    // (the number then joins the word after it). The text a file gives as
+    // the label ("\listtext", "\pntext") is not drawn.
+    TRTFListLabels listLabels_;
+    const TRTFListLabel* pendingLabel_ = nullptr;
+    void NoteParagraphStart(size_t offset);
+    void PutPendingListLabel(const TRTFFontState& font);
     // At the end of a field: its result stays, or gives way to the field token.
     void FinishField();
     // Whether text after the instruction outside a result group is the
@@ -282,6 +295,12 @@ private:
     static void AddPiece(std::string_view piece, uint32_t style, TRTFTokenList& into);
     void RemoveTrailingParagraphs();
     void SetPlainFont();
+    // The face of text that names none: the font "\deff" names; in a text
+    // with a font table that names none, the face RTF's readers give it
+    // (kRtfDefaultFace), as the rich-text editor reads it; also for the
+    // text after the font table that names no font.
+    void SetPlainFace();
+    bool defaultFontGiven_ = false;
     std::string FontNameOf(int32_t number) const;
     uint8_t CharsetOf(int32_t number) const;
     gdi::Color ColorOf(int32_t index) const;

@@ -62,6 +62,9 @@ public:
     // Called from a handler: the parse ends after the event, the rest of the
     // input unread (its pending text too).
     void Stop() { stopped_ = true; }
+    // The bytes of the input read so far (in a handler: up to the end of
+    // the word reported, its delimiting blank included).
+    size_t Position() const { return pos_; }
 
     // The destinations whose groups are swallowed, lower case.
     std::vector<std::string> SkipDestinations;

@@ -344,6 +344,8 @@ constexpr TRtfKeyword kRtfKeywords[] = {
     {"ai", 1, false, K::Property, 166},
     {"afs", 24, false, K::Property, 167},
     {"levelstartat", 1, false, K::Property, 150},
+    {"levelfollow", 0, false, K::Property, 180},
+    {"deff", 0, false, K::Property, 181},
     {"\'", 0, false, K::Special, 2},
     {"*", 0, false, K::Special, 3},
 };

@@ -102,6 +102,9 @@ void TRtRtfReader::ResetRead() {
     IgnorableNext = false;
     FallbackToSkip = 0;
     fontMap_.fill(0);
+    defaultFontNumber_ = -1;
+    fontTableRead_ = false;
+    defaultFaceFont_ = -1;
     fontAddedUnused_.fill(false);
     variantBases_.fill(false);
     fontAdded_.fill(false);
@@ -292,8 +295,9 @@ void TRtRtfReader::PopGroup() {
     State = Groups.back();
     Groups.pop_back();
     KeepPropsOfLetterGroup(closing);
+    if (leaves && ending == TDestination::FontTable) fontTableRead_ = true;
     if (leaves && ending == TDestination::FontTable && std::exchange(plainFontPending_, false)) {
-        State.attr.font = uint8_t(fontMap_[0]);
+        State.attr.font = PlainFont();
     }
     // The instruction and the numbering act on the group they belong to.
     if (leaves && ending == TDestination::FieldInstruction) ReadFieldInstruction();
@@ -697,7 +701,10 @@ void TRtRtfReader::SymbolAreaCharacter(char32_t code) {
                             State.destination == TDestination::NumberingTextBefore ||
                             State.destination == TDestination::NumberingTextAfter;
     const TRtFontEntry* font = State.attr.font < kFontCount ? &Header->Fonts[State.attr.font] : nullptr;
-    if (!numberText && (!font || font->charset != gdi::SYMBOL_CHARSET)) return;  // the fallback stands for it
+    // A symbol font that the file names another charset (LibreOffice names Symbol's and Wingdings'
+    // "\fcharset0") draws its glyphs in its entry of the symbol charset.
+    const bool symbolName = font && font->charset != gdi::SYMBOL_CHARSET && IsSymbolFontName(font->name);
+    if (!numberText && !symbolName && (!font || font->charset != gdi::SYMBOL_CHARSET)) return;  // the fallback stands for it
     FallbackToSkip = 0;
     const bool inText = State.destination == TDestination::Body || State.destination == TDestination::FieldResult ||
                         State.destination == TDestination::HeaderFooter;
@@ -710,6 +717,12 @@ void TRtRtfReader::SymbolAreaCharacter(char32_t code) {
         TAttr attr = State.attr;
         if (index >= 0 && index < kFontCount) attr.font = uint8_t(index);
         StoreWithAttr(char(RtEngine().BulletChar), attr);
+    } else if (const int32_t entry = symbolName && inText ? SymbolCharsetEntry(font->name) : -1; entry >= 0) {
+        TAttr attr = State.attr;
+        attr.font = uint8_t(entry);
+        StoreWithAttr(ch, attr);
+    } else if (symbolName) {
+        return;  // the fallback stands for it
     } else {
         OutputSymbol(ch);
     }
@@ -968,13 +981,51 @@ void TRtRtfReader::EndFontEntry() {
     TRtFontEntry& entry = Header->Fonts[size_t(index)];
     if (entry.charset < 0 && charset >= 0) entry.charset = charset;
     // A charset the file names holds, also for a face whose name is that of a
-    // symbol font (the variant of "Symbol" that letters by code went into).
-    if (!existed && fontCharset_ >= 0) entry.charset = fontCharset_;
+    // symbol font (LibreOffice names Symbol's "\fcharset0", whose "\'b7" is
+    // the middle dot; the variant of "Symbol" that letters by code went into),
+    // but the default charset leaves a symbol font's name its symbol charset.
+    if (!existed && fontCharset_ >= 0 && fontCharset_ != gdi::DEFAULT_CHARSET) entry.charset = fontCharset_;
     if (!existed) entry.familyPitch = fontFamily_;
     fontMap_[size_t(fontNumber_)] = int16_t(index);
     fontCodePages_[size_t(index)] = fontCharset_ == gdi::DEFAULT_CHARSET ? kRtfSystemCodePage : fontCharset_ >= 0 ? 0 : -1;
     if (!existed) fontAddedUnused_[size_t(index)] = fontAdded_[size_t(index)] = true;
     fontNumber_ = -1;
+}
+
+uint8_t TRtRtfReader::PlainFont() {
+    if (defaultFontNumber_ >= 0 && defaultFontNumber_ < 255) return uint8_t(fontMap_[size_t(defaultFontNumber_)]);
+    const bool ownFace = fontTableRead_ && !Header->HasLoadOption(loIgnoreFonts);
+    if (ownFace && defaultFaceFont_ < 0) defaultFaceFont_ = DefaultFaceFont();
+    return uint8_t(defaultFaceFont_ >= 0 ? defaultFaceFont_ : fontMap_[0]);
+}
+
+namespace {
+
+// The fonts of the header that have a name.
+std::ptrdiff_t NamedFonts(const TTextHeader& header) {
+    return std::count_if(header.Fonts.begin(), header.Fonts.end(), [](const TRtFontEntry& f) { return !f.name.empty(); });
+}
+
+}  // namespace
+
+int32_t TRtRtfReader::DefaultFaceFont() {
+    const auto before = NamedFonts(*Header);
+    const int32_t index = Header->FindOrAddFont(std::string(kRtfDefaultFace), codePageCharset_);
+    if (index < 0 || index >= kFontCount || !SameTextAscii(Header->Fonts[size_t(index)].name, kRtfDefaultFace)) return -1;
+    // Added by this read, it stays only where text is in it, as the table's fonts.
+    if (NamedFonts(*Header) != before) {
+        fontAddedUnused_[size_t(index)] = fontAdded_[size_t(index)] = true;
+        Header->Fonts[size_t(index)].familyPitch = 0x10;  // roman
+    }
+    return index;
+}
+
+int32_t TRtRtfReader::SymbolCharsetEntry(const std::string& name) {
+    const auto before = NamedFonts(*Header);
+    const int32_t index = Header->FindOrAddFont(name, gdi::SYMBOL_CHARSET);
+    if (index < 0 || index >= kFontCount || Header->Fonts[size_t(index)].charset != gdi::SYMBOL_CHARSET) return -1;
+    if (NamedFonts(*Header) != before) fontAdded_[size_t(index)] = true;
+    return index;
 }
 
 void TRtRtfReader::NameFontsOfTextReadBefore() {
@@ -1205,7 +1256,7 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         State.rtlSize = 0;
         State.language = 0;
         State.lookGiven = {};
-        a = PlainLook(a, uint8_t(fontMap_[0]));
+        a = PlainLook(a, PlainFont());
         break;
     }
     case 26:  // f
@@ -1477,6 +1528,7 @@ void TRtRtfReader::PropertyAction(int32_t action, int32_t value) {
     }
     if (action == 126) specialHeaders_ = true;
     if (action == 142) propertyType_ = value;
+    if (action == 181 && value >= 0) defaultFontNumber_ = value;  // deff
     MarkStyleAttrGiven(action);
     CharacterAction(action, value);
     PageAction(action, value);

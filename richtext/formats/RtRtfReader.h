@@ -165,6 +165,7 @@ public:
         bool symbolArea = false;  // the text came as symbol-font codes of \u
         bool codedLetters = false;  // the text came as letters by their codes (\u outside that area)
         bool symbolFont = false;    // the font named is of the symbol charset
+        uint8_t follow = 0;       // \levelfollow: what follows the number (TRtNumberFollow)
     };
 
 protected:
@@ -258,6 +259,20 @@ private:
     std::array<bool, 256> unnamedBefore_{};  // the table's free places as the read began
     int32_t fontNumber_ = -1;
     int32_t fontCharset_ = -1;
+    // The font of text that names none (RTF's plain font): the one "\deff"
+    // names; where the text names none but has a font table, the face RTF's
+    // readers give such text (DefaultFaceFont), added once it is needed; in a
+    // text without a font table the table's first place. (A style sheet's
+    // entries start from the table's first font, as the writer's "\deff0"
+    // reads back: a style's font is only what it gives.)
+    int32_t defaultFontNumber_ = -1;
+    bool fontTableRead_ = false;
+    int32_t defaultFaceFont_ = -1;
+    uint8_t PlainFont();
+    int32_t DefaultFaceFont();
+    // A symbol font (Symbol, Wingdings, Webdings) that the file names
+    // another charset keeps its glyphs in its entry of the symbol charset.
+    int32_t SymbolCharsetEntry(const std::string& name);
     // The charset of the text's code page ("\ansicpg"), for fonts that name none; -1 for the ANSI one.
     int32_t codePageCharset_ = -1;
     // The Macintosh or DOS code page of the header (\mac, \pc, \pca), whose

@@ -11,6 +11,12 @@
 #include <cstdint>
 #include <string_view>
 
+// The face RTF's readers give text that names no font where the header
+// names no default font ("\deff") but a font table: the face Word gives it,
+// whose metric twin Liberation Serif LibreOffice shows. Both RTF readers,
+// the rich-text engine's and the label's, read such text in it.
+inline constexpr std::string_view kRtfDefaultFace = "Times New Roman";
+
 // Code pages whose bytes no charset of the text model keeps.
 inline constexpr int32_t kRtfMacCodePage = 10000;
 inline constexpr int32_t kRtfPcCodePage = 437;

@@ -165,6 +165,9 @@ bool TRtRtfReader::NumberingAction(int32_t action, int32_t value) {
         case 4: n.indentLeft = std::clamp(value, -kMaxNumberingTwips, kMaxNumberingTwips); return true;
         case 6: n.indentFirst = std::clamp(value, -kMaxNumberingTwips, kMaxNumberingTwips); return true;
         case 162: n.usePrev = value != 0; return true;
+        case 180:  // a value RTF does not name is the tab it names by default
+            n.follow = uint8_t(value == rtFollowBlank || value == rtFollowNothing ? value : rtFollowTab);
+            return true;
         case 26:
             NumberingFont(value);
             return true;
@@ -212,7 +215,7 @@ int32_t TRtRtfReader::NumberingStyleOf(const TNumberingLevel& level, int32_t gro
     // is another style. An indent left out takes that of any style that fits.
     const int32_t number = styles.FindOrAddStyle(TRtNumberStyle(level.kind), level.textBefore, level.level, group,
                                                  level.usePrev, level.size, level.indent, level.font,
-                                                 level.textAfter, TZeroMeans::Zero);
+                                                 level.textAfter, TZeroMeans::Zero, TRtNumberFollow(level.follow));
     if (level.indentLeft || level.indentFirst) {
         if (TRtRTFNumberingStyle* style = styles.FindStyle(number, 0)) {
             style->IndentLeft = level.indentLeft;
@@ -234,6 +237,7 @@ int32_t TRtRtfReader::OutlineStyleOf(const TNumberingLevel& level) {
         style.TextA = level.textAfter;
         style.Font = level.font;
         style.UsePrev = level.usePrev;
+        style.Follow = TRtNumberFollow(level.follow);
         if (level.size > 0) style.Size = level.size;
         if (level.indent > 0) style.Indent = level.indent;
         if (level.indentLeft || level.indentFirst) {

@@ -98,7 +98,8 @@ std::vector<std::string> TRtRTFWriter::NumberingFontNames() {
 
 void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle& level, int32_t number,
                                    const std::array<const TRtRTFNumberingStyle*, 9>& levels) const {
-    AppendWord(out, "{\\listlevel\\leveljc0\\levelfollow0\\levelstartat", LevelStart(level.Group, number));
+    AppendWord(out, "{\\listlevel\\leveljc0\\levelfollow", level.Follow);
+    AppendWord(out, "\\levelstartat", LevelStart(level.Group, number));
     AppendWord(out, "\\levelspace0\\levelindent", level.Indent);
     AppendWord(out, "\\levelnfc", LevelFormat(level.Style));
     if (level.IndentFirst || level.IndentLeft) {
@@ -342,7 +343,10 @@ void TRtRTFWriter::AppendNumberText(std::string& out, bool inList) const {
     AppendWord(out, "\\f", font >= 0 ? font : fontNumbers_[ParagraphFont()]);
     out += ' ';
     AppendEscapedName(out, text);
-    out += simple ? "\\tab" : "\\tab}";
+    // What follows the number: a tab, a blank or nothing, as its level says.
+    const TRtNumberFollow follow = style ? style->Follow : rtFollowTab;
+    out += follow == rtFollowTab ? "\\tab" : follow == rtFollowBlank ? " " : "";
+    if (!simple) out += '}';
 }
 
 uint8_t TRtRTFWriter::ParagraphFont() const {

@@ -158,6 +158,7 @@ void TRtTextReader::NewParagraph() {
     Line = Par->firstLine;
     LineChars = ParChars = 0;
     ++ParCount;
+    if (ParagraphStarts) ParagraphStarts->emplace_back(Par->uniqueId, bufferOrigin_ + bufferIndex_);
 }
 
 void TRtTextReader::StartChain(TParagraph*& first) {
@@ -178,6 +179,7 @@ void TRtTextReader::StartChain(TParagraph*& first) {
     Line = Par->firstLine;
     LineChars = ParChars = 0;
     Par->MarkChanged();
+    if (ParagraphStarts) ParagraphStarts->emplace_back(Par->uniqueId, Input ? Input->Position() : 0);
 }
 
 bool TRtTextReader::NextByte(uint8_t& byte) {

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class TLine;
@@ -47,6 +48,10 @@ public:
     // text whose letters lie in fonts of several code pages; empty: the
     // current attribute's font for all.
     std::vector<uint8_t> CharFonts;
+    // Where each paragraph read begins: its unique id and the bytes of the
+    // stream read before it. For a reader of the same bytes that finds the
+    // paragraphs by their places (the label-text drawer); null: not kept.
+    std::vector<std::pair<int32_t, int64_t>>* ParagraphStarts = nullptr;
 
 protected:
     TStream* Input = nullptr;

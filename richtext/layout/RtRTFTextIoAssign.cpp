@@ -150,7 +150,8 @@ TParagraph* TRtRTFTextIo::CopyParagraph(TRtRTFTextIo& source, const TParagraph& 
     if (TRtRTFNumberingStyle* style = source.NumberStyles().FindParStyle(from)) {
         par->numberStyle = int16_t(NumberStyles().FindOrAddStyle(style->Style, style->TextB, style->LevelInGroup,
                                                                  style->Group, style->UsePrev, style->Size,
-                                                                 style->Indent, style->Font, style->TextA));
+                                                                 style->Indent, style->Font, style->TextA,
+                                                                 TZeroMeans::Any, style->Follow));
     }
     // Pieces: the first sized to the paragraph (at most 500 characters), then pieces of 100.
     const int32_t total = int32_t(chars.size());

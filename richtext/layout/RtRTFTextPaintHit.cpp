@@ -46,13 +46,16 @@ int32_t TRtRTFTextPaint::GetNumberLabelWidth(const TParagraph* par, const TLine*
     TRtRTFNumberingStyle* style = nullptr;
     const std::string number = GetNumberText(par, style);
     if (number.empty()) return 0;
-    const int32_t twips = std::max(style ? style->Indent : 0, -int32_t(par->firstIndent));
+    // A number followed by a tab takes its hanging indent; one followed by a
+    // blank or by nothing only its own width (and the blank's).
+    const TRtNumberFollow follow = style ? style->Follow : rtFollowTab;
+    const int32_t twips = follow != rtFollowTab ? 0 : std::max(style ? style->Indent : 0, -int32_t(par->firstIndent));
     int32_t width = MulDiv(std::max(0, twips), Header().LayoutResX, 1440);
     // The paragraph's first character: lines not wrapped yet after an edit may start empty.
     while (line && line->Length() == 0 && line->next) line = line->next;
     if (line && line->HasAttrs() && line->Length() > 0) {
         const TAttr first = GetAttr(line, 0);
-        width = std::max(width, TextWidthFromTable(first, number));
+        width = std::max(width, TextWidthFromTable(first, follow == rtFollowBlank ? number + ' ' : number));
     }
     return width;
 }

@@ -432,17 +432,6 @@ int32_t TRtRTFTextPaint::PaintGapPageNumber(const gdi::Rect& gap, int32_t right,
 
 namespace {
 
-// The sign a text font has for a bullet of the common symbol fonts.
-char16_t BulletInTextFont(char symbol) {
-    switch (symbol) {
-        case 'n': return u'\u25A0';
-        case 'o': return u'\u25A1';
-        case 'u': return u'\u25C6';
-        case 'v': return u'\u2756';
-        default: return u'\u2022';
-    }
-}
-
 bool SameFaceName(std::string_view a, std::string_view b) { return SameTextAscii(a, b); }
 
 }  // namespace
@@ -451,15 +440,13 @@ bool SameFaceName(std::string_view a, std::string_view b) { return SameTextAscii
 // that font where it is installed, else as the text font's bullet (the
 // style keeps its font name).
 std::u16string TRtRTFTextPaint::NumberGlyphs(const TRtRTFNumberingStyle* style, const std::string& number) {
-    if (!style || style->Font.empty() || style->Style != rt_bullet) return CharsetToWide(number, 1);
+    if (!NumberInItsOwnFont(style)) return NumberLettersInTextFont(style, number);
     const gdi::LogFont textFont = canvas_->font();
     canvas_->font().faceName = style->Font;
     canvas_->font().charSet = gdi::SYMBOL_CHARSET;
     if (SameFaceName(canvas_->TextFace(), style->Font)) return CharsetToWide(number, gdi::SYMBOL_CHARSET);
     canvas_->SetFont(textFont);
-    std::u16string bullets;
-    for (char ch : number) bullets.push_back(BulletInTextFont(ch));
-    return bullets;
+    return NumberLettersInTextFont(style, number);
 }
 
 // A paragraph that shows its number value writes it at its left edge, into

@@ -1,5 +1,6 @@
 #include "richtext/model/RtRTFNumberingStyle.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/Paragraph.h"
@@ -45,6 +46,27 @@ std::string NumberToText(int32_t number, TRtNumberStyle style) {
     }
 }
 
+char16_t BulletInTextFont(char symbol) {
+    switch (symbol) {
+        case 'n': return u'\u25A0';
+        case 'o': return u'\u25A1';
+        case 'u': return u'\u25C6';
+        case 'v': return u'\u2756';
+        default: return u'\u2022';
+    }
+}
+
+bool NumberInItsOwnFont(const TRtRTFNumberingStyle* style) {
+    return style && !style->Font.empty() && style->Style == rt_bullet;
+}
+
+std::u16string NumberLettersInTextFont(const TRtRTFNumberingStyle* style, const std::string& number) {
+    if (!NumberInItsOwnFont(style)) return CharsetToWide(number, 1);
+    std::u16string bullets;
+    for (const char ch : number) bullets.push_back(BulletInTextFont(ch));
+    return bullets;
+}
+
 void TRtRTFNumberingStyle::Assign(const TRtRTFNumberingStyle& s) {
     Number = s.Number;
     TextB = s.TextB;
@@ -57,6 +79,7 @@ void TRtRTFNumberingStyle::Assign(const TRtRTFNumberingStyle& s) {
     Group = s.Group;
     Locked = s.Locked;
     LevelInGroup = s.LevelInGroup;
+    Follow = s.Follow;
 }
 
 std::string TRtRTFNumberingStyle::GetDisplayName(const TRtRTFNumberingStyleCollection& collection) const {
@@ -157,14 +180,14 @@ TRtRTFNumberingStyle* TRtRTFNumberingStyleCollection::GetGroupStyle(int32_t grou
 int32_t TRtRTFNumberingStyleCollection::FindOrAddStyle(TRtNumberStyle style, const std::string& textB, int32_t level,
                                                        int32_t group, bool usePrev, int32_t size, int32_t indent,
                                                        const std::string& font, const std::string& textA,
-                                                       TZeroMeans zero) {
+                                                       TZeroMeans zero, TRtNumberFollow follow) {
     const auto matches = [zero](int32_t has, int32_t asked) {
         return has == asked || asked < 0 || (asked == 0 && zero == TZeroMeans::Any);
     };
     for (const auto& s : items_) {
         if (s->Style == style && s->UsePrev == usePrev && s->Group == group && s->LevelInGroup == level &&
             matches(s->Indent, indent) && matches(s->Size, size) && s->TextA == textA && s->TextB == textB &&
-            SameTextAscii(s->Font, font)) {
+            SameTextAscii(s->Font, font) && s->Follow == follow) {
             return s->Number;
         }
     }
@@ -176,6 +199,7 @@ int32_t TRtRTFNumberingStyleCollection::FindOrAddStyle(TRtNumberStyle style, con
     added.Group = group;
     added.UsePrev = usePrev;
     added.Font = font;
+    added.Follow = follow;
     if (size > 0) added.Size = size;
     if (indent > 0) added.Indent = indent;
     return added.Number;

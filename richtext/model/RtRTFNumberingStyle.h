@@ -14,6 +14,10 @@ struct TParagraph;
 
 enum TRtNumberStyle : uint8_t { rt_none, rt_bullet, rt_lg_a, rt_a, rt_lg_i, rt_i, rt_1 };
 
+// What follows a paragraph's number before its text, as RTF's list levels
+// say it ("\levelfollow"): a tab (to the hanging indent), a blank, or nothing.
+enum TRtNumberFollow : uint8_t { rtFollowTab = 0, rtFollowBlank = 1, rtFollowNothing = 2 };
+
 // TRtRTFNumberingStyleLocked, as bit masks.
 constexpr uint8_t rtClearDoesNotDelete = 0x01;
 constexpr uint8_t rtLoadDoesNotOverride = 0x02;
@@ -29,6 +33,20 @@ enum class TZeroMeans : uint8_t { Any, Zero };
 // after "z" (up to "zz" for 702; numbers are taken modulo 702); roman
 // numbers are taken modulo 100 and written with l and x only.
 std::string NumberToText(int32_t number, TRtNumberStyle style);
+
+// The sign a text font has for the bullet a common symbol font gives as
+// that byte (Wingdings' squares and diamonds, else the round bullet): what
+// a bullet shows where its own font is not installed.
+char16_t BulletInTextFont(char symbol);
+
+class TRtRTFNumberingStyle;
+// Whether a paragraph's number (GetNumberText's bytes) is a bullet of a font
+// of its own, drawn in that font where it is installed.
+bool NumberInItsOwnFont(const TRtRTFNumberingStyle* style);
+// The letters a paragraph's number shows in the font of the paragraph's
+// text: a bullet of a font of its own as the text font's sign for it, a
+// number as its bytes (Windows-1252). The editor and the label show them so.
+std::u16string NumberLettersInTextFont(const TRtRTFNumberingStyle* style, const std::string& number);
 
 class TRtRTFNumberingStyleCollection;
 
@@ -49,6 +67,7 @@ public:
     int32_t IndentLeft = 0;
     int32_t IndentFirst = 0;
     int32_t Extra = 0;
+    TRtNumberFollow Follow = rtFollowTab;
 
     std::string Format(int32_t number) const { return TextB + NumberToText(number, Style) + TextA; }
     std::string GetDisplayName(const TRtRTFNumberingStyleCollection& collection) const;
@@ -69,7 +88,8 @@ public:
     TRtRTFNumberingStyle* GetGroupStyle(int32_t group, int32_t level);
     int32_t FindOrAddStyle(TRtNumberStyle style, const std::string& textB, int32_t level, int32_t group,
                            bool usePrev, int32_t size, int32_t indent, const std::string& font,
-                           const std::string& textA, TZeroMeans zero = TZeroMeans::Any);
+                           const std::string& textA, TZeroMeans zero = TZeroMeans::Any,
+                           TRtNumberFollow follow = rtFollowTab);
     int32_t CollectGroupLevels(int32_t group);
     // The level table of the last CollectGroupLevels (levels 1 to 9 at 0 to 8).
     const std::array<TRtRTFNumberingStyle*, 9>& Levels() const { return levels_; }

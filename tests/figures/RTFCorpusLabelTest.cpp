@@ -67,7 +67,14 @@ TPrinted EditorShows(TRtRTFText& text) {
     TPrinted shown;
     for (TParagraph* p = text.FirstPar(); p; p = p->next) {
         TRtRTFNumberingStyle* style = nullptr;
-        if (p->numberStyle) shown.Add(CharsetToWide(text.GetNumberText(p, style), 0), false, false);
+        if (p->numberStyle) {
+            // As the editor paints it: a bullet in a font of its own where that is installed, else the text
+            // font's sign for it.
+            const std::string number = text.GetNumberText(p, style);
+            const bool ownFont = NumberInItsOwnFont(style) && HasFaceForFontName(style->Font);
+            shown.Add(ownFont ? CharsetToWide(number, gdi::SYMBOL_CHARSET) : NumberLettersInTextFont(style, number),
+                      false, false);
+        }
         for (TLine* l = p->firstLine; l; l = l->next) {
             for (uint32_t i = 0; i < l->Length();) {
                 const TAttr a = text.GetAttr(l, int32_t(i));

@@ -17,10 +17,14 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
+#include <QtCore/QString>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <span>
@@ -1117,6 +1121,10 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
          "\\pard\\plain {\\loch 2 End\\tab 2}}}}\\par}",
          {"w:1", "s: ", "w:Intro", "s: ", "w:1", "p", "w:2", "s: ", "w:End", "s: ", "w:2"}},
         {"{{\\field{\\*\\fldinst TOC \\\\o \"1-3\"}{\\fldrslt }}x}", {"w:x"}},
+        // A cross-reference shows the text of its place as the file gives it, nothing where it gives none
+        // (never a data field's name), its look and line breaks kept.
+        {"{Siehe {\\field{\\*\\fldinst REF Marke \\\\h}{\\fldrslt }}x}", {"w:Siehe", "s: ", "w:x"}},
+        {"{{\\field{\\*\\fldinst { REF _Ref1 \\\\h }}{\\fldrslt {Ziel\\line zwei}}}}", {"w:Ziel", "p", "w:zwei"}},
         // A field the text leaves open.
         {"{a {\\field{\\*\\fldinst{SEQ x}}{\\fldrslt{7}", {"w:a", "s: ", "w:7"}},
         {"{a {\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{Name}", {"w:a", "s: ", "f:<Name>"}},
@@ -1165,3 +1173,94 @@ TEST(RTFDrawerFields, ARubyPrintsItsBase) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string RtfFixture(const std::string& name) {
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "richtext/formats/fixtures" / name,
+                     std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The paragraphs a label prints, as UTF-8: its words and blanks. A bullet drawn
+// in a symbol font of this machine (Symbol's or Wingdings' byte) reads as the
+// bullet it draws, as where the font is missing the text font's.
+Strings PrintedParagraphs(const TRTFBasicDrawer& drawer) {
+    Strings paragraphs(1);
+    for (const TRTFToken& t : drawer.Tokens) {
+        if (t.Kind == kTokenParagraph) {
+            paragraphs.emplace_back();
+        } else if (t.Kind == kTokenWord || t.Kind == kTokenSpace || t.Kind == kTokenField) {
+            const bool symbolBullet = t.Charset == gdi::SYMBOL_CHARSET && (t.Text == "\xb7" || t.Text == "l");
+            paragraphs.back() += symbolBullet ? "\u2022" : QString::fromStdU16String(CharsetToWide(t.Text, t.Charset)).toStdString();
+        }
+    }
+    return paragraphs;
+}
+
+}  // namespace
+
+// A numbered paragraph prints the number or bullet its list defines, as the
+// editor and LibreOffice show it (a tab after it as the blank a label prints
+// for a tab), also where the file gives the label no text of its own
+// (html-to-rtf-browser's numbering groups with an empty "\pntext"; list
+// references without "\listtext"), and after it what the list puts there,
+// nothing too (a list level's "\levelfollow"). The text a file gives as the label is
+// left to the list, as the editor and LibreOffice leave it: AbiWord's
+// heading written inside it prints as little as the label written twice.
+TEST(RTFDrawerLists, NumbersAndBulletsComeFromTheListsDefinition) {
+    struct ListCase {
+        std::string rtf;
+        Strings paragraphs;
+    };
+    const std::string listTable =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1"
+        "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}";
+    const ListCase cases[] = {
+        {RtfFixture("list-numbers-from-numbering-groups-only.rtf"),
+         {"Vorher", "\u2022  Lieferung frei Haus", "\u2022  Zahlung in 14 Tagen", "1.  Ware pr\u00fcfen",
+          "2.  Rechnung ablegen", "Nachher"}},
+        {RtfFixture("list-numbers-from-list-references-only.rtf"), {"1. Eins", "2. Zwei", "1.1. Zwei-eins", "3. Drei"}},
+        {RtfFixture("heading-inside-a-list-text.rtf"), {"Text des ersten Kapitels.", "Text des zweiten Kapitels."}},
+        // LibreOffice's outline heading without a number and its item that nothing follows: "1.Punkt".
+        {RtfFixture("list-number-followed-by-nothing.rtf"), {"Tagesordnung", "1.Punkt", "Ende"}},
+        // The label a writer gives as text is drawn once, the one the list defines.
+        {listTable + "{\\listtext 7.\\tab}\\pard\\ls1 Eins\\par{\\pntext 8.\\tab}\\pard\\ls1 Zwei\\par}", {"1. Eins", "2. Zwei"}},
+        // A paragraph that starts after a table's row (whose cells print as words of one paragraph) too.
+        {listTable + "\\trowd\\cellx1000\\pard\\intbl A\\cell\\row\\pard\\ls1 Eins\\par}", {"A1. Eins"}},
+        // An empty numbered paragraph shows its number; a label without a list is none.
+        {listTable + "\\pard\\ls1 Eins\\par\\par Drei\\par\\pard{\\listtext 9.\\tab}Vier\\par}", {"1. Eins", "2. ", "3. Drei", "Vier"}},
+    };
+    for (const ListCase& c : cases) {
+        FixedDrawer d(c.rtf);
+        EXPECT_EQ(PrintedParagraphs(d.drawer), c.paragraphs) << c.rtf;
+    }
+    // A text too long to be read again for its numbers prints the labels it gives (our writing gives the
+    // editor's), not none.
+    const std::string filler = "{\\*\\generator " + std::string(TRTFListLabels::kMaxReadBytes, 'x') + "}";
+    FixedDrawer d(listTable + filler + "{\\listtext 1.\\tab}\\pard\\ls1 Eins\\par}");
+    EXPECT_EQ(PrintedParagraphs(d.drawer).front(), "1. Eins");
+}
+
+// Text that names no font prints in the font the header names as the default
+// ("\deff"); where the header names none (as linuxdoc-tools writes it), in
+// the face RTF gives such text, Times New Roman (LibreOffice's Liberation
+// Serif), as the editor reads it, not in the font table's first font.
+TEST(RTFDrawerTokens, TextThatNamesNoFontPrintsInTheDefaultFont) {
+    const auto faceOf = [](const std::string& rtf, const std::string& word) {
+        FixedDrawer d(rtf);
+        for (const TRTFToken& t : d.drawer.Tokens) {
+            if (t.Text == word) return t.FontName;
+        }
+        return std::string("(no word ") + word + ")";
+    };
+    const std::string times = faceOf("{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}}\\f0 x}", "x");
+    const std::string courier = faceOf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0 x}", "x");
+    const std::string linuxdoc = RtfFixture("text-after-plain-without-a-default-font.rtf");
+    EXPECT_EQ(faceOf(linuxdoc, "Ein"), times);
+    EXPECT_EQ(faceOf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Helvetica;}}Vorher\\par}", "Vorher"), times);
+    EXPECT_EQ(faceOf(linuxdoc, "Etiketten"), faceOf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0 x}", "x"));
+    const std::string deff = "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}}\\plain a\\par}";
+    EXPECT_EQ(faceOf(deff, "a"), courier);
+}

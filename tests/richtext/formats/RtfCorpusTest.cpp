@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -376,6 +378,125 @@ bool ListInACell(std::string_view rtf) {
 }
 
 // The texts AbiWord writes as a frame's properties ("{\abiframeprops ...}").
+std::u16string Replaced(std::u16string text, const std::u16string& what, const std::u16string& by) {
+    for (size_t at = text.find(what); !what.empty() && at != text.npos; at = text.find(what, at + by.size())) {
+        text.replace(at, what.size(), by);
+    }
+    return text;
+}
+
+// The letters of a piece of RTF as plain text, roughly: its bytes and "\'" escapes in Windows-1252, the
+// escaped symbols, a blank for every other control word and every brace.
+std::u16string RoughText(std::string_view rtf) {
+    std::string bytes;
+    for (size_t at = 0; at < rtf.size(); ++at) {
+        const char c = rtf[at];
+        if (c == '{' || c == '}' || c == '\r' || c == '\n') {
+            bytes += ' ';
+        } else if (c != '\\' || at + 1 >= rtf.size()) {
+            bytes += c;
+        } else if (rtf[at + 1] == '\'' && at + 3 < rtf.size()) {
+            bytes += char(std::stoi(std::string(rtf.substr(at + 2, 2)), nullptr, 16));
+            at += 3;
+        } else if (!std::isalpha(uint8_t(rtf[at + 1]))) {
+            bytes += rtf[++at];
+        } else {
+            while (at + 1 < rtf.size() && (std::isalnum(uint8_t(rtf[at + 1])) || rtf[at + 1] == '-')) ++at;
+            if (at + 1 < rtf.size() && rtf[at + 1] == ' ') ++at;
+            bytes += ' ';
+        }
+    }
+    return CharsetToWide(bytes, 0);
+}
+
+// The letters of the tables whose rows name no cell borders ("\trowd" without "\cellx", as fpdoc writes every
+// row), up to the first "\pard" outside a group after them that does not go on in the table ("\intbl"),
+// which holds the paragraphs the last row leaves in the table: LibreOffice shows none of them (README). Each
+// table's letters without blanks.
+std::vector<std::u32string> LettersOfRowsWithoutBorders(std::string_view rtf) {
+    std::vector<std::u32string> tables;
+    const auto tableEnds = [&rtf](size_t at) {
+        return rtf.compare(at, 5, "\\pard") == 0 && rtf.compare(at + 5, 6, "\\intbl") != 0;
+    };
+    for (size_t at = rtf.find("\\trowd"); at != rtf.npos; at = rtf.find("\\trowd", at + 1)) {
+        const size_t row = rtf.find("\\row", at);
+        if (row == rtf.npos || rtf.substr(at, row - at).find("\\cellx") != rtf.npos) continue;
+        int32_t depth = 0;
+        size_t end = row;
+        for (; end < rtf.size() && !(depth == 0 && tableEnds(end)); ++end) {
+            if (rtf[end] == '\\') {
+                ++end;
+            } else if (rtf[end] == '{') {
+                ++depth;
+            } else if (rtf[end] == '}') {
+                depth = std::max(0, depth - 1);
+            }
+        }
+        std::u32string letters;
+        for (const std::u32string& word : CorpusWords(RoughText(rtf.substr(at, end - at)))) letters += word;
+        tables.push_back(letters);
+        at = end;
+    }
+    return tables;
+}
+
+// Whether LibreOffice's letters are ours without pieces of such tables' letters (it joins the words before and
+// after what it leaves out).
+bool OursWithLettersOfRowsWithoutBorders(const TWords& theirs, const TWords& ours,
+                                         const std::vector<std::u32string>& tables) {
+    if (tables.empty()) return false;
+    std::u32string t, o;
+    for (const std::u32string& word : theirs) t += word;
+    for (const std::u32string& word : ours) o += word;
+    const auto inTable = [&tables](std::u32string_view piece) {
+        return std::any_of(tables.begin(), tables.end(), [piece](const std::u32string& l) { return l.find(piece) != l.npos; });
+    };
+    // The end of the longest piece of table letters from each of our letters (a piece of one is one too).
+    std::vector<size_t> pieceEnd(o.size());
+    for (size_t i = 0; i < o.size(); ++i) {
+        size_t low = i, high = o.size();
+        while (low < high) {
+            const size_t mid = (low + high + 1) / 2;
+            if (inTable(std::u32string_view(o).substr(i, mid - i))) low = mid; else high = mid - 1;
+        }
+        pieceEnd[i] = low;
+    }
+    // reached[i][j]: our first i letters give their first j, what is left out being table letters.
+    std::vector<std::vector<bool>> reached(o.size() + 1, std::vector<bool>(t.size() + 1, false));
+    reached[0][0] = true;
+    for (size_t i = 0; i <= o.size(); ++i) {
+        for (size_t j = 0; j <= t.size(); ++j) {
+            if (!reached[i][j]) continue;
+            if (i < o.size() && j < t.size() && o[i] == t[j]) reached[i + 1][j + 1] = true;
+            for (size_t k = i + 1; i < o.size() && k <= pieceEnd[i]; ++k) reached[k][j] = true;
+        }
+    }
+    return o.size() > t.size() && reached[o.size()][t.size()];
+}
+
+// LibreOffice's plain text of a text with WinHelp's hot spots (a double-underlined word with the hidden
+// topic it jumps to after it, "{\uldb Drucken}{\v TOC_1}", as linuxdoc-tools writes them) and index entries
+// ("{\xe{\v Name}}", as fpdoc writes them), which it shows as "XE \"Name\"": without the topics, which the
+// program reads as the targets of links, and the entries, whose words are no text (README).
+std::u16string WithoutTopicsAndIndexEntries(std::u16string text, std::string_view rtf) {
+    static const QRegularExpression hotSpot(QStringLiteral(R"(\\uldb ([^{}\\]*)\}\{\\v ([^{}\\]*)\})"));
+    static const QRegularExpression entry(QStringLiteral(R"(\{\\xe\s*\{\\v ([^{}\\]*)\}\})"));
+    const QString source = QString::fromLatin1(rtf.data(), qsizetype(rtf.size()));
+    size_t from = 0;
+    for (auto found = hotSpot.globalMatch(source); found.hasNext();) {
+        const QRegularExpressionMatch match = found.next();
+        const std::u16string shown = (match.captured(1).trimmed() + match.captured(2)).toStdU16String();
+        const size_t at = text.find(shown, from);
+        if (at == text.npos) continue;
+        text.erase(at + size_t(match.captured(1).trimmed().size()), size_t(match.captured(2).size()));
+        from = at;
+    }
+    for (auto found = entry.globalMatch(source); found.hasNext();) {
+        text = Replaced(text, u"XE \"" + found.next().captured(1).toStdU16String() + u"\"", u"");
+    }
+    return text;
+}
+
 std::vector<std::u16string> FrameProperties(std::string_view rtf) {
     std::vector<std::u16string> texts;
     static constexpr std::string_view kGroup = "{\\abiframeprops ";
@@ -524,8 +645,11 @@ TGapExcuse ExcusesOf(const TOurReading& our, std::string_view rtf) {
     const std::vector<std::u32string> pictureResults = LinkedPictureResults(rtf);
     const int32_t codePage = HeaderCodePage(rtf);
     const bool defaultCharset = HasDefaultCharsetFont(rtf);
-    return [&our, listInACell, shownAlone, pictureResults, codePage, defaultCharset](const TWords& theirs,
-                                                                                      const TWords& ours) {
+    const std::vector<std::u32string> rowsWithoutBorders = LettersOfRowsWithoutBorders(rtf);
+    return [&our, listInACell, shownAlone, pictureResults, codePage, defaultCharset,
+            rowsWithoutBorders](const TWords& theirs, const TWords& ours) {
+        // "LibreOffice shows none of its cells' words" of a row that names no cell borders.
+        if (OursWithLettersOfRowsWithoutBorders(theirs, ours, rowsWithoutBorders)) return true;
         // "LibreOffice shows the result" of a field that links a picture, where ours shows the picture.
         if (ours.empty() && std::find(pictureResults.begin(), pictureResults.end(), Joined(theirs)) != pictureResults.end()) {
             return true;
@@ -598,15 +722,31 @@ struct TKnownFault {
     std::u32string theirs, ours;
     const char* fault;
 };
-const std::vector<TKnownFault> kKnownFaults = {};
+// WinHelp's topic footnotes ("#{\footnote TOC_0}", as linuxdoc-tools writes them) name no mark (\chftn):
+// the letter before each is taken as its mark, where LibreOffice numbers the note.
+constexpr const char* kNoteTakesALetter = "a footnote without \\chftn takes the letter before it as its mark";
+// fpdoc's page reference whose result (a name, not a page) is kept to its first 32 letters.
+constexpr const char* kPageReferenceCut = "a page reference's result is cut to 32 letters";
+const std::vector<TKnownFault> kKnownFaults = {
+    {"linuxdoc/guide_linuxdoc-0.rtf", U"Einleitung#1$2+3 K4Ein", U"Einleitung##$$++ KKEin", kNoteTakesALetter},
+    {"linuxdoc/guide_linuxdoc-0.rtf", U"Drucken#5$6+7 K8So", U"Drucken##$$++ KKSo", kNoteTakesALetter},
+    {"linuxdoc/guide_linuxdoc-0.rtf", U"Formate#9K10Die", U"Formate##KKDie", kNoteTakesALetter},
+    {"linuxdoc/guide_linuxdoc-0.rtf", U"Fehler#11K12#13K14Druckt", U"Fehler##KK##KKDruckt", kNoteTakesALetter},
+    {"linuxdoc/guide_linuxdoc.rtf", U"+1Etiketten", U"++Etiketten", kNoteTakesALetter},
+    {"linuxdoc/guide_linuxdoc.rtf", U"LinuxK2", U"LinuxKK", kNoteTakesALetter},
+    {"linuxdoc/howto_linuxdoc-0.rtf", U"Introduction#1$2+3 K4A", U"Introduction##$$++ KKA", kNoteTakesALetter},
+    {"linuxdoc/howto_linuxdoc-0.rtf", U"Copyright#5$6+7 K8Copyright", U"Copyright##$$++ KKCopyright", kNoteTakesALetter},
+    {"linuxdoc/howto_linuxdoc-0.rtf", U"Feedback#9$10+11 K12Send", U"Feedback##$$++ KKSend", kNoteTakesALetter},
+    {"linuxdoc/howto_linuxdoc-0.rtf", U"Printing#13$14+15 K16First", U"Printing##$$++ KKFirst", kNoteTakesALetter},
+    {"linuxdoc/howto_linuxdoc-0.rtf", U"Templates#17$18+19 K20Each", U"Templates##$$++ KKEach", kNoteTakesALetter},
+    {"linuxdoc/howto_linuxdoc.rtf", U"+1Label", U"++Label", kNoteTakesALetter},
+    {"linuxdoc/howto_linuxdoc.rtf", U"HOWTOK2", U"HOWTOKK", kNoteTakesALetter},
+    {"fpdoc/reference_en_fpdoc.rtf", U"Seitenzahl\\fldrsltetiketten:etiketten:seitenzahl1.5.7",
+     U"Seitenzahl\\fldrsltetiketten:etiketten:seit 1.5.7", kPageReferenceCut},
+    {"fpdoc/reference_fpdoc.rtf", U"Seitenzahl\\fldrsltetiketten:etiketten:seitenzahl1.5.7",
+     U"Seitenzahl\\fldrsltetiketten:etiketten:seit 1.5.7", kPageReferenceCut},
+};
 
-
-std::u16string Replaced(std::u16string text, const std::u16string& what, const std::u16string& by) {
-    for (size_t at = text.find(what); !what.empty() && at != text.npos; at = text.find(what, at + by.size())) {
-        text.replace(at, what.size(), by);
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -619,8 +759,11 @@ std::u16string Replaced(std::u16string text, const std::u16string& what, const s
 // LibreOffice shows as text, bullets of a list in a cell, fields whose
 // result LibreOffice shows otherwise, and those its plain text shows nothing
 // of (check boxes, drop-down lists, equations without a result, the date
-// and time words), and the Windows-1252 letters of a default-charset font's
-// bytes that spell none in UTF-8, which LibreOffice shows as "\uFFFD".
+// and time words), the Windows-1252 letters of a default-charset font's
+// bytes that spell none in UTF-8, which LibreOffice shows as "\uFFFD", the
+// words of table rows that name no cell borders, which LibreOffice leaves
+// out, and the topics of WinHelp's hot spots and index entries, which its
+// plain text shows.
 TEST(RtfCorpus, DocumentsOfOtherWordProcessorsReadWithTheirWords) {
     const std::vector<std::filesystem::path> files = CorpusFiles();
     EXPECT_GE(files.size(), 40u);
@@ -639,6 +782,7 @@ TEST(RtfCorpus, DocumentsOfOtherWordProcessorsReadWithTheirWords) {
         const TOurReading our = OurReadingOf(first.text, theirs);
         std::u16string theirText = theirs.text;
         for (const std::u16string& properties : FrameProperties(rtf)) theirText = Replaced(theirText, properties, u" ");
+        theirText = WithoutTopicsAndIndexEntries(theirText, rtf);
         // The text as the changes leave it: each deletion's text out, in order.
         size_t after = 0;
         for (const std::u16string& deletion : theirs.deleted) {

@@ -101,7 +101,9 @@ TKept Kept(TRtRTFText& text) {
         k.numbering.push_back(number ? std::to_string(number->Style) + "[" + number->TextB + "|" + number->TextA + "]" +
                                            number->Font + "/" + std::to_string(number->Size) + "/" +
                                            std::to_string(number->Indent) + "/" + std::to_string(p->numberLevel) +
-                                           "/" + std::to_string(p->numberStart)
+                                           "/" + std::to_string(p->numberStart) +
+                                           // what follows the number, where it is no tab
+                                           (number->Follow != rtFollowTab ? "~" + std::to_string(number->Follow) : "")
                                      : "");
         std::vector<uint32_t> sideColors;
         for (const uint8_t c : p->border.colors) sideColors.push_back(h.Colors[c].Rgb());
@@ -421,7 +423,7 @@ TEST(RtfWriter, FieldsHeadersAndFootersRoundTrip) {
 // with \ls and \ilvl in the paragraphs, and the older numbering groups.
 TEST(RtfWriter, ListNumberingRoundTrip) {
     const std::string fixture =
-        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}"
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}"
         "{\\*\\listtable{\\list\\listtemplateid1"
         "{\\listlevel\\levelnfc23\\leveljc0\\levelstartat1{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f1\\fi-360\\li720}"
         "{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}\\fi-360\\li1440}\\listid11}"
@@ -454,6 +456,35 @@ TEST(RtfWriter, ListNumberingRoundTrip) {
     plain.Load(simple);
     EXPECT_EQ(TextOf(plain.text), "\xb7\tPunkt|a)\tUnterpunkt|(1.\tErstens|3.\tAlt|Ohne");
     EXPECT_EQ(Kept(plain.text).numbering, numbering) << "the numbering itself is kept";
+}
+
+// What follows a list's number (RTF's "\levelfollow": 0 a tab, 1 a blank, 2
+// nothing) is kept and written back, in the list table and in the label that
+// other readers take ("\listtext"); a value RTF does not name is its tab.
+TEST(RtfWriter, WhatFollowsAListsNumberIsKept) {
+    const struct {
+        const char* given;
+        TRtNumberFollow kept;
+        const char* label;
+    } cases[] = {{"0", rtFollowTab, " 1.\\tab}"},
+                 {"1", rtFollowBlank, " 1. }"},
+                 {"2", rtFollowNothing, " 1.}"},
+                 {"7", rtFollowTab, " 1.\\tab}"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const std::string rtf = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list{\\listlevel"
+                                            "\\levelnfc0\\levelfollow") + c.given +
+                                "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid1}}{\\*\\listoverridetable"
+                                "{\\listoverride\\listid1\\ls1}}\\pard\\ls1 Punkt\\par}";
+        TRtfText first;
+        first.Load(rtf);
+        const TRtRTFNumberingStyle* style = first.text.NumberStyles().FindParStyle(*first.text.FirstPar());
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(style->Follow, c.kept);
+        const std::string written = ExpectStableRoundTrip(first);
+        EXPECT_NE(written.find("\\levelfollow" + std::to_string(c.kept)), written.npos) << written;
+        EXPECT_NE(written.find(c.label), written.npos) << written;
+    }
 }
 
 // The older outline table (\pnseclvl) and \pn groups with a level number in
@@ -2452,6 +2483,35 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(style->Style, rt_none);
          },
          "\\levelnfc255"},
+        // LibreOffice's outline heading and list item followed by nothing keep it, in the editor and written.
+        {FixtureBytes("list-number-followed-by-nothing.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(Numbers(t), (std::vector<std::string>{"/1", "1./1", "", ""}));
+             EXPECT_EQ(Kept(t).numbering.at(1), "6[|.]/0/0/1/0~2");
+         },
+         "{\\listtext\\f0 1.}"},
+        // Text that names no font is in the font "\\deff" names; where the header names none, in the face
+        // RTF's readers give it (LibreOffice its Liberation Serif), not the font table's first (linuxdoc-tools).
+        {FixtureBytes("text-after-plain-without-a-default-font.rtf"),
+         [](TRtRTFText& t) {
+             const auto face = [&t](const TAttr& a) { return t.Header().Fonts[a.font].name; };
+             EXPECT_EQ(Runs(t, 0, face), "Helvetica{Etiketten}");
+             EXPECT_EQ(Runs(t, 1, face), "Times New Roman{Ein kleines St\xfc" "ck Papier: }Courier{lpstat -p}Times New Roman{.}");
+         },
+         "\\froman\\fcharset0 Times New Roman;"},
+        {"{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}}\\plain a{\\f0 b}\\plain c\\par"
+         "\\pard\\plain d\\par}",
+         [](TRtRTFText& t) {
+             const auto face = [&t](const TAttr& a) { return t.Header().Fonts[a.font].name; };
+             EXPECT_EQ(Runs(t, 0, face), "Courier New{a}Arial{b}Courier New{c}");
+             EXPECT_EQ(Runs(t, 1, face), "Courier New{d}");
+         }},
+        // A symbol font that the file names the ANSI charset (as LibreOffice names Symbol and Wingdings) keeps it:
+        // its "\\'b7" is the middle dot; the glyphs it gives by their codes (U+F020 to U+F0FF) are its glyphs.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\froman\\fcharset0 Liberation Serif;}{\\f1\\fdecor\\fcharset0 Symbol;}}"
+         "\\f0 A {\\f1 \\'b7} B {\\f1\\u61537\\'3f}\\par}",
+         [](TRtRTFText& t) { EXPECT_EQ(ShownText(t), u"A \u00b7 B \uf061||"); },
+         "\\fcharset0 Symbol;"},
         // What a footnote holds stays in it: the text of a link as text, typographic characters.
         {FixtureBytes("link-inside-a-footnote.rtf"),
          [](TRtRTFText& t) {
@@ -2837,7 +2897,8 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         // ... what a style gives, also through the style it is based on, holds over the look in force but
         // for the look the text gave since its last "\\plain" (LibreOffice: B in Arial, 17 pt, bold, italic
         // and underlined; C, given bold and 10 pt before its style in a group, as doxygen writes a warning's
-        // text, in Times 10 pt, bold and italic).
+        // text, 10 pt, bold and italic, in the face of text that names no font where the header names no
+        // "\\deff": LibreOffice's Liberation Serif, our Times New Roman).
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}{\\stylesheet{\\s1\\i\\fs28 Base;}{\\s2\\b0\\sbasedon1 Code;}}"
          "\\pard\\b\\ul\\fs34\\f1 A\\par\\pard\\s2 B\\par\\pard\\plain\\b\\fs20{\\s2 C}\\par}",
          [](TRtRTFText& t) {
@@ -2846,7 +2907,7 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
                         (a.Has(afsItalic) ? "i" : "") + (a.Has(afsUnderline) ? "u" : "");
              };
              EXPECT_EQ(Runs(t, 1, look), "Arial/17biu{B}");
-             EXPECT_EQ(Runs(t, 2, look), "Times/10bi{C}");
+             EXPECT_EQ(Runs(t, 2, look), "Times New Roman/10bi{C}");
          }},
         // A paragraph whose letters and properties stand in a group that ends before its "\\par" keeps them, and
         // the next paragraph has those in force after the group, as doxygen writes its text (LibreOffice: B

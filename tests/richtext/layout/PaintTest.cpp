@@ -523,6 +523,37 @@ TEST(Paint, NumbersHangInTheIndentBeforeTheirText) {
     }
 }
 
+// A number that its list follows by a blank or by nothing ("\levelfollow1"
+// and 2) takes only its own room and the blank's: its text starts where the
+// same letters written as text, "1. eins" or "1.eins", put it, not at the
+// hanging indent, where a tab after it puts it.
+TEST(Paint, ANumberFollowedByABlankOrNothingTakesOnlyItsOwnRoom) {
+    const struct {
+        TRtNumberFollow follow;
+        const char* written;  // the same as text: the letters before "eins", or "" where the indent places it
+        int32_t textAt;
+    } cases[] = {{rtFollowTab, "", 0}, {rtFollowBlank, "1. ", 3}, {rtFollowNothing, "1.", 2}};
+    for (const auto& c : cases) {
+        TPainted t({"eins", std::string(c.written) + "eins"});
+        TRtRTFNumberingStyle& list = t.text.NumberStyles().Add();
+        list.Indent = 360;
+        list.Style = rt_1;
+        list.TextA = ".";
+        list.Follow = c.follow;
+        t.Par(0)->numberStyle = int16_t(list.Number);
+        t.Par(0)->leftIndent = 360;
+        t.Par(0)->firstIndent = -360;
+        t.Par(0)->MarkChanged();
+        if (c.follow == rtFollowTab) t.Par(1)->leftIndent = 360;
+        t.Par(1)->MarkChanged();
+        t.text.UpdateNumbering();
+        t.Layout();
+        EXPECT_EQ(t.text.CharIndexToX(t.Par(0), t.Par(0)->firstLine, 0),
+                  t.text.CharIndexToX(t.Par(1), t.Par(1)->firstLine, c.textAt))
+            << int(c.follow);
+    }
+}
+
 // A paragraph that shows its number value writes it into its left indent,
 // on its first line only, in the field objects' look.
 TEST(Paint, AShownNumberValueStandsInTheLeftIndent) {

@@ -1,0 +1,5 @@
+program Seiten;
+uses Etiketten;
+begin
+  WriteLn(Seitenzahl(100, 21));
+end.
