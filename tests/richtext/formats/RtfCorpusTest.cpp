@@ -722,25 +722,9 @@ struct TKnownFault {
     std::u32string theirs, ours;
     const char* fault;
 };
-// WinHelp's topic footnotes ("#{\footnote TOC_0}", as linuxdoc-tools writes them) name no mark (\chftn):
-// the letter before each is taken as its mark, where LibreOffice numbers the note.
-constexpr const char* kNoteTakesALetter = "a footnote without \\chftn takes the letter before it as its mark";
 // fpdoc's page reference whose result (a name, not a page) is kept to its first 32 letters.
 constexpr const char* kPageReferenceCut = "a page reference's result is cut to 32 letters";
 const std::vector<TKnownFault> kKnownFaults = {
-    {"linuxdoc/guide_linuxdoc-0.rtf", U"Einleitung#1$2+3 K4Ein", U"Einleitung##$$++ KKEin", kNoteTakesALetter},
-    {"linuxdoc/guide_linuxdoc-0.rtf", U"Drucken#5$6+7 K8So", U"Drucken##$$++ KKSo", kNoteTakesALetter},
-    {"linuxdoc/guide_linuxdoc-0.rtf", U"Formate#9K10Die", U"Formate##KKDie", kNoteTakesALetter},
-    {"linuxdoc/guide_linuxdoc-0.rtf", U"Fehler#11K12#13K14Druckt", U"Fehler##KK##KKDruckt", kNoteTakesALetter},
-    {"linuxdoc/guide_linuxdoc.rtf", U"+1Etiketten", U"++Etiketten", kNoteTakesALetter},
-    {"linuxdoc/guide_linuxdoc.rtf", U"LinuxK2", U"LinuxKK", kNoteTakesALetter},
-    {"linuxdoc/howto_linuxdoc-0.rtf", U"Introduction#1$2+3 K4A", U"Introduction##$$++ KKA", kNoteTakesALetter},
-    {"linuxdoc/howto_linuxdoc-0.rtf", U"Copyright#5$6+7 K8Copyright", U"Copyright##$$++ KKCopyright", kNoteTakesALetter},
-    {"linuxdoc/howto_linuxdoc-0.rtf", U"Feedback#9$10+11 K12Send", U"Feedback##$$++ KKSend", kNoteTakesALetter},
-    {"linuxdoc/howto_linuxdoc-0.rtf", U"Printing#13$14+15 K16First", U"Printing##$$++ KKFirst", kNoteTakesALetter},
-    {"linuxdoc/howto_linuxdoc-0.rtf", U"Templates#17$18+19 K20Each", U"Templates##$$++ KKEach", kNoteTakesALetter},
-    {"linuxdoc/howto_linuxdoc.rtf", U"+1Label", U"++Label", kNoteTakesALetter},
-    {"linuxdoc/howto_linuxdoc.rtf", U"HOWTOK2", U"HOWTOKK", kNoteTakesALetter},
     {"fpdoc/reference_en_fpdoc.rtf", U"Seitenzahl\\fldrsltetiketten:etiketten:seitenzahl1.5.7",
      U"Seitenzahl\\fldrsltetiketten:etiketten:seit 1.5.7", kPageReferenceCut},
     {"fpdoc/reference_fpdoc.rtf", U"Seitenzahl\\fldrsltetiketten:etiketten:seitenzahl1.5.7",
