@@ -1125,6 +1125,7 @@ void TRtEditorCore::ApplyNewestGroup(bool redo) {
         return;
     }
     undoGrouping_.Close();
+    text_->EndVerticalRun();
     const bool selected = text_->SelStart.IsSet() || text_->SelEnd.IsSet() || text_->CellsMarked;
     {
         TRestore<bool> later(text_->WholeLayoutFollows, true);
@@ -1163,6 +1164,7 @@ void TRtEditorCore::ShowUndoneAsEdit(bool selected) {
 }
 
 void TRtEditorCore::SelectAll() {
+    text_->EndVerticalRun();
     text_->SelectWholeText();
     Invalidate();
     // The look new text takes stays; tool bars show the whole text's.

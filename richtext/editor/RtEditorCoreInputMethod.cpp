@@ -123,6 +123,8 @@ void TRtEditorCore::ApplyInputMethodEvent(const QInputMethodEvent& event) {
     const std::u16string preedit = event.preeditString().toStdU16String();
     const bool gettingInput = !event.commitString().isEmpty() || preedit != preedit_.text || event.replacementLength() > 0;
     if (!gettingInput && event.attributes().isEmpty()) return;
+    // As every change of the cursor but Up and Down, the event ends a run of those.
+    t.EndVerticalRun();
     if (!editable) {
         DropPreedit();
         return;

@@ -139,6 +139,7 @@ bool TRtEditorCore::TextObjectMouse(int kind, int32_t x, int32_t y, Qt::Keyboard
 // ================= selection and cursor by character positions
 
 void TRtEditorCore::SetSelection(int32_t start, int32_t length) {
+    text_->EndVerticalRun();
     pendingSelStart_.reset();
     pendingSelLength_.reset();
     text_->SetSelection(std::max(0, start), std::max(0, length));
@@ -194,6 +195,7 @@ void TRtEditorCore::SetSelLength(int32_t length) {
 void TRtEditorCore::SetCursorIndex(int32_t index) {
     TRtEditText& t = *text_;
     if (!t.FirstPar()) return;
+    t.EndVerticalRun();
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
     t.SetCursorToIndex(std::max(0, index));
     AfterMove();
@@ -234,6 +236,7 @@ void TRtEditorCore::MoveCursor(int32_t code, bool extend) {
 void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick) {
     TRtEditText& t = *text_;
     if (!t.FirstPar()) return;
+    t.EndVerticalRun();
     if (window_) window_->TakeFocus();
     pressX_ = x;
     pressY_ = y;
@@ -320,6 +323,7 @@ void TRtEditorCore::RightMouseDown(int32_t x, int32_t y, Qt::KeyboardModifiers m
     if (RightClickWord(x, y, modifiers)) return;
     // A selection stays for the commands of a context menu.
     if (t.HasSelection()) return;
+    t.EndVerticalRun();
     t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
     AfterMove();
     ScrollAndRepaint();
