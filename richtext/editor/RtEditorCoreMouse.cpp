@@ -26,6 +26,19 @@ int64_t SteadyMilliseconds() {
 
 bool IsVisibleLink(const TAttr& attr) { return attr.Has(afsHyperLink) && !attr.Has(afsHidden); }
 
+// The letter under the layout x of a line: the place `index` nearest to x
+// (as a press finds it) where x lies right of it, else the letter that ends
+// there (its first byte, before its marks). A double click selects by the
+// letter under the pointer, on either half of it.
+int32_t LetterUnder(TRtEditText& t, TParagraph* par, TLine* line, int32_t index, int32_t x) {
+    if (index <= 0 || x >= t.CharIndexToX(par, line, index)) return index;
+    int32_t letter = index - 1;
+    while (letter > 0 && (t.JoinsLetterBefore(line, uint32_t(letter)) || t.InsideDoubleByteLetter(par, line, letter))) {
+        --letter;
+    }
+    return letter;
+}
+
 // The character index of a place, leaving the cursor where it was.
 int32_t IndexOfPlace(TRtEditText& t, TParagraph* par, TLine* line, int32_t offset) {
     const TRtPosition saved = t.Cursor;
@@ -288,6 +301,7 @@ bool TRtEditorCore::ClickAt(int32_t x, int32_t y, int32_t scroll, bool doubleCli
     TLine* line = nullptr;
     int32_t index = 0;
     if (!HitChar(x, y, scroll, par, line, index)) return false;
+    if (doubleClick) index = LetterUnder(t, par, line, index, ToLayout(x) - t.LeftInset);
     const bool beyond = index >= int32_t(line->Length());
     if (beyond && !line->next && !doubleClick) return false;
     std::string text;

@@ -46,7 +46,9 @@ struct TDo {
         DropAtCursor,     // `text` of another program dragged to the cursor and dropped there
         ComposeAndMark,   // a composition, then `text` as a key (`length` 0, the composition taken back after it)
                           // or as a commit that ends the composition
-        DoubleClick
+        DoubleClick,
+        Clicks            // `key` clicks (2 or 3) on the left (`length` 0) or right half of the text's
+                          // character `from` (counted among all but paragraph ends, from the start again past the last)
     } kind = Letters;
     QString text;
     int key = 0;
@@ -75,6 +77,9 @@ struct TDo {
         case DoubleClick:
             return std::string("a double click on the ") + (length ? "right" : "left") + " half of letter " +
                    std::to_string(from);
+        case Clicks:
+            return std::string(key == 3 ? "a triple click" : "a double click") + " on the " + (length ? "right" : "left") +
+                   " half of character " + std::to_string(from);
         }
         return {};
     }
@@ -89,6 +94,7 @@ TDo Undo() { return {TDo::Undo}; }
 TDo Redo() { return {TDo::Redo}; }
 TDo DropCopyAt(int place) { return {TDo::Drop, {}, 0, {}, place}; }
 TDo DoubleClickOn(int letter, bool rightHalf) { return {TDo::DoubleClick, {}, 0, {}, letter, rightHalf ? 1 : 0}; }
+TDo ClicksOn(int clicks, int character, bool rightHalf) { return {TDo::Clicks, {}, clicks, {}, character, rightHalf ? 1 : 0}; }
 
 const TDo kReturn = Press(Qt::Key_Return);
 
@@ -146,6 +152,16 @@ int UnitOfLetter(const QString& text, int ordinal) {
     return letters.empty() ? -1 : letters[size_t(ordinal) % letters.size()];
 }
 
+// The unit of the text's character `ordinal` (counted among all but its
+// paragraph ends, from the start again past the last); -1 for a text without any.
+int UnitOfCharacter(const QString& text, int ordinal) {
+    std::vector<int> characters;
+    for (int i = 0; i < int(text.size()); ++i) {
+        if (text[i] != QChar::ParagraphSeparator) characters.push_back(i);
+    }
+    return characters.empty() ? -1 : characters[size_t(ordinal) % characters.size()];
+}
+
 // A point on the left or right half of the letter whose first unit is `unit`
 // (Qt's editor's text, whose letters are ours).
 QPoint PointOnLetter(QTextEdit& reference, int unit, bool rightHalf) {
@@ -196,6 +212,18 @@ QPoint PointOnLetter(TRtCustomRtfEdit& edit, int unit, bool rightHalf) {
 void DoubleClickAt(QWidget& viewport, QPoint at) {
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
                                     QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&viewport, &event);
+    }
+}
+
+// A double (`clicks` 2) or triple click, as the window system gives it: the
+// third press comes as a press right after the double click.
+void ClicksAt(QWidget& viewport, QPoint at, int clicks) {
+    DoubleClickAt(viewport, at);
+    if (clicks < 3) return;
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
         QApplication::sendEvent(&viewport, &event);
@@ -285,6 +313,11 @@ public:
                 DoubleClickAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0));
             }
             break;
+        case TDo::Clicks:
+            if (const int unit = UnitOfCharacter(Ours().text, d.from); unit >= 0) {
+                ClicksAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0), d.key);
+            }
+            break;
         }
     }
     // The selection, where it lies in the first line, dragged onto its own
@@ -345,6 +378,33 @@ public:
                 DoubleClickAt(*reference.viewport(), PointOnLetter(reference, unit, d.length != 0));
             }
             break;
+        case TDo::Clicks: ClicksOnCharacter(d); break;
+        }
+    }
+    // A double click selects by the character under the pointer, on either
+    // half of it (the editor's rule): Qt's editor is given the left half,
+    // where it selects the word of the character (on a blank, the word
+    // before it). A mark (a delimiter, as a comma or a bracket) and a blank
+    // that follows no letter select themselves alone in the editor, where
+    // Qt's editor selects the run of marks around the mark (or before the
+    // blank) with it, or nothing at a paragraph's start: where it selected
+    // nothing or only marks and blanks, it is given the editor's selection.
+    void ClicksOnCharacter(const TDo& d) {
+        const QString text = Theirs().text;
+        const int unit = UnitOfCharacter(text, d.from);
+        if (unit < 0) return;
+        const bool triple = d.key == 3;
+        ClicksAt(*reference.viewport(), PointOnLetter(reference, unit, triple && d.length != 0), d.key);
+        const QChar clicked = text[unit];
+        const bool blank = clicked == QLatin1Char(' ');
+        const bool alone = !clicked.isLetter() && (!blank || unit == 0 || !text[unit - 1].isLetter());
+        QTextCursor c = reference.textCursor();
+        const QString selected = c.selectedText();
+        const bool marksOnly = std::none_of(selected.begin(), selected.end(), [](QChar ch) { return ch.isLetter(); });
+        if (!triple && alone && marksOnly) {
+            c.setPosition(unit);
+            c.setPosition(unit + 1, QTextCursor::KeepAnchor);
+            reference.setTextCursor(c);
         }
     }
 
@@ -487,8 +547,10 @@ TEST(EditorKeySequences, TypingAfterUndoAndRedoAndOverASelectionEndsAsInQtsEdito
 // Ctrl+Backspace and Ctrl+Delete over a selection take the selection, as
 // Backspace and Delete do, whichever way it was made and wherever the cursor
 // stands in a word; a double click on either half of a word's letter selects
-// the word, in every script. Both editors take every step; the text, cursor
-// and anchor agree after each, and the text and what is selected end as written.
+// the word, in every script, and on either half of a blank or a mark what it
+// selects on the left half. Both editors take every step; the text, cursor
+// and anchor agree after each, and the text and what is selected end as
+// written.
 namespace editor_key_sequences {
 void WordKeysOverSelectionsAndDoubleClicks() {
     const TDo ctrlBackspace = Press(Qt::Key_Backspace, Qt::ControlModifier);
@@ -527,6 +589,15 @@ void WordKeysOverSelectionsAndDoubleClicks() {
          {Type(QStringLiteral("中文 你好")), DoubleClickOn(1, true)}, QStringLiteral("中文 你好"), QStringLiteral("中文")},
         {"a double click on the right half of a Vietnamese word's last letter",
          {Type(QStringLiteral("Việt Nam")), DoubleClickOn(3, true)}, QStringLiteral("Việt Nam"), QStringLiteral("Việt")},
+        {"a double click on the right half of a blank after a word", {Type("beta gamma"), ClicksOn(2, 4, true)},
+         "beta gamma", "beta"},
+        {"a double click on the right half of a comma", {Type("ab, cd"), ClicksOn(2, 2, true)}, "ab, cd", ","},
+        {"a double click on the right half of a blank after a comma", {Type("ab, cd"), ClicksOn(2, 3, true)}, "ab, cd",
+         " "},
+        {"a double click on the right half of a word's last letter before a full stop",
+         {Type(QStringLiteral("жук. бег")), ClicksOn(2, 2, true)}, QStringLiteral("жук. бег"), QStringLiteral("жук")},
+        {"a double click on the right half of a bracket before a word", {Type("(xy)"), ClicksOn(2, 0, true)}, "(xy)",
+         "("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -787,7 +858,7 @@ bool DeletedPastTheNextWord(QTextEdit& reference, const TDo& d) {
 }
 
 bool MovesOnly(const TDo& d) {
-    if (d.kind == TDo::DoubleClick) return true;
+    if (d.kind == TDo::DoubleClick || d.kind == TDo::Clicks) return true;
     if (d.kind != TDo::Key) return false;
     switch (d.key) {
     case Qt::Key_Left:
@@ -876,7 +947,8 @@ std::string Difference(const std::vector<TDo>& steps) {
         }
         const bool undone = (d.kind == TDo::Undo && couldUndo) || (d.kind == TDo::Redo && couldRedo);
         // (A double click in a text without letters clicks nowhere.)
-        const bool clicked = d.kind != TDo::DoubleClick || UnitOfLetter(before.text, d.from) >= 0;
+        const bool clicked = (d.kind != TDo::DoubleClick || UnitOfLetter(before.text, d.from) >= 0) &&
+                             (d.kind != TDo::Clicks || UnitOfCharacter(before.text, d.from) >= 0);
         if ((MovesOnly(d) && clicked) || undone) both.reference.document()->setModified(false);
         if (d.kind == TDo::Undo && both.Theirs() != excused(both.Theirs())) {
             QTextCursor c = both.reference.textCursor();
