@@ -341,6 +341,11 @@ public:
 
     // ================= mouse, window pixels (RtEditorCoreMouse.cpp)
     void MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick);
+    // A press right after a double click, as Qt's editor takes it: the
+    // cursor's paragraph is selected with its end (where a paragraph follows
+    // outside tables), the cursor after it, and a drag from there selects
+    // whole paragraphs. False where the editor selects nothing by the mouse.
+    bool TripleClick();
     // Without a button held: finds the pointer's shape; with ctrl a column
     // border drag moves only the border of the cell under the mouse.
     void MouseMove(int32_t x, int32_t y, bool ctrl = false);
@@ -759,6 +764,15 @@ private:
     bool selectionOnly_ = false;
     bool selecting_ = false;
     bool extendSelection_ = false;
+    // A drag after a triple click selects whole paragraphs from the one
+    // clicked (while the paragraphs stand as they were).
+    struct TParagraphDrag {
+        TParagraph* clicked = nullptr;
+        uint64_t epoch = 0;
+    };
+    std::optional<TParagraphDrag> paragraphDrag_;
+    void SelectParagraphs(TParagraph* first, TParagraph* last, bool backward);
+    void DragParagraphs(int32_t x, int32_t y);
     bool cutting_ = false;
     bool noBlockMarking_ = false;
     bool deleting_ = false;  // Backspace or Delete runs

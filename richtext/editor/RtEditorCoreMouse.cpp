@@ -250,6 +250,7 @@ void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick
     TRtEditText& t = *text_;
     if (!t.FirstPar()) return;
     t.EndVerticalRun();
+    paragraphDrag_.reset();
     if (window_) window_->TakeFocus();
     pressX_ = x;
     pressY_ = y;
@@ -285,6 +286,58 @@ void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick
     TellLookAtCursor();
     ScrollAndRepaint();
     scrollAfterClick_ = t.VertScroll;
+}
+
+bool TRtEditorCore::TripleClick() {
+    TRtEditText& t = *text_;
+    if (!t.FirstPar() || !t.Cursor.par || !t.Cursor.line || CaretDisabled || noBlockMarking_) return false;
+    t.EndVerticalRun();
+    if (window_) window_->TakeFocus();
+    TParagraph* clicked = t.Cursor.par;
+    SelectParagraphs(clicked, clicked, false);
+    paragraphDrag_ = TParagraphDrag{clicked, t.ChainEpoch()};
+    selecting_ = true;
+    EndNewestStep();
+    TellLookAtCursor();
+    ScrollAndRepaint();
+    return true;
+}
+
+// The paragraphs from `first` to `last` selected whole, with the end of the
+// last where a paragraph follows it (not into or out of a table, which a
+// selection reaches by its cells): the cursor at the selection's end, or
+// with `backward` at its start.
+void TRtEditorCore::SelectParagraphs(TParagraph* first, TParagraph* last, bool backward) {
+    TRtEditText& t = *text_;
+    const TRtPosition start{first, first->firstLine, 0};
+    TLine* lastLine = t.GetLastLine(last);
+    TRtPosition end{last, lastLine, int32_t(lastLine->Length())};
+    if (last->next && last->next->firstLine && !last->IsCell() && !last->next->IsCell()) {
+        end = {last->next, last->next->firstLine, 0};
+    }
+    const TRtPosition& anchor = backward ? end : start;
+    t.UpdateSelection(anchor.par, anchor.line, false, 0, anchor.offset);
+    t.Cursor = backward ? start : end;
+    t.UpdateSelection(t.Cursor.par, t.Cursor.line, true, 1, t.Cursor.offset);
+    t.UpdateCaretPos();
+}
+
+// From the paragraph clicked three times to the one under the point, whole.
+void TRtEditorCore::DragParagraphs(int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    TParagraph* clicked = paragraphDrag_->clicked;
+    const TRtPosition saved = t.Cursor;
+    if (!t.SetCursorFromPoint(ToLayout(x), ToLayout(y), true, false) || !t.Cursor.par) {
+        t.Cursor = saved;
+        return;
+    }
+    TParagraph* at = t.Cursor.par;
+    t.Cursor = saved;
+    if (at->index < clicked->index) {
+        SelectParagraphs(at, clicked, true);
+    } else {
+        SelectParagraphs(clicked, at, false);
+    }
 }
 
 // The view's scroll at the last press, while only that click has scrolled it since.
@@ -406,6 +459,14 @@ void TRtEditorCore::MouseMove(int32_t x, int32_t y, bool ctrl) {
         UpdateMouseShape(x, y);
         return;
     }
+    // (An edit since the triple click may have freed its paragraph.)
+    if (paragraphDrag_ && paragraphDrag_->epoch != text_->ChainEpoch()) paragraphDrag_.reset();
+    if (paragraphDrag_) {
+        DragParagraphs(x, y);
+        TellLookAtCursor();
+        ScrollAndRepaint();
+        return;
+    }
     PlacePoint(x, y, !noBlockMarking_);
     if (noBlockMarking_) CancelSelection();
     TellLookAtCursor();
@@ -420,7 +481,9 @@ void TRtEditorCore::MouseUp(int32_t x, int32_t y, bool shift) {
     }
     if (!selecting_) return;
     selecting_ = false;
-    if (x == pressX_ && y == pressY_ && !shift) {
+    const bool byParagraphs = paragraphDrag_.has_value();
+    paragraphDrag_.reset();
+    if (x == pressX_ && y == pressY_ && !shift && !byParagraphs) {
         CancelSelection();
         text_->SetCursorFromPoint(ToLayout(x), ToLayout(y) + ScrollAtPress() - text_->VertScroll, false, false);
         text_->UpdateCaretPos();

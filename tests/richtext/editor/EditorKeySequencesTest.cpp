@@ -548,9 +548,9 @@ TEST(EditorKeySequences, TypingAfterUndoAndRedoAndOverASelectionEndsAsInQtsEdito
 // Backspace and Delete do, whichever way it was made and wherever the cursor
 // stands in a word; a double click on either half of a word's letter selects
 // the word, in every script, and on either half of a blank or a mark what it
-// selects on the left half. Both editors take every step; the text, cursor
-// and anchor agree after each, and the text and what is selected end as
-// written.
+// selects on the left half; a triple click selects the paragraph. Both
+// editors take every step; the text, cursor and anchor agree after each,
+// and the text and what is selected end as written.
 namespace editor_key_sequences {
 void WordKeysOverSelectionsAndDoubleClicks() {
     const TDo ctrlBackspace = Press(Qt::Key_Backspace, Qt::ControlModifier);
@@ -598,6 +598,12 @@ void WordKeysOverSelectionsAndDoubleClicks() {
          {Type(QStringLiteral("жук. бег")), ClicksOn(2, 2, true)}, QStringLiteral("жук. бег"), QStringLiteral("жук")},
         {"a double click on the right half of a bracket before a word", {Type("(xy)"), ClicksOn(2, 0, true)}, "(xy)",
          "("},
+        {"a triple click selects its paragraph with the paragraph's end",
+         {Type("ab cd"), kReturn, Type("ef"), ClicksOn(3, 1, true)}, QStringLiteral("ab cd\u2029ef"),
+         QStringLiteral("ab cd\u2029")},
+        {"a triple click in the last paragraph selects it to its end",
+         {Type(QStringLiteral("中文")), kReturn, Type(QStringLiteral("cd, ef")), ClicksOn(3, 6, false)},
+         QStringLiteral("中文\u2029cd, ef"), QStringLiteral("cd, ef")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
