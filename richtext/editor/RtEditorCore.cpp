@@ -1469,6 +1469,8 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     if (!DragAndDropSupport || t.ReadOnly || !CanEdit()) return false;
     int32_t index = IndexAtPoint(x, y);
     if (index < 0 || DropBarredAt(x, y)) return false;
+    // (A copy goes in at the drop point, also inside the selection.)
+    if (fromSelf && !copy && !t.CellsMarked && MovedOntoItself(index)) return true;
     int32_t start = 0, length = 0;
     std::unique_ptr<QMimeData> own;
     // A drop is a paste where it lands: letters typed right after it join its step.
@@ -1478,9 +1480,6 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     if (fromSelf && t.CellsMarked) return DropCellBlock(x, y, copy);
     if (fromSelf) {
         if (!t.GetSelPosLen(start, length)) return false;
-        // A drop inside the selection lands where it was; so does a move onto its own start or end.
-        if (index > start && index < start + length) return false;
-        if (!copy && (index == start || index == start + length)) return false;
         // A drag of nothing (an anchor where the cursor stands) drops nothing.
         own = CopyToMime();
         if (!own) return false;
@@ -1500,6 +1499,22 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     // What was refused put nothing in: the caret and the view still follow the cursor to the drop point.
     if (!done) ScrollAndRepaint();
     return done;
+}
+
+// The selection moved onto itself (inside it or onto its start or end)
+// lands where it was, as in Qt's editor: the text and the undo steps stay
+// as they were, and the selection gives way to the cursor at its end. False
+// for a drop elsewhere, and for a selection of nothing, which drops nothing.
+bool TRtEditorCore::MovedOntoItself(int32_t index) {
+    TRtEditText& t = *text_;
+    int32_t start = 0, length = 0;
+    if (!t.GetSelPosLen(start, length) || index < start || index > start + length || !SelectsLetters()) return false;
+    t.MoveCursor(14, false);
+    CancelSelection();
+    t.StartSelectionAtCursor(false);
+    AfterMove();
+    ScrollAndRepaint();
+    return true;
 }
 
 bool TRtEditorCore::DropFromEditor(TRtEditorCore& source, int32_t x, int32_t y, bool ctrl) {

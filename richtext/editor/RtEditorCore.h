@@ -1104,6 +1104,7 @@ private:
     // Dropping the editor's own block of marked table cells (as rows, outside tables).
     bool CellBlockRefusedAt(const TRtPosition& at) const;
     bool DropCellBlock(int32_t x, int32_t y, bool copy);
+    bool MovedOntoItself(int32_t index);
     void PutSelectionOnClipboard();
     std::string SelectionIn(const std::string& format);
     // The selection as plain text for other programs, each character read

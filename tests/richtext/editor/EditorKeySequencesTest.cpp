@@ -40,7 +40,7 @@ struct TDo {
     enum Kind {
         Letters, Key, Commit, Paste, Undo, Redo, Drop,
         KeyText,          // one key whose text is `text` (a letter and its marks)
-        MoveOntoItself,   // the selection dragged onto its own start (`from` 0) or end and dropped
+        MoveOntoItself,   // the selection dragged onto its own start (`from` 0), end (1) or middle (2) and dropped
         ComposeAndStyle,  // a composition, bold switched on by the attribute control, then "X" committed
         ComposeAndInsert,  // a composition, `text` put in by the program, then "Y" committed
         DropAtCursor,     // `text` of another program dragged to the cursor and dropped there
@@ -68,7 +68,9 @@ struct TDo {
         case Redo: return "redo";
         case Drop: return "a copy dropped at " + std::to_string(from);
         case KeyText: return "a key of \"" + text.toStdString() + "\"";
-        case MoveOntoItself: return from == 0 ? "the selection moved onto its start" : "the selection moved onto its end";
+        case MoveOntoItself:
+            return from == 0 ? "the selection moved onto its start"
+                             : from == 1 ? "the selection moved onto its end" : "the selection moved inside itself";
         case ComposeAndStyle: return "bold during a composition";
         case ComposeAndInsert: return "\"" + text.toStdString() + "\" put in during a composition";
         case DropAtCursor: return "\"" + text.toStdString() + "\" dropped at the cursor";
@@ -280,7 +282,7 @@ public:
             break;
         }
         case TDo::KeyText: editor.Key(0, {}, d.text); break;
-        case TDo::MoveOntoItself: MoveOntoItself(d.from != 0); break;
+        case TDo::MoveOntoItself: MoveOntoItself(d.from); break;
         case TDo::ComposeAndStyle:
         case TDo::ComposeAndInsert: {
             if (reference.textCursor().hasSelection()) break;  // (the same in both: their states agree)
@@ -320,15 +322,24 @@ public:
             break;
         }
     }
-    // The selection, where it lies in the first line, dragged onto its own
-    // start or end and dropped there as a move.
-    void MoveOntoItself(bool end) {
+    // Whether the editor holds a selection that lies in the first line.
+    bool SelectionToMove() {
         TRtEditText& t = editor.edit.Text();
         int32_t start = 0, length = 0;
-        if (!t.GetSelPosLen(start, length) || length <= 0 || start + length > int32_t(t.FirstPar()->firstLine->Length())) {
-            return;
-        }
-        const QPoint at = editor.PointOfChar(end ? start + length : start) - QPoint(2, 0);
+        return t.GetSelPosLen(start, length) && length > 0 && start + length <= int32_t(t.FirstPar()->firstLine->Length());
+    }
+    // The selection, where it lies in the first line, dragged onto its own
+    // start, end or middle and dropped there as a move.
+    void MoveOntoItself(int where) {
+        if (!SelectionToMove()) return;
+        // On the first letter's left quarter, the last letter's right
+        // quarter, or the right quarter of the letter before the middle.
+        const TState s = Ours();
+        const int first = std::min(s.cursor, s.anchor), last = std::max(s.cursor, s.anchor);
+        const int middle = first + (last - first) / 2;
+        const QPoint at = where == 0 ? PointOnLetter(editor.edit, first, false)
+                          : where == 1 || middle == first ? PointOnLetter(editor.edit, last - 1, true)
+                                                          : PointOnLetter(editor.edit, middle - 1, true);
         const QMimeData unused;
         editor.edit.Core().DropData(unused, at.x(), at.y(), true, false, false);
     }
@@ -348,7 +359,15 @@ public:
         case TDo::Redo: reference.redo(); break;
         case TDo::Drop: DropCopy(reference, d.from); break;
         case TDo::KeyText: SendKey(reference, 0, {}, d.text); break;
-        case TDo::MoveOntoItself: break;  // Qt's editor leaves a selection dropped onto itself where it was
+        case TDo::MoveOntoItself:
+            // Qt's editor, a selection dragged onto itself under X, leaves the
+            // text as it was and the cursor at the selection's end.
+            if (SelectionToMove()) {
+                QTextCursor c = reference.textCursor();
+                c.setPosition(c.selectionEnd());
+                reference.setTextCursor(c);
+            }
+            break;
         case TDo::ComposeAndStyle:
         case TDo::ComposeAndInsert: {
             if (reference.textCursor().hasSelection()) break;
@@ -924,6 +943,8 @@ std::string Difference(const std::vector<TDo>& steps) {
         const int referenceSteps = both.ReferenceSteps();
         const bool selected = before.cursor != before.anchor;
         const QTextCursor theirCursor = both.reference.textCursor();
+        // (A selection moved onto itself only moves the cursor, in both.)
+        const bool movedOntoItself = d.kind == TDo::MoveOntoItself && both.SelectionToMove();
         if (!DeletedPastTheNextWord(both.reference, d)) both.DoTheirs(RangeCutAtTheTextsEnds(both.reference, d));
         if (d.kind == TDo::Undo || d.kind == TDo::Redo) {
             // Qt's steps that change no letter go by: those that change only
@@ -955,7 +976,7 @@ std::string Difference(const std::vector<TDo>& steps) {
         // (A double click in a text without letters clicks nowhere.)
         const bool clicked = (d.kind != TDo::DoubleClick || UnitOfLetter(before.text, d.from) >= 0) &&
                              (d.kind != TDo::Clicks || UnitOfCharacter(before.text, d.from) >= 0);
-        if ((MovesOnly(d) && clicked) || undone) both.reference.document()->setModified(false);
+        if ((MovesOnly(d) && clicked) || undone || movedOntoItself) both.reference.document()->setModified(false);
         if (d.kind == TDo::Undo && both.Theirs() != excused(both.Theirs())) {
             QTextCursor c = both.reference.textCursor();
             c.setPosition(excused(both.Theirs()).cursor);
@@ -1233,21 +1254,60 @@ TDo RandomWordStep(std::mt19937& random) {
     return keys[below(int(std::size(keys)))];
 }
 
-void RandomWordKeys() {
-    constexpr int kSteps = 30;
-    std::vector<uint32_t> seeds;
-    for (uint32_t seed = 1; seed <= 24; ++seed) seeds.push_back(seed);
-    if (const char* chosen = std::getenv("ZORBIT_WORD_KEY_SEEDS")) seeds = SeedsNamed(chosen);
-    for (const uint32_t seed : seeds) {
+// Sequences of `count` steps from the seeds 1 to `seeds` (or those the
+// environment variable names), each compared with Qt's editor.
+void RandomSequences(TDo (*step)(std::mt19937&), int count, uint32_t seeds, const char* chosenBy) {
+    std::vector<uint32_t> chosen;
+    for (uint32_t seed = 1; seed <= seeds; ++seed) chosen.push_back(seed);
+    if (const char* named = std::getenv(chosenBy)) chosen = SeedsNamed(named);
+    for (const uint32_t seed : chosen) {
         std::mt19937 random(seed);
         std::vector<TDo> steps;
-        for (int i = 0; i < kSteps; ++i) steps.push_back(RandomWordStep(random));
+        for (int i = 0; i < count; ++i) steps.push_back(step(random));
         const std::string difference = Difference(steps);
         EXPECT_EQ(difference, "") << "seed " << seed << ": " << Listed(steps);
     }
 }
+
+void RandomWordKeys() { RandomSequences(RandomWordStep, 30, 24, "ZORBIT_WORD_KEY_SEEDS"); }
 }  // namespace editor_key_sequences
 
 TEST(EditorKeySequences, RandomWordKeysAndDoubleClicksEndAsInQtsEditor) {
     editor_key_sequences::RandomWordKeys();
+}
+
+// Random sequences of letters, blanks and marks of several scripts, double
+// and triple clicks on either half of every kind of character, a selection
+// moved onto its own start, end or middle, Shift+keys, Return, Backspace,
+// Delete, Ctrl+Backspace and Ctrl+Delete, undo and redo: the editor's text,
+// cursor and anchor are Qt's editor's after every step (a double click as
+// its rule says: on either half of a character as Qt's on the left half),
+// and undo takes the text back in its steps. (No digits: a double click
+// selects a number with its decimal comma, which Qt's editor parts.)
+namespace editor_key_sequences {
+const QString kClickCharacters = kLetters + QStringLiteral(",.;:!?()-\"  ");
+
+TDo RandomClickStep(std::mt19937& random) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    static const TDo keys[] = {Shift(Qt::Key_Left), Shift(Qt::Key_Right), Shift(Qt::Key_Home), Shift(Qt::Key_End),
+                               Press(Qt::Key_Left), Press(Qt::Key_Right), Press(Qt::Key_End), kReturn,
+                               Press(Qt::Key_Backspace), Press(Qt::Key_Delete),
+                               Press(Qt::Key_Backspace, Qt::ControlModifier), Press(Qt::Key_Delete, Qt::ControlModifier)};
+    const int kind = below(16);
+    if (kind < 4) {
+        QString letters;
+        for (int i = 1 + below(4); i > 0; --i) letters += kClickCharacters[below(int(kClickCharacters.size()))];
+        return Type(letters);
+    }
+    if (kind < 9) return {TDo::Clicks, {}, kind < 7 ? 2 : 3, {}, below(64), below(2)};
+    if (kind == 9) return {TDo::MoveOntoItself, {}, 0, {}, below(3)};
+    if (kind == 10) return below(3) == 0 ? Redo() : Undo();
+    return keys[below(int(std::size(keys)))];
+}
+
+void RandomClicks() { RandomSequences(RandomClickStep, 30, 16, "ZORBIT_CLICK_SEEDS"); }
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, RandomClicksAndSelectionsMovedOntoThemselvesEndAsInQtsEditor) {
+    editor_key_sequences::RandomClicks();
 }
