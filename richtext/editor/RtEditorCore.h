@@ -1077,6 +1077,7 @@ private:
     };
     std::unique_ptr<TLaidPreedit> laidPreedit_;
     void LayInPreedit();
+    void LayInPreeditLetters();
     void TakeOutPreedit();
     TAttr PreeditLook(int32_t unit, const TAttr& base);
     std::optional<QVariant> QueryAroundPreedit(Qt::InputMethodQuery query) const;

@@ -358,9 +358,11 @@ void TRtCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    // A key that the input method lets through works on the text without the
-    // composition's letters: the composition ends first.
-    core_.DropPreedit();
+    // A key that the input method lets through while it composes (Ctrl+B,
+    // Ctrl+Z, Ctrl+V) works on the text without the composition's letters,
+    // as a command does; the composition goes on, shown at the cursor again,
+    // until the input method changes or ends it.
+    const TRtEditorCore::TPreeditAside aside(core_);
     // A key between a double click and the next press makes that press no
     // triple click (a modifier held for the press does not).
     const int key = event->key();

@@ -4,10 +4,13 @@
 // editor, given the same events, is the reference for text, cursor and answers.
 #include "EditorFixture.h"
 
+#include "richtext/editor/widgets/RtCustomRichText.h"
 #include "support/EditChecks.h"
 #include "support/EditorEdits.h"
 #include "support/Files.h"
 
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCharFormat>
 #include <QtGui/QTextLayout>
@@ -705,6 +708,48 @@ TEST(EditorInputMethod, CommandsDuringACompositionWorkOnTheTextWithoutIt) {
     EXPECT_EQ(e.Plain(), "abc++X def");
     e.edit.Core().Undo();
     EXPECT_EQ(e.Plain(), "abc def");
+}
+
+// A key the input method lets through while it composes (Ctrl+B, Ctrl+G,
+// Ctrl+Z, Ctrl+V, Ctrl+A, Shift+Home) works on the text without the
+// composition, as in Qt's editor, and the composition stays on the screen
+// until the input method ends it: laid into its line at the cursor, beside a
+// selection the key made either way, the window a whole paint of the text
+// with it. Text, composition and answers are Qt's editor's after the key and
+// after the commit.
+TEST(EditorInputMethod, KeysDuringACompositionLeaveItOnTheScreen) {
+    const std::pair<int, Qt::KeyboardModifier> keys[] = {{Qt::Key_B, Qt::ControlModifier}, {Qt::Key_G, Qt::ControlModifier},
+                                                         {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier},
+                                                         {Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Home, Qt::ShiftModifier}};
+    for (const auto& [key, modifier] : keys) {
+        SCOPED_TRACE(QKeySequence(modifier | key).toString().toStdString());
+        TEditorAndReference both;
+        auto* pasted = new QMimeData;
+        pasted->setText(QStringLiteral("xy "));
+        QApplication::clipboard()->setMimeData(pasted);
+        for (const QChar c : QStringLiteral("abc ")) {
+            both.editor->Key(0, {}, QString(c));
+            SendKey(both.reference, 0, {}, QString(c));
+        }
+        both.Do(Preedit(QStringLiteral("ni hao"), {Underline(0, 6), CursorAt(6)}));
+        both.Do(Key(key, modifier));
+        EXPECT_TRUE(both.editor->edit.Core().PreeditLaidIn()) << "the composition shows";
+        both.ExpectSameAsReference();
+        EXPECT_EQ(DifferenceFromAWholeRepaint(both.editor->edit), "");
+        both.Do(Commit(QStringLiteral("你好")));
+        both.ExpectSameAsReference();
+        EXPECT_EQ(DifferenceFromAWholeRepaint(both.editor->edit), "");
+    }
+    // The rich-text component, which looks at Tab first, alike.
+    TRtCustomRichText rich;
+    rich.resize(500, 300);
+    rich.show();
+    rich.activateWindow();
+    rich.setFocus();
+    SendEvent(rich, Preedit(QStringLiteral("ni hao"), {Underline(0, 6), CursorAt(6)}));
+    SendKey(rich, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(rich.Core().PreeditLaidIn()) << "the composition shows in the rich-text component";
+    EXPECT_EQ(QString::fromStdU16String(rich.Core().PreeditText()), QStringLiteral("ni hao"));
 }
 
 // The core takes the events without a window (as the fuzz target of edits
