@@ -305,6 +305,11 @@ public:
     const std::u16string& PreeditText() const { return preedit_.text; }
     // Whether the pre-edit now stands in the text's lines.
     bool PreeditLaidIn() const { return laidPreedit_ != nullptr; }
+    // While an input method's event is applied, or a pre-edit goes in or
+    // out, the caret and the text are on their way: the window tells the
+    // input method of them (its cursor rectangle, the text around the
+    // cursor) once they are there, not on each letter.
+    bool InputMethodNewsWait() const { return inputMethodNewsWait_ > 0; }
     // The pre-edit goes without a trace (cancelled, or the user went
     // elsewhere): its letters leave the text, the cursor stands where it was.
     void DropPreedit();
@@ -1076,6 +1081,15 @@ private:
         }
     };
     std::unique_ptr<TLaidPreedit> laidPreedit_;
+    int32_t inputMethodNewsWait_ = 0;
+    // Holds the input method's news back while it lasts.
+    struct TNewsWait {
+        explicit TNewsWait(TRtEditorCore& core) : core_(core) { ++core_.inputMethodNewsWait_; }
+        ~TNewsWait() { --core_.inputMethodNewsWait_; }
+        TNewsWait(const TNewsWait&) = delete;
+        TNewsWait& operator=(const TNewsWait&) = delete;
+        TRtEditorCore& core_;
+    };
     void LayInPreedit();
     void LayInPreeditLetters();
     void TakeOutPreedit();

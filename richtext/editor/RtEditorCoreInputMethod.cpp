@@ -207,6 +207,7 @@ void TRtEditorCore::ApplyInputMethodEvent(const QInputMethodEvent& event) {
     }
     bool changed = false;
     {
+        const TNewsWait wait(*this);
         // The lines the composition's letters or the range leave are painted
         // with those the letters typed then change, once: in a run without
         // blanks both are every line below.
@@ -509,6 +510,7 @@ TAttr TRtEditorCore::PreeditLook(int32_t unit, const TAttr& base) {
 // length limit sees them; the cursor then stands at the input method's own.
 void TRtEditorCore::LayInPreedit() {
     TRtEditText& t = *text_;
+    const TNewsWait wait(*this);
     if (laidPreedit_ || preedit_.text.empty() || !t.Cursor.par || !t.Cursor.line || t.CellsMarked || t.SelectedObjectRef) {
         return;
     }
@@ -582,6 +584,7 @@ void TRtEditorCore::LayInPreeditLetters() {
 // is left alone.
 void TRtEditorCore::TakeOutPreedit() {
     if (!laidPreedit_) return;
+    const TNewsWait wait(*this);
     const std::unique_ptr<TLaidPreedit> laid = std::move(laidPreedit_);
     TRtEditText& t = *text_;
     TParagraph* par = t.ParagraphByIndex(laid->par);

@@ -228,8 +228,9 @@ void TRtCustomRtfEdit::ViewChanged() {
     } else {
         viewport()->update(QRegion(shownCaret_) + CaretShown());
     }
-    // Input methods follow the cursor (their candidate lists stand beside it).
-    if (hasFocus()) updateMicroFocus();
+    // Input methods follow the cursor (their candidate lists stand beside
+    // it), once it stands where a composition put it.
+    if (hasFocus() && !core_.InputMethodNewsWait()) updateMicroFocus();
 }
 
 void TRtCustomRtfEdit::AreaChanged(const gdi::Rect& area) {
