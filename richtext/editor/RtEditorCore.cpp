@@ -1132,6 +1132,7 @@ void TRtEditorCore::ApplyNewestGroup(bool redo) {
         return;
     }
     undoGrouping_.Close();
+    text_->EndVerticalRun();
     const bool selected = text_->SelStart.IsSet() || text_->SelEnd.IsSet() || text_->CellsMarked;
     {
         TRestore<bool> later(text_->WholeLayoutFollows, true);
@@ -1170,6 +1171,7 @@ void TRtEditorCore::ShowUndoneAsEdit(bool selected) {
 }
 
 void TRtEditorCore::SelectAll() {
+    text_->EndVerticalRun();
     text_->SelectWholeText();
     Invalidate();
     // The look new text takes stays; tool bars show the whole text's.
@@ -1474,6 +1476,8 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     if (!DragAndDropSupport || t.ReadOnly || !CanEdit()) return false;
     int32_t index = IndexAtPoint(x, y);
     if (index < 0 || DropBarredAt(x, y)) return false;
+    // (A copy goes in at the drop point, also inside the selection.)
+    if (fromSelf && !copy && !t.CellsMarked && MovedOntoItself(index)) return true;
     int32_t start = 0, length = 0;
     std::unique_ptr<QMimeData> own;
     // A drop is a paste where it lands: letters typed right after it join its step.
@@ -1483,9 +1487,6 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     if (fromSelf && t.CellsMarked) return DropCellBlock(x, y, copy);
     if (fromSelf) {
         if (!t.GetSelPosLen(start, length)) return false;
-        // A drop inside the selection lands where it was; so does a move onto its own start or end.
-        if (index > start && index < start + length) return false;
-        if (!copy && (index == start || index == start + length)) return false;
         // A drag of nothing (an anchor where the cursor stands) drops nothing.
         own = CopyToMime();
         if (!own) return false;
@@ -1505,6 +1506,22 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     // What was refused put nothing in: the caret and the view still follow the cursor to the drop point.
     if (!done) ScrollAndRepaint();
     return done;
+}
+
+// The selection moved onto itself (inside it or onto its start or end)
+// lands where it was, as in Qt's editor: the text and the undo steps stay
+// as they were, and the selection gives way to the cursor at its end. False
+// for a drop elsewhere, and for a selection of nothing, which drops nothing.
+bool TRtEditorCore::MovedOntoItself(int32_t index) {
+    TRtEditText& t = *text_;
+    int32_t start = 0, length = 0;
+    if (!t.GetSelPosLen(start, length) || index < start || index > start + length || !SelectsLetters()) return false;
+    t.MoveCursor(14, false);
+    CancelSelection();
+    t.StartSelectionAtCursor(false);
+    AfterMove();
+    ScrollAndRepaint();
+    return true;
 }
 
 bool TRtEditorCore::DropFromEditor(TRtEditorCore& source, int32_t x, int32_t y, bool ctrl) {

@@ -305,6 +305,11 @@ public:
     const std::u16string& PreeditText() const { return preedit_.text; }
     // Whether the pre-edit now stands in the text's lines.
     bool PreeditLaidIn() const { return laidPreedit_ != nullptr; }
+    // While an input method's event is applied, or a pre-edit goes in or
+    // out, the caret and the text are on their way: the window tells the
+    // input method of them (its cursor rectangle, the text around the
+    // cursor) once they are there, not on each letter.
+    bool InputMethodNewsWait() const { return inputMethodNewsWait_ > 0; }
     // The pre-edit goes without a trace (cancelled, or the user went
     // elsewhere): its letters leave the text, the cursor stands where it was.
     void DropPreedit();
@@ -341,6 +346,11 @@ public:
 
     // ================= mouse, window pixels (RtEditorCoreMouse.cpp)
     void MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick);
+    // A press right after a double click, as Qt's editor takes it: the
+    // cursor's paragraph is selected with its end (where a paragraph follows
+    // outside tables), the cursor after it, and a drag from there selects
+    // whole paragraphs. False where the editor selects nothing by the mouse.
+    bool TripleClick();
     // Without a button held: finds the pointer's shape; with ctrl a column
     // border drag moves only the border of the cell under the mouse.
     void MouseMove(int32_t x, int32_t y, bool ctrl = false);
@@ -759,6 +769,15 @@ private:
     bool selectionOnly_ = false;
     bool selecting_ = false;
     bool extendSelection_ = false;
+    // A drag after a triple click selects whole paragraphs from the one
+    // clicked (while the paragraphs stand as they were).
+    struct TParagraphDrag {
+        TParagraph* clicked = nullptr;
+        uint64_t epoch = 0;
+    };
+    std::optional<TParagraphDrag> paragraphDrag_;
+    void SelectParagraphs(TParagraph* first, TParagraph* last, bool backward);
+    void DragParagraphs(int32_t x, int32_t y);
     bool cutting_ = false;
     bool noBlockMarking_ = false;
     bool deleting_ = false;  // Backspace or Delete runs
@@ -1062,7 +1081,17 @@ private:
         }
     };
     std::unique_ptr<TLaidPreedit> laidPreedit_;
+    int32_t inputMethodNewsWait_ = 0;
+    // Holds the input method's news back while it lasts.
+    struct TNewsWait {
+        explicit TNewsWait(TRtEditorCore& core) : core_(core) { ++core_.inputMethodNewsWait_; }
+        ~TNewsWait() { --core_.inputMethodNewsWait_; }
+        TNewsWait(const TNewsWait&) = delete;
+        TNewsWait& operator=(const TNewsWait&) = delete;
+        TRtEditorCore& core_;
+    };
     void LayInPreedit();
+    void LayInPreeditLetters();
     void TakeOutPreedit();
     TAttr PreeditLook(int32_t unit, const TAttr& base);
     std::optional<QVariant> QueryAroundPreedit(Qt::InputMethodQuery query) const;
@@ -1090,6 +1119,7 @@ private:
     // Dropping the editor's own block of marked table cells (as rows, outside tables).
     bool CellBlockRefusedAt(const TRtPosition& at) const;
     bool DropCellBlock(int32_t x, int32_t y, bool copy);
+    bool MovedOntoItself(int32_t index);
     void PutSelectionOnClipboard();
     std::string SelectionIn(const std::string& format);
     // The selection as plain text for other programs, each character read

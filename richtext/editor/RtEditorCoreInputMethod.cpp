@@ -81,6 +81,37 @@ int64_t ImUnitInNeighbourhood(const TRtEditText& t, const TView& n, const TRtPos
     return n.Units() + TView::UnitsBetween(t, last, at);
 }
 
+// The selection's letters, each paragraph end as U+2029.
+std::u16string ImSelectedLetters(const TRtEditText& t) {
+    if (!t.HasSelection()) return {};
+    TRtPosition first, last;
+    t.SelectionBounds(first, last);
+    std::u16string selected;
+    for (TParagraph* p = first.par; p; p = p->next) {
+        const TRtPosition from = p == first.par ? first : TView::ParagraphStartOf(p);
+        const TRtPosition to = p == last.par ? last : TView::ParagraphEndOf(p);
+        const int32_t bytes = TView::BytesFrom(from, to);
+        if (bytes > 0) selected += TView(t, from, 0, bytes).Text();
+        if (p == last.par) break;
+        selected += kParagraphSeparator;
+    }
+    return selected;
+}
+
+// A place's unit in the text around a pre-edit laid in from `start` to
+// `end`, as if it were not there (the letters before it joined to those
+// after it), counted from the first letter of `before`, the view of those
+// before it that the answers give. (No place of a selection lies among the
+// pre-edit's letters.)
+int64_t ImUnitAroundPreedit(const TRtEditText& t, const TView& before, const TRtPosition& start, const TRtPosition& end,
+                            const TRtPosition& at) {
+    const bool beforePreedit =
+        at.par != start.par ? at.par->index < start.par->index : TView::OffsetOf(at) <= TView::OffsetOf(start);
+    if (!beforePreedit) return before.Unit() + TView::UnitsBetween(t, end, at);
+    if (at.par == start.par && TView::BytesFrom(at, start) <= TView::BytesFrom(before.First(), start)) return before.UnitOf(at);
+    return -TView::UnitsBetween(t, at, before.First());
+}
+
 // What a commit types: its letters and tabs; a line end ends the paragraph
 // as Enter does; other control codes (codes 1 to 3 stand for objects, 8 and
 // 127 would delete) are no text.
@@ -107,6 +138,51 @@ TRtPosition EndOfMarks(const TRtEditText& t, TRtPosition at) {
     return at;
 }
 
+// A selection's ends as paragraphs and offsets in them, which outlast the
+// new lines of their paragraph while a pre-edit's letters come in or go.
+struct TSelectionEnds {
+    TParagraph* anchorPar = nullptr;
+    int32_t anchor = 0;
+    TParagraph* endPar = nullptr;
+    int32_t end = 0;
+
+    // Moved as letters put in (`length` > 0) or taken out at `at` of `par`
+    // move them, so that the selection holds the letters it held: a place
+    // after `at` moves with the letters after it, one at `at` only where the
+    // selection starts there; a place among letters taken out goes to `at`.
+    void Follow(const TParagraph* par, int32_t at, int32_t length) {
+        const bool empty = anchorPar == endPar && anchor == end;
+        const bool anchorFirst = anchorPar == endPar ? anchor <= end : anchorPar->index < endPar->index;
+        const auto follow = [&](const TParagraph* p, int32_t& offset, bool first) {
+            if (p != par) return;
+            if (length < 0) {
+                offset = offset > at - length ? offset + length : std::min(offset, at);
+            } else if (offset > at || (offset == at && first && !empty)) {
+                offset += length;
+            }
+        };
+        follow(anchorPar, anchor, anchorFirst);
+        follow(endPar, end, !anchorFirst);
+    }
+};
+
+std::optional<TSelectionEnds> SelectionEndsOf(const TRtEditText& t) {
+    if (!t.SelStart.IsSet() || !t.SelEnd.IsSet()) return std::nullopt;
+    return TSelectionEnds{t.SelStart.par, TView::OffsetOf(t.SelStart), t.SelEnd.par, TView::OffsetOf(t.SelEnd)};
+}
+
+// The selection set again from its ends; the cursor stays where it is.
+void SelectAgain(TRtEditText& t, const TSelectionEnds& s) {
+    const TRtPosition cursor = t.Cursor;
+    const TRtPosition anchor = TView::PositionAt(s.anchorPar, s.anchor);
+    const TRtPosition end = TView::PositionAt(s.endPar, s.end);
+    t.UpdateSelection(anchor.par, anchor.line, false, 0, anchor.offset);
+    t.UpdateSelection(end.par, end.line, false, 1, end.offset);
+    t.Cursor = cursor;
+    // The lines the letters moved are marked and painted anew.
+    t.RepaintAll();
+}
+
 gdi::Color ImInkOf(const QBrush& brush) {
     const QColor c = brush.color();
     return gdi::Rgb(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
@@ -123,12 +199,15 @@ void TRtEditorCore::ApplyInputMethodEvent(const QInputMethodEvent& event) {
     const std::u16string preedit = event.preeditString().toStdU16String();
     const bool gettingInput = !event.commitString().isEmpty() || preedit != preedit_.text || event.replacementLength() > 0;
     if (!gettingInput && event.attributes().isEmpty()) return;
+    // As every change of the cursor but Up and Down, the event ends a run of those.
+    t.EndVerticalRun();
     if (!editable) {
         DropPreedit();
         return;
     }
     bool changed = false;
     {
+        const TNewsWait wait(*this);
         // The lines the composition's letters or the range leave are painted
         // with those the letters typed then change, once: in a run without
         // blanks both are every line below.
@@ -338,21 +417,7 @@ QVariant TRtEditorCore::InputMethodQuery(Qt::InputMethodQuery query) const {
             const bool before = TView::EndingLine(first) == TView::EndingLine(t.SelStart);
             return qlonglong(ImUnitInNeighbourhood(t, n, t.SelStart, before));
         }
-        case Qt::ImCurrentSelection: {
-            if (!t.HasSelection()) return QString();
-            TRtPosition first, last;
-            t.SelectionBounds(first, last);
-            std::u16string selected;
-            for (TParagraph* p = first.par; p; p = p->next) {
-                const TRtPosition from = p == first.par ? first : TView::ParagraphStartOf(p);
-                const TRtPosition to = p == last.par ? last : TView::ParagraphEndOf(p);
-                const int32_t bytes = TView::BytesFrom(from, to);
-                if (bytes > 0) selected += TView(t, from, 0, bytes).Text();
-                if (p == last.par) break;
-                selected += kParagraphSeparator;
-            }
-            return QString::fromStdU16String(selected);
-        }
+        case Qt::ImCurrentSelection: return QString::fromStdU16String(ImSelectedLetters(t));
         case Qt::ImFont: {
             const TAttr& a = t.CurrentAttr;
             const auto& fonts = t.Header().Fonts;
@@ -389,12 +454,16 @@ std::optional<QVariant> TRtEditorCore::QueryAroundPreedit(Qt::InputMethodQuery q
         case Qt::ImCursorPosition:
         case Qt::ImAnchorPosition: {
             const TView before = TView(t, start, kImNeighbourhoodBytes, 0);
+            if (query == Qt::ImAnchorPosition && t.SelStart.IsSet() && t.SelEnd.IsSet() && !(t.SelStart == t.SelEnd)) {
+                return QVariant(qlonglong(ImUnitAroundPreedit(t, before, start, end, t.SelStart)));
+            }
             if (query != Qt::ImSurroundingText) return QVariant(before.Unit());
             const TView after = TView(t, end, 0, kImNeighbourhoodBytes);
             return QString::fromStdU16String(before.Text().substr(0, size_t(before.Unit())) +
                                              after.Text().substr(size_t(after.Unit())));
         }
-        case Qt::ImCurrentSelection: return QString();
+        // (The selection never holds the pre-edit's letters.)
+        case Qt::ImCurrentSelection: return QString::fromStdU16String(ImSelectedLetters(t));
         case Qt::ImAbsolutePosition: return qlonglong(TView::UnitsBetween(t, TView::ParagraphStartOf(t.FirstPar()), start));
         case Qt::ImTextBeforeCursor: return QString::fromStdU16String(ImTextBeforeCursor(t));
         case Qt::ImTextAfterCursor: {
@@ -441,9 +510,25 @@ TAttr TRtEditorCore::PreeditLook(int32_t unit, const TAttr& base) {
 // length limit sees them; the cursor then stands at the input method's own.
 void TRtEditorCore::LayInPreedit() {
     TRtEditText& t = *text_;
-    if (laidPreedit_ || preedit_.text.empty() || !t.Cursor.par || !t.Cursor.line || t.HasSelection() || t.CellsMarked) return;
+    const TNewsWait wait(*this);
+    if (laidPreedit_ || preedit_.text.empty() || !t.Cursor.par || !t.Cursor.line || t.CellsMarked || t.SelectedObjectRef) {
+        return;
+    }
     if (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell()) return;
     if (!CanEdit()) return;
+    // A selection made while the input method composes (a key it let
+    // through, Ctrl+A) keeps its letters; the pre-edit shows at the cursor,
+    // beside them, as in Qt's editor.
+    std::optional<TSelectionEnds> selection = SelectionEndsOf(t);
+    if (selection) t.ClearSelection();
+    LayInPreeditLetters();
+    if (!selection) return;
+    if (laidPreedit_) selection->Follow(t.ParagraphByIndex(laidPreedit_->par), laidPreedit_->at, int32_t(laidPreedit_->bytes.size()));
+    SelectAgain(t, *selection);
+}
+
+void TRtEditorCore::LayInPreeditLetters() {
+    TRtEditText& t = *text_;
     auto laid = std::make_unique<TLaidPreedit>();
     laid->insertAttr = t.CurrentAttr;
     laid->colors = t.Header().Colors;
@@ -499,6 +584,7 @@ void TRtEditorCore::LayInPreedit() {
 // is left alone.
 void TRtEditorCore::TakeOutPreedit() {
     if (!laidPreedit_) return;
+    const TNewsWait wait(*this);
     const std::unique_ptr<TLaidPreedit> laid = std::move(laidPreedit_);
     TRtEditText& t = *text_;
     TParagraph* par = t.ParagraphByIndex(laid->par);
@@ -507,17 +593,20 @@ void TRtEditorCore::TakeOutPreedit() {
     if (par && TRtRTFText::ParagraphLength(par) >= laid->at + length && TView::Holds(from, laid->bytes)) {
         const TRestore<bool> suspended(t.UndoSuspended, true);
         const TRestore<std::function<void()>> untold(t.OnChange, nullptr);
-        // A selection made while the pre-edit showed (by the program: keys
-        // and clicks end the composition first) goes with it, and so does its
-        // look on the lines it held, which no relayout of the pre-edit's line repaints.
-        const bool selected = t.HasSelection();
-        t.ClearSelection();
+        // A selection made while the pre-edit showed (by a key the input
+        // method let through, or by the program) keeps its letters; one
+        // made over the pre-edit's letters gives them up.
+        std::optional<TSelectionEnds> selection = SelectionEndsOf(t);
+        if (selection) t.ClearSelection();
         const TRtPosition to = TView::PositionAt(par, laid->at + length);
         t.DeleteRange(par, par, to.offset, from.offset, to.line, from.line);
         t.Cursor = TView::PositionAt(par, laid->at);
         par->MarkChanged();
         t.RelayoutAfterTakingOut(laid->at);
-        if (selected) t.RepaintAll();
+        if (selection) {
+            selection->Follow(par, laid->at, -length);
+            SelectAgain(t, *selection);
+        }
     }
     t.CurrentAttr = laid->insertAttr;
     t.Header().Colors = laid->colors;

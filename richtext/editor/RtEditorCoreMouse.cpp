@@ -26,6 +26,19 @@ int64_t SteadyMilliseconds() {
 
 bool IsVisibleLink(const TAttr& attr) { return attr.Has(afsHyperLink) && !attr.Has(afsHidden); }
 
+// The letter under the layout x of a line: the place `index` nearest to x
+// (as a press finds it) where x lies right of it, else the letter that ends
+// there (its first byte, before its marks). A double click selects by the
+// letter under the pointer, on either half of it.
+int32_t LetterUnder(TRtEditText& t, TParagraph* par, TLine* line, int32_t index, int32_t x) {
+    if (index <= 0 || x >= t.CharIndexToX(par, line, index)) return index;
+    int32_t letter = index - 1;
+    while (letter > 0 && (t.JoinsLetterBefore(line, uint32_t(letter)) || t.InsideDoubleByteLetter(par, line, letter))) {
+        --letter;
+    }
+    return letter;
+}
+
 // The character index of a place, leaving the cursor where it was.
 int32_t IndexOfPlace(TRtEditText& t, TParagraph* par, TLine* line, int32_t offset) {
     const TRtPosition saved = t.Cursor;
@@ -139,6 +152,7 @@ bool TRtEditorCore::TextObjectMouse(int kind, int32_t x, int32_t y, Qt::Keyboard
 // ================= selection and cursor by character positions
 
 void TRtEditorCore::SetSelection(int32_t start, int32_t length) {
+    text_->EndVerticalRun();
     pendingSelStart_.reset();
     pendingSelLength_.reset();
     text_->SetSelection(std::max(0, start), std::max(0, length));
@@ -194,6 +208,7 @@ void TRtEditorCore::SetSelLength(int32_t length) {
 void TRtEditorCore::SetCursorIndex(int32_t index) {
     TRtEditText& t = *text_;
     if (!t.FirstPar()) return;
+    t.EndVerticalRun();
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
     t.SetCursorToIndex(std::max(0, index));
     AfterMove();
@@ -234,6 +249,8 @@ void TRtEditorCore::MoveCursor(int32_t code, bool extend) {
 void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick) {
     TRtEditText& t = *text_;
     if (!t.FirstPar()) return;
+    t.EndVerticalRun();
+    paragraphDrag_.reset();
     if (window_) window_->TakeFocus();
     pressX_ = x;
     pressY_ = y;
@@ -271,6 +288,58 @@ void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick
     scrollAfterClick_ = t.VertScroll;
 }
 
+bool TRtEditorCore::TripleClick() {
+    TRtEditText& t = *text_;
+    if (!t.FirstPar() || !t.Cursor.par || !t.Cursor.line || CaretDisabled || noBlockMarking_) return false;
+    t.EndVerticalRun();
+    if (window_) window_->TakeFocus();
+    TParagraph* clicked = t.Cursor.par;
+    SelectParagraphs(clicked, clicked, false);
+    paragraphDrag_ = TParagraphDrag{clicked, t.ChainEpoch()};
+    selecting_ = true;
+    EndNewestStep();
+    TellLookAtCursor();
+    ScrollAndRepaint();
+    return true;
+}
+
+// The paragraphs from `first` to `last` selected whole, with the end of the
+// last where a paragraph follows it (not into or out of a table, which a
+// selection reaches by its cells): the cursor at the selection's end, or
+// with `backward` at its start.
+void TRtEditorCore::SelectParagraphs(TParagraph* first, TParagraph* last, bool backward) {
+    TRtEditText& t = *text_;
+    const TRtPosition start{first, first->firstLine, 0};
+    TLine* lastLine = t.GetLastLine(last);
+    TRtPosition end{last, lastLine, int32_t(lastLine->Length())};
+    if (last->next && last->next->firstLine && !last->IsCell() && !last->next->IsCell()) {
+        end = {last->next, last->next->firstLine, 0};
+    }
+    const TRtPosition& anchor = backward ? end : start;
+    t.UpdateSelection(anchor.par, anchor.line, false, 0, anchor.offset);
+    t.Cursor = backward ? start : end;
+    t.UpdateSelection(t.Cursor.par, t.Cursor.line, true, 1, t.Cursor.offset);
+    t.UpdateCaretPos();
+}
+
+// From the paragraph clicked three times to the one under the point, whole.
+void TRtEditorCore::DragParagraphs(int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    TParagraph* clicked = paragraphDrag_->clicked;
+    const TRtPosition saved = t.Cursor;
+    if (!t.SetCursorFromPoint(ToLayout(x), ToLayout(y), true, false) || !t.Cursor.par) {
+        t.Cursor = saved;
+        return;
+    }
+    TParagraph* at = t.Cursor.par;
+    t.Cursor = saved;
+    if (at->index < clicked->index) {
+        SelectParagraphs(at, clicked, true);
+    } else {
+        SelectParagraphs(clicked, at, false);
+    }
+}
+
 // The view's scroll at the last press, while only that click has scrolled it since.
 int32_t TRtEditorCore::ScrollAtPress() const {
     return text_->VertScroll == scrollAfterClick_ ? scrollAtPress_ : text_->VertScroll;
@@ -285,6 +354,7 @@ bool TRtEditorCore::ClickAt(int32_t x, int32_t y, int32_t scroll, bool doubleCli
     TLine* line = nullptr;
     int32_t index = 0;
     if (!HitChar(x, y, scroll, par, line, index)) return false;
+    if (doubleClick) index = LetterUnder(t, par, line, index, ToLayout(x) - t.LeftInset);
     const bool beyond = index >= int32_t(line->Length());
     if (beyond && !line->next && !doubleClick) return false;
     std::string text;
@@ -320,6 +390,7 @@ void TRtEditorCore::RightMouseDown(int32_t x, int32_t y, Qt::KeyboardModifiers m
     if (RightClickWord(x, y, modifiers)) return;
     // A selection stays for the commands of a context menu.
     if (t.HasSelection()) return;
+    t.EndVerticalRun();
     t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
     AfterMove();
     ScrollAndRepaint();
@@ -388,6 +459,14 @@ void TRtEditorCore::MouseMove(int32_t x, int32_t y, bool ctrl) {
         UpdateMouseShape(x, y);
         return;
     }
+    // (An edit since the triple click may have freed its paragraph.)
+    if (paragraphDrag_ && paragraphDrag_->epoch != text_->ChainEpoch()) paragraphDrag_.reset();
+    if (paragraphDrag_) {
+        DragParagraphs(x, y);
+        TellLookAtCursor();
+        ScrollAndRepaint();
+        return;
+    }
     PlacePoint(x, y, !noBlockMarking_);
     if (noBlockMarking_) CancelSelection();
     TellLookAtCursor();
@@ -402,7 +481,9 @@ void TRtEditorCore::MouseUp(int32_t x, int32_t y, bool shift) {
     }
     if (!selecting_) return;
     selecting_ = false;
-    if (x == pressX_ && y == pressY_ && !shift) {
+    const bool byParagraphs = paragraphDrag_.has_value();
+    paragraphDrag_.reset();
+    if (x == pressX_ && y == pressY_ && !shift && !byParagraphs) {
         CancelSelection();
         text_->SetCursorFromPoint(ToLayout(x), ToLayout(y) + ScrollAtPress() - text_->VertScroll, false, false);
         text_->UpdateCaretPos();

@@ -178,6 +178,8 @@ void TRtEditorCore::NoteStepInsertedEnd(const TRtPosition& place, bool letters) 
 
 TRtEditorCore::TEditStep::TEditStep(TRtEditorCore& core, TEditKind kind)
     : core_(core), kind_(kind), outer_(core.editStep_) {
+    // An edit places the cursor anew: Up and Down after it start from its column.
+    core_.text_->EndVerticalRun();
     if (outer_) return;
     core_.editStep_ = this;
     TRtEditText& t = *core_.text_;

@@ -172,6 +172,11 @@ public:
     // 16 just after the current edit field's opening delimiter, 17 onto its
     // closing one (in edit-field mode codes 0 and 1 go there too).
     void MoveCursor(int32_t code, bool extend);
+    // The next vertical move starts from the cursor's column: every move but
+    // a vertical one ends the run of them, and so does whatever else places
+    // the cursor (an edit, a click, undo), even where it comes back to the
+    // place the run left it.
+    void EndVerticalRun() { verticalRun_ = false; }
     void StartSelectionAtCursor(bool extend);
     // Shift+keys extend the selection from its anchor (set by the first of them).
     bool ExtendingSelection() const { return extending_; }
@@ -346,9 +351,11 @@ private:
     int32_t OffsetAtGoal();
     void PageMove(bool down);
     // Vertical moves in a row keep to the column where the first of them
-    // began; any other change of the cursor starts from the cursor's column.
+    // began; any other change of the cursor starts from the cursor's column,
+    // also one that comes back to where the run ended (EndVerticalRun).
     int32_t verticalGoal_ = 0;  // layout x in the view not scrolled sideways
     TRtPosition verticalEnd_;
+    bool verticalRun_ = false;
     void BeginVerticalMove();
     void EndVerticalMove();
 };

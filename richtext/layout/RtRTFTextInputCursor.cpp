@@ -50,6 +50,8 @@ template <typename Move>
 void TRtRTFTextInput::CursorMove(bool extend, bool scroll, bool forward, bool checkField, Move&& move) {
     if (PaintModes & pmKeepCursor) return;
     if (!Cursor.par || !Cursor.line) return;
+    // (A vertical move goes on with its run when it ends: EndVerticalMove.)
+    EndVerticalRun();
     // Moves go by the lines, which get their breaks first where they wait.
     SettleWaitingWrap();
     const bool fields = EditFieldMode();
@@ -294,7 +296,7 @@ int32_t TRtRTFTextInput::OffsetAtGoal() {
 // The column is kept apart from the view's sideways scroll, which a move
 // (showing the cursor) or the scroll bar may change between two keys.
 void TRtRTFTextInput::BeginVerticalMove() {
-    if (!(Cursor == verticalEnd_) && Cursor.par && Cursor.line) {
+    if ((!verticalRun_ || !(Cursor == verticalEnd_)) && Cursor.par && Cursor.line) {
         verticalGoal_ = CharIndexToX(Cursor.par, Cursor.line, Cursor.offset) - HorzScroll;
     }
     GoalColumn = verticalGoal_ + HorzScroll;
@@ -303,6 +305,7 @@ void TRtRTFTextInput::BeginVerticalMove() {
 void TRtRTFTextInput::EndVerticalMove() {
     GoalColumn = verticalGoal_ + HorzScroll;
     verticalEnd_ = Cursor;
+    verticalRun_ = true;
 }
 
 void TRtRTFTextInput::CursorUp(int32_t count, bool extend, bool rowWise, bool scroll) {
@@ -425,6 +428,7 @@ void TRtRTFTextInput::MoveCursor(int32_t code, bool extend) {
         case 11: WordRight(1, extend, true); return;
         case 14:
         case 15: {
+            EndVerticalRun();
             TRtPosition first;
             TRtPosition last;
             SelectionBounds(first, last);

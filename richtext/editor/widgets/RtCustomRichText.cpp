@@ -106,12 +106,14 @@ void TRtCustomRichText::UpdateCommandStates() {
 }
 
 void TRtCustomRichText::keyPressEvent(QKeyEvent* event) {
-    // The row a Tab adds goes after the text as it is without a composition's letters.
-    Core().DropPreedit();
-    if (InsertRowOnTab(*event)) {
-        event->accept();
-    } else {
-        TRtCustomRtfEdit::keyPressEvent(event);
+    {
+        // The row a Tab adds goes after the text as it is without a composition's letters.
+        const TRtEditorCore::TPreeditAside aside(Core());
+        if (InsertRowOnTab(*event)) {
+            event->accept();
+        } else {
+            TRtCustomRtfEdit::keyPressEvent(event);
+        }
     }
     UpdateCommandStates();
 }

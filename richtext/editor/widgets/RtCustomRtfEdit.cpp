@@ -30,6 +30,7 @@
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QRegion>
+#include <QtGui/QStyleHints>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSlider>
@@ -155,6 +156,7 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
     });
     autoScroll_.setInterval(kAutoScrollMs);
     connect(&autoScroll_, &QTimer::timeout, this, [this] { AutoScrollStep(); });
+    tripleClick_.setSingleShot(true);
     core_.OnChange = [this] { emit Changed(); };
     core_.OnLettersLeftOut = [this](int64_t count) { emit LettersLeftOut(count); };
     core_.OnPasteRefused = [this](bool webPageOnly) { emit PasteRefused(webPageOnly); };
@@ -226,8 +228,9 @@ void TRtCustomRtfEdit::ViewChanged() {
     } else {
         viewport()->update(QRegion(shownCaret_) + CaretShown());
     }
-    // Input methods follow the cursor (their candidate lists stand beside it).
-    if (hasFocus()) updateMicroFocus();
+    // Input methods follow the cursor (their candidate lists stand beside
+    // it), once it stands where a composition put it.
+    if (hasFocus() && !core_.InputMethodNewsWait()) updateMicroFocus();
 }
 
 void TRtCustomRtfEdit::AreaChanged(const gdi::Rect& area) {
@@ -356,9 +359,15 @@ void TRtCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    // A key that the input method lets through works on the text without the
-    // composition's letters: the composition ends first.
-    core_.DropPreedit();
+    // A key that the input method lets through while it composes (Ctrl+B,
+    // Ctrl+Z, Ctrl+V) works on the text without the composition's letters,
+    // as a command does; the composition goes on, shown at the cursor again,
+    // until the input method changes or ends it.
+    const TRtEditorCore::TPreeditAside aside(core_);
+    // A key between a double click and the next press makes that press no
+    // triple click (a modifier held for the press does not).
+    const int key = event->key();
+    if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta) tripleClick_.stop();
     // A selected object stays selected while it is copied; a cut takes it away.
     const bool copyKey = event->matches(QKeySequence::Copy);
     if (core_.SelectedObject() && (copyKey || event->matches(QKeySequence::Cut))) {
@@ -500,6 +509,13 @@ void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
         }
         frameWindow_->PressInView(p.x(), p.y());  // drops a selected object
     }
+    if (PressIsTripleClick(p)) {
+        tripleClick_.stop();
+        TakeFocus();
+        bool selected = false;
+        RunMouseHandler([&] { selected = core_.TripleClick(); });
+        if (selected) return;
+    }
     const bool onBorder = core_.MouseShape() == TRtMouseShape::ColumnBorder;
     if (!shift && !onBorder && core_.DragAndDropSupport && !core_.ReadOnly() && core_.PointInSelection(p.x(), p.y())) {
         dragCandidate_ = true;
@@ -519,6 +535,15 @@ void TRtCustomRtfEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     const QPoint p = event->position().toPoint();
     RunMouseHandler([&] { core_.MouseDown(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier, true); });
+    tripleClickAt_ = p;
+    tripleClick_.start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+}
+
+// As Qt's editor tells one: the press comes while the double click's time
+// runs (its timer still going, which a test's events sent one after the
+// other see so too) and lies near the double click.
+bool TRtCustomRtfEdit::PressIsTripleClick(QPoint at) const {
+    return tripleClick_.isActive() && (at - tripleClickAt_).manhattanLength() < QGuiApplication::styleHints()->startDragDistance();
 }
 
 void TRtCustomRtfEdit::mouseMoveEvent(QMouseEvent* event) {

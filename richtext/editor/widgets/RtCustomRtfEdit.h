@@ -166,6 +166,11 @@ private:
     // A press inside the selection may start a drag once the mouse moves.
     bool dragCandidate_ = false;
     QPoint dragStart_;
+    // A press near a double click before its time runs out (this timer
+    // still going) is a triple click.
+    QTimer tripleClick_;
+    QPoint tripleClickAt_;
+    bool PressIsTripleClick(QPoint at) const;
     // A mouse handler (a link event, the right-button word event) that takes
     // the focus away, e.g. with a window of its own, leaves the button's
     // release elsewhere: the events still pending are ignored, and the next

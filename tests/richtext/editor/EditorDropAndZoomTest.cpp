@@ -305,11 +305,15 @@ std::vector<std::string> NewestUndoStep(TRtEditText& text) {
 // A dropped word that ends before another word gets a blank after it; the
 // place it was moved from keeps both blanks that stood around it. One undo
 // takes the whole drop back.
-// A selection moved onto its own start or end lands where it was: the text,
-// the selection and the undo steps stay as they were (no blank comes between
-// it and the letters after it).
-TEST(EditorDrop, ASelectionMovedOntoItsOwnEdgeChangesNothing) {
-    for (const int32_t dropAt : {3, 5}) {
+// A selection moved onto itself, onto its own start or end or inside it,
+// lands where it was: the text and the undo steps stay as they were (no
+// blank comes between it and the letters after it), and the selection gives
+// way to the cursor at its end. A copy dropped inside it goes in there. As
+// Qt's editor does, dragged so under X: "abcdefghij" with "cdef" selected,
+// moved onto its start, inside it or onto its end, stays with the cursor at
+// 6; copied inside after "d" gives "abcdcdefefghij", the cursor at 8.
+TEST(EditorDrop, ASelectionMovedOntoItselfLandsWhereItWas) {
+    for (const int32_t dropAt : {3, 4, 5}) {
         SCOPED_TRACE(dropAt);
         TShownEditor e;
         e.Type(QStringLiteral("abcdef"));
@@ -317,11 +321,23 @@ TEST(EditorDrop, ASelectionMovedOntoItsOwnEdgeChangesNothing) {
         const size_t steps = e.edit.Text().GetUndoStack().UndoList().size();
         const QPoint at = e.PointOfChar(dropAt) - QPoint(2, 0);
         QMimeData unused;
-        e.edit.Core().DropData(unused, at.x(), at.y(), true, false, false);
+        EXPECT_TRUE(e.edit.Core().DropData(unused, at.x(), at.y(), true, false, false));
         EXPECT_EQ(e.Plain(), "abcdef");
-        EXPECT_EQ(e.Selected(), "de");
+        EXPECT_FALSE(e.edit.Core().HasSelection());
+        EXPECT_EQ(e.edit.Core().CursorIndex(), 5);
         EXPECT_EQ(e.edit.Text().GetUndoStack().UndoList().size(), steps);
     }
+    TShownEditor e;
+    e.edit.Core().ClipboardOptions |= rtcoDontAutoAppendSpace;
+    e.Type(QStringLiteral("abcdef"));
+    e.edit.Text().SetSelection(3, 2);
+    const QPoint at = e.PointOfChar(4) - QPoint(2, 0);
+    QMimeData unused;
+    EXPECT_TRUE(e.edit.Core().DropData(unused, at.x(), at.y(), true, true, false));
+    EXPECT_EQ(e.Plain(), "abcddeef");
+    EXPECT_EQ(e.edit.Core().CursorIndex(), 6);
+    e.edit.Core().Undo();
+    EXPECT_EQ(e.Plain(), "abcdef");
 }
 
 namespace {

@@ -4,10 +4,15 @@
 // editor, given the same events, is the reference for text, cursor and answers.
 #include "EditorFixture.h"
 
+#include "richtext/editor/widgets/RtCustomRichText.h"
 #include "support/EditChecks.h"
 #include "support/EditorEdits.h"
 #include "support/Files.h"
 
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QInputMethod>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCharFormat>
 #include <QtGui/QTextLayout>
@@ -705,6 +710,123 @@ TEST(EditorInputMethod, CommandsDuringACompositionWorkOnTheTextWithoutIt) {
     EXPECT_EQ(e.Plain(), "abc++X def");
     e.edit.Core().Undo();
     EXPECT_EQ(e.Plain(), "abc def");
+}
+
+namespace {
+std::string Shown(const QRectF& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+}  // namespace
+
+// An input method puts its candidate window by the cursor's rectangle it
+// is told (and reads the text around the cursor) whenever the editor says
+// its caret moved: while the composition grows past its row's end, letter
+// by letter, every rectangle told is the composition's cursor where it ends
+// up (never the end of the row above, where its first letters went in before
+// the line wrapped them onward), the anchor's with it, and the text told is
+// the text without the composition. That rectangle is the caret of the same
+// letters committed in a fresh editor, at every zoom, lines wrapped at the
+// window or the page. (Pinyin: "zhongwen" and a blank nine times after
+// seven short lines, then "zhonghuarenmingongheguo", shown as typed or as
+// the letters it gives.)
+TEST(EditorInputMethod, TheCursorRectangleToldFollowsACompositionOntoTheNextRow) {
+    const QString chinese = QStringLiteral("中文中文中文中文中文中文中文中文中文");
+    const QString compositions[] = {QStringLiteral("zhonghuarenmingongheguo"), QStringLiteral("中华人民共和国中华人民共和国")};
+    QInputMethod& method = *QGuiApplication::inputMethod();
+    const auto asked = [](QWidget& w, Qt::InputMethodQuery query) {
+        QInputMethodQueryEvent event(query);
+        QApplication::sendEvent(&w, &event);
+        return event.value(query);
+    };
+    QWidget* told = nullptr;
+    std::vector<std::pair<QRectF, QString>> heard;
+    const QMetaObject::Connection listening = QObject::connect(&method, &QInputMethod::cursorRectangleChanged, [&] {
+        if (told) heard.emplace_back(method.cursorRectangle(), asked(*told, Qt::ImSurroundingText).toString());
+    });
+    const struct {
+        bool wrap;
+        int zoom;
+        int width;
+    } views[] = {{true, 100, 500}, {true, 200, 500}, {true, 300, 500}, {false, 200, 1500}, {false, 300, 1500}};
+    for (const auto& view : views) {
+        for (const QString& composition : compositions) {
+            SCOPED_TRACE(std::string(view.wrap ? "lines wrapped at the window" : "lines wrapped at the page") + ", zoom " +
+                         std::to_string(view.zoom) + ", " + composition.toStdString());
+            const auto reach = [&](TShownEditor& e) {
+                e.edit.resize(view.width, 300);
+                e.edit.Core().SetWordWrap(view.wrap);
+                e.edit.SetZooming(view.zoom);
+                for (int i = 0; i < 7; ++i) SendEvent(e.edit, Commit(QStringLiteral("ab%1\n").arg(i)));
+                SendEvent(e.edit, Commit(chinese));
+            };
+            TShownEditor committed;
+            reach(committed);
+            TShownEditor composing;
+            reach(composing);
+            for (int n = 1; n <= int(composition.size()); ++n) {
+                const QString shown = composition.left(n);
+                SendEvent(committed.edit, Commit(composition.mid(n - 1, 1)));
+                heard.clear();
+                told = &composing.edit;
+                SendEvent(composing.edit, Preedit(shown, {Underline(0, n), CursorAt(n)}));
+                told = nullptr;
+                ASSERT_TRUE(composing.edit.Core().PreeditLaidIn());
+                const QRectF cursor = method.cursorRectangle();
+                const QString around = asked(composing.edit, Qt::ImSurroundingText).toString();
+                EXPECT_EQ(Shown(cursor), Shown(asked(committed.edit, Qt::ImCursorRectangle).toRectF())) << shown.toStdString();
+                EXPECT_EQ(asked(composing.edit, Qt::ImAnchorRectangle), asked(composing.edit, Qt::ImCursorRectangle));
+                EXPECT_FALSE(heard.empty()) << "the input method is told";
+                for (const auto& [rectangle, text] : heard) {
+                    EXPECT_EQ(Shown(rectangle), Shown(cursor)) << shown.toStdString() << ": a rectangle told on the way";
+                    EXPECT_EQ(text.toStdString(), around.toStdString()) << shown.toStdString() << ": a text told on the way";
+                }
+                if (::testing::Test::HasFailure()) break;
+            }
+        }
+    }
+    QObject::disconnect(listening);
+}
+
+// A key the input method lets through while it composes (Ctrl+B, Ctrl+G,
+// Ctrl+Z, Ctrl+V, Ctrl+A, Shift+Home) works on the text without the
+// composition, as in Qt's editor, and the composition stays on the screen
+// until the input method ends it: laid into its line at the cursor, beside a
+// selection the key made either way, the window a whole paint of the text
+// with it. Text, composition and answers are Qt's editor's after the key and
+// after the commit.
+TEST(EditorInputMethod, KeysDuringACompositionLeaveItOnTheScreen) {
+    const std::pair<int, Qt::KeyboardModifier> keys[] = {{Qt::Key_B, Qt::ControlModifier}, {Qt::Key_G, Qt::ControlModifier},
+                                                         {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier},
+                                                         {Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Home, Qt::ShiftModifier}};
+    for (const auto& [key, modifier] : keys) {
+        SCOPED_TRACE(QKeySequence(modifier | key).toString().toStdString());
+        TEditorAndReference both;
+        auto* pasted = new QMimeData;
+        pasted->setText(QStringLiteral("xy "));
+        QApplication::clipboard()->setMimeData(pasted);
+        for (const QChar c : QStringLiteral("abc ")) {
+            both.editor->Key(0, {}, QString(c));
+            SendKey(both.reference, 0, {}, QString(c));
+        }
+        both.Do(Preedit(QStringLiteral("ni hao"), {Underline(0, 6), CursorAt(6)}));
+        both.Do(Key(key, modifier));
+        EXPECT_TRUE(both.editor->edit.Core().PreeditLaidIn()) << "the composition shows";
+        both.ExpectSameAsReference();
+        EXPECT_EQ(DifferenceFromAWholeRepaint(both.editor->edit), "");
+        both.Do(Commit(QStringLiteral("你好")));
+        both.ExpectSameAsReference();
+        EXPECT_EQ(DifferenceFromAWholeRepaint(both.editor->edit), "");
+    }
+    // The rich-text component, which looks at Tab first, alike.
+    TRtCustomRichText rich;
+    rich.resize(500, 300);
+    rich.show();
+    rich.activateWindow();
+    rich.setFocus();
+    SendEvent(rich, Preedit(QStringLiteral("ni hao"), {Underline(0, 6), CursorAt(6)}));
+    SendKey(rich, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(rich.Core().PreeditLaidIn()) << "the composition shows in the rich-text component";
+    EXPECT_EQ(QString::fromStdU16String(rich.Core().PreeditText()), QStringLiteral("ni hao"));
 }
 
 // The core takes the events without a window (as the fuzz target of edits

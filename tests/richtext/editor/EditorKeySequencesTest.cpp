@@ -40,13 +40,15 @@ struct TDo {
     enum Kind {
         Letters, Key, Commit, Paste, Undo, Redo, Drop,
         KeyText,          // one key whose text is `text` (a letter and its marks)
-        MoveOntoItself,   // the selection dragged onto its own start (`from` 0) or end and dropped
+        MoveOntoItself,   // the selection dragged onto its own start (`from` 0), end (1) or middle (2) and dropped
         ComposeAndStyle,  // a composition, bold switched on by the attribute control, then "X" committed
         ComposeAndInsert,  // a composition, `text` put in by the program, then "Y" committed
         DropAtCursor,     // `text` of another program dragged to the cursor and dropped there
         ComposeAndMark,   // a composition, then `text` as a key (`length` 0, the composition taken back after it)
                           // or as a commit that ends the composition
-        DoubleClick
+        DoubleClick,
+        Clicks            // `key` clicks (2 or 3) on the left (`length` 0) or right half of the text's
+                          // character `from` (counted among all but paragraph ends, from the start again past the last)
     } kind = Letters;
     QString text;
     int key = 0;
@@ -66,7 +68,9 @@ struct TDo {
         case Redo: return "redo";
         case Drop: return "a copy dropped at " + std::to_string(from);
         case KeyText: return "a key of \"" + text.toStdString() + "\"";
-        case MoveOntoItself: return from == 0 ? "the selection moved onto its start" : "the selection moved onto its end";
+        case MoveOntoItself:
+            return from == 0 ? "the selection moved onto its start"
+                             : from == 1 ? "the selection moved onto its end" : "the selection moved inside itself";
         case ComposeAndStyle: return "bold during a composition";
         case ComposeAndInsert: return "\"" + text.toStdString() + "\" put in during a composition";
         case DropAtCursor: return "\"" + text.toStdString() + "\" dropped at the cursor";
@@ -75,6 +79,9 @@ struct TDo {
         case DoubleClick:
             return std::string("a double click on the ") + (length ? "right" : "left") + " half of letter " +
                    std::to_string(from);
+        case Clicks:
+            return std::string(key == 3 ? "a triple click" : "a double click") + " on the " + (length ? "right" : "left") +
+                   " half of character " + std::to_string(from);
         }
         return {};
     }
@@ -89,6 +96,7 @@ TDo Undo() { return {TDo::Undo}; }
 TDo Redo() { return {TDo::Redo}; }
 TDo DropCopyAt(int place) { return {TDo::Drop, {}, 0, {}, place}; }
 TDo DoubleClickOn(int letter, bool rightHalf) { return {TDo::DoubleClick, {}, 0, {}, letter, rightHalf ? 1 : 0}; }
+TDo ClicksOn(int clicks, int character, bool rightHalf) { return {TDo::Clicks, {}, clicks, {}, character, rightHalf ? 1 : 0}; }
 
 const TDo kReturn = Press(Qt::Key_Return);
 
@@ -144,6 +152,16 @@ int UnitOfLetter(const QString& text, int ordinal) {
         if (text[i].isLetter()) letters.push_back(i);
     }
     return letters.empty() ? -1 : letters[size_t(ordinal) % letters.size()];
+}
+
+// The unit of the text's character `ordinal` (counted among all but its
+// paragraph ends, from the start again past the last); -1 for a text without any.
+int UnitOfCharacter(const QString& text, int ordinal) {
+    std::vector<int> characters;
+    for (int i = 0; i < int(text.size()); ++i) {
+        if (text[i] != QChar::ParagraphSeparator) characters.push_back(i);
+    }
+    return characters.empty() ? -1 : characters[size_t(ordinal) % characters.size()];
 }
 
 // A point on the left or right half of the letter whose first unit is `unit`
@@ -202,6 +220,18 @@ void DoubleClickAt(QWidget& viewport, QPoint at) {
     }
 }
 
+// A double (`clicks` 2) or triple click, as the window system gives it: the
+// third press comes as a press right after the double click.
+void ClicksAt(QWidget& viewport, QPoint at, int clicks) {
+    DoubleClickAt(viewport, at);
+    if (clicks < 3) return;
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&viewport, &event);
+    }
+}
+
 // The editor and Qt's text editor side by side, each given every step.
 class TBoth {
 public:
@@ -252,7 +282,7 @@ public:
             break;
         }
         case TDo::KeyText: editor.Key(0, {}, d.text); break;
-        case TDo::MoveOntoItself: MoveOntoItself(d.from != 0); break;
+        case TDo::MoveOntoItself: MoveOntoItself(d.from); break;
         case TDo::ComposeAndStyle:
         case TDo::ComposeAndInsert: {
             if (reference.textCursor().hasSelection()) break;  // (the same in both: their states agree)
@@ -285,17 +315,31 @@ public:
                 DoubleClickAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0));
             }
             break;
+        case TDo::Clicks:
+            if (const int unit = UnitOfCharacter(Ours().text, d.from); unit >= 0) {
+                ClicksAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0), d.key);
+            }
+            break;
         }
     }
-    // The selection, where it lies in the first line, dragged onto its own
-    // start or end and dropped there as a move.
-    void MoveOntoItself(bool end) {
+    // Whether the editor holds a selection that lies in the first line.
+    bool SelectionToMove() {
         TRtEditText& t = editor.edit.Text();
         int32_t start = 0, length = 0;
-        if (!t.GetSelPosLen(start, length) || length <= 0 || start + length > int32_t(t.FirstPar()->firstLine->Length())) {
-            return;
-        }
-        const QPoint at = editor.PointOfChar(end ? start + length : start) - QPoint(2, 0);
+        return t.GetSelPosLen(start, length) && length > 0 && start + length <= int32_t(t.FirstPar()->firstLine->Length());
+    }
+    // The selection, where it lies in the first line, dragged onto its own
+    // start, end or middle and dropped there as a move.
+    void MoveOntoItself(int where) {
+        if (!SelectionToMove()) return;
+        // On the first letter's left quarter, the last letter's right
+        // quarter, or the right quarter of the letter before the middle.
+        const TState s = Ours();
+        const int first = std::min(s.cursor, s.anchor), last = std::max(s.cursor, s.anchor);
+        const int middle = first + (last - first) / 2;
+        const QPoint at = where == 0 ? PointOnLetter(editor.edit, first, false)
+                          : where == 1 || middle == first ? PointOnLetter(editor.edit, last - 1, true)
+                                                          : PointOnLetter(editor.edit, middle - 1, true);
         const QMimeData unused;
         editor.edit.Core().DropData(unused, at.x(), at.y(), true, false, false);
     }
@@ -315,7 +359,15 @@ public:
         case TDo::Redo: reference.redo(); break;
         case TDo::Drop: DropCopy(reference, d.from); break;
         case TDo::KeyText: SendKey(reference, 0, {}, d.text); break;
-        case TDo::MoveOntoItself: break;  // Qt's editor leaves a selection dropped onto itself where it was
+        case TDo::MoveOntoItself:
+            // Qt's editor, a selection dragged onto itself under X, leaves the
+            // text as it was and the cursor at the selection's end.
+            if (SelectionToMove()) {
+                QTextCursor c = reference.textCursor();
+                c.setPosition(c.selectionEnd());
+                reference.setTextCursor(c);
+            }
+            break;
         case TDo::ComposeAndStyle:
         case TDo::ComposeAndInsert: {
             if (reference.textCursor().hasSelection()) break;
@@ -345,6 +397,33 @@ public:
                 DoubleClickAt(*reference.viewport(), PointOnLetter(reference, unit, d.length != 0));
             }
             break;
+        case TDo::Clicks: ClicksOnCharacter(d); break;
+        }
+    }
+    // A double click selects by the character under the pointer, on either
+    // half of it (the editor's rule): Qt's editor is given the left half,
+    // where it selects the word of the character (on a blank, the word
+    // before it). A mark (a delimiter, as a comma or a bracket) and a blank
+    // that follows no letter select themselves alone in the editor, where
+    // Qt's editor selects the run of marks around the mark (or before the
+    // blank) with it, or nothing at a paragraph's start: where it selected
+    // nothing or only marks and blanks, it is given the editor's selection.
+    void ClicksOnCharacter(const TDo& d) {
+        const QString text = Theirs().text;
+        const int unit = UnitOfCharacter(text, d.from);
+        if (unit < 0) return;
+        const bool triple = d.key == 3;
+        ClicksAt(*reference.viewport(), PointOnLetter(reference, unit, triple && d.length != 0), d.key);
+        const QChar clicked = text[unit];
+        const bool blank = clicked == QLatin1Char(' ');
+        const bool alone = !clicked.isLetter() && (!blank || unit == 0 || !text[unit - 1].isLetter());
+        QTextCursor c = reference.textCursor();
+        const QString selected = c.selectedText();
+        const bool marksOnly = std::none_of(selected.begin(), selected.end(), [](QChar ch) { return ch.isLetter(); });
+        if (!triple && alone && marksOnly) {
+            c.setPosition(unit);
+            c.setPosition(unit + 1, QTextCursor::KeepAnchor);
+            reference.setTextCursor(c);
         }
     }
 
@@ -487,8 +566,10 @@ TEST(EditorKeySequences, TypingAfterUndoAndRedoAndOverASelectionEndsAsInQtsEdito
 // Ctrl+Backspace and Ctrl+Delete over a selection take the selection, as
 // Backspace and Delete do, whichever way it was made and wherever the cursor
 // stands in a word; a double click on either half of a word's letter selects
-// the word, in every script. Both editors take every step; the text, cursor
-// and anchor agree after each, and the text and what is selected end as written.
+// the word, in every script, and on either half of a blank or a mark what it
+// selects on the left half; a triple click selects the paragraph. Both
+// editors take every step; the text, cursor and anchor agree after each,
+// and the text and what is selected end as written.
 namespace editor_key_sequences {
 void WordKeysOverSelectionsAndDoubleClicks() {
     const TDo ctrlBackspace = Press(Qt::Key_Backspace, Qt::ControlModifier);
@@ -527,6 +608,21 @@ void WordKeysOverSelectionsAndDoubleClicks() {
          {Type(QStringLiteral("中文 你好")), DoubleClickOn(1, true)}, QStringLiteral("中文 你好"), QStringLiteral("中文")},
         {"a double click on the right half of a Vietnamese word's last letter",
          {Type(QStringLiteral("Việt Nam")), DoubleClickOn(3, true)}, QStringLiteral("Việt Nam"), QStringLiteral("Việt")},
+        {"a double click on the right half of a blank after a word", {Type("beta gamma"), ClicksOn(2, 4, true)},
+         "beta gamma", "beta"},
+        {"a double click on the right half of a comma", {Type("ab, cd"), ClicksOn(2, 2, true)}, "ab, cd", ","},
+        {"a double click on the right half of a blank after a comma", {Type("ab, cd"), ClicksOn(2, 3, true)}, "ab, cd",
+         " "},
+        {"a double click on the right half of a word's last letter before a full stop",
+         {Type(QStringLiteral("жук. бег")), ClicksOn(2, 2, true)}, QStringLiteral("жук. бег"), QStringLiteral("жук")},
+        {"a double click on the right half of a bracket before a word", {Type("(xy)"), ClicksOn(2, 0, true)}, "(xy)",
+         "("},
+        {"a triple click selects its paragraph with the paragraph's end",
+         {Type("ab cd"), kReturn, Type("ef"), ClicksOn(3, 1, true)}, QStringLiteral("ab cd\u2029ef"),
+         QStringLiteral("ab cd\u2029")},
+        {"a triple click in the last paragraph selects it to its end",
+         {Type(QStringLiteral("中文")), kReturn, Type(QStringLiteral("cd, ef")), ClicksOn(3, 6, false)},
+         QStringLiteral("中文\u2029cd, ef"), QStringLiteral("cd, ef")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -787,7 +883,7 @@ bool DeletedPastTheNextWord(QTextEdit& reference, const TDo& d) {
 }
 
 bool MovesOnly(const TDo& d) {
-    if (d.kind == TDo::DoubleClick) return true;
+    if (d.kind == TDo::DoubleClick || d.kind == TDo::Clicks) return true;
     if (d.kind != TDo::Key) return false;
     switch (d.key) {
     case Qt::Key_Left:
@@ -847,6 +943,8 @@ std::string Difference(const std::vector<TDo>& steps) {
         const int referenceSteps = both.ReferenceSteps();
         const bool selected = before.cursor != before.anchor;
         const QTextCursor theirCursor = both.reference.textCursor();
+        // (A selection moved onto itself only moves the cursor, in both.)
+        const bool movedOntoItself = d.kind == TDo::MoveOntoItself && both.SelectionToMove();
         if (!DeletedPastTheNextWord(both.reference, d)) both.DoTheirs(RangeCutAtTheTextsEnds(both.reference, d));
         if (d.kind == TDo::Undo || d.kind == TDo::Redo) {
             // Qt's steps that change no letter go by: those that change only
@@ -876,8 +974,9 @@ std::string Difference(const std::vector<TDo>& steps) {
         }
         const bool undone = (d.kind == TDo::Undo && couldUndo) || (d.kind == TDo::Redo && couldRedo);
         // (A double click in a text without letters clicks nowhere.)
-        const bool clicked = d.kind != TDo::DoubleClick || UnitOfLetter(before.text, d.from) >= 0;
-        if ((MovesOnly(d) && clicked) || undone) both.reference.document()->setModified(false);
+        const bool clicked = (d.kind != TDo::DoubleClick || UnitOfLetter(before.text, d.from) >= 0) &&
+                             (d.kind != TDo::Clicks || UnitOfCharacter(before.text, d.from) >= 0);
+        if ((MovesOnly(d) && clicked) || undone || movedOntoItself) both.reference.document()->setModified(false);
         if (d.kind == TDo::Undo && both.Theirs() != excused(both.Theirs())) {
             QTextCursor c = both.reference.textCursor();
             c.setPosition(excused(both.Theirs()).cursor);
@@ -1155,21 +1254,60 @@ TDo RandomWordStep(std::mt19937& random) {
     return keys[below(int(std::size(keys)))];
 }
 
-void RandomWordKeys() {
-    constexpr int kSteps = 30;
-    std::vector<uint32_t> seeds;
-    for (uint32_t seed = 1; seed <= 24; ++seed) seeds.push_back(seed);
-    if (const char* chosen = std::getenv("ZORBIT_WORD_KEY_SEEDS")) seeds = SeedsNamed(chosen);
-    for (const uint32_t seed : seeds) {
+// Sequences of `count` steps from the seeds 1 to `seeds` (or those the
+// environment variable names), each compared with Qt's editor.
+void RandomSequences(TDo (*step)(std::mt19937&), int count, uint32_t seeds, const char* chosenBy) {
+    std::vector<uint32_t> chosen;
+    for (uint32_t seed = 1; seed <= seeds; ++seed) chosen.push_back(seed);
+    if (const char* named = std::getenv(chosenBy)) chosen = SeedsNamed(named);
+    for (const uint32_t seed : chosen) {
         std::mt19937 random(seed);
         std::vector<TDo> steps;
-        for (int i = 0; i < kSteps; ++i) steps.push_back(RandomWordStep(random));
+        for (int i = 0; i < count; ++i) steps.push_back(step(random));
         const std::string difference = Difference(steps);
         EXPECT_EQ(difference, "") << "seed " << seed << ": " << Listed(steps);
     }
 }
+
+void RandomWordKeys() { RandomSequences(RandomWordStep, 30, 24, "ZORBIT_WORD_KEY_SEEDS"); }
 }  // namespace editor_key_sequences
 
 TEST(EditorKeySequences, RandomWordKeysAndDoubleClicksEndAsInQtsEditor) {
     editor_key_sequences::RandomWordKeys();
+}
+
+// Random sequences of letters, blanks and marks of several scripts, double
+// and triple clicks on either half of every kind of character, a selection
+// moved onto its own start, end or middle, Shift+keys, Return, Backspace,
+// Delete, Ctrl+Backspace and Ctrl+Delete, undo and redo: the editor's text,
+// cursor and anchor are Qt's editor's after every step (a double click as
+// its rule says: on either half of a character as Qt's on the left half),
+// and undo takes the text back in its steps. (No digits: a double click
+// selects a number with its decimal comma, which Qt's editor parts.)
+namespace editor_key_sequences {
+const QString kClickCharacters = kLetters + QStringLiteral(",.;:!?()-\"  ");
+
+TDo RandomClickStep(std::mt19937& random) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    static const TDo keys[] = {Shift(Qt::Key_Left), Shift(Qt::Key_Right), Shift(Qt::Key_Home), Shift(Qt::Key_End),
+                               Press(Qt::Key_Left), Press(Qt::Key_Right), Press(Qt::Key_End), kReturn,
+                               Press(Qt::Key_Backspace), Press(Qt::Key_Delete),
+                               Press(Qt::Key_Backspace, Qt::ControlModifier), Press(Qt::Key_Delete, Qt::ControlModifier)};
+    const int kind = below(16);
+    if (kind < 4) {
+        QString letters;
+        for (int i = 1 + below(4); i > 0; --i) letters += kClickCharacters[below(int(kClickCharacters.size()))];
+        return Type(letters);
+    }
+    if (kind < 9) return {TDo::Clicks, {}, kind < 7 ? 2 : 3, {}, below(64), below(2)};
+    if (kind == 9) return {TDo::MoveOntoItself, {}, 0, {}, below(3)};
+    if (kind == 10) return below(3) == 0 ? Redo() : Undo();
+    return keys[below(int(std::size(keys)))];
+}
+
+void RandomClicks() { RandomSequences(RandomClickStep, 30, 16, "ZORBIT_CLICK_SEEDS"); }
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, RandomClicksAndSelectionsMovedOntoThemselvesEndAsInQtsEditor) {
+    editor_key_sequences::RandomClicks();
 }

@@ -285,3 +285,61 @@ TEST(EditorCursor, StepsCharacterByCharacterAndTellsTheCharacterThere) {
     EXPECT_EQ(back, 5);
     EXPECT_EQ(core.CursorIndex(), 0);
 }
+
+namespace {
+
+// The window point a little right of the place at a character index.
+QPoint PointOfPlace(TShownEditor& e, int32_t index) {
+    TRtEditText& t = e.edit.Text();
+    const TRtPosition saved = t.Cursor;
+    t.SetCursorToIndex(index);
+    const TRtPosition at = t.Cursor;
+    t.Cursor = saved;
+    const int32_t x = t.CharIndexToX(at.par, at.line, at.offset) + t.LeftInset - t.HorzScroll;
+    const int32_t y = at.line->yPos + at.line->height / 2 + t.TopInset - t.VertScroll;
+    return {t.ScaleByZoom(x) + 2, t.ScaleByZoom(y)};
+}
+
+}  // namespace
+
+// A press right after a double click at its place selects the paragraph
+// with its end (the last paragraph to its end), the cursor after it; a drag
+// from there selects whole paragraphs, down or up, and back to the
+// paragraph clicked: the selections Qt's editor makes given the same
+// presses and moves on the same text. A key between the double click and
+// the press makes the press a click of its own (the editor's rule).
+TEST(EditorMouse, ATripleClickSelectsItsParagraphAndItsDragWholeParagraphs) {
+    TShownEditor e;
+    e.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 eins zwei\\par drei vier\\par f\\'fcnf}");
+    const auto selection = [&e] { return std::pair{e.edit.Core().SelStart(), e.edit.Core().SelLength()}; };
+    const QPoint zwei = PointOfPlace(e, 6);  // on "zwei"
+    const QPoint drei = PointOfPlace(e, 12);
+    const QPoint fuenf = PointOfPlace(e, 22);
+
+    e.DoubleClick(drei);
+    e.Click(drei);
+    EXPECT_EQ(selection(), std::pair(10, 10)) << "\"drei vier\" and its end";
+    EXPECT_EQ(e.edit.Core().CursorIndex(), 20);
+
+    e.DoubleClick(drei);
+    e.Mouse(QEvent::MouseButtonPress, drei);
+    e.Mouse(QEvent::MouseMove, fuenf);
+    EXPECT_EQ(selection(), std::pair(10, 14)) << "to the text's end";
+    e.Mouse(QEvent::MouseMove, zwei);
+    EXPECT_EQ(selection(), std::pair(0, 20)) << "up from the end of the paragraph clicked";
+    EXPECT_EQ(e.edit.Core().CursorIndex(), 0);
+    e.Mouse(QEvent::MouseMove, drei + QPoint(6, 0));
+    EXPECT_EQ(selection(), std::pair(10, 10)) << "back to the paragraph clicked";
+    e.Mouse(QEvent::MouseButtonRelease, drei + QPoint(6, 0));
+    EXPECT_EQ(selection(), std::pair(10, 10));
+
+    e.DoubleClick(fuenf);
+    e.Click(fuenf);
+    EXPECT_EQ(selection(), std::pair(20, 4)) << "the last paragraph to its end";
+
+    e.DoubleClick(zwei);
+    e.Key(Qt::Key_End);
+    e.Click(zwei);
+    EXPECT_FALSE(e.edit.Core().HasSelection());
+    EXPECT_EQ(e.edit.Core().CursorIndex(), 6);
+}

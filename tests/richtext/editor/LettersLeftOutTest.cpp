@@ -392,7 +392,12 @@ TEST(LettersLeftOut, AMarkThatComesAloneJoinsTheLetterBeforeIt) {
          }},
         {"a text file read at the cursor", kNothing,
          [&dir](TRichTextShown& e, const QString& text) { e.edit.ReadFile(WriteUtf8(dir, text)); }},
-        {"a key while a composition is open", kComposed, composed(SendAsAKey)},
+        {"a key while a composition is open", kComposed,
+         [](TRichTextShown& e, const QString& text) {
+             e.Compose(QStringLiteral("ni"));
+             SendAsAKey(e, text);
+             e.Compose(QString());  // the composition stays until the input method ends it
+         }},
         {"a commit that ends a composition", kComposed, composed(SendAsACommit)},
         {"a commit that begins the next composition", kComposed,
          [](TRichTextShown& e, const QString& text) {

@@ -1,0 +1,260 @@
+// Up, Down and the page keys against Qt's own text editor given the same
+// keys: a run of them keeps to the column where its first key began, and
+// every other key (Left, End, a letter typed, Backspace) ends the run, also
+// where it brings the cursor back to the place the run left it.
+#include "EditorFixture.h"
+
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A text of one letter only, in paragraphs of a long and a short line by
+// turns (each shorter than the page is wide): a column is then a count of
+// letters in both editors, whatever fonts this machine has.
+struct TOneLetterText {
+    const char* name;
+    QString letter;         // as Qt's editor and the keys give it
+    std::string rtfLetter;  // as the editor reads it, in font 1
+    std::string fontTable;
+    int longLine;  // letters
+};
+
+const TOneLetterText kLatin{"Latin letters", QStringLiteral("o"), "o", "{\\fonttbl{\\f0 Arial;}{\\f1 Arial;}}", 36};
+const TOneLetterText kChinese{"Chinese letters of two bytes", QStringLiteral("\u4E2D"), "\\'d6\\'d0",
+                              "{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}}", 24};
+
+constexpr int kParagraphs = 80;
+constexpr int kShort = 4;
+
+struct TPlace {
+    int par = 0;
+    int column = 0;
+    bool operator==(const TPlace&) const = default;
+};
+
+struct TState {
+    TPlace cursor, anchor;
+    bool operator==(const TState&) const = default;
+    std::string Show() const {
+        const auto place = [](const TPlace& p) { return std::to_string(p.par) + ":" + std::to_string(p.column); };
+        return "cursor " + place(cursor) + " anchor " + place(anchor);
+    }
+};
+
+struct TKey {
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    bool letter = false;  // the text's letter typed
+    std::string Name() const {
+        return letter ? "the letter" : QKeySequence(int(modifiers) | key).toString().toStdString();
+    }
+    bool Page() const { return key == Qt::Key_PageUp || key == Qt::Key_PageDown; }
+};
+
+TKey Press(int key, Qt::KeyboardModifiers modifiers = {}) { return {key, modifiers}; }
+
+// The editor at a zoom and Qt's editor (lines not wrapped), the same text in both.
+class TBothEditors {
+public:
+    TBothEditors(const TOneLetterText& text, int zoom) : text_(text) {
+        std::string rtf = "{\\rtf1\\ansi" + text.fontTable + "\\f1\\fs24 ";
+        QString plain;
+        for (int p = 0; p < kParagraphs; ++p) {
+            const int letters = p % 2 ? kShort : text.longLine;
+            for (int i = 0; i < letters; ++i) rtf += text.rtfLetter;
+            plain += QString(letters, text.letter[0]);
+            if (p + 1 < kParagraphs) {
+                rtf += "\\par ";
+                plain += QLatin1Char('\n');
+            }
+        }
+        ours_.edit.Core().SetTextLoadFormat("RTF");
+        ours_.edit.SetText(rtf + "}");
+        ours_.edit.Core().SetZooming(zoom);
+        theirs_.setLineWrapMode(QTextEdit::NoWrap);
+        theirs_.resize(ours_.edit.size());
+        theirs_.setAttribute(Qt::WA_ShowWithoutActivating);
+        theirs_.show();
+        theirs_.setPlainText(plain);
+        ours_.edit.activateWindow();
+        ours_.edit.setFocus();
+    }
+
+    TState Ours() {
+        TRtEditText& t = ours_.edit.Text();
+        const auto place = [&t](const TRtPosition& at) {
+            TPlace p;
+            for (const TParagraph* q = t.FirstPar(); q && q != at.par; q = q->next) ++p.par;
+            p.column = int(ParagraphLetters(t, at.par, TRtRTFText::OffsetInParagraph(at.par, at.line, at.offset)).size());
+            return p;
+        };
+        const TPlace cursor = place(t.Cursor);
+        const bool selected = t.SelStart.IsSet() && t.SelEnd.IsSet() && !(t.SelStart == t.SelEnd);
+        return {cursor, selected ? place(t.SelStart) : cursor};
+    }
+    TState Theirs() const {
+        const QTextCursor c = theirs_.textCursor();
+        const auto place = [this](int position) {
+            const QTextBlock block = theirs_.document()->findBlock(position);
+            return TPlace{block.blockNumber(), position - block.position()};
+        };
+        return {place(c.position()), place(c.anchor())};
+    }
+
+    // The key in both. A page key walks as many lines as a window holds,
+    // which differ in the two editors: Qt's is brought to the editor's line
+    // by Up and Down, which keep its column.
+    void Do(const TKey& k) {
+        const QString letter = k.letter ? text_.letter : QString();
+        ours_.Key(k.key, k.modifiers, letter);
+        SendKey(theirs_, k.key, k.modifiers, letter);
+        if (!k.Page()) return;
+        const Qt::KeyboardModifiers shift = k.modifiers & Qt::ShiftModifier;
+        for (int guard = 0; guard < kParagraphs && Theirs().cursor.par != Ours().cursor.par; ++guard) {
+            SendKey(theirs_, Theirs().cursor.par < Ours().cursor.par ? Qt::Key_Down : Qt::Key_Up, shift);
+        }
+    }
+
+    // How many lines a page key may walk in either editor, and one more.
+    int PageReach() {
+        const TRtEditText& t = ours_.edit.Text();
+        const int ours = t.VisibleLayoutHeight / std::max(1, int(t.FirstPar()->firstLine->height));
+        const int theirs = theirs_.viewport()->height() / std::max(1, theirs_.fontMetrics().lineSpacing());
+        return std::max(ours, theirs) + 2;
+    }
+
+    const TOneLetterText& text_;
+    TShownEditor ours_;
+    QTextEdit theirs_;
+};
+
+// A random key: Up, Down, the page keys, Left, Right, Home, End and the
+// text's ends, with Shift and without, the letter typed and Backspace. The
+// page keys come only where their walk stays inside the text (at its ends
+// the editor puts the cursor at the line's end or start), the letter and
+// Backspace only where they leave the paragraphs as they are (lines wrap
+// in the editor, not in Qt's). Up on the first line and Down on the last
+// with a selection but without Shift come not at all: the editor drops the
+// selection, as its key table says, where Qt's editor keeps it.
+TKey RandomKey(std::mt19937& random, const TState& state, int pageReach) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    const bool selected = state.cursor != state.anchor;
+    for (;;) {
+        const Qt::KeyboardModifiers shift = below(4) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+        const bool keepsSelection = selected && !shift;
+        switch (below(12)) {
+        case 0:
+        case 1:
+            if (!keepsSelection || state.cursor.par > 0) return Press(Qt::Key_Up, shift);
+            break;
+        case 2:
+        case 3:
+            if (!keepsSelection || state.cursor.par < kParagraphs - 1) return Press(Qt::Key_Down, shift);
+            break;
+        case 4:
+            if (state.cursor.par - pageReach > 0) return Press(Qt::Key_PageUp, shift);
+            break;
+        case 5:
+            if (state.cursor.par + pageReach < kParagraphs - 1) return Press(Qt::Key_PageDown, shift);
+            break;
+        case 6: return Press(Qt::Key_Left, shift);
+        case 7: return Press(Qt::Key_Right, shift);
+        case 8: return Press(below(2) ? Qt::Key_End : Qt::Key_Home, shift);
+        case 9: return Press(below(2) ? Qt::Key_End : Qt::Key_Home, shift | Qt::ControlModifier);
+        case 10:
+            if (!selected) return TKey{0, {}, true};
+            break;
+        default:
+            if (!selected && state.cursor.column > 0) return Press(Qt::Key_Backspace);
+            break;
+        }
+    }
+}
+
+std::string Listed(const std::vector<TKey>& keys) {
+    std::string all;
+    for (const TKey& k : keys) all += (all.empty() ? "" : ", ") + k.Name();
+    return all;
+}
+
+// The keys in both editors from the cursor at `column` of the first
+// paragraph: the first step after which their cursors or anchors differ.
+std::string Difference(TBothEditors& both, int column, const std::vector<TKey>& keys) {
+    both.Do(Press(Qt::Key_Home, Qt::ControlModifier));
+    for (int i = 0; i < column; ++i) both.Do(Press(Qt::Key_Right));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        both.Do(keys[i]);
+        const TState ours = both.Ours();
+        const TState theirs = both.Theirs();
+        if (ours != theirs) {
+            return "after key " + std::to_string(i + 1) + ", " + keys[i].Name() + ": ours " + ours.Show() + ", Qt's " +
+                   theirs.Show();
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+// Long lines and lines of four letters by turns, the cursor at letter 20 of
+// a long line: Page Down (and Up where that leaves the cursor on a long
+// line), Left, End, Down. End brings the cursor back to where the run of
+// vertical keys left it at the short line's end, yet Left ended that run:
+// Down goes to letter 4 of the long line below, the column End gave, as in
+// Qt's editor.
+TEST(EditorVerticalKeys, EveryOtherKeyEndsARunOfUpAndDown) {
+    for (const TOneLetterText* text : {&kLatin, &kChinese}) {
+        for (const int zoom : {100, 250}) {
+            SCOPED_TRACE(std::string(text->name) + " at " + std::to_string(zoom) + " %");
+            TBothEditors both(*text, zoom);
+            std::vector<TKey> keys = {Press(Qt::Key_PageDown)};
+            EXPECT_EQ(Difference(both, 20, keys), "");
+            if (both.Ours().cursor.par % 2 == 0) keys.push_back(Press(Qt::Key_Up));
+            for (const int key : {Qt::Key_Left, Qt::Key_End, Qt::Key_Down}) keys.push_back(Press(key));
+            EXPECT_EQ(Difference(both, 20, keys), "");
+            EXPECT_EQ(both.Ours().cursor.column, 4);
+            EXPECT_EQ(both.Ours().cursor.par % 2, 0) << "a long line";
+        }
+    }
+}
+
+// Random mixes of vertical, page and other keys at several zooms, where the
+// view moves sideways to show the cursor: after every key the editor's
+// cursor and anchor are Qt's editor's.
+TEST(EditorVerticalKeys, RandomKeysKeepToTheColumnOfQtsEditor) {
+    constexpr int kKeys = 40;
+    for (const TOneLetterText* text : {&kLatin, &kChinese}) {
+        for (const int zoom : {100, 175, 250}) {
+            for (uint32_t seed = 1; seed <= 3; ++seed) {
+                SCOPED_TRACE(std::string(text->name) + " at " + std::to_string(zoom) + " %, seed " + std::to_string(seed));
+                TBothEditors both(*text, zoom);
+                std::mt19937 random(seed);
+                const int column = int(random() % uint32_t(text->longLine));
+                // The keys are chosen as the text and cursor come, the same for any run of the seed.
+                std::vector<TKey> keys;
+                both.Do(Press(Qt::Key_Home, Qt::ControlModifier));
+                for (int i = 0; i < column; ++i) both.Do(Press(Qt::Key_Right));
+                std::string difference;
+                for (int i = 0; i < kKeys && difference.empty(); ++i) {
+                    keys.push_back(RandomKey(random, both.Ours(), both.PageReach()));
+                    both.Do(keys.back());
+                    if (both.Ours() != both.Theirs()) {
+                        difference = "after key " + std::to_string(i + 1) + ": ours " + both.Ours().Show() + ", Qt's " +
+                                     both.Theirs().Show();
+                    }
+                }
+                EXPECT_EQ(difference, "") << "from column " << column << ": " << Listed(keys);
+            }
+        }
+    }
+}
