@@ -170,6 +170,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     SetFieldTextMaker([](TChildBase& owner, const std::string&, const TToolbarDefaults&) {
         return std::make_unique<TRechteck>(&owner);
     });
+    // The windows are made here, not by the first input: on a busy machine
+    // their first showing alone can take longer than one input may.
+    TheWindows();
     return 0;
 }
 
