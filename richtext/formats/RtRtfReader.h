@@ -507,6 +507,7 @@ private:
     // The charset in which the bytes of an instruction are letters: a symbol
     // font's bytes are taken as the letters of the ANSI code page.
     uint8_t InstructionCharset() const;
+    static uint8_t InstructionCharsetOf(uint8_t fontCharset);
     std::u16string hyperlinkTarget_;
     // A letter of a link's target in the look of the link, in a variant of
     // its font where that font's code page lacks the letter ("?" where no
@@ -579,6 +580,12 @@ private:
     // The result as bytes of the field character's font, which takes the
     // variant of that font whose code page holds the result's letters.
     void EndFieldObjectResult();
+    // Letters a field shows, kept so (KeepResultLetters): the field's
+    // character moves to the variant of its font whose code page holds most
+    // of them, its instruction keeping its letters.
+    void KeepResultLetters(TRtObjectField& field, const TCharPlace& at, const std::u32string& letters);
+    // The letters as bytes of the code page; `whole` false where one lacks a letter.
+    static std::string ResultBytes(const std::u32string& letters, uint8_t charset, bool& whole);
     // A result's letters as they are kept: tabs as blanks, control characters left out.
     static void CleanResultLetters(std::u32string& letters);
     // The code page a field's result is kept in.

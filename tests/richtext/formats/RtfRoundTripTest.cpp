@@ -3039,6 +3039,49 @@ TEST(RtfReader, EquationsWithoutAResultShowTheLettersOfTheirBase) {
     }
 }
 
+// An equation's letters take the code page of the variant of its font that
+// holds most of them whatever ends the field: its result, or another field
+// that begins before it ends (our writing gives it a result). The letters of
+// its instruction stay what they were when the field moves to that variant.
+TEST(RtfReader, AnEquationsLettersTakeOneCodePageWhateverEndsItsField) {
+    // Per field: what it shows, and its instruction's letters as its font reads them.
+    const auto fields = [](TRtRTFText& t) {
+        std::vector<std::u16string> found;
+        const std::vector<std::u16string> shown = FieldsShow(t);
+        for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+            for (uint32_t i = 0; i < p->firstLine->Length(); ++i) {
+                const TAttr a = t.GetAttr(p->firstLine, int32_t(i));
+                const TTextObj* ref = a.Has(afsIsObject) ? t.ObjRefs().GetItem(a.reference) : nullptr;
+                const auto* field = ref ? dynamic_cast<const TRtObjectField*>(ref->object) : nullptr;
+                if (!field) continue;
+                const auto charset = uint8_t(std::max(0, t.Header().Fonts[a.font].charset));
+                found.push_back(shown[found.size()] + u" | " +
+                                (field->MaskWide.empty() ? CharsetToWide(field->FieldMask, charset) : field->MaskWide));
+            }
+        }
+        return found;
+    };
+    const struct {
+        const char* fields;
+        std::vector<std::u16string> read;
+    } cases[] = {
+        {"{\\field{\\*\\fldinst EQ \\u949?\\u950?\\u951? \\u243?}{\\field{\\*\\fldinst EQ x}}}",
+         {u"\u03b5\u03b6\u03b7 \u00f3 | \u03b5\u03b6\u03b7 \u00f3", u"x | x"}},
+        {"{\\field{\\*\\fldinst EQ \\\\o(\\u243?,x)}{\\fldrslt \\u949?\\u950?\\u951?}}",
+         {u"\u03b5\u03b6\u03b7 | \\o(\u00f3,x)"}},
+    };
+    for (const auto& c : cases) {
+        const std::string rtf = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ") + c.fields + "\\par}";
+        SCOPED_TRACE(rtf);
+        TRtfText first;
+        first.Load(rtf);
+        EXPECT_EQ(fields(first.text), c.read);
+        TRtfText again;
+        again.Load(ExpectStableRoundTrip(first));
+        EXPECT_EQ(fields(again.text), c.read);
+    }
+}
+
 // RTF gives text that names no size 12 points, after "\plain" and in a
 // document read whole; text put in at a place takes the size there. "\fs0"
 // and a character without a size are the engine's default size, which is
