@@ -645,14 +645,15 @@ private:
     bool footnoteAnchorAhead_ = false;    // the text may still start with the repeated anchor
     void BeginFootnote();
     // The letter before a note that no "\chftn" numbers, taken as its mark
-    // until the note's text tells whether it repeats it: its place and look.
+    // until the note's text tells whether it repeats it, the letter or its
+    // repetition raised: its place and look.
     struct TMarkOnTrial {
         TLine* line = nullptr;
         int32_t index = 0;
         TAttr look;
     };
     std::optional<TMarkOnTrial> markOnTrial_;
-    // A letter that the note's text does not repeat is no mark: it goes
+    // A letter that the note's text does not repeat so is no mark: it goes
     // back to the text, and the note is numbered.
     void DecideFootnoteMark(bool repeated);
     void StoreNumberedAnchor(TAttr look);

@@ -688,8 +688,10 @@ void TRtRtfReader::BeginFootnote() {
     footnoteBytes_.clear();
     footnoteAnchorAhead_ = true;
     // The character stored last is the anchor where the note's text repeats
-    // it (a mark of the word processor's own, as "*"); until the text tells,
-    // it is taken as such. A note that names no mark at all is numbered.
+    // it first and one of the two is raised (a mark of the word processor's
+    // own: "{\super *}{\footnote{\super *} ...}", "{\super *{\footnote * ...}}");
+    // until the text tells, it is taken as such. A note that names no mark
+    // at all is numbered: no letter of the text moves into it.
     const TAttr last = LineChars > 0 ? Text->GetAttr(Line, LineChars - 1) : TAttr{};
     const bool taken = last.Has(afsIsObject | afsIsInsertpoint | afsIsFootnote);
     if (LineChars > 0 && !pending && !taken) {
@@ -761,8 +763,11 @@ bool TRtRtfReader::FootnoteAnchorRepeated(bool anchor, bool blankOrControl) {
     // and a TAB; control characters are no text.
     if (!footnoteAnchorAhead_ || (blankOrControl && !anchor)) return false;
     footnoteAnchorAhead_ = false;
-    DecideFootnoteMark(anchor);
-    return anchor;
+    if (!markOnTrial_) return anchor;
+    // A letter of the text that is no mark stays in the note's text too.
+    const bool mark = anchor && (markOnTrial_->look.Has(afsSuper) || State.attr.Has(afsSuper));
+    DecideFootnoteMark(mark);
+    return mark;
 }
 
 void TRtRtfReader::TakeFootnoteBytes() {

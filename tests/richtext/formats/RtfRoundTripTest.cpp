@@ -802,7 +802,7 @@ TEST(RtfWriter, FootnotesRoundTrip) {
     // Automatic text can be an anchor that the note repeats; an insert
     // point's character cannot, and the note is numbered.
     TRtfText marks;
-    marks.Load("{\\rtf1 \\inaut1 Preis{\\footnote s x}, {\\field{\\*\\fldinst MERGEFIELD Ort}{\\fldrslt %}}{\\footnote y}}");
+    marks.Load("{\\rtf1 \\inaut1 Preis{\\super s}{\\footnote s x}, {\\field{\\*\\fldinst MERGEFIELD Ort}{\\fldrslt %}}{\\footnote y}}");
     EXPECT_EQ(notes(marks.text), (std::vector<std::string>{"s:x/0", "*:y/0"}));
     ExpectStableRoundTrip(marks);
 }
@@ -2441,6 +2441,19 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(TextOf(t), "Stern* Zahl* Leer* Ende|*x|");
              EXPECT_EQ(NoteMarks(t), "*###");
              EXPECT_EQ(FootnoteTexts(t), (std::vector<std::u16string>{u"Mit Stern.", u"Gez\u00e4hlt.", u"", u"Vorne."}));
+         }},
+        // The letter before a note is its mark where the note's text repeats
+        // it first and the one or the other is raised (LibreOffice writes a
+        // mark of its own "{\super *{\*\footnote * ...}}", WordPerfect the
+        // repetition raised); repeated in plain letters it stays in both
+        // texts, and the note is numbered, as LibreOffice reads it.
+        {"{\\rtf1\\ansi Hoch{\\super *{\\*\\footnote * Oben.}} Fu\\'dfnote{\\footnote erst sp\\'e4ter.} "
+         "Menge 3{\\footnote{\\super 3} St\\'fcck.}\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "Hoch* Fu\xdfnote* Menge 3|");
+             EXPECT_EQ(NoteMarks(t), "*#3");
+             EXPECT_EQ(FootnoteTexts(t),
+                       (std::vector<std::u16string>{u"Oben.", u"erst sp\u00e4ter.", u"St\u00fcck."}));
          }},
         // A list level without a number (so every heading of an outline) shows none.
         {FixtureBytes("list-level-without-a-number.rtf"),
