@@ -206,9 +206,11 @@ void TRTFBasicDrawer::StartReading() {
     nestedFieldDepth_ = 0;
     nestedLinkDepth_ = 0;
     linkMark_ = false;
+    raised_ = false;
     noteNumbered_ = false;
     noteMark_ = {};
     lastLetterDrawn_ = false;
+    lastLetterRaised_ = false;
     field_ = {};
     language_ = 0;
     fieldLocked_ = false;
@@ -265,10 +267,10 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
     }
     if (depth > LastDepth) {
         if (!fontStack_.empty() &&
-            fontStack_.back().Continues(CurrentFont, unicodeSkip_, unseen_, linkMark_, language_, codePage_))
+            fontStack_.back().Continues(CurrentFont, unicodeSkip_, unseen_, linkMark_, language_, codePage_, raised_))
             ++fontStack_.back().Count;
         else
-            fontStack_.push_back({CurrentFont, 1, unicodeSkip_, unseen_, linkMark_, language_, codePage_});
+            fontStack_.push_back({CurrentFont, 1, unicodeSkip_, unseen_, linkMark_, language_, codePage_, raised_});
     } else if (!fontStack_.empty()) {
         TFontRun& top = fontStack_.back();
         CurrentFont = top.Save;
@@ -277,6 +279,7 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
         linkMark_ = top.LinkMark;
         language_ = top.Language;
         codePage_ = top.CodePage;
+        raised_ = top.Raised;
         if (--top.Count == 0) fontStack_.pop_back();
     }
     LastDepth = depth;
@@ -302,7 +305,7 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
         Ignoring = true;
         return;
     }
-    if (Ignoring && noteMark_.Depth > 0) NoteWord(name, value);
+    if (Ignoring && noteMark_.Depth > 0) NoteWord(name, value, !hasParameter || value != 0);
     if (Destination == kDestField) {
         // An ignorable group in a field's result (a shape's properties) is no
         // text; the instruction of a field in it is read (whether it is a link).
@@ -398,6 +401,11 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
         SetPlainFont();
         unseen_ = 0;
         language_ = 0;
+        raised_ = false;
+    } else if (word == "super"sv) {
+        raised_ = on;
+    } else if (word == "sub"sv || word == "nosupersub"sv) {
+        raised_ = false;
     } else if (word == "chftn"sv) {
         noteNumbered_ = true;
     } else if (word == "v"sv || word == "deleted"sv) {
@@ -447,6 +455,7 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
         if (unseen_ == 0) {
             PutText(" ", InLink() ? LinkLook(CurrentFont) : CurrentFont);
             lastLetterDrawn_ = true;
+            lastLetterRaised_ = raised_;
         }
     } else if (word == "fonttbl"sv) {
         Destination = kDestFontTable;
@@ -639,6 +648,7 @@ void TRTFBasicDrawer::PutBodyText(std::string_view text) {
     }
     if (text.empty()) return;
     lastLetterDrawn_ = true;
+    lastLetterRaised_ = raised_;
     const bool link = InLink();
     const TRTFFontState linkFont = link ? LinkLook(CurrentFont) : TRTFFontState();
     const TRTFFontState& font = link ? linkFont : CurrentFont;
@@ -703,13 +713,15 @@ void TRTFBasicDrawer::TryNoteMark(int32_t depth) {
     const std::string_view text = Tokens.Text(token);
     const std::string letter(text.substr(at));
     const std::u16string code = CharsetToWide(letter, Tokens.Style(token).Font.Charset);
-    noteMark_ = {depth, index, at, letter, code.empty() ? u'\0' : code.front()};
+    noteMark_ = {depth, index, at, letter, code.empty() ? u'\0' : code.front(), lastLetterRaised_, false};
 }
 
-void TRTFBasicDrawer::NoteWord(const std::string& name, int32_t value) {
+void TRTFBasicDrawer::NoteWord(const std::string& name, int32_t value, bool on) {
     // The note's own number in its text: the letter before it is no mark.
     if (name == "chftn") DecideNoteMark(false);
     if (name == "u") DecideNoteMark(static_cast<char16_t>(value) == noteMark_.Code);
+    if (name == "super") noteMark_.TextRaised = on;
+    if (name == "plain" || name == "sub" || name == "nosupersub") noteMark_.TextRaised = false;
 }
 
 void TRTFBasicDrawer::NoteText(std::string_view text) {
@@ -723,7 +735,8 @@ void TRTFBasicDrawer::NoteText(std::string_view text) {
 
 void TRTFBasicDrawer::DecideNoteMark(bool repeated) {
     const TNoteMark mark = std::exchange(noteMark_, {});
-    if (!repeated || mark.Depth == 0 || mark.Token >= Tokens.size()) return;
+    // A letter repeated in plain letters is text, in the note's text too.
+    if (!repeated || !(mark.Raised || mark.TextRaised) || mark.Depth == 0 || mark.Token >= Tokens.size()) return;
     TRTFTokenList::Record& token = Tokens.At(mark.Token);
     token.Length = static_cast<uint32_t>(mark.At);
     if (token.Length == 0 && mark.Token + 1 == Tokens.size()) Tokens.PopBack();

@@ -202,25 +202,30 @@ private:
     bool InLink() const;
     TRTFFontState LinkLook(TRTFFontState font) const;
     bool linkMark_ = false;  // "uldb", kept per group
+    bool raised_ = false;    // "super", kept per group
     // A footnote ("footnote") is not drawn, nor the mark the text gives it:
     // the last letter before it where the note's text repeats that letter
-    // first, as the rich-text engine takes it; a note that "chftn" numbers,
-    // or whose text starts otherwise, has no letter of the text as its mark.
+    // first and the one or the other is raised, as the rich-text engine
+    // takes it; a note that "chftn" numbers, or whose text starts otherwise,
+    // has no letter of the text as its mark.
     struct TNoteMark {
         int32_t Depth = 0;  // of the note's group while its text may still repeat the letter
         size_t Token = 0;
         size_t At = 0;  // where the letter starts in its token
         std::string Letter;
         char16_t Code = 0;
+        bool Raised = false;      // the letter
+        bool TextRaised = false;  // the note's text where it may repeat it
     };
     TNoteMark noteMark_;
     void TryNoteMark(int32_t depth);
     void NoteText(std::string_view text);
-    void NoteWord(const std::string& name, int32_t value);
+    void NoteWord(const std::string& name, int32_t value, bool on);
     void DecideNoteMark(bool repeated);
     bool LastLetter(size_t& index, size_t& at) const;
     bool noteNumbered_ = false;
     bool lastLetterDrawn_ = false;
+    bool lastLetterRaised_ = false;
     // A letter given by its code ("\u"): its bytes in the current font's
     // charset, else a byte of a charset that has it, else its two bytes as
     // the rich-text editor reads it (PutLetterOfTwoBytes), the font's name
@@ -316,10 +321,11 @@ private:
         bool LinkMark = false;
         int32_t Language = 0;
         int32_t CodePage = 0;
+        bool Raised = false;
         bool Continues(const TRTFSave& font, int32_t unicodeSkip, uint8_t unseen, bool linkMark, int32_t language,
-                       int32_t codePage) const {
+                       int32_t codePage, bool raised) const {
             return Save == font && UnicodeSkip == unicodeSkip && Unseen == unseen && LinkMark == linkMark &&
-                   Language == language && CodePage == codePage;
+                   Language == language && CodePage == codePage && Raised == raised;
         }
     };
     std::vector<TFontRun> fontStack_;

@@ -1494,6 +1494,9 @@ void TRtRtfReader::DoAction(int32_t action, int32_t value) {
         }
         if (action == 82) CharacterAction(action, value);
         if (action == 25) FootnoteBreak();  // par
+        // Whether the letter at its start is raised tells a mark of its own.
+        if (action == 23) State.attr.style &= ~(afsSuper | afsSub);  // plain
+        if (action == 53 || action == 54 || action == 55) CharacterAction(action, value);
         return;
     }
     // A link's result stays the link's text whatever words it holds: a

@@ -522,6 +522,7 @@ private:
     // The charset in which the bytes of an instruction are letters: a symbol
     // font's bytes are taken as the letters of the ANSI code page.
     uint8_t InstructionCharset() const;
+    static uint8_t InstructionCharsetOf(uint8_t fontCharset);
     std::u16string hyperlinkTarget_;
     // A letter of a link's target in the look of the link, in a variant of
     // its font where that font's code page lacks the letter ("?" where no
@@ -594,6 +595,12 @@ private:
     // The result as bytes of the field character's font, which takes the
     // variant of that font whose code page holds the result's letters.
     void EndFieldObjectResult();
+    // Letters a field shows, kept so (KeepResultLetters): the field's
+    // character moves to the variant of its font whose code page holds most
+    // of them, its instruction keeping its letters.
+    void KeepResultLetters(TRtObjectField& field, const TCharPlace& at, const std::u32string& letters);
+    // The letters as bytes of the code page; `whole` false where one lacks a letter.
+    static std::string ResultBytes(const std::u32string& letters, uint8_t charset, bool& whole);
     // A result's letters as they are kept: tabs as blanks, control characters left out.
     static void CleanResultLetters(std::u32string& letters);
     // The code page a field's result is kept in.
@@ -653,14 +660,15 @@ private:
     bool footnoteAnchorAhead_ = false;    // the text may still start with the repeated anchor
     void BeginFootnote();
     // The letter before a note that no "\chftn" numbers, taken as its mark
-    // until the note's text tells whether it repeats it: its place and look.
+    // until the note's text tells whether it repeats it, the letter or its
+    // repetition raised: its place and look.
     struct TMarkOnTrial {
         TLine* line = nullptr;
         int32_t index = 0;
         TAttr look;
     };
     std::optional<TMarkOnTrial> markOnTrial_;
-    // A letter that the note's text does not repeat is no mark: it goes
+    // A letter that the note's text does not repeat so is no mark: it goes
     // back to the text, and the note is numbered.
     void DecideFootnoteMark(bool repeated);
     void StoreNumberedAnchor(TAttr look);

@@ -193,9 +193,10 @@ void TRtRtfReader::TakeInstructionBytes() {
     instructionLetters_ += CharsetToWide(std::exchange(instructionBytes_, {}), instructionCharset_);
 }
 
-uint8_t TRtRtfReader::InstructionCharset() const {
-    const uint8_t charset = FontCharset(State.attr.font);
-    return charset == gdi::SYMBOL_CHARSET ? uint8_t(gdi::ANSI_CHARSET) : charset;
+uint8_t TRtRtfReader::InstructionCharset() const { return InstructionCharsetOf(FontCharset(State.attr.font)); }
+
+uint8_t TRtRtfReader::InstructionCharsetOf(uint8_t fontCharset) {
+    return fontCharset == gdi::SYMBOL_CHARSET ? uint8_t(gdi::ANSI_CHARSET) : fontCharset;
 }
 
 bool TRtRtfReader::NameReadAsInstruction(const std::string& name) {
@@ -289,16 +290,19 @@ void TRtRtfReader::ReadFieldInstruction() {
         State.destination = TDestination::Skip;
         return;
     }
-    // An equation shows the letters of its arguments where the file gives it no result.
-    equationLetters_.clear();
-    if (resultField_ && SameTextAscii(name, "EQ")) {
-        const std::u16string shown = RtEquationText(letters);
-        SetShownLetters(*resultField_, shown);
-        equationLetters_.assign(shown.begin(), shown.end());
-    }
     resultLanguage_ = State.language;
     resultMarked_ = false;
     resultAt_ = {Line, LineChars - 1};
+    // An equation shows the letters of its arguments where the file gives it
+    // no result: kept as such a result is from here, should no result follow
+    // (a field that begins before it ends takes what follows).
+    equationLetters_.clear();
+    if (resultField_ && SameTextAscii(name, "EQ")) {
+        const std::u16string shown = RtEquationText(letters);
+        equationLetters_.assign(shown.begin(), shown.end());
+        CleanResultLetters(equationLetters_);
+        KeepResultLetters(*resultField_, resultAt_, equationLetters_);
+    }
     fieldResult_.clear();
     State.destination = resultField_ ? TDestination::FieldObjectResult : TDestination::Skip;
 }
@@ -329,49 +333,60 @@ void TRtRtfReader::EndFieldObjectResult() {
     const bool marked = std::exchange(resultMarked_, false);
     if (!field || !at.line) return;
     CleanResultLetters(result);
-    CleanResultLetters(equation);
-    // An equation without a result keeps the letters it shows as a result
-    // given in the file is kept: in the code page that holds them, as our
-    // writing, which gives them as its result, reads back.
-    const bool shown = result.empty() && !equation.empty();
-    if (shown) result = std::move(equation);
-    TAttr attr = Text->GetAttr(at.line, at.index);
-    // The name as the result, as older versions wrote a field without one,
-    // or the name in angle brackets, which the writer writes for it now, is
-    // no result: compared as the letters this reader gets of the name as the
-    // writer writes it in the field's font (a letter of two bytes as one, a
-    // byte without a letter in its code page as itself).
-    std::u32string name = TRtRTFWriter::CharsetTextAsRead(field->FieldName, FontCharset(attr.font));
-    CleanResultLetters(name);
-    if (!shown && marked && (result == name || result == U"<" + name + U">")) return;
-    const uint8_t charset = ResultCharset(result, FontCharset(attr.font));
-    std::string text;
-    uint8_t byte = 0;
-    bool whole = true;
-    for (const char32_t code : result) {
-        const bool held = FontLetterByte(code, charset, byte);
-        text += held ? char(byte) : '?';
-        whole = whole && held;
+    // An equation without a result keeps the letters it shows, kept as a
+    // result given in the file is where it began (KeepResultLetters).
+    if (!result.empty() || equation.empty()) {
+        const TAttr attr = Text->GetAttr(at.line, at.index);
+        // The name as the result, as older versions wrote a field without one,
+        // or the name in angle brackets, which the writer writes for it now, is
+        // no result: compared as the letters this reader gets of the name as the
+        // writer writes it in the field's font (a letter of two bytes as one, a
+        // byte without a letter in its code page as itself).
+        std::u32string name = TRtRTFWriter::CharsetTextAsRead(field->FieldName, FontCharset(attr.font));
+        CleanResultLetters(name);
+        if (marked && (result == name || result == U"<" + name + U">")) return;
+        bool whole = true;
+        const std::string text = ResultBytes(result, ResultCharset(result, FontCharset(attr.font)), whole);
+        if (!RtFieldKeepsResult(field->FieldName, RtCleanFieldResult(text), locked, marked)) return;
+        KeepResultLetters(*field, at, result);
     }
-    text = RtCleanFieldResult(std::move(text));
-    if (!shown && !RtFieldKeepsResult(field->FieldName, text, locked, marked)) return;
-    field->ResultText = text;
     field->Locked = locked;
     if (locked) field->Language = resultLanguage_;
+}
+
+std::string TRtRtfReader::ResultBytes(const std::u32string& letters, uint8_t charset, bool& whole) {
+    std::string bytes;
+    uint8_t byte = 0;
+    whole = true;
+    for (const char32_t code : letters) {
+        const bool held = FontLetterByte(code, charset, byte);
+        bytes += held ? char(byte) : '?';
+        whole = whole && held;
+    }
+    return bytes;
+}
+
+void TRtRtfReader::KeepResultLetters(TRtObjectField& field, const TCharPlace& at, const std::u32string& letters) {
+    TAttr attr = Text->GetAttr(at.line, at.index);
+    const uint8_t own = FontCharset(attr.font);
+    const uint8_t charset = ResultCharset(letters, own);
+    bool whole = true;
+    field.ResultText = RtCleanFieldResult(ResultBytes(letters, charset, whole));
     // Letters of several scripts are kept as they are, for the writer.
-    field->ResultWide = whole ? std::u16string() : std::u16string(result.begin(), result.end());
-    if (charset == FontCharset(attr.font)) return;
+    field.ResultWide = whole ? std::u16string() : std::u16string(letters.begin(), letters.end());
+    if (charset == own) return;
     const bool baseUnnamed = Header->Fonts[attr.font].name.empty();
     const int32_t font = Header->FontVariant(attr.font, charset);
     if (font < 0 || font == attr.font) return;
     if (baseUnnamed) variantBases_[attr.font] = true;
     attr.font = uint8_t(font);
     // The instruction's bytes are in the code page of the field's font, as a
-    // reading of our writing, which gives it that font, takes them.
-    if (!field->MaskWide.empty()) {
-        field->FieldMask = WideToCharset(field->MaskWide, charset);
-        if (CharsetToWide(field->FieldMask, charset) == field->MaskWide) field->MaskWide.clear();
-    }
+    // reading of our writing, which gives it that font, takes them: its
+    // letters stay what they were in the font it leaves.
+    const std::u16string mask = field.MaskWide.empty() ? CharsetToWide(field.FieldMask, InstructionCharsetOf(own))
+                                                       : field.MaskWide;
+    field.FieldMask = WideToCharset(mask, charset);
+    field.MaskWide = CharsetToWide(field.FieldMask, charset) == mask ? std::u16string() : mask;
     fontAddedUnused_[attr.font] = false;
     Text->PutAttr(at.line, at.index, attr);
 }
@@ -673,8 +688,10 @@ void TRtRtfReader::BeginFootnote() {
     footnoteBytes_.clear();
     footnoteAnchorAhead_ = true;
     // The character stored last is the anchor where the note's text repeats
-    // it (a mark of the word processor's own, as "*"); until the text tells,
-    // it is taken as such. A note that names no mark at all is numbered.
+    // it first and one of the two is raised (a mark of the word processor's
+    // own: "{\super *}{\footnote{\super *} ...}", "{\super *{\footnote * ...}}");
+    // until the text tells, it is taken as such. A note that names no mark
+    // at all is numbered: no letter of the text moves into it.
     const TAttr last = LineChars > 0 ? Text->GetAttr(Line, LineChars - 1) : TAttr{};
     const bool taken = last.Has(afsIsObject | afsIsInsertpoint | afsIsFootnote);
     if (LineChars > 0 && !pending && !taken) {
@@ -746,8 +763,11 @@ bool TRtRtfReader::FootnoteAnchorRepeated(bool anchor, bool blankOrControl) {
     // and a TAB; control characters are no text.
     if (!footnoteAnchorAhead_ || (blankOrControl && !anchor)) return false;
     footnoteAnchorAhead_ = false;
-    DecideFootnoteMark(anchor);
-    return anchor;
+    if (!markOnTrial_) return anchor;
+    // A letter of the text that is no mark stays in the note's text too.
+    const bool mark = anchor && (markOnTrial_->look.Has(afsSuper) || State.attr.Has(afsSuper));
+    DecideFootnoteMark(mark);
+    return mark;
 }
 
 void TRtRtfReader::TakeFootnoteBytes() {

@@ -2,6 +2,7 @@
 // style sheet handed to the editor's style collection.
 #include "richtext/formats/RtRtfReader.h"
 
+#include "foundation/Codepage1252.h"
 #include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/RtReadParagraphStyle.h"
@@ -56,7 +57,10 @@ uint32_t TRtRtfReader::StyleDifferenceMarks(const TAttr& a, const TAttr& style) 
     if (bitDiffers(afsBold)) marks |= afsParStyleBold;
     if (bitDiffers(afsItalic)) marks |= afsParStyleItalic;
     if (bitDiffers(afsUnderline)) marks |= afsParStyleUnderline;
-    if (style.font != plain.font && a.font != style.font) marks |= afsParStyleFont;
+    // A variant of the style's font in another code page (the one a letter
+    // beyond the font's own code page takes) is the style's face.
+    const bool otherFace = a.font != style.font && !SameTextAscii(Header->Fonts[a.font].name, Header->Fonts[style.font].name);
+    if (style.font != plain.font && otherFace) marks |= afsParStyleFont;
     if (style.size != plain.size && a.size != style.size) marks |= afsParStyleSize;
     if (style.textColor != plain.textColor && a.textColor != style.textColor) marks |= afsParStyleColor;
     if (style.backColor != plain.backColor && a.backColor != style.backColor) marks |= afsParStyleBGColor;

@@ -128,18 +128,24 @@ TEST(RTFDrawerTokens, FromRtf) {
 }
 
 // A label shows no footnotes, nor the mark a text gives its note: the letter
-// before it, which the rich-text engine takes as the mark, unless the note
-// is numbered ("\chftn") or that letter is no letter drawn (hidden, a link's
+// before it where the note's text repeats it and the one or the other is
+// raised, which the rich-text engine takes as the mark, unless the note is
+// numbered ("\chftn") or that letter is no letter drawn (hidden, a link's
 // target, another paragraph's).
 TEST(RTFDrawerTokens, ANoteGoesWithItsOwnMark) {
     const TokenCase cases[] = {
         {"{Zeichen{\\super *{\\*\\footnote * Mit Stern.}} und}", {"w:Zeichen", "s: ", "w:und"}},
-        {"{Text*{\\*\\footnote * x} y}", {"w:Text", "s: ", "w:y"}},
-        {"{{\\fonttbl{\\f1\\fcharset128 Mincho;}}\\f1 \\'82\\'a0\\'82\\'a2{\\*\\footnote \\'82\\'a2 x}}", {"w:\x82\xa0"}},
-        {"{Text\\u8224?{\\*\\footnote \\u8224? Kreuz.}}", {"w:Text"}},
-        // A note whose text does not repeat the letter before it names no
-        // mark: the letter stays, as the editor and LibreOffice keep it.
+        {"{Text{\\super *}{\\*\\footnote{\\super *} x} y}", {"w:Text", "s: ", "w:y"}},
+        {"{Menge 3{\\footnote\\pard\\plain{\\super 3} St\\'fcck.} y}", {"w:Menge", "s: ", "s: ", "w:y"}},
+        {"{{\\fonttbl{\\f1\\fcharset128 Mincho;}}\\f1 \\'82\\'a0{\\super\\'82\\'a2}{\\*\\footnote \\'82\\'a2 x}}",
+         {"w:\x82\xa0"}},
+        {"{Text{\\super\\u8224?}{\\*\\footnote \\u8224? Kreuz.}}", {"w:Text"}},
+        // A note whose text does not repeat the letter before it, or repeats
+        // it in plain letters, names no mark: the letter stays, as the editor
+        // and LibreOffice keep it.
         {"{Text*{\\*\\footnote x} y}", {"w:Text*", "s: ", "w:y"}},
+        {"{Text*{\\*\\footnote * x} y}", {"w:Text*", "s: ", "w:y"}},
+        {"{Fu\\'dfnote{\\footnote erst sp\\'e4ter.} und}", {"w:Fu\xdfnote", "s: ", "w:und"}},
         {"{\\pard Fu\\'dfnote{\\footnote Ohne Zeichen.} und}", {"a0", "w:Fu\xdfnote", "s: ", "w:und"}},
         {"{Einleitung#{\\footnote TOC_0}${\\footnote Einleitung}}", {"w:Einleitung#", "w:$"}},
         {"{Zahl{\\footnote{\\super\\chftn} l} Leer{\\footnote}}", {"w:Zahl", "s: ", "w:Leer"}},

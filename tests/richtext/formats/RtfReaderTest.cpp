@@ -272,7 +272,7 @@ TEST(RtfReader, TheDocumentsEndEndsThePartBeingRead) {
     const Case cases[] = {
         {"{\\rtf1 body\\par{\\header head", "body|", "head|"},
         {"{\\rtf1 body\\par{\\footer{\\b foot\\par more", "body|", "foot|more|"},
-        {"{\\rtf1 body*{\\footnote * note", "body*", "note"},
+        {"{\\rtf1 body{\\super *}{\\footnote * note", "body*", "note"},
         {"{\\rtf1 body {\\shp{\\*\\shpinst{\\shptxt box", "body |box", ""},
     };
     for (const Case& c : cases) {

@@ -833,7 +833,7 @@ TEST(RtfWriter, FootnotesRoundTrip) {
     // Automatic text can be an anchor that the note repeats; an insert
     // point's character cannot, and the note is numbered.
     TRtfText marks;
-    marks.Load("{\\rtf1 \\inaut1 Preis{\\footnote s x}, {\\field{\\*\\fldinst MERGEFIELD Ort}{\\fldrslt %}}{\\footnote y}}");
+    marks.Load("{\\rtf1 \\inaut1 Preis{\\super s}{\\footnote s x}, {\\field{\\*\\fldinst MERGEFIELD Ort}{\\fldrslt %}}{\\footnote y}}");
     EXPECT_EQ(notes(marks.text), (std::vector<std::string>{"s:x/0", "*:y/0"}));
     ExpectStableRoundTrip(marks);
 }
@@ -2473,6 +2473,19 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(NoteMarks(t), "*###");
              EXPECT_EQ(FootnoteTexts(t), (std::vector<std::u16string>{u"Mit Stern.", u"Gez\u00e4hlt.", u"", u"Vorne."}));
          }},
+        // The letter before a note is its mark where the note's text repeats
+        // it first and the one or the other is raised (LibreOffice writes a
+        // mark of its own "{\super *{\*\footnote * ...}}", WordPerfect the
+        // repetition raised); repeated in plain letters it stays in both
+        // texts, and the note is numbered, as LibreOffice reads it.
+        {"{\\rtf1\\ansi Hoch{\\super *{\\*\\footnote * Oben.}} Fu\\'dfnote{\\footnote erst sp\\'e4ter.} "
+         "Menge 3{\\footnote{\\super 3} St\\'fcck.}\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "Hoch* Fu\xdfnote* Menge 3|");
+             EXPECT_EQ(NoteMarks(t), "*#3");
+             EXPECT_EQ(FootnoteTexts(t),
+                       (std::vector<std::u16string>{u"Oben.", u"erst sp\u00e4ter.", u"St\u00fcck."}));
+         }},
         // A list level without a number (so every heading of an outline) shows none.
         {FixtureBytes("list-level-without-a-number.rtf"),
          [](TRtRTFText& t) {
@@ -3097,6 +3110,49 @@ TEST(RtfReader, EquationsWithoutAResultShowTheLettersOfTheirBase) {
         TRtfText again;
         again.Load(ExpectStableRoundTrip(first));
         EXPECT_EQ(FieldsShow(again.text), std::vector<std::u16string>{c.shows});
+    }
+}
+
+// An equation's letters take the code page of the variant of its font that
+// holds most of them whatever ends the field: its result, or another field
+// that begins before it ends (our writing gives it a result). The letters of
+// its instruction stay what they were when the field moves to that variant.
+TEST(RtfReader, AnEquationsLettersTakeOneCodePageWhateverEndsItsField) {
+    // Per field: what it shows, and its instruction's letters as its font reads them.
+    const auto fields = [](TRtRTFText& t) {
+        std::vector<std::u16string> found;
+        const std::vector<std::u16string> shown = FieldsShow(t);
+        for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+            for (uint32_t i = 0; i < p->firstLine->Length(); ++i) {
+                const TAttr a = t.GetAttr(p->firstLine, int32_t(i));
+                const TTextObj* ref = a.Has(afsIsObject) ? t.ObjRefs().GetItem(a.reference) : nullptr;
+                const auto* field = ref ? dynamic_cast<const TRtObjectField*>(ref->object) : nullptr;
+                if (!field) continue;
+                const auto charset = uint8_t(std::max(0, t.Header().Fonts[a.font].charset));
+                found.push_back(shown[found.size()] + u" | " +
+                                (field->MaskWide.empty() ? CharsetToWide(field->FieldMask, charset) : field->MaskWide));
+            }
+        }
+        return found;
+    };
+    const struct {
+        const char* fields;
+        std::vector<std::u16string> read;
+    } cases[] = {
+        {"{\\field{\\*\\fldinst EQ \\u949?\\u950?\\u951? \\u243?}{\\field{\\*\\fldinst EQ x}}}",
+         {u"\u03b5\u03b6\u03b7 \u00f3 | \u03b5\u03b6\u03b7 \u00f3", u"x | x"}},
+        {"{\\field{\\*\\fldinst EQ \\\\o(\\u243?,x)}{\\fldrslt \\u949?\\u950?\\u951?}}",
+         {u"\u03b5\u03b6\u03b7 | \\o(\u00f3,x)"}},
+    };
+    for (const auto& c : cases) {
+        const std::string rtf = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ") + c.fields + "\\par}";
+        SCOPED_TRACE(rtf);
+        TRtfText first;
+        first.Load(rtf);
+        EXPECT_EQ(fields(first.text), c.read);
+        TRtfText again;
+        again.Load(ExpectStableRoundTrip(first));
+        EXPECT_EQ(fields(again.text), c.read);
     }
 }
 
