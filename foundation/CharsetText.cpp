@@ -215,6 +215,29 @@ char16_t DoubleByteLetter(std::string_view bytes, uint8_t charset) {
     return LetterTable(*page)[size_t(first) << 8 | static_cast<uint8_t>(bytes[1])];
 }
 
+TCharsetLetters::TCharsetLetters(uint8_t charset) : charset_(charset) {
+    const CodePage* page = FindCodePage(charset);
+    if (page != nullptr && page->width == Width::Double) {
+        doubleByte_ = LetterTable(*page).data();
+    } else if (charset != kSymbolCharset) {
+        single_ = &SingleByteTable(charset);
+    }
+}
+
+char16_t TCharsetLetters::Of(uint8_t byte) const {
+    if (doubleByte_) return byte < 0x80 ? byte : doubleByte_[byte];
+    return single_ ? (*single_)[byte] : char16_t(kSymbolBase + byte);
+}
+
+char16_t TCharsetLetters::Of(uint8_t first, uint8_t second) const {
+    if (doubleByte_) return IsLeadByte(first, charset_) ? doubleByte_[size_t(first) << 8 | second] : kReplacement;
+    if (charset_ == kVietnameseCharset) {
+        const char16_t letter = VietnameseLetter(first, second);
+        return letter ? letter : kReplacement;
+    }
+    return kReplacement;
+}
+
 bool IsDoubleByteCharset(uint8_t charset) {
     static const std::array<bool, 256> doubleByte = [] {
         std::array<bool, 256> table{};
