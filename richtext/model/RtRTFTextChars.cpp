@@ -236,6 +236,48 @@ std::vector<bool> TRtRTFText::SecondBytesOfLine(const TParagraph* par, const TLi
     return second;
 }
 
+void TRtRTFText::MendDoubleByteLetters(TParagraph* first) {
+    const auto& fonts = Header().Fonts;
+    const auto doubleByte = [](const TRtFontEntry& f) { return f.charset > 0 && IsDoubleByteCharset(uint8_t(f.charset)); };
+    if (std::none_of(fonts.begin(), fonts.end(), doubleByte)) return;
+    for (TParagraph* p = first; p; p = p->next) {
+        TLine* leadLine = nullptr;  // a lead byte whose second byte comes next
+        uint32_t leadAt = 0, leadFormat = 0;
+        uint8_t leadCharset = 0;
+        const auto damaged = [&] {
+            if (leadLine) leadLine->SetCharAt(leadAt, char(CharsetNoLetterByte(leadCharset)));
+            leadLine = nullptr;
+        };
+        for (TLine* l = p->firstLine; l; l = l->next) {
+            if (!l->HasAttrs()) {
+                damaged();
+                continue;
+            }
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const auto byte = uint8_t(l->CharAt(i));
+                const uint32_t format = l->FormatAt(i);
+                const int32_t charset = fonts[attrs_.Format(format).font].charset;
+                if (leadLine) {
+                    const char pair[2] = {leadLine->CharAt(leadAt), char(byte)};
+                    if (charset == leadCharset && DoubleByteLetter(std::string_view(pair, 2), leadCharset) != 0xFFFD) {
+                        if (!SameRunLook(leadFormat, format)) l->SetFormatAt(i, leadFormat);
+                        leadLine = nullptr;
+                        continue;
+                    }
+                    damaged();
+                }
+                if (charset > 0 && CharsetLeadBytes(uint8_t(charset))[byte]) {
+                    leadLine = l;
+                    leadAt = i;
+                    leadFormat = format;
+                    leadCharset = uint8_t(charset);
+                }
+            }
+        }
+        damaged();
+    }
+}
+
 // ---- places within a paragraph
 
 int32_t TRtRTFText::OffsetInParagraph(const TParagraph* par, const TLine* line, int32_t offset) {

@@ -253,6 +253,12 @@ TEST(EditorInputMethod, SequencesOfEventsEndAsInQtsOwnTextEditor) {
          "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset163 Arial;}{\\f2\\fcharset134 SimSun;}}"
          "\\f0 Vi\\f1\\'ea\\'f2\\f0 t \\f2\\'c4\\'e3\\f0 a}",
          QStringLiteral("Việt 你a")},
+        // A damaged text's lead byte alone at its end (GBK B0) is a letter of its own: a letter typed or
+        // committed after it does not join it into another letter (B0 5A would spell 癦).
+        {"letters after a lead byte alone in a damaged text",
+         Steps({Typed("Z"), {Commit(QStringLiteral("文"), -1, 1)}, Typed("\t"), {Commit(QStringLiteral("Ab"), -2, 1)}}),
+         QStringLiteral("中\uFFFDAb\t"), 5, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}}\\f1 \\'d6\\'d0\\'b0}",
+         QStringLiteral("中\uFFFD")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,6 +281,32 @@ TEST(EditorInputMethod, SequencesOfEventsEndAsInQtsOwnTextEditor) {
             both.reference.undo();
             both.editor->edit.Core().Undo();
             EXPECT_EQ(both.Text(), both.reference.toPlainText());
+        }
+    }
+}
+
+// Damaged double-byte texts (lead bytes alone at a run's end or before a
+// blank, letters whose two bytes have two looks, in four code pages): a
+// commit over a range before the cursor and letters typed after it land as
+// in Qt's text editor given the same letters (as the code pages give them:
+// a compatibility ideograph stays itself), with the same answers.
+TEST(EditorInputMethod, CommitsInDamagedDoubleByteTextsLandAsInQtsOwnEditor) {
+    TEditorAndReference both;
+    const auto letters = [&both] { return TextLetters(both.editor->edit.Text(), QLatin1Char('\n')); };
+    for (uint32_t seed = 1; seed <= 45; ++seed) {
+        SCOPED_TRACE("damaged text " + std::to_string(seed));
+        const std::string rtf = TDamagedDoubleByteRtf(seed).Text();
+        both.editor->edit.Core().SetTextLoadFormat("RTF");
+        both.editor->edit.SetText(rtf);
+        both.reference.setPlainText(letters());
+        both.Do(Key(Qt::Key_End, Qt::ControlModifier));
+        const int length = 1 + int(seed % 3);
+        for (const ImStep& step : Steps({{Commit(QStringLiteral("X"), -length - int(seed % 4), length)}, Typed("Z")})) {
+            both.Do(step);
+            EXPECT_EQ(letters(), both.reference.toPlainText());
+            for (const Qt::InputMethodQuery query : {Qt::ImSurroundingText, Qt::ImCursorPosition, Qt::ImAbsolutePosition}) {
+                EXPECT_EQ(both.editor->edit.inputMethodQuery(query), both.reference.inputMethodQuery(query)) << query;
+            }
         }
     }
 }
