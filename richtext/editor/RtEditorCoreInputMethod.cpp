@@ -97,11 +97,14 @@ std::u16string ImCommitChars(const QString& text) {
     return chars;
 }
 
-// The place after the combining marks that follow a place and belong to
-// the letter before it (the place itself where none do).
+// The place after the combining marks that follow a place (the place itself
+// where none do): those of the letter before it, or marks standing alone
+// there (after a tab, an object or a paragraph's start), which letters
+// typed before them would take.
 TRtPosition EndOfMarks(const TRtEditText& t, TRtPosition at) {
-    for (TRtPosition p = TView::StartingLine(at); p.offset < int32_t(p.line->Length()) && t.InsideCluster(p.line, p.offset);
+    for (TRtPosition p = TView::StartingLine(at); p.offset < int32_t(p.line->Length());
          p = TView::StartingLine(at)) {
+        if (!t.IsCombiningCharAt(p.line, uint32_t(p.offset))) break;
         at = TView::BytesAway(p, 1);
     }
     return at;
@@ -235,12 +238,14 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
         }
         TParagraph* const cursorPar = t.Cursor.par;
         const int32_t cursorOffset = TView::OffsetOf(t.Cursor);
+        const int32_t cursorTail = TRtRTFText::ParagraphLength(cursorPar) - cursorOffset;
         const TRtPosition cursor = t.Cursor;
         const TRtPosition a = TView::UnitsAway(t, cursor, from);
         TRtPosition b = TView::UnitsAway(t, cursor, int64_t(from) + length);
-        // Marks the range parts from their letter follow the letters
-        // committed, as in the platform's editor: the letter they then
-        // belong to is the commit's last, not the first typed.
+        // Marks the range parts from their letter, or that stand alone
+        // after it, follow the letters committed, as in the platform's
+        // editor: the letter they then belong to is the commit's last, not
+        // the letter before the range.
         std::u16string committed(commit);
         if (!commit.empty()) {
             const TRtPosition marksEnd = EndOfMarks(t, b);
@@ -249,7 +254,6 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
                 b = marksEnd;
             }
         }
-        const int32_t bOffset = TView::OffsetOf(b);
         const bool cursorBefore = from > 0 && !(TView::EndingLine(a) == TView::EndingLine(cursor));
         const bool rangeEndsInCursorParagraph = b.par == cursorPar;
         // Undone, a range taken from the cursor on leaves the cursor after the letters put back.
@@ -276,9 +280,13 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
             t.Cursor = TView::PositionAt(cursorPar, cursorOffset);
         } else if (int64_t(from) + length < 0) {
             // The text between the range and the cursor follows the commit
-            // where it shared the cursor's paragraph; else that paragraph is untouched.
-            t.Cursor = rangeEndsInCursorParagraph ? TView::PositionAt(t.Cursor.par, TView::OffsetOf(t.Cursor) + cursorOffset - bOffset)
-                                                  : TView::PositionAt(cursorPar, cursorOffset);
+            // where it shared the cursor's paragraph, and the cursor stands
+            // before as many bytes as it did (the commit's letters may have
+            // taken a mark that stood alone after the range: the cursor after
+            // them stands past it); else that paragraph is untouched.
+            t.Cursor = rangeEndsInCursorParagraph
+                           ? TView::PositionAt(t.Cursor.par, TRtRTFText::ParagraphLength(t.Cursor.par) - cursorTail)
+                           : TView::PositionAt(cursorPar, cursorOffset);
         }
     }
     if (!plain) AfterMove();

@@ -253,6 +253,14 @@ TEST(EditorInputMethod, SequencesOfEventsEndAsInQtsOwnTextEditor) {
          "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset163 Arial;}{\\f2\\fcharset134 SimSun;}}"
          "\\f0 Vi\\f1\\'ea\\'f2\\f0 t \\f2\\'c4\\'e3\\f0 a}",
          QStringLiteral("Việt 你a")},
+        // A commit over a range before the cursor (the tab) that a mark standing alone after it then joins:
+        // the cursor stays before the letters after it, not a byte further inside the Chinese letter.
+        {"a commit over a range before the cursor whose letter takes the mark after it",
+         {Key(Qt::Key_Left, {}), Key(Qt::Key_Left, {}), Commit(QStringLiteral("X"), -4, 1)},
+         QStringLiteral("abX\u0301cd中文"), 6,
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset163 Arial;}{\\f2\\fcharset134 SimSun;}}"
+         "\\f0 ab\\tab{\\f1\\'ec}cd{\\f2\\'d6\\'d0\\'ce\\'c4}}",
+         QStringLiteral("ab\t\u0301cd中文")},
         // A damaged text's lead byte alone at its end (GBK B0) is a letter of its own: a letter typed or
         // committed after it does not join it into another letter (B0 5A would spell 癦).
         {"letters after a lead byte alone in a damaged text",
