@@ -458,6 +458,7 @@ void TRtEditorCore::LayInPreedit() {
     laid->lettersLeftOut = t.LettersLeftOut();
     TParagraph* const par = t.Cursor.par;
     const int32_t lengthBefore = TRtRTFText::ParagraphLength(par);
+    const int32_t start = TView::OffsetOf(t.Cursor);
     std::vector<int32_t> ends;
     {
         const TRestore<bool> suspended(t.UndoSuspended, true);
@@ -473,6 +474,12 @@ void TRtEditorCore::LayInPreedit() {
                 if (t.TakeLetter(t.CurrentAttr.font, ch, font, bytes, before) && t.Cursor.par == par) {
                     t.CurrentAttr.font = uint8_t(font);
                     t.InsertChars(bytes, true);
+                    // Its letters stay together: a mark standing alone after
+                    // them, which the letter typed takes (the cursor went past
+                    // it), stays after the last.
+                    if (t.Cursor.par == par) {
+                        t.Cursor = TView::PositionAt(par, start + TRtRTFText::ParagraphLength(par) - lengthBefore);
+                    }
                 }
             }
             // Each unit of the letter ends where the letter does.
@@ -484,7 +491,7 @@ void TRtEditorCore::LayInPreedit() {
     const int32_t length = TRtRTFText::ParagraphLength(par) - lengthBefore;
     if (length <= 0 || t.Cursor.par != par) return;
     laid->par = par->index;
-    laid->at = TView::OffsetOf(t.Cursor) - length;
+    laid->at = start;
     for (const int32_t end : ends) laid->unitEnds.push_back(std::clamp(end - laid->at, 0, length));
     const TRtPosition from = TView::PositionAt(par, laid->at);
     for (TRtPosition at = TView::StartingLine(from); int32_t(laid->bytes.size()) < length;) {
@@ -496,7 +503,11 @@ void TRtEditorCore::LayInPreedit() {
         laid->bytes += at.line->CharAt(uint32_t(at.offset++));
     }
     const int32_t cursor = laid->ByteOfUnit(preedit_.cursor);
-    if (cursor < length) t.Cursor = TView::PositionAt(par, laid->at + cursor);
+    if (cursor < length) {
+        t.Cursor = TView::PositionAt(par, laid->at + cursor);
+    } else {
+        t.MoveOutOfLetter(t.Cursor, true);  // past the marks its last letter took
+    }
     laidPreedit_ = std::move(laid);
 }
 

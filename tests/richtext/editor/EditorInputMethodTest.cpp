@@ -1043,3 +1043,27 @@ TEST(EditorInputMethod, ACompositionInARightAlignedCellPaintsOnlyItsLetters) {
         EXPECT_EQ(leftOfLine, 0) << "background left of the line, which starts at " << firstX;
     }
 }
+
+// A composition laid in right before a mark standing alone (after a tab),
+// which its last letter then takes: its letters stay together before the
+// mark, the cursor after the mark (never inside a letter), and taken back it
+// leaves the text as it was; committed, its last letter takes the mark as
+// Unicode composes them (y and the acute: ý), the cursor after it.
+TEST(EditorInputMethod, ACompositionBeforeAMarkStandingAloneComesOutWhole) {
+    TShownEditor e;
+    e.edit.Core().SetTextLoadFormat("RTF");
+    e.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset163 Arial;}}\\f0 ab\\tab{\\f1\\'ec}cd}");
+    const auto bytes = [&e] { return TRtRTFText::ParagraphString(e.edit.Text().FirstPar()); };
+    const auto cursorInside = [&e] { return e.edit.Text().PlaceInsideLetter(e.edit.Text().Cursor); };
+    e.edit.Text().SetCursorToIndex(3);
+    SendEvent(e.edit, Preedit(QStringLiteral("xy")));
+    EXPECT_EQ(bytes(), "ab\txy\xec" "cd");
+    EXPECT_FALSE(cursorInside());
+    SendEvent(e.edit, Preedit(QString()));
+    EXPECT_EQ(bytes(), "ab\t\xec" "cd");
+    EXPECT_EQ(e.edit.Core().CursorIndex(), 3);
+    SendEvent(e.edit, Preedit(QStringLiteral("xy")));
+    SendEvent(e.edit, Commit(QStringLiteral("xy")));
+    EXPECT_EQ(bytes(), "ab\tx\xfd" "cd");
+    EXPECT_EQ(e.edit.Core().CursorIndex(), 5);
+}
