@@ -79,12 +79,6 @@ struct TRtTextFinder::TParView {
                                                   size_t(letters[size_t(k) + 1].unit - letters[size_t(k)].unit));
     }
     char32_t Code(int32_t k) const { return units[size_t(letters[size_t(k)].unit)]; }
-    // The letter that starts at or covers a byte (read as far as that).
-    int32_t LetterAt(int32_t byte) {
-        int32_t k = 0;
-        while (Has(k + 1) && Start(k + 1) <= byte) ++k;
-        return k;
-    }
     TAttr AttrAt(int32_t k) const {
         const int32_t i = Start(k);
         const Piece& p = PieceOf(i);
