@@ -2,7 +2,8 @@
 // TRtLetterEdges: the one rule by which a paragraph's bytes are letters, for
 // every reader of them: the UTF-16 view of the input methods, the clipboard
 // and drops (TRtUtf16View) and its counts of units, the finder, undo's
-// comparison of paragraphs. Fed a paragraph's bytes in order from a letter's
+// comparison of paragraphs, the bytes a word key or a word's click takes as
+// going on a letter (TRtRTFText::SecondBytesOfLine). Fed a paragraph's bytes in order from a letter's
 // edge (its start, or a place that PartsLetter is false of), it tells which
 // byte starts a letter:
 // - a lead byte of a double-byte code page and the byte after it are one

@@ -457,11 +457,13 @@ public:
     uint32_t ClusterEnd(const TLine* line, uint32_t index) const;
     // Whether the font's code page has combining marks.
     bool CharsetMayCombine(int32_t font) const;
-    // For each byte of the piece: whether it is the second byte of a letter
-    // of two bytes, which belongs to the letter whatever its own code reads
-    // as (an "@", say), paired as InsideDoubleByteLetter pairs them. Empty
-    // where no font of the text is double-byte. The pairing is taken up at
-    // the piece's start from what the pieces before keep, not read from the
+    // For each byte of the piece: whether it goes on a letter begun before
+    // it, by the text's one rule (TRtLetterEdges): the second byte of a
+    // letter of two bytes, which belongs to the letter whatever its own code
+    // reads as (an "@", say), or a Vietnamese tone mark after its letter.
+    // Empty where no font of the text is double-byte (no other byte that
+    // goes on a letter reads as a delimiter). The pairing is taken up at the
+    // piece's start from what the pieces before keep, not read from the
     // paragraph's start.
     std::vector<bool> SecondBytesOfLine(const TParagraph* par, const TLine* line) const;
     // Double-byte letters of the paragraphs from `first` on as another

@@ -6,6 +6,7 @@
 
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/ParObject.h"
+#include "richtext/model/RtLetterEdges.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextHeader.h"
@@ -221,17 +222,12 @@ std::vector<bool> TRtRTFText::SecondBytesOfLine(const TParagraph* par, const TLi
     if (!par || !line || std::none_of(fonts.begin(), fonts.end(), doubleByte)) return second;
     second.assign(line->Length(), false);
     if (!line->HasAttrs() || line->Length() == 0) return second;
-    // The piece starts inside a letter where its first byte ends one begun before it.
+    // The piece starts inside a letter where its first byte ends one begun
+    // before it; the byte after that starts one.
     second[0] = SecondByteAt(line, 0);
-    bool lead = false;
-    uint32_t leadFormat = 0;
-    for (uint32_t i = 0; i < line->Length(); ++i) {
-        const uint32_t format = line->FormatAt(i);
-        if (i > 0) second[i] = lead && SameRunLook(leadFormat, format);
-        const int32_t charset = fonts[attrs_.Format(format).font].charset;
-        lead = !second[i] && charset > 0 && IsDoubleByteCharset(uint8_t(charset)) &&
-               IsCharsetLeadByte(uint8_t(line->CharAt(i)), uint8_t(charset));
-        leadFormat = format;
+    TRtLetterEdges edges(*this);
+    for (uint32_t i = second[0] ? 1 : 0; i < line->Length(); ++i) {
+        second[i] = !edges.Starts(uint8_t(line->CharAt(i)), line->FormatAt(i));
     }
     return second;
 }
