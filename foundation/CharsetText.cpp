@@ -174,10 +174,14 @@ const std::vector<char16_t>& LetterTable(const CodePage& page) {
         const QString decoded = decoder.decode(QByteArrayView(bytes, length));
         return decoded.size() == 1 && decoded.front().unicode() >= 0x80 ? decoded.front().unicode() : kReplacement;
     };
+    // A byte alone that the codec reads as a character of the private use
+    // area (0xFF of the Chinese and Korean code pages) has no letter there either.
+    const auto privateUse = [](char16_t c) { return c >= 0xE000 && c <= 0xF8FF; };
     for (int first = 0x80; first <= 0xFF; ++first) {
         const char single = static_cast<char>(first);
         if (!IsLeadByte(uint8_t(first), page.charset)) {
-            table[size_t(first)] = decode(&single, 1);
+            const char16_t letter = decode(&single, 1);
+            table[size_t(first)] = privateUse(letter) ? kReplacement : letter;
             continue;
         }
         for (int second = 0x40; second <= 0xFF; ++second) {
@@ -213,6 +217,47 @@ char16_t DoubleByteLetter(std::string_view bytes, uint8_t charset) {
     if (bytes.size() == 1) return first < 0x80 ? first : LetterTable(*page)[first];
     if (!IsLeadByte(first, charset)) return kReplacement;
     return LetterTable(*page)[size_t(first) << 8 | static_cast<uint8_t>(bytes[1])];
+}
+
+uint8_t CharsetNoLetterByte(uint8_t charset) {
+    static const std::array<uint8_t, 256> bytes = [] {
+        std::array<uint8_t, 256> found{};
+        for (const CodePage& page : kCodePages) {
+            if (page.width != Width::Double) continue;
+            for (int b = 0xFF; b >= 0x80 && found[page.charset] == 0; --b) {
+                const char byte = char(b);
+                const bool alone = !IsLeadByte(uint8_t(b), page.charset);
+                if (alone && DoubleByteLetter(std::string_view(&byte, 1), page.charset) == kReplacement) {
+                    found[page.charset] = uint8_t(b);
+                }
+            }
+        }
+        return found;
+    }();
+    return bytes[charset];
+}
+
+TCharsetLetters::TCharsetLetters(uint8_t charset) : charset_(charset) {
+    const CodePage* page = FindCodePage(charset);
+    if (page != nullptr && page->width == Width::Double) {
+        doubleByte_ = LetterTable(*page).data();
+    } else if (charset != kSymbolCharset) {
+        single_ = &SingleByteTable(charset);
+    }
+}
+
+char16_t TCharsetLetters::Of(uint8_t byte) const {
+    if (doubleByte_) return byte < 0x80 ? byte : doubleByte_[byte];
+    return single_ ? (*single_)[byte] : char16_t(kSymbolBase + byte);
+}
+
+char16_t TCharsetLetters::Of(uint8_t first, uint8_t second) const {
+    if (doubleByte_) return IsLeadByte(first, charset_) ? doubleByte_[size_t(first) << 8 | second] : kReplacement;
+    if (charset_ == kVietnameseCharset) {
+        const char16_t letter = VietnameseLetter(first, second);
+        return letter ? letter : kReplacement;
+    }
+    return kReplacement;
 }
 
 bool IsDoubleByteCharset(uint8_t charset) {

@@ -105,3 +105,24 @@ char16_t DoubleByteLetter(std::string_view bytes, uint8_t charset);
 // The number of bytes of the character that starts at bytes[at] (1 or 2; 1
 // for a lead byte at the very end).
 size_t CharsetCharLength(std::string_view bytes, size_t at, uint8_t charset);
+// A byte of a double-byte charset that is no letter and starts none (its
+// U+FFFD): what a lead byte without a second byte is kept as, a letter of
+// its own that no byte after it pairs with. 0 for other charsets.
+uint8_t CharsetNoLetterByte(uint8_t charset);
+// The letters of one charset by their bytes, its tables looked up once: a
+// letter of one byte, a double-byte letter's two bytes, or a Vietnamese
+// letter spelt as its base and tone mark (as DoubleByteLetter,
+// CharsetByteToUnicode and VietnameseLetter read them; U+FFFD for bytes that
+// spell no letter).
+class TCharsetLetters {
+public:
+    explicit TCharsetLetters(uint8_t charset);
+    uint8_t Charset() const { return charset_; }
+    char16_t Of(uint8_t byte) const;
+    char16_t Of(uint8_t first, uint8_t second) const;
+
+private:
+    uint8_t charset_ = 0;
+    const char16_t* doubleByte_ = nullptr;  // by lead byte times 256 plus the second, or the byte alone
+    const std::array<char16_t, 256>* single_ = nullptr;
+};

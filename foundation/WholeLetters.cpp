@@ -17,6 +17,34 @@ namespace whole_letters {
 
 bool IsMark(char32_t code) { return IsCombiningMark(code); }
 
+namespace {
+
+// The compatibility jamo of the leading consonants U+1100 to U+1112, and of
+// the trailing ones U+11A8 to U+11C2 (the vowels U+1161 to U+1175 are
+// U+314F to U+3163 in their order).
+constexpr char16_t kLeadingAlone[19] = {0x3131, 0x3132, 0x3134, 0x3137, 0x3138, 0x3139, 0x3141, 0x3142, 0x3143, 0x3145,
+                                        0x3146, 0x3147, 0x3148, 0x3149, 0x314A, 0x314B, 0x314C, 0x314D, 0x314E};
+constexpr char16_t kTrailingAlone[27] = {0x3131, 0x3132, 0x3133, 0x3134, 0x3135, 0x3136, 0x3137, 0x3139, 0x313A,
+                                         0x313B, 0x313C, 0x313D, 0x313E, 0x313F, 0x3140, 0x3141, 0x3142, 0x3144,
+                                         0x3145, 0x3146, 0x3147, 0x3148, 0x314A, 0x314B, 0x314C, 0x314D, 0x314E};
+
+}  // namespace
+
+char32_t StandingAlone(char32_t code) {
+    if (code >= 0x1100 && code <= 0x1112) return kLeadingAlone[code - 0x1100];
+    if (code >= 0x1161 && code <= 0x1175) return 0x314F + (code - 0x1161);
+    if (code >= 0x11A8 && code <= 0x11C2) return kTrailingAlone[code - 0x11A8];
+    return code;
+}
+
+char32_t LeadingJamoOf(char32_t code) {
+    if (code < 0x3131 || code > 0x314E) return 0;
+    for (char32_t leading = 0; leading < 19; ++leading) {
+        if (kLeadingAlone[leading] == code) return 0x1100 + leading;
+    }
+    return 0;
+}
+
 char32_t CodeAt(std::u16string_view text, size_t at) {
     const char16_t unit = text[at];
     if (QChar::isHighSurrogate(unit) && at + 1 < text.size() && QChar::isLowSurrogate(text[at + 1])) {

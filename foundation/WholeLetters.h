@@ -8,6 +8,13 @@
 // otherwise as the letters they are (a mark no code page holds is left out
 // and counted, as any such letter is). Marks that compose into nothing keep
 // the order they came in (a Hebrew point before or after a vowel).
+// Korean comes so too, as conjoining jamo (file names from macOS): a leading
+// consonant, a vowel and a trailing consonant go in as the one syllable
+// they spell, which the Korean code page holds. A jamo that spells no
+// syllable with its neighbours goes in as the letter of the same sound that
+// the code page holds (its compatibility jamo, as input methods show a
+// consonant alone), and a vowel jamo after such a consonant spells the
+// syllable with it, so that jamo typed one at a time make their syllable.
 
 #include <cstddef>
 #include <string>
@@ -22,6 +29,18 @@ bool CodePageHolds(char32_t code);
 namespace whole_letters {
 
 bool IsMark(char32_t code);
+// Hangul jamo that join the letter before them: a vowel (U+1161 to U+1175)
+// or a trailing consonant (U+11A8 to U+11C2).
+inline bool IsJoiningJamo(char32_t code) { return code >= 0x1161 && code <= 0x11C2 && (code <= 0x1175 || code >= 0x11A8); }
+// Whether a code joins the letter before it as it comes: a mark or a joining jamo.
+inline bool JoinsLetterBefore(char32_t code) { return IsJoiningJamo(code) || IsMark(code); }
+// A conjoining jamo as the letter of the same sound the Korean code page
+// holds (its compatibility jamo); any other code as it is.
+char32_t StandingAlone(char32_t code);
+inline char32_t Alone(char32_t code) { return code >= 0x1100 && code <= 0x11FF ? StandingAlone(code) : code; }
+// The leading jamo a compatibility consonant stands for where a vowel jamo
+// follows it (0 for none).
+char32_t LeadingJamoOf(char32_t code);
 char32_t CodeAt(std::u16string_view text, size_t at);
 inline size_t Width(char32_t code) { return code > 0xFFFF ? 2 : 1; }
 // The first piece of a letter and its marks (at most `count` codes) that
@@ -44,22 +63,26 @@ void ForEachWholeLetter(std::u16string_view text, Take&& take) {
     for (size_t at = 0; at < text.size();) {
         const char32_t first = CodeAt(text, at);
         size_t end = at + Width(first);
-        if (end >= text.size() || text[end] < kFirstMark || !IsMark(CodeAt(text, end))) {
-            take(first, end);
+        if (end >= text.size() || text[end] < kFirstMark || !JoinsLetterBefore(CodeAt(text, end))) {
+            take(Alone(first), end);
             at = end;
             continue;
         }
         size_t count = 0;
         codes[count] = first;
         ends[count++] = end;
-        while (count < kLongest && end < text.size() && text[end] >= kFirstMark && IsMark(CodeAt(text, end))) {
+        while (count < kLongest && end < text.size() && text[end] >= kFirstMark && JoinsLetterBefore(CodeAt(text, end))) {
             codes[count] = CodeAt(text, end);
             end += Width(codes[count]);
             ends[count++] = end;
         }
+        // A consonant standing alone before a vowel jamo is the syllable's leading consonant.
+        if (const char32_t leading = LeadingJamoOf(first); leading != 0 && IsJoiningJamo(codes[1]) && codes[1] <= 0x1175) {
+            codes[0] = leading;
+        }
         for (size_t i = 0; i < count;) {
             const auto [length, letter] = FirstPiece(codes + i, count - i);
-            take(letter, ends[i + length - 1]);
+            take(Alone(letter), ends[i + length - 1]);
             i += length;
         }
         at = end;

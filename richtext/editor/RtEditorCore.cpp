@@ -815,13 +815,16 @@ void TRtEditorCore::TypeChars(const std::string& chars) {
 }
 
 // The letter before the cursor (before the selection, which goes first)
-// in its paragraph, where the text coming starts with marks that compose with
-// it into another letter: the two are taken whole together, as had they come
-// as one (a letter no code page holds whole stays the letters it is).
+// in its paragraph, where the text coming starts with marks (or Korean jamo)
+// that compose with it into another letter: the two are taken whole
+// together, as had they come as one (a letter no code page holds whole
+// stays the letters it is).
 std::optional<TRtEditorCore::TMarksJoined> TRtEditorCore::LetterJoiningMarks(std::u16string_view coming) const {
     using namespace whole_letters;
     const TRtEditText& t = *text_;
-    if (coming.empty() || coming.front() < kFirstMark || !IsMark(CodeAt(coming, 0)) || t.CellsMarked) return std::nullopt;
+    if (coming.empty() || coming.front() < kFirstMark || !whole_letters::JoinsLetterBefore(CodeAt(coming, 0)) || t.CellsMarked) {
+        return std::nullopt;
+    }
     TRtPosition at = t.Cursor;
     if (SelectsLetters()) {
         TRtPosition last;

@@ -128,11 +128,14 @@ std::u16string ImCommitChars(const QString& text) {
     return chars;
 }
 
-// The place after the combining marks that follow a place and belong to
-// the letter before it (the place itself where none do).
+// The place after the combining marks that follow a place (the place itself
+// where none do): those of the letter before it, or marks standing alone
+// there (after a tab, an object or a paragraph's start), which letters
+// typed before them would take.
 TRtPosition EndOfMarks(const TRtEditText& t, TRtPosition at) {
-    for (TRtPosition p = TView::StartingLine(at); p.offset < int32_t(p.line->Length()) && t.InsideCluster(p.line, p.offset);
+    for (TRtPosition p = TView::StartingLine(at); p.offset < int32_t(p.line->Length());
          p = TView::StartingLine(at)) {
+        if (!t.IsCombiningCharAt(p.line, uint32_t(p.offset))) break;
         at = TView::BytesAway(p, 1);
     }
     return at;
@@ -314,12 +317,14 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
         }
         TParagraph* const cursorPar = t.Cursor.par;
         const int32_t cursorOffset = TView::OffsetOf(t.Cursor);
+        const int32_t cursorTail = TRtRTFText::ParagraphLength(cursorPar) - cursorOffset;
         const TRtPosition cursor = t.Cursor;
         const TRtPosition a = TView::UnitsAway(t, cursor, from);
         TRtPosition b = TView::UnitsAway(t, cursor, int64_t(from) + length);
-        // Marks the range parts from their letter follow the letters
-        // committed, as in the platform's editor: the letter they then
-        // belong to is the commit's last, not the first typed.
+        // Marks the range parts from their letter, or that stand alone
+        // after it, follow the letters committed, as in the platform's
+        // editor: the letter they then belong to is the commit's last, not
+        // the letter before the range.
         std::u16string committed(commit);
         if (!commit.empty()) {
             const TRtPosition marksEnd = EndOfMarks(t, b);
@@ -328,7 +333,6 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
                 b = marksEnd;
             }
         }
-        const int32_t bOffset = TView::OffsetOf(b);
         const bool cursorBefore = from > 0 && !(TView::EndingLine(a) == TView::EndingLine(cursor));
         const bool rangeEndsInCursorParagraph = b.par == cursorPar;
         // Undone, a range taken from the cursor on leaves the cursor after the letters put back.
@@ -355,9 +359,13 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
             t.Cursor = TView::PositionAt(cursorPar, cursorOffset);
         } else if (int64_t(from) + length < 0) {
             // The text between the range and the cursor follows the commit
-            // where it shared the cursor's paragraph; else that paragraph is untouched.
-            t.Cursor = rangeEndsInCursorParagraph ? TView::PositionAt(t.Cursor.par, TView::OffsetOf(t.Cursor) + cursorOffset - bOffset)
-                                                  : TView::PositionAt(cursorPar, cursorOffset);
+            // where it shared the cursor's paragraph, and the cursor stands
+            // before as many bytes as it did (the commit's letters may have
+            // taken a mark that stood alone after the range: the cursor after
+            // them stands past it); else that paragraph is untouched.
+            t.Cursor = rangeEndsInCursorParagraph
+                           ? TView::PositionAt(t.Cursor.par, TRtRTFText::ParagraphLength(t.Cursor.par) - cursorTail)
+                           : TView::PositionAt(cursorPar, cursorOffset);
         }
     }
     if (!plain) AfterMove();
@@ -535,6 +543,7 @@ void TRtEditorCore::LayInPreeditLetters() {
     laid->lettersLeftOut = t.LettersLeftOut();
     TParagraph* const par = t.Cursor.par;
     const int32_t lengthBefore = TRtRTFText::ParagraphLength(par);
+    const int32_t start = TView::OffsetOf(t.Cursor);
     std::vector<int32_t> ends;
     {
         const TRestore<bool> suspended(t.UndoSuspended, true);
@@ -550,6 +559,12 @@ void TRtEditorCore::LayInPreeditLetters() {
                 if (t.TakeLetter(t.CurrentAttr.font, ch, font, bytes, before) && t.Cursor.par == par) {
                     t.CurrentAttr.font = uint8_t(font);
                     t.InsertChars(bytes, true);
+                    // Its letters stay together: a mark standing alone after
+                    // them, which the letter typed takes (the cursor went past
+                    // it), stays after the last.
+                    if (t.Cursor.par == par) {
+                        t.Cursor = TView::PositionAt(par, start + TRtRTFText::ParagraphLength(par) - lengthBefore);
+                    }
                 }
             }
             // Each unit of the letter ends where the letter does.
@@ -561,7 +576,7 @@ void TRtEditorCore::LayInPreeditLetters() {
     const int32_t length = TRtRTFText::ParagraphLength(par) - lengthBefore;
     if (length <= 0 || t.Cursor.par != par) return;
     laid->par = par->index;
-    laid->at = TView::OffsetOf(t.Cursor) - length;
+    laid->at = start;
     for (const int32_t end : ends) laid->unitEnds.push_back(std::clamp(end - laid->at, 0, length));
     const TRtPosition from = TView::PositionAt(par, laid->at);
     for (TRtPosition at = TView::StartingLine(from); int32_t(laid->bytes.size()) < length;) {
@@ -573,7 +588,11 @@ void TRtEditorCore::LayInPreeditLetters() {
         laid->bytes += at.line->CharAt(uint32_t(at.offset++));
     }
     const int32_t cursor = laid->ByteOfUnit(preedit_.cursor);
-    if (cursor < length) t.Cursor = TView::PositionAt(par, laid->at + cursor);
+    if (cursor < length) {
+        t.Cursor = TView::PositionAt(par, laid->at + cursor);
+    } else {
+        t.MoveOutOfLetter(t.Cursor, true);  // past the marks its last letter took
+    }
     laidPreedit_ = std::move(laid);
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/Codepage1252.h"
 #include "richtext/editor/RtEditText.h"
 #include "richtext/model/EngineSettings.h"
+#include "richtext/model/RtLetterEdges.h"
 #include "richtext/model/RtUndoStack.h"
 #include "richtext/model/ScribenUndoObject.h"
 
@@ -43,6 +44,10 @@ bool SameStoredLook(const TParagraph& a, const TParagraph& b) {
            a.explicitMask == b.explicitMask && a.outlineLevel == b.outlineLevel && SameShownLook(a.markAttr, b.markAttr);
 }
 
+// A letter that spells none, and the marks that tell its bytes after it.
+constexpr char16_t kNoLetter = 0xFFFD;
+constexpr char16_t kByteMark = 0xF700;
+
 // Records that change paragraphs' text and looks, make them or take them out.
 bool ChangesParagraphText(const TScribenUndoObject& record) {
     switch (record.ActionKind) {
@@ -62,36 +67,50 @@ TRtEditorCore::TParagraphState TRtEditorCore::TParagraphState::Of(const TParagra
     TParagraphState state;
     const auto& fonts = t.Header().Fonts;
     const auto faceOf = [&](uint8_t font) { return font < fonts.size() ? fonts[font].name : std::string(); };
-    const auto charsetOf = [&](uint8_t font) { return font < fonts.size() ? fonts[font].charset : -1; };
-    // A run of bytes in one charset and one look, read as letters (the bytes
-    // of a letter of two bytes are marked as its first and second: one look).
-    std::string bytes;
+    // The letters as the text's one rule reads them (a letter of two bytes
+    // in the look of its first), in runs of one face and shown look. A
+    // letter that its bytes spell none of (U+FFFD) is told by its bytes too,
+    // so that other damaged bytes never read as the same letters.
+    TRtLetterEdges edges(t);
     TAttr look;
-    const auto flush = [&] {
-        if (bytes.empty()) return;
-        const int32_t charset = charsetOf(look.font);
-        std::u16string letters = CharsetToWide(bytes, uint8_t(charset < 0 ? 0 : charset));
-        bytes.clear();
-        const std::string face = faceOf(look.font);
-        if (!state.runs.empty() && state.runs.back().face == face && SameShownLook(state.runs.back().look, look)) {
-            state.runs.back().letters += letters;
-        } else {
-            state.runs.push_back({std::move(letters), look, face});
+    std::string face;
+    uint8_t bytes[2] = {};
+    int32_t count = 0;
+    char16_t letter = 0;
+    const auto put = [&] {
+        if (count == 0) return;
+        if (state.runs.empty() || state.runs.back().face != face || !SameShownLook(state.runs.back().look, look)) {
+            state.runs.push_back({std::u16string(), look, face});
         }
+        std::u16string& letters = state.runs.back().letters;
+        letters += letter;
+        if (letter == kNoLetter) {
+            letters += char16_t(kByteMark + count);
+            for (int32_t i = 0; i < count; ++i) letters += char16_t(kByteMark + bytes[i]);
+        }
+        count = 0;
     };
     int32_t at = 0;
     for (const TLine* l = first; l && at < to; at += int32_t(l->Length()), l = l->next) {
         const auto begin = uint32_t(std::clamp(from - at, 0, int32_t(l->Length())));
         const auto end = uint32_t(std::clamp(to - at, 0, int32_t(l->Length())));
         for (uint32_t i = begin; i < end; ++i) {
-            TAttr byteLook = t.Attrs().Format(l->FormatAt(i));
-            byteLook.style &= ~(afsDBCSOne | afsDBCSTwo);
-            if (!(byteLook.font == look.font && SameShownLook(byteLook, look))) flush();
-            look = byteLook;
-            bytes += l->CharAt(i);
+            const auto byte = uint8_t(l->CharAt(i));
+            const uint32_t format = l->FormatAt(i);
+            if (!(l->HasAttrs() ? edges.Starts(byte, format) : edges.StartsPlain(byte)) && count == 1) {
+                bytes[count++] = byte;
+                letter = edges.Code(bytes[0], byte);
+                continue;
+            }
+            put();
+            look = l->HasAttrs() ? t.Attrs().Format(format) : t.CurrentAttr;
+            look.style &= ~(afsDBCSOne | afsDBCSTwo);
+            face = faceOf(look.font);
+            bytes[count++] = byte;
+            letter = edges.Code(byte);
         }
     }
-    flush();
+    put();
     TakeParagraphLook(state.look, par);
     state.look.flags &= ~kPassingFlags;
     state.look.objects = par.objects;  // compared as there or not

@@ -4,8 +4,10 @@
 #include "foundation/Codepage1252.h"
 #include "platform/gdi/GdiTypes.h"
 #include "richtext/editor/RtEscapeFilter.h"
+#include "richtext/editor/RtUtf16View.h"
 #include "richtext/layout/RtRTFTextInput.h"
 #include "richtext/model/Paragraph.h"
+#include "richtext/model/RtLetterEdges.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextHeader.h"
@@ -27,24 +29,77 @@ char32_t FinderFoldCase(char32_t c) {
 
 }  // namespace
 
-// The characters of one paragraph, read in place through its pieces.
+// The letters of one paragraph as the finder compares them, read in place
+// through its pieces from a letter's edge on, as far as a search asks: by
+// the text's one rule (TRtLetterEdges), each letter with the combining marks
+// that join it (TRtRTFText::JoinsLetterBefore) composed into one where
+// Unicode composes them, as they leave for other programs. Symbol fonts are
+// compared by their bytes, as Windows-1252 text.
 struct TRtTextFinder::TParView {
     struct Piece {
         const TLine* line;
         int32_t start;
     };
+    struct Letter {
+        int32_t start;  // its first byte in the paragraph
+        int32_t unit;   // its first unit in `units`
+    };
     const TRtRTFText& text;
     uint32_t skipMask;
     std::vector<Piece> pieces;
     int32_t length = 0;
+    std::vector<Letter> letters;  // with one more, {length, units.size()}, once read to the end
+    std::u16string units;
     mutable size_t last = 0;
 
-    TParView(const TRtRTFText& t, const TParagraph* par, uint32_t mask) : text(t), skipMask(mask) {
+    // Reads from the letter's edge at or before `from`, a letter or so before
+    // it (for the word around it); `First` is the first letter at or after `from`.
+    TParView(const TRtRTFText& t, const TParagraph* par, uint32_t mask, int32_t from = 0)
+        : text(t), skipMask(mask), edges_(t) {
         for (const TLine* l = par->firstLine; l; l = l->next) {
             pieces.push_back({l, length});
             length += int32_t(l->Length());
         }
+        from = std::clamp(from, 0, length);
+        int32_t origin = ClusterStart(from);
+        if (origin > 0) origin = ClusterStart(origin - 1);
+        read_ = origin;
+        while (Has(first_) && letters[size_t(first_)].start < from) ++first_;
     }
+
+    int32_t First() const { return first_; }
+    // Whether letter k is there (read whole, with its marks).
+    bool Has(int32_t k) {
+        while (size_t(k) + 1 >= letters.size() && !done_) ReadOn();
+        return size_t(k) + 1 < letters.size();
+    }
+    int32_t Start(int32_t k) const { return letters[size_t(k)].start; }
+    std::u16string_view Units(int32_t k) const {
+        return std::u16string_view(units).substr(size_t(letters[size_t(k)].unit),
+                                                  size_t(letters[size_t(k) + 1].unit - letters[size_t(k)].unit));
+    }
+    char32_t Code(int32_t k) const { return units[size_t(letters[size_t(k)].unit)]; }
+    TAttr AttrAt(int32_t k) const {
+        const int32_t i = Start(k);
+        const Piece& p = PieceOf(i);
+        return text.GetAttr(p.line, i - p.start);
+    }
+    bool Skipped(int32_t k) const {
+        if (skipMask == 0) return false;
+        const int32_t i = Start(k);
+        const Piece& p = PieceOf(i);
+        return (text.StyleAt(p.line, i - p.start) & skipMask) != 0;
+    }
+
+private:
+    TRtLetterEdges edges_;
+    int32_t read_ = 0;    // the next byte to read
+    int32_t first_ = 0;
+    bool done_ = false;
+    size_t openUnits_ = 0;   // where the last letter's units start
+    bool openMarks_ = false;  // the last letter has marks
+    uint8_t openByte_ = 0;    // its first byte
+
     const Piece& PieceOf(int32_t i) const {
         if (!(pieces[last].start <= i && i < pieces[last].start + int32_t(pieces[last].line->Length()))) {
             size_t lo = 0;
@@ -57,51 +112,92 @@ struct TRtTextFinder::TParView {
         }
         return pieces[last];
     }
-    char At(int32_t i) const {
-        const Piece& p = PieceOf(i);
-        return p.line->CharAt(uint32_t(i - p.start));
-    }
-    TAttr AttrAt(int32_t i) const {
-        const Piece& p = PieceOf(i);
-        return text.GetAttr(p.line, i - p.start);
-    }
-    // The charset the byte at i is read in. Symbol fonts are compared by
-    // their bytes, as Windows-1252 text.
-    uint8_t CharsetAt(int32_t i) const {
-        const int32_t charset = text.Header().Fonts[AttrAt(i).font].charset;
-        return charset < 0 || charset == gdi::SYMBOL_CHARSET ? 0 : uint8_t(charset);
-    }
-    // The character at i as Unicode; `bytes` gets how many bytes it takes
-    // (two for a character of a double-byte charset).
-    char32_t CodeAt(int32_t i, int32_t& bytes) const {
-        bytes = 1;
-        const uint8_t b = uint8_t(At(i));
-        if (b < 0x80) return b;
-        const uint8_t charset = CharsetAt(i);
-        if (IsCharsetLeadByte(b, charset) && i + 1 < length) {
-            bytes = 2;
-            const char pair[2] = {char(b), At(i + 1)};
-            const std::u16string wide = CharsetToWide(std::string_view(pair, 2), charset);
-            return wide.empty() ? U'\uFFFD' : char32_t(wide[0]);
+    // The start of the letter (with the marks that join it) that a byte's place stands in.
+    int32_t ClusterStart(int32_t at) const {
+        while (at > 0) {
+            const Piece& p = PieceOf(at < length ? at : at - 1);
+            const int32_t in = at - p.start;
+            const bool inside = TRtLetterEdges::PartsLetter(text, p.line, in) ||
+                                (in < int32_t(p.line->Length()) && text.InsideCluster(p.line, in));
+            if (!inside) break;
+            --at;
         }
-        return CharsetByteToUnicode(b, charset);
+        return at;
     }
-    char32_t CodeAt(int32_t i) const {
-        int32_t bytes = 1;
-        return CodeAt(i, bytes);
+    // A letter's marks composed where Unicode composes them into fewer units.
+    void CloseLetter() {
+        if (!openMarks_ || units.size() - openUnits_ < 2) return;
+        const QString cluster = QString::fromUtf16(units.data() + openUnits_, qsizetype(units.size() - openUnits_));
+        const QString composed = cluster.normalized(QString::NormalizationForm_C);
+        if (composed.size() < cluster.size()) {
+            units.replace(openUnits_, std::u16string::npos, composed.toStdU16String());
+        }
     }
-    bool Skipped(int32_t i) const {
-        if (skipMask == 0) return false;
-        const Piece& p = PieceOf(i);
-        return (text.StyleAt(p.line, i - p.start) & skipMask) != 0;
+    void ReadOn() {
+        constexpr int32_t kStep = 256;
+        const int32_t end = std::min(length, read_ + kStep);
+        for (; read_ < end; ++read_) {
+            const Piece& p = PieceOf(read_);
+            const auto index = uint32_t(read_ - p.start);
+            const auto byte = uint8_t(p.line->CharAt(index));
+            if (!(p.line->HasAttrs() ? edges_.Starts(byte, p.line->FormatAt(index)) : edges_.StartsPlain(byte))) {
+                units.back() = edges_.Code(openByte_, byte);
+                continue;
+            }
+            const bool symbol = edges_.Charset() == gdi::SYMBOL_CHARSET;
+            const char16_t code = byte < 0x80 ? byte : symbol ? CharsetByteToUnicode(byte, 0) : edges_.Code(byte);
+            if (!letters.empty() && text.InsideCluster(p.line, int32_t(index))) {
+                openMarks_ = true;
+                units.push_back(code);
+                continue;
+            }
+            CloseLetter();
+            letters.push_back({read_, int32_t(units.size())});
+            openUnits_ = units.size();
+            openMarks_ = false;
+            openByte_ = byte;
+            units.push_back(code);
+        }
+        if (read_ >= length) {
+            CloseLetter();
+            letters.push_back({length, int32_t(units.size())});
+            done_ = true;
+        }
     }
 };
 
-// A pattern split at its first wildcard.
+// A pattern as the finder compares it: its letters as the text takes them
+// (WholeLetters), each with its marks composed as the text's are.
+struct TRtTextFinder::TPatternLetters {
+    std::u16string units;
+    std::vector<int32_t> starts;  // with one more: the units' end
+
+    explicit TPatternLetters(std::u16string_view pattern) {
+        const std::u16string taken = TRtUtf16View::Entering(pattern);
+        for (size_t at = 0; at < taken.size();) {
+            const size_t end = LetterEnd(taken, at);
+            const QString cluster = QString::fromUtf16(taken.data() + at, qsizetype(end - at));
+            const QString composed = end - at > 1 ? cluster.normalized(QString::NormalizationForm_C) : cluster;
+            starts.push_back(int32_t(units.size()));
+            units += (composed.size() < cluster.size() ? composed : cluster).toStdU16String();
+            at = end;
+        }
+        starts.push_back(int32_t(units.size()));
+    }
+    int32_t Count() const { return int32_t(starts.size()) - 1; }
+    std::u16string_view Units(int32_t k) const {
+        const auto from = size_t(starts[size_t(k)]);
+        return std::u16string_view(units).substr(from, size_t(starts[size_t(k) + 1]) - from);
+    }
+};
+
+// A pattern split at its first wildcard, each part as its letters.
 struct TRtTextFinder::TSplit {
     std::u16string head;
     std::u16string tail;
     bool wildcard = false;
+    TPatternLetters headLetters{u""};
+    TPatternLetters tailLetters{u""};
 };
 
 void TRtTextFinder::SetText(TRtRTFText* text) {
@@ -208,82 +304,92 @@ TRtTextFinder::TSplit TRtTextFinder::SplitPattern(std::u16string_view pattern) c
     } else {
         split.head = pattern.substr(0, kRtMaxPatternLength);
     }
+    split.headLetters = TPatternLetters(split.head);
+    split.tailLetters = TPatternLetters(split.tail);
     return split;
 }
 
-int32_t TRtTextFinder::MatchPart(const TParView& view, std::u16string_view part, int32_t at) const {
-    int32_t i = at;
-    for (const char16_t p : part) {
-        while (i < view.length && view.Skipped(i)) ++i;
-        if (i >= view.length) return -1;
-        const TAttr attr = AttrSwitches ? view.AttrAt(i) : TAttr();
-        int32_t bytes = 1;
-        const char32_t c = view.CodeAt(i, bytes);
-        if (!CharMatches(c, p, &CompareAttr, AttrSwitches ? &attr : nullptr)) return -1;
-        i += bytes;
+// Whether letter k of the text is the pattern's letter: each unit as
+// CharMatches compares them (a wildcard alone matches any letter), in the
+// look the attribute switches ask for.
+bool TRtTextFinder::LetterMatches(const TParView& view, int32_t k, std::u16string_view letter) const {
+    if (AttrSwitches != 0 && !AttrMatches(CompareAttr, view.AttrAt(k))) return false;
+    if (Wildcard != 0 && letter.size() == 1 && letter[0] == char16_t(uint8_t(Wildcard))) return true;
+    const std::u16string_view units = view.Units(k);
+    if (units.size() != letter.size()) return false;
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (!CharMatches(units[i], letter[i], nullptr, nullptr)) return false;
     }
-    return i;
+    return true;
 }
 
-int32_t TRtTextFinder::FindPart(const TParView& view, std::u16string_view part, int32_t from) const {
-    for (int32_t p = from; p < view.length; ++p) {
-        const int32_t end = MatchPart(view, part, p);
+int32_t TRtTextFinder::MatchPart(TParView& view, const TPatternLetters& part, int32_t at) const {
+    int32_t k = at;
+    for (int32_t p = 0; p < part.Count(); ++p) {
+        while (view.Has(k) && view.Skipped(k)) ++k;
+        if (!view.Has(k) || !LetterMatches(view, k, part.Units(p))) return -1;
+        ++k;
+    }
+    return k;
+}
+
+int32_t TRtTextFinder::FindPart(TParView& view, const TPatternLetters& part, int32_t from) const {
+    for (int32_t k = from; view.Has(k); ++k) {
+        const int32_t end = MatchPart(view, part, k);
         if (end >= 0) return end;
     }
     return -1;
 }
 
-bool TRtTextFinder::WordStartsAt(const TParView& view, int32_t at) const {
-    return at == 0 || IsDelimiter(view.CodeAt(at - 1));
+bool TRtTextFinder::WordStartsAt(TParView& view, int32_t k) const {
+    return view.Start(k) == 0 || (k > 0 && IsDelimiter(view.Code(k - 1)));
 }
 
-int32_t TRtTextFinder::ExtendWord(const TParView& view, int32_t at, bool headEmpty, int32_t& start) const {
-    int32_t i = at;
+bool TRtTextFinder::WordEndsAt(TParView& view, int32_t k) const { return !view.Has(k) || IsDelimiter(view.Code(k)); }
+
+int32_t TRtTextFinder::ExtendWord(TParView& view, int32_t at, bool headEmpty, int32_t& start) const {
+    int32_t k = at;
     if (WordStop == ' ' || WildcardStopsAtDelimiters) {
         if (headEmpty) {
-            while (i < view.length && (view.Skipped(i) || IsDelimiter(view.CodeAt(i)))) ++i;
-            start = i;
+            while (view.Has(k) && (view.Skipped(k) || IsDelimiter(view.Code(k)))) ++k;
+            start = k;
         }
-        int32_t bytes = 1;
-        for (; i < view.length; i += bytes) {
-            bytes = 1;
-            if (view.Skipped(i)) continue;
-            const char32_t c = view.CodeAt(i, bytes);
+        for (; view.Has(k); ++k) {
+            if (view.Skipped(k)) continue;
+            const char32_t c = view.Code(k);
             if (WordStop != 0 && c == char32_t(uint8_t(WordStop))) break;
-            if (HiddenAndObjectsEndWords && view.AttrAt(i).Has(afsHidden | afsIsObject)) break;
+            if (HiddenAndObjectsEndWords && view.AttrAt(k).Has(afsHidden | afsIsObject)) break;
             if (IsDelimiter(c)) {
-                const bool apostropheInWord = c == '\'' && i + 1 < view.length && !IsDelimiter(view.CodeAt(i + 1));
+                const bool apostropheInWord = c == '\'' && view.Has(k + 1) && !IsDelimiter(view.Code(k + 1));
                 if (!apostropheInWord) break;
             }
         }
     } else {
-        for (; i < view.length; ++i) {
-            if (view.Skipped(i)) continue;
-            const TAttr attr = view.AttrAt(i);
-            if (!CharMatches(view.CodeAt(i), char32_t(uint8_t(Wildcard)), &CompareAttr, &attr)) break;
+        const std::u16string wildcard(1, char16_t(uint8_t(Wildcard)));
+        for (; view.Has(k); ++k) {
+            if (view.Skipped(k)) continue;
+            if (!LetterMatches(view, k, wildcard)) break;
         }
     }
-    return i;
+    return k;
 }
 
-int32_t TRtTextFinder::MatchAt(const TParView& view, const TSplit& split, int32_t at, int32_t& start) const {
+int32_t TRtTextFinder::MatchAt(TParView& view, const TSplit& split, int32_t at, int32_t& start) const {
     start = at;
-    if (WholeWord && !split.head.empty() && !WordStartsAt(view, at)) return -1;
-    const int32_t headEnd = split.head.empty() ? at : MatchPart(view, split.head, at);
+    if (WholeWord && split.headLetters.Count() > 0 && !WordStartsAt(view, at)) return -1;
+    const int32_t headEnd = split.headLetters.Count() == 0 ? at : MatchPart(view, split.headLetters, at);
     if (headEnd < 0) return -1;
-    if (!split.wildcard) {
-        const bool wordEnds = headEnd >= view.length || IsDelimiter(view.CodeAt(headEnd));
-        return WholeWord && !wordEnds ? -1 : headEnd;
-    }
-    if (!split.tail.empty()) return FindPart(view, split.tail, headEnd);
-    return ExtendWord(view, headEnd, split.head.empty(), start);
+    if (!split.wildcard) return WholeWord && !WordEndsAt(view, headEnd) ? -1 : headEnd;
+    if (split.tailLetters.Count() > 0) return FindPart(view, split.tailLetters, headEnd);
+    return ExtendWord(view, headEnd, split.headLetters.Count() == 0, start);
 }
 
-void TRtTextFinder::TakeMatch(const TParView& view, int32_t start, int32_t end) {
+void TRtTextFinder::TakeMatch(TParView& view, int32_t start, int32_t end) {
     found_ = true;
-    offset_ = start;
-    foundPos_ = parStart_ + start;
-    foundLength_ = end - start;
+    offset_ = view.Start(start);
+    foundPos_ = parStart_ + offset_;
+    view.Has(end);
+    foundLength_ = view.Start(end) - offset_;
     foundAttr_ = view.AttrAt(start);
 }
 
@@ -297,11 +403,11 @@ bool TRtTextFinder::FindForward(std::u16string_view pattern) {
     int32_t from = offset_;
     int32_t parStart = parStart_;
     for (TParagraph* p = par_; p; p = p->next) {
-        const TParView view(*text_, p, SkipMask);
-        for (int32_t at = from; at < view.length; ++at) {
-            if (view.Skipped(at)) continue;
-            int32_t start = at;
-            const int32_t end = MatchAt(view, split, at, start);
+        TParView view(*text_, p, SkipMask, from);
+        for (int32_t k = view.First(); view.Has(k); ++k) {
+            if (view.Skipped(k)) continue;
+            int32_t start = k;
+            const int32_t end = MatchAt(view, split, k, start);
             if (end > start) {
                 par_ = p;
                 parStart_ = parStart;
@@ -325,13 +431,16 @@ bool TRtTextFinder::FindBackward(std::u16string_view pattern) {
     int32_t limit = offset_;
     int32_t parStart = parStart_;
     for (TParagraph* p = par_; p;) {
-        const TParView view(*text_, p, SkipMask);
+        TParView view(*text_, p, SkipMask);
         limit = std::min(limit, view.length);
-        for (int32_t at = limit - 1; at >= 0; --at) {
-            if (view.Skipped(at) || (wordStepping && !WordStartsAt(view, at))) continue;
-            int32_t start = at;
-            const int32_t end = MatchAt(view, split, at, start);
-            if (end > start && start == at && end <= limit) {
+        // The last letter that starts before the limit.
+        int32_t last = -1;
+        while (view.Has(last + 1) && view.Start(last + 1) < limit) ++last;
+        for (int32_t k = last; k >= 0; --k) {
+            if (view.Skipped(k) || (wordStepping && !WordStartsAt(view, k))) continue;
+            int32_t start = k;
+            const int32_t end = MatchAt(view, split, k, start);
+            if (end > start && start == k && (view.Has(end) ? view.Start(end) : view.length) <= limit) {
                 par_ = p;
                 parStart_ = parStart;
                 TakeMatch(view, start, end);
@@ -381,7 +490,10 @@ void TRtTextFinder::Replace(std::u16string_view text) {
     if (!found_ || !text_ || !par_) return;
     text_->SaveUndo(par_, uakParagraph, kUndoKindInput);
     text_->ClearParText(par_, offset_, offset_ + foundLength_);
-    // Runs of characters that go into one font (the match's or a variant).
+    // Runs of letters that go into one font (the match's or a variant), each
+    // where the text takes a letter (TRtRTFText::TakeLetter: its bytes in a
+    // code page that holds it, a Vietnamese letter as its letter and tone
+    // mark, a Chinese one as its two bytes), so none is parted.
     TAttr attr = foundAttr_;
     int32_t at = offset_;
     std::string run;
@@ -391,14 +503,16 @@ void TRtTextFinder::Replace(std::u16string_view text) {
         at += int32_t(run.size());
         run.clear();
     };
-    for (const char16_t ch : text) {
+    int32_t before = -1;
+    TRtUtf16View::ForEachEnteringLetter(text, [&](char32_t letter, size_t) {
         int32_t font = foundAttr_.font;
-        uint8_t byte = 0;
-        if (!text_->Header().PlaceCharacter(foundAttr_.font, ch, font, byte)) continue;
+        std::string bytes;
+        if (!text_->TakeLetter(foundAttr_.font, letter, font, bytes, before)) return;
+        before = font;
         if (font != attr.font) putRun();
         attr.font = uint8_t(font);
-        run += char(byte);
-    }
+        run += bytes;
+    });
     putRun();
     foundLength_ = at - offset_;
 }

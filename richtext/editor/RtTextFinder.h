@@ -7,9 +7,14 @@
 // which every paragraph end counts as one character.
 //
 // The text keeps its characters as bytes of each font's charset; the finder
-// compares them as the characters they stand for, so a pattern finds a letter
-// whatever code page its font variant uses. Patterns given as std::string are
-// Windows-1252 text; the wide forms take any character.
+// compares them as the letters they stand for, read by the text's one rule
+// (TRtLetterEdges: a double-byte letter's two bytes, a Vietnamese letter and
+// its tone mark are one letter), so a pattern finds a letter whatever code
+// page its font variant uses, and a match starts and ends where letters do.
+// A letter and its combining marks compare as one, composed; the pattern is
+// taken as the text takes letters (decomposed letters composed). Patterns
+// given as std::string are Windows-1252 text; the wide forms take any
+// character.
 
 #include "richtext/model/Attr.h"
 
@@ -112,6 +117,7 @@ public:
 
 private:
     struct TParView;
+    struct TPatternLetters;
     struct TSplit;
 
     TRtRTFText* text_ = nullptr;
@@ -128,13 +134,16 @@ private:
     int32_t replaceCount_ = 0;
 
     TSplit SplitPattern(std::u16string_view pattern) const;
-    // Where a match of the whole pattern starting at `at` ends (-1: none).
-    int32_t MatchAt(const TParView& view, const TSplit& split, int32_t at, int32_t& start) const;
-    int32_t MatchPart(const TParView& view, std::u16string_view part, int32_t at) const;
-    int32_t FindPart(const TParView& view, std::u16string_view part, int32_t from) const;
-    int32_t ExtendWord(const TParView& view, int32_t at, bool headEmpty, int32_t& start) const;
-    bool WordStartsAt(const TParView& view, int32_t at) const;
+    // Matches count in letters of the paragraph's view (TParView): where a
+    // match of the whole pattern starting at letter `at` ends (-1: none).
+    int32_t MatchAt(TParView& view, const TSplit& split, int32_t at, int32_t& start) const;
+    int32_t MatchPart(TParView& view, const TPatternLetters& part, int32_t at) const;
+    int32_t FindPart(TParView& view, const TPatternLetters& part, int32_t from) const;
+    bool LetterMatches(const TParView& view, int32_t k, std::u16string_view letter) const;
+    int32_t ExtendWord(TParView& view, int32_t at, bool headEmpty, int32_t& start) const;
+    bool WordStartsAt(TParView& view, int32_t k) const;
+    bool WordEndsAt(TParView& view, int32_t k) const;
     bool AttrMatches(const TAttr& compare, const TAttr& attr) const;
-    void TakeMatch(const TParView& view, int32_t start, int32_t end);
+    void TakeMatch(TParView& view, int32_t start, int32_t end);
     bool MoveBehindMatch();
 };

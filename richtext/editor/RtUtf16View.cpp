@@ -2,6 +2,7 @@
 
 #include "foundation/CharsetText.h"
 #include "richtext/editor/RtEditText.h"
+#include "richtext/model/RtLetterEdges.h"
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
@@ -73,177 +74,51 @@ TRtPosition TView::ParagraphEndOf(TParagraph* par) {
 
 namespace {
 
-uint8_t CharsetOf(const TRtEditText& t, const TLine* line, uint32_t index) {
-    const uint8_t font = line->HasAttrs() ? t.Attrs().Format(line->FormatAt(index)).font : t.CurrentAttr.font;
-    const auto& fonts = t.Header().Fonts;
-    const int32_t charset = font < fonts.size() ? fonts[font].charset : 0;
-    return uint8_t(std::max(charset, 0));
-}
-
-// Whether the byte after a place is a Vietnamese tone mark that reads as one
-// letter with the byte before it.
-bool ToneMarkAfter(const TRtEditText& t, const TRtPosition& at) {
-    const TRtPosition before = TView::EndingLine(at);
-    const TRtPosition after = TView::StartingLine(at);
-    if (before.offset == 0 || after.offset >= int32_t(after.line->Length())) return false;
-    const auto [baseLine, base] = std::pair{before.line, uint32_t(before.offset - 1)};
-    if (CharsetOf(t, baseLine, base) != kVietnameseCharset ||
-        CharsetOf(t, after.line, uint32_t(after.offset)) != kVietnameseCharset) {
-        return false;
-    }
-    return VietnameseLetter(uint8_t(baseLine->CharAt(base)), uint8_t(after.line->CharAt(uint32_t(after.offset)))) != 0;
-}
-
-// The byte after a place in its paragraph and its charset; false at the paragraph's end.
-struct TByte {
-    uint8_t byte = 0;
-    uint8_t charset = 0;
-};
-
-bool ByteAfter(const TRtEditText& t, const TRtPosition& at, TByte& out) {
+// A letter's edge at or after a place: a place inside a letter (TRtLetterEdges) moved past it.
+TRtPosition EdgeAfter(const TRtEditText& t, const TRtPosition& at) {
     const TRtPosition p = TView::StartingLine(at);
-    if (p.offset >= int32_t(p.line->Length())) return false;
-    out = {uint8_t(p.line->CharAt(uint32_t(p.offset))), CharsetOf(t, p.line, uint32_t(p.offset))};
-    return true;
+    return TRtLetterEdges::PartsLetter(t, p.line, p.offset) ? TView::BytesAway(at, 1) : at;
+}
+
+// A letter's edge at or before a place.
+TRtPosition EdgeBefore(const TRtEditText& t, const TRtPosition& at) {
+    const TRtPosition p = TView::StartingLine(at);
+    return TRtLetterEdges::PartsLetter(t, p.line, p.offset) ? TView::BytesAway(at, -1) : at;
 }
 
 }  // namespace
 
 bool TView::SamePlace(const TRtPosition& a, const TRtPosition& b) { return TView::EndingLine(a) == TView::EndingLine(b); }
 
-namespace {
-
-// Whether a letter surely ends with the byte after a place: a byte of a
-// code page of one byte a letter, no lead byte, or a lead byte before
-// another run or the paragraph's end (which stands alone).
-bool LetterEndsAfter(const TRtEditText& t, const TRtPosition& at) {
-    TByte b, next;
-    if (!ByteAfter(t, at, b)) return true;
-    if (!IsDoubleByteCharset(b.charset) || !CharsetLeadBytes(b.charset)[b.byte]) return true;
-    return !ByteAfter(t, TView::BytesAway(at, 1), next) || next.charset != b.charset;
-}
-
-bool MayPartLetter(const TRtEditText& t, const TRtPosition& at) {
-    return !AtParagraphStart(at) && !LetterEndsAfter(t, TView::BytesAway(at, -1));
-}
-
-// How far back from a place the bytes are read for a letter's edge before it.
-constexpr int32_t kEdgeSearchBytes = 64;
-
-// A letter's edge at or after `from`, up to `at`, a letter's edge. Bytes
-// that may each start a letter of two (a lead byte before a byte of its
-// run) pair up from the nearest place before them known to be a letter's
-// edge, found a few bytes back. Where there is none so near (Chinese
-// letters of a code page whose second bytes are lead bytes too) and every
-// byte up to `at` is such a byte, they pair up towards `at` (a lead byte
-// alone at a run's end, which no typing makes, would part them otherwise);
-// else the edge is after the first byte that surely ends a letter.
-TRtPosition EdgeAfter(const TRtEditText& t, const TRtPosition& from, const TRtPosition& at) {
-    TRtPosition edge = from;
-    if (MayPartLetter(t, from)) {
-        int32_t pairing = 1;  // bytes before `from` that pair up
-        TRtPosition q = TView::BytesAway(from, -1);
-        while (pairing < kEdgeSearchBytes && MayPartLetter(t, q)) {
-            q = TView::BytesAway(q, -1);
-            ++pairing;
-        }
-        if (pairing < kEdgeSearchBytes) {
-            if (pairing % 2 == 1) edge = TView::BytesAway(from, 1);
-        } else {
-            int32_t between = 0;
-            bool found = false;
-            for (q = from; !TView::SamePlace(q, at); q = TView::BytesAway(q, 1), ++between) {
-                const TRtPosition after = TView::BytesAway(q, 1);
-                if (!TView::SamePlace(after, at) && LetterEndsAfter(t, q)) {
-                    edge = after;
-                    found = true;
-                    break;
-                }
-            }
-            if (!found && between % 2 == 1) edge = TView::BytesAway(from, 1);
-        }
+// A byte of the stretch, `at` bytes from its first, read as TRtLetterEdges reads it: a letter begun,
+// or the second byte of the letter before.
+void TView::AddByte(TRtLetterEdges& edges, const TLine* line, uint32_t index, int32_t at) {
+    const auto byte = uint8_t(line->CharAt(index));
+    if (!(line->HasAttrs() ? edges.Starts(byte, line->FormatAt(index)) : edges.StartsPlain(byte))) {
+        text_.back() = edges.Code(lastByte_, byte);
+        return;
     }
-    return ToneMarkAfter(t, edge) ? TView::BytesAway(edge, 1) : edge;
+    text_.push_back(byte == 1 ? kObjectReplacement : byte == 10 ? kLineSeparator : edges.Code(byte));
+    starts_.push_back(at);
+    lastByte_ = byte;
 }
 
-// A letter's edge at or before `to`, back to `at`, a letter's edge: the
-// letters from `at` on read as far as `to`.
-TRtPosition EdgeBefore(const TRtEditText& t, const TRtPosition& to, const TRtPosition& at) {
-    TRtPosition edge = to;
-    if (MayPartLetter(t, to)) {
-        int32_t between = 0;
-        bool found = false;
-        for (TRtPosition q = to; !TView::SamePlace(q, at);) {
-            q = TView::BytesAway(q, -1);
-            ++between;
-            if (LetterEndsAfter(t, q)) {
-                edge = TView::BytesAway(q, 1);
-                found = true;
-                break;
-            }
-        }
-        if (!found && between % 2 == 1) edge = TView::BytesAway(to, -1);
-    }
-    return ToneMarkAfter(t, edge) ? TView::BytesAway(edge, -1) : edge;
-}
-
-}  // namespace
-
-// The bytes of one run in one charset, added to the letters from byte `first` of the stretch.
-void TView::AddRun(const std::string& run, uint8_t charset, int32_t first) {
-    const TCharsetText decoded = DecodeCharsetText(run, charset);
-    uint32_t start = 0;
-    for (size_t i = 0; i < decoded.Text.size(); ++i) {
-        char16_t unit = decoded.Text[i];
-        const uint32_t end = decoded.ByteEnd[i];
-        if (end - start == 1) {
-            const auto byte = uint8_t(run[start]);
-            if (byte == 1) unit = kObjectReplacement;
-            if (byte == 10) unit = kLineSeparator;
-            // A Vietnamese letter kept as its base and a tone mark reads as one letter.
-            if (charset == kVietnameseCharset && start > 0 && !text_.empty() &&
-                starts_.back() == first + int32_t(start) - 1) {
-                if (const char16_t whole = VietnameseLetter(uint8_t(run[start - 1]), byte)) {
-                    text_.back() = whole;
-                    start = end;
-                    continue;
-                }
-            }
-        }
-        text_.push_back(unit);
-        starts_.push_back(first + int32_t(start));
-        start = end;
-    }
-}
-
-// The letters of a paragraph from `before` bytes before a place to `after`
-// bytes after it (as far as the paragraph goes), widened to whole letters.
+// The whole letters of a paragraph from `before` bytes before a place to
+// `after` bytes after it (as far as the paragraph goes).
 TView::TRtUtf16View(const TRtEditText& t, const TRtPosition& at, int64_t before, int64_t after) {
     // Both ends as line ends where they start a line: the last's line is never the first's line's before.
-    first_ = TView::EndingLine(EdgeAfter(t, TView::BytesAway(at, -before), at));
-    const TRtPosition last = TView::EndingLine(EdgeBefore(t, TView::BytesAway(at, after), at));
+    first_ = TView::EndingLine(EdgeAfter(t, TView::BytesAway(at, -before)));
+    const TRtPosition last = TView::EndingLine(EdgeBefore(t, TView::BytesAway(at, after)));
     fromParagraphStart_ = AtParagraphStart(first_);
     toParagraphEnd_ = AtParagraphEnd(last);
-    std::string run;
-    uint8_t runCharset = 0;
-    int32_t runStart = 0;
+    TRtLetterEdges edges(t);
     int32_t byte = 0;
     for (const TLine* l = first_.line;; l = l->next) {
         const uint32_t from = l == first_.line ? uint32_t(first_.offset) : 0;
         const uint32_t to = l == last.line ? uint32_t(last.offset) : l->Length();
-        for (uint32_t i = from; i < to; ++i, ++byte) {
-            const uint8_t charset = CharsetOf(t, l, i);
-            if (charset != runCharset && !run.empty()) {
-                AddRun(run, runCharset, runStart);
-                run.clear();
-            }
-            if (run.empty()) runStart = byte;
-            runCharset = charset;
-            run += l->CharAt(i);
-        }
+        for (uint32_t i = from; i < to; ++i, ++byte) AddByte(edges, l, i, byte);
         if (l == last.line) break;
     }
-    if (!run.empty()) AddRun(run, runCharset, runStart);
     starts_.push_back(byte);
     unit_ = UnitOf(at);
 }
@@ -258,80 +133,36 @@ int32_t TView::BytesFrom(const TRtPosition& first, const TRtPosition& at) {
 namespace {
 
 
-// Counts the UTF-16 units of letters as ImLettersAround reads them, run by run.
+// Counts the UTF-16 units of letters as the view reads them, run by run.
 class TUnitCounter {
 public:
-    explicit TUnitCounter(const TRtEditText& t) : t_(t) {}
+    explicit TUnitCounter(const TRtEditText& t) : edges_(t) {}
 
     int64_t Units() const { return units_; }
 
     void ParagraphEnd() {
         ++units_;
-        runCharset_ = -1;
+        edges_.Restart();
     }
 
     void Count(const TLine* line, uint32_t from, uint32_t to) {
         const auto* text = reinterpret_cast<const uint8_t*>(line->Text());
         if (!line->HasAttrs()) {
-            if (from < to) CountRun(text + from, to - from, CharsetOf(t_, line, from));
+            for (uint32_t i = from; i < to; ++i) units_ += edges_.StartsPlain(text[i]) ? 1 : 0;
             return;
         }
         for (uint32_t i = from; i < to;) {
             const uint32_t format = line->FormatAt(i);
             uint32_t end = line->IsUniform() ? to : i + 1;
             while (end < to && line->FormatAt(end) == format) ++end;
-            CountRun(text + i, end - i, CharsetOfFormat(line, i, format));
+            units_ += edges_.Count(text + i, end - i, format);
             i = end;
         }
     }
 
 private:
-    const TRtEditText& t_;
+    TRtLetterEdges edges_;
     int64_t units_ = 0;
-    int32_t runCharset_ = -1;
-    bool leadPending_ = false;
-    int32_t base_ = -1;  // a Vietnamese byte that began a letter of its own right before
-    uint32_t lastFormat_ = UINT32_MAX;
-    uint8_t lastCharset_ = 0;
-
-    // Looked up once for each run of one attribute (most lines have one).
-    uint8_t CharsetOfFormat(const TLine* line, uint32_t index, uint32_t format) {
-        if (format != lastFormat_) {
-            lastFormat_ = format;
-            lastCharset_ = CharsetOf(t_, line, index);
-        }
-        return lastCharset_;
-    }
-
-    void CountRun(const uint8_t* bytes, uint32_t count, uint8_t charset) {
-        if (charset != runCharset_) {
-            runCharset_ = charset;
-            leadPending_ = false;
-            base_ = -1;
-        }
-        if (IsDoubleByteCharset(charset)) {
-            const std::array<bool, 256>& leads = CharsetLeadBytes(charset);
-            for (uint32_t i = 0; i < count; ++i) {
-                if (leadPending_) {
-                    leadPending_ = false;
-                } else {
-                    ++units_;
-                    leadPending_ = leads[bytes[i]];
-                }
-            }
-        } else if (charset == kVietnameseCharset) {
-            for (uint32_t i = 0; i < count; ++i) {
-                if (base_ >= 0 && VietnameseLetter(uint8_t(base_), bytes[i])) {
-                    base_ = -1;
-                } else {
-                    ++units_;
-                    base_ = bytes[i];
-                }
-            }
-        } else {
-            units_ += count;
-        }
-    }
 };
 
 }  // namespace

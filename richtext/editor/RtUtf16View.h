@@ -3,8 +3,9 @@
 // translation between the text's code-page bytes and the UTF-16 units in
 // which Qt counts text (input methods, the clipboard, drops and a
 // composition laid into its line all go through it). A view holds whole
-// letters: a double-byte letter's two bytes are one unit, and so is a
-// Vietnamese letter kept as a base and a tone mark; an object is U+FFFC and
+// letters as the text's one rule reads them (TRtLetterEdges): a double-byte
+// letter's two bytes are one unit, and so is a Vietnamese letter kept as a
+// base and a tone mark; an object is U+FFFC and
 // a line break U+2028. Places go both ways: the unit a place stands at, and
 // the place a unit starts at. Across paragraphs each paragraph end counts as
 // one unit. Letters that come from Qt enter through Entering (composed into
@@ -22,6 +23,7 @@
 #include <vector>
 
 class TRtEditText;
+class TRtLetterEdges;
 
 class TRtUtf16View {
 public:
@@ -86,6 +88,7 @@ private:
     bool fromParagraphStart_ = false;
     bool toParagraphEnd_ = false;
     int32_t unit_ = 0;
+    uint8_t lastByte_ = 0;  // the first byte of the last letter
 
-    void AddRun(const std::string& run, uint8_t charset, int32_t first);
+    void AddByte(TRtLetterEdges& edges, const TLine* line, uint32_t index, int32_t at);
 };

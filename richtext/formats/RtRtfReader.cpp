@@ -1878,6 +1878,7 @@ void TRtRtfReader::FinishRead(TParagraph* first) {
     // Text read in a font without a name (a text without a font table) shows
     // in Arial: it is named so, and written so.
     NameFontsOfTextReadBefore();
+    Text->MendDoubleByteLetters(first);
     PlaceLinkTargets(first);
     MarkFontsWithoutCharacters(first);
     KeepFontsOfParagraphs(first);

@@ -214,7 +214,7 @@ void TRtTextReader::PutLetter(char32_t letter) {
         afterReturn_ = false;
         return;  // the byte-order mark
     }
-    if (!letter_.empty() && IsCombiningMark(letter)) {
+    if (!letter_.empty() && whole_letters::JoinsLetterBefore(letter)) {
         AppendUtf16(letter_, letter);
         return;
     }

@@ -519,7 +519,7 @@ std::u16string TRtRTFTextIo::MarksFileStartsWith(TStream& file, const std::strin
             const int count = decoder.Put(head[size_t(i)], codes);
             for (int k = 0; k < count; ++k) {
                 if (std::exchange(first, false) && codes[k] == 0xFEFF) continue;
-                if (!IsCombiningMark(codes[k])) return marks;
+                if (!whole_letters::JoinsLetterBefore(codes[k])) return marks;
                 AppendUtf16(marks, codes[k]);
             }
         }

@@ -834,7 +834,6 @@ private:
     void MarkDoubleBytes(TLine* line, uint32_t from, uint32_t to, TAttr attr);
     void MeasureDoubleBytePairs(TLine* line, uint32_t from, uint32_t to, const TAttr& attr);
     void SetPairWidth(TLine* line, uint32_t lead, const fonts::FontRequest& request);
-    bool SameRun(uint32_t format, uint32_t other);
     void MeasureRun(TLine* line, uint32_t from, uint32_t to, TAttr attr, int32_t& bookmarkDepth, TParagraph* par);
     void MeasureObjectChar(TParagraph* par, TLine* line, uint32_t index, TAttr attr, int32_t& bookmarkDepth);
     void ReformatPass(bool measure, bool restarted, bool progress);

@@ -258,7 +258,7 @@ void TRtRTFTextPaint::MeasureClusters(TParPlace place, int64_t count, bool alone
         ++at;
         // The marks that join it in its attribute, in this line or the next.
         for (char before = ch; uint8_t(before) >= 32 && place.Settle() && place.line->HasAttrs() &&
-                               IsCombiningCharAt(place.line, place.index) && SameRun(format, place.line->FormatAt(place.index));) {
+                               IsCombiningCharAt(place.line, place.index) && SameRunLook(format, place.line->FormatAt(place.index));) {
             before = place.Char();
             bytes.push_back(before);
             marks.push_back(place);
@@ -570,19 +570,6 @@ void TRtRTFTextPaint::MeasureRun(TLine* line, uint32_t from, uint32_t to, TAttr 
     (void)par;
 }
 
-// The two bytes of a double-byte character differ only in their pair marks:
-// they are measured in one run, so that the pair is found again. Marks of
-// the paragraph style change no width: letters that differ in them alone are
-// measured together, as the saved text (which does not keep them) measures them.
-bool TRtRTFTextPaint::SameRun(uint32_t format, uint32_t other) {
-    if (format == other) return true;
-    TAttr a = Attrs().Format(format);
-    TAttr b = Attrs().Format(other);
-    a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks);
-    b.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks);
-    return a == b;
-}
-
 bool TRtRTFTextPaint::IsLeadByte(char ch, const TAttr& attr, char lookAhead) const {
     if ((DoubleByteOptions & rtdb_OnlyNotANSIChar) && lookAhead == 0) return false;
     return IsCharsetLeadByte(uint8_t(ch), Header().Fonts[attr.font].charset);
@@ -628,7 +615,7 @@ void TRtRTFTextPaint::MeasureDoubleBytePairs(TLine* line, uint32_t from, uint32_
     uint32_t i = from;
     const TLine* before = line->prev;
     while (before && before->Length() == 0) before = before->prev;  // empty pieces part no letter
-    if (from == 0 && leadEndsLine_ && leadEndsLine_ == before && SameRun(leadFormat_, line->FormatAt(0))) {
+    if (from == 0 && leadEndsLine_ && leadEndsLine_ == before && SameRunLook(leadFormat_, line->FormatAt(0))) {
         request = FontRequestOf(attr);
         const uint32_t lead = leadEndsLine_->Length() - 1;
         const int32_t layout = std::max(1, Header().LayoutResX);
@@ -691,7 +678,7 @@ bool TRtRTFTextPaint::MeasureTypedLetters(TParagraph* par, TParPlace from, int32
                                   : IsDoubleByteCharset(charset) && IsCharsetLeadByte(uint8_t(line->CharAt(i)), charset);
         // A lead byte ending the paragraph, or one whose next byte belongs to
         // another run, is measured alone, as a whole measuring leaves it.
-        if (!lead || !hasTrail || !SameRun(format, trailLine->FormatAt(trail)) || (marking && trailLine != line)) continue;
+        if (!lead || !hasTrail || !SameRunLook(format, trailLine->FormatAt(trail)) || (marking && trailLine != line)) continue;
         if (left < 2) return false;  // the typed lead byte pairs with a byte after the typed ones
         if (marking) {
             TAttr mark = attr;
@@ -772,7 +759,11 @@ void TRtRTFTextPaint::MeasurePiece(TParagraph* par, TLine* line, bool oneAttr, u
         if (line->IsUniform()) {
             end = length;
         } else {
-            while (end < length && SameRun(format, line->FormatAt(end)) &&
+            // The two bytes of a double-byte letter are of one run's look
+            // (TRtRTFText::SameRunLook): they are measured in one run, so that
+            // the pair is found again; marks of the paragraph style change no
+            // width, as the saved text (which does not keep them) measures them.
+            while (end < length && SameRunLook(format, line->FormatAt(end)) &&
                    !((attr.style & afsIsObject) && IsObjectCode(line->CharAt(end)))) {
                 ++end;
             }

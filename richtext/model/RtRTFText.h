@@ -457,13 +457,25 @@ public:
     uint32_t ClusterEnd(const TLine* line, uint32_t index) const;
     // Whether the font's code page has combining marks.
     bool CharsetMayCombine(int32_t font) const;
-    // For each byte of the piece: whether it is the second byte of a letter
-    // of two bytes, which belongs to the letter whatever its own code reads
-    // as (an "@", say), paired as InsideDoubleByteLetter pairs them. Empty
-    // where no font of the text is double-byte. The pairing is taken up at
-    // the piece's start from what the pieces before keep, not read from the
+    // For each byte of the piece: whether it goes on a letter begun before
+    // it, by the text's one rule (TRtLetterEdges): the second byte of a
+    // letter of two bytes, which belongs to the letter whatever its own code
+    // reads as (an "@", say), or a Vietnamese tone mark after its letter.
+    // Empty where no font of the text is double-byte (no other byte that
+    // goes on a letter reads as a delimiter). The pairing is taken up at the
+    // piece's start from what the pieces before keep, not read from the
     // paragraph's start.
     std::vector<bool> SecondBytesOfLine(const TParagraph* par, const TLine* line) const;
+    // Double-byte letters of the paragraphs from `first` on as another
+    // program or a damaged file may bring them, mended so that each letter
+    // stays what it reads as whatever comes after it: a letter whose two
+    // bytes have two looks takes the look of its first (a letter is drawn in
+    // one font), and a lead byte without a second byte that spells a letter
+    // with it (at the paragraph's end, before a byte of another code page,
+    // a blank or a control character) is a damaged byte, kept as the code
+    // page's byte of no letter (CharsetNoLetterByte), which reads as it did
+    // (U+FFFD) and pairs with nothing typed, pasted or committed after it.
+    void MendDoubleByteLetters(TParagraph* first);
     // The characters TakeLetter left out since the text was made.
     int64_t LettersLeftOut() const { return lettersLeftOut_; }
     // Offset of a place within its paragraph (earlier pieces plus the offset).

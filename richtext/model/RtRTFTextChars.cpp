@@ -6,6 +6,7 @@
 
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/ParObject.h"
+#include "richtext/model/RtLetterEdges.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextHeader.h"
@@ -221,19 +222,56 @@ std::vector<bool> TRtRTFText::SecondBytesOfLine(const TParagraph* par, const TLi
     if (!par || !line || std::none_of(fonts.begin(), fonts.end(), doubleByte)) return second;
     second.assign(line->Length(), false);
     if (!line->HasAttrs() || line->Length() == 0) return second;
-    // The piece starts inside a letter where its first byte ends one begun before it.
+    // The piece starts inside a letter where its first byte ends one begun
+    // before it; the byte after that starts one.
     second[0] = SecondByteAt(line, 0);
-    bool lead = false;
-    uint32_t leadFormat = 0;
-    for (uint32_t i = 0; i < line->Length(); ++i) {
-        const uint32_t format = line->FormatAt(i);
-        if (i > 0) second[i] = lead && SameRunLook(leadFormat, format);
-        const int32_t charset = fonts[attrs_.Format(format).font].charset;
-        lead = !second[i] && charset > 0 && IsDoubleByteCharset(uint8_t(charset)) &&
-               IsCharsetLeadByte(uint8_t(line->CharAt(i)), uint8_t(charset));
-        leadFormat = format;
+    TRtLetterEdges edges(*this);
+    for (uint32_t i = second[0] ? 1 : 0; i < line->Length(); ++i) {
+        second[i] = !edges.Starts(uint8_t(line->CharAt(i)), line->FormatAt(i));
     }
     return second;
+}
+
+void TRtRTFText::MendDoubleByteLetters(TParagraph* first) {
+    const auto& fonts = Header().Fonts;
+    const auto doubleByte = [](const TRtFontEntry& f) { return f.charset > 0 && IsDoubleByteCharset(uint8_t(f.charset)); };
+    if (std::none_of(fonts.begin(), fonts.end(), doubleByte)) return;
+    for (TParagraph* p = first; p; p = p->next) {
+        TLine* leadLine = nullptr;  // a lead byte whose second byte comes next
+        uint32_t leadAt = 0, leadFormat = 0;
+        uint8_t leadCharset = 0;
+        const auto damaged = [&] {
+            if (leadLine) leadLine->SetCharAt(leadAt, char(CharsetNoLetterByte(leadCharset)));
+            leadLine = nullptr;
+        };
+        for (TLine* l = p->firstLine; l; l = l->next) {
+            if (!l->HasAttrs()) {
+                damaged();
+                continue;
+            }
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const auto byte = uint8_t(l->CharAt(i));
+                const uint32_t format = l->FormatAt(i);
+                const int32_t charset = fonts[attrs_.Format(format).font].charset;
+                if (leadLine) {
+                    const char pair[2] = {leadLine->CharAt(leadAt), char(byte)};
+                    if (charset == leadCharset && DoubleByteLetter(std::string_view(pair, 2), leadCharset) != 0xFFFD) {
+                        if (!SameRunLook(leadFormat, format)) l->SetFormatAt(i, leadFormat);
+                        leadLine = nullptr;
+                        continue;
+                    }
+                    damaged();
+                }
+                if (charset > 0 && CharsetLeadBytes(uint8_t(charset))[byte]) {
+                    leadLine = l;
+                    leadAt = i;
+                    leadFormat = format;
+                    leadCharset = uint8_t(charset);
+                }
+            }
+        }
+        damaged();
+    }
 }
 
 // ---- places within a paragraph

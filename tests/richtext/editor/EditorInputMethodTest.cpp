@@ -258,6 +258,20 @@ TEST(EditorInputMethod, SequencesOfEventsEndAsInQtsOwnTextEditor) {
          "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset163 Arial;}{\\f2\\fcharset134 SimSun;}}"
          "\\f0 Vi\\f1\\'ea\\'f2\\f0 t \\f2\\'c4\\'e3\\f0 a}",
          QStringLiteral("Việt 你a")},
+        // A commit over a range before the cursor (the tab) that a mark standing alone after it then joins:
+        // the cursor stays before the letters after it, not a byte further inside the Chinese letter.
+        {"a commit over a range before the cursor whose letter takes the mark after it",
+         {Key(Qt::Key_Left, {}), Key(Qt::Key_Left, {}), Commit(QStringLiteral("X"), -4, 1)},
+         QStringLiteral("abX\u0301cd中文"), 6,
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset163 Arial;}{\\f2\\fcharset134 SimSun;}}"
+         "\\f0 ab\\tab{\\f1\\'ec}cd{\\f2\\'d6\\'d0\\'ce\\'c4}}",
+         QStringLiteral("ab\t\u0301cd中文")},
+        // A damaged text's lead byte alone at its end (GBK B0) is a letter of its own: a letter typed or
+        // committed after it does not join it into another letter (B0 5A would spell 癦).
+        {"letters after a lead byte alone in a damaged text",
+         Steps({Typed("Z"), {Commit(QStringLiteral("文"), -1, 1)}, Typed("\t"), {Commit(QStringLiteral("Ab"), -2, 1)}}),
+         QStringLiteral("中\uFFFDAb\t"), 5, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}}\\f1 \\'d6\\'d0\\'b0}",
+         QStringLiteral("中\uFFFD")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,6 +294,32 @@ TEST(EditorInputMethod, SequencesOfEventsEndAsInQtsOwnTextEditor) {
             both.reference.undo();
             both.editor->edit.Core().Undo();
             EXPECT_EQ(both.Text(), both.reference.toPlainText());
+        }
+    }
+}
+
+// Damaged double-byte texts (lead bytes alone at a run's end or before a
+// blank, letters whose two bytes have two looks, in four code pages): a
+// commit over a range before the cursor and letters typed after it land as
+// in Qt's text editor given the same letters (as the code pages give them:
+// a compatibility ideograph stays itself), with the same answers.
+TEST(EditorInputMethod, CommitsInDamagedDoubleByteTextsLandAsInQtsOwnEditor) {
+    TEditorAndReference both;
+    const auto letters = [&both] { return TextLetters(both.editor->edit.Text(), QLatin1Char('\n')); };
+    for (uint32_t seed = 1; seed <= 45; ++seed) {
+        SCOPED_TRACE("damaged text " + std::to_string(seed));
+        const std::string rtf = TDamagedDoubleByteRtf(seed).Text();
+        both.editor->edit.Core().SetTextLoadFormat("RTF");
+        both.editor->edit.SetText(rtf);
+        both.reference.setPlainText(letters());
+        both.Do(Key(Qt::Key_End, Qt::ControlModifier));
+        const int length = 1 + int(seed % 3);
+        for (const ImStep& step : Steps({{Commit(QStringLiteral("X"), -length - int(seed % 4), length)}, Typed("Z")})) {
+            both.Do(step);
+            EXPECT_EQ(letters(), both.reference.toPlainText());
+            for (const Qt::InputMethodQuery query : {Qt::ImSurroundingText, Qt::ImCursorPosition, Qt::ImAbsolutePosition}) {
+                EXPECT_EQ(both.editor->edit.inputMethodQuery(query), both.reference.inputMethodQuery(query)) << query;
+            }
         }
     }
 }
@@ -1124,4 +1164,28 @@ TEST(EditorInputMethod, ACompositionInARightAlignedCellPaintsOnlyItsLetters) {
         EXPECT_GT(highlight, 20) << "the background under the composition";
         EXPECT_EQ(leftOfLine, 0) << "background left of the line, which starts at " << firstX;
     }
+}
+
+// A composition laid in right before a mark standing alone (after a tab),
+// which its last letter then takes: its letters stay together before the
+// mark, the cursor after the mark (never inside a letter), and taken back it
+// leaves the text as it was; committed, its last letter takes the mark as
+// Unicode composes them (y and the acute: ý), the cursor after it.
+TEST(EditorInputMethod, ACompositionBeforeAMarkStandingAloneComesOutWhole) {
+    TShownEditor e;
+    e.edit.Core().SetTextLoadFormat("RTF");
+    e.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset163 Arial;}}\\f0 ab\\tab{\\f1\\'ec}cd}");
+    const auto bytes = [&e] { return TRtRTFText::ParagraphString(e.edit.Text().FirstPar()); };
+    const auto cursorInside = [&e] { return e.edit.Text().PlaceInsideLetter(e.edit.Text().Cursor); };
+    e.edit.Text().SetCursorToIndex(3);
+    SendEvent(e.edit, Preedit(QStringLiteral("xy")));
+    EXPECT_EQ(bytes(), "ab\txy\xec" "cd");
+    EXPECT_FALSE(cursorInside());
+    SendEvent(e.edit, Preedit(QString()));
+    EXPECT_EQ(bytes(), "ab\t\xec" "cd");
+    EXPECT_EQ(e.edit.Core().CursorIndex(), 3);
+    SendEvent(e.edit, Preedit(QStringLiteral("xy")));
+    SendEvent(e.edit, Commit(QStringLiteral("xy")));
+    EXPECT_EQ(bytes(), "ab\tx\xfd" "cd");
+    EXPECT_EQ(e.edit.Core().CursorIndex(), 5);
 }

@@ -255,3 +255,22 @@ TEST(EditorRtfPaste, ARubysLettersTakeTheRoomTheyAreDrawnIn) {
     EXPECT_GT(inkEnd, 0);
     EXPECT_LE(inkEnd, caret.left() + 1) << "the caret stands before the ink of the last letter";
 }
+
+// Bytes that spell no letter (U+FFFD: 0x80 and 0xA0 alone in Shift-JIS)
+// differ all the same: RTF of one pasted over the other makes an undo step
+// of its own, which Ctrl+Z takes back alone, not the letter typed before it.
+TEST(EditorRtfPaste, APasteOfABytesOfNoLetterOverAnotherIsAStepOfItsOwn) {
+    TShownEditor e;
+    e.edit.Core().SetTextLoadFormat("RTF");
+    e.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 MS Mincho;}}\\f1 ab\\'80cd}");
+    const auto bytes = [&e] { return TRtRTFText::ParagraphString(e.edit.Text().FirstPar()); };
+    e.Key(Qt::Key_End, Qt::ControlModifier);
+    e.Key(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    e.edit.Text().SetSelection(2, 1);
+    PasteWithCtrlV(e, "{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset128 MS Mincho;}}\\f1 \\'a0}");
+    ASSERT_EQ(bytes(), "ab\xa0" "cdx");
+    e.edit.Core().Undo();
+    EXPECT_EQ(bytes(), "ab\x80" "cdx");
+    e.edit.Core().Undo();
+    EXPECT_EQ(bytes(), "ab\x80" "cd");
+}

@@ -206,3 +206,81 @@ TEST(FindDialog, ReplaceGoesOnBehindAReplacementThatMatchesAgain) {
         EXPECT_EQ(e.Plain(), c.afterEachPress.back());
     }
 }
+
+// A Vietnamese word read from RTF keeps its letters as a letter and a tone
+// mark (Windows-1258): the dialogs find it with every option, the find text
+// precomposed or decomposed, and replace it once and all. Bytes: "Tiếng"
+// 0-5, "Việt" 7-11, "tiếng" 14-19, "TIẾNG" 21-26.
+TEST(FindDialog, FindsAndReplacesVietnameseWordsWithEveryOption) {
+    TDialogEditor e;
+    e.edit.SetText(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset163 Arial;}}\\f1 Ti\\'ea\\'ecng Vi\\'ea\\'f2t, "
+        "ti\\'ea\\'ecng TI\\'ca\\'ecNG\\par}");
+    const auto letters = [&e] {
+        e.edit.Core().SelectAll();
+        return e.edit.Core().CopyToMime()->text().trimmed().toStdString();
+    };
+    ASSERT_EQ(letters(), "Tiếng Việt, tiếng TIẾNG");
+    struct TCase {
+        const char* find;
+        uint32_t options;
+        int32_t position;  // -1: not found
+        const char* selected;
+    } const cases[] = {
+        {"Tiếng", frDown, 0, "Tiếng"},
+        {"Tie\u0302\u0301ng", frDown, 0, "Tiếng"},
+        {"tiếng", frDown | frMatchCase, 14, "tiếng"},
+        {"TIE\u0302\u0301NG", frDown | frMatchCase | frWholeWord, 21, "TIẾNG"},
+        {"Việt", frDown | frWholeWord, 7, "Việt"},
+        {"Tiếng", 0, 21, "TIẾNG"},
+        {"Tiếng", frMatchCase, 0, "Tiếng"},
+        {"tie\u0302\u0301ng", frWholeWord, 21, "TIẾNG"},
+        {"iến", frDown | frWholeWord, -1, ""},
+        {"Tiêng", frDown, -1, ""},
+        {"Tiêng", 0, -1, ""},
+    };
+    TRtFindDialog find;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.find) + ((c.options & frDown) ? ", down" : ", up"));
+        e.Prepare(find, c.find, c.options);
+        e.edit.Text().SetSelection(0, 0);
+        e.edit.Text().SetCursorToIndex((c.options & frDown) ? 0 : 27);
+        const int32_t missed = e.notFound;
+        ASSERT_EQ(find.FindNext(), c.position >= 0);
+        if (c.position < 0) {
+            EXPECT_EQ(e.notFound, missed + 1);
+            continue;
+        }
+        EXPECT_EQ(e.edit.Core().Finder().FoundPosition(), c.position);
+        EXPECT_EQ(e.edit.Core().CopyToMime()->text().trimmed().toStdString(), c.selected);
+    }
+
+    TRtReplaceDialog replace;
+    e.Prepare(replace, "tie\u0302\u0301ng", frDown);
+    replace.SetReplaceText(QStringLiteral("Chữ"));
+    e.edit.Text().SetCursorToIndex(0);
+    ASSERT_TRUE(replace.ReplaceNext());
+    EXPECT_EQ(letters(), "Chữ Việt, tiếng TIẾNG");
+    e.edit.Text().SetCursorToIndex(0);
+    EXPECT_EQ(replace.ReplaceAll(), 2);
+    EXPECT_EQ(letters(), "Chữ Việt, Chữ Chữ");
+    e.edit.Core().Undo();
+    EXPECT_EQ(letters(), "Chữ Việt, tiếng TIẾNG");
+}
+
+// The tail of one Chinese letter and the lead of the next spell another
+// letter (GBK D6 D0 CE C4 "中文", D0 CE "形"): the dialogs find no such hit
+// and replace nothing.
+TEST(FindDialog, FindsNoLetterAcrossTwoDoubleByteLetters) {
+    TDialogEditor e;
+    e.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}}\\f1 \\'d6\\'d0\\'ce\\'c4 ok\\par}");
+    TRtReplaceDialog replace;
+    e.Prepare(replace, "形", frDown);
+    replace.SetReplaceText(QStringLiteral("X"));
+    e.edit.Text().SetCursorToIndex(0);
+    EXPECT_FALSE(replace.FindNext());
+    EXPECT_FALSE(replace.ReplaceNext());
+    EXPECT_EQ(replace.ReplaceAll(), 0);
+    EXPECT_EQ(e.notFound, 3);
+    EXPECT_EQ(TRtRTFText::ParagraphString(e.edit.Text().FirstPar()), "\xd6\xd0\xce\xc4 ok");
+}

@@ -129,6 +129,13 @@ TEST(LettersLeftOut, APasteADropAndAFileReadKeepWhatTheyCanAndSayOnceHowManyThey
         // No code page holds q with a tilde: the letter and the mark (a Vietnamese tone mark) stay.
         {"a letter no code page holds whole", QStringLiteral("q\u0303"), QStringLiteral("q\u0303"), 0},
         {"a mark no code page holds", QStringLiteral("x\u20DD"), QStringLiteral("x"), 1},
+        // Korean as conjoining jamo (file names from macOS): leading consonant, vowel and trailing consonant.
+        {"decomposed Korean", QStringLiteral("\u1112\u1161\u11AB\u1100\u1173\u11AF \u1112\u1161 Datei_\u1112\u1161\u11AB.txt"),
+         QStringLiteral("한글 하 Datei_한.txt"), 0},
+        // Jamo that spell no syllable with their neighbours: the letters of the same sound the code page holds.
+        {"Korean jamo alone", QStringLiteral("\u1112 \u1161\u11AB x\u11AF \u1112\u1100\u1173"),
+         QStringLiteral("ㅎ ㅏㄴ xㄹ ㅎ그"), 0},
+        {"an old jamo no code page holds", QStringLiteral("\u1113\u1161"), QStringLiteral("ㅏ"), 1},
     };
     QTemporaryDir dir;
     using TRoad = std::function<void(TRichTextShown&, const QString&)>;
@@ -168,17 +175,24 @@ TEST(LettersLeftOut, APasteADropAndAFileReadKeepWhatTheyCanAndSayOnceHowManyThey
     }
 }
 
-// Letters typed or committed as a base and its combining marks (an input
-// method's, or a key's text) come in whole too, and so does a composition's.
+// Letters typed or committed as a base and its combining marks, or as
+// Korean jamo (an input method's, a key's text, or a key each), come in whole
+// too, and so does a composition's.
 TEST(LettersLeftOut, DecomposedLettersTypedOrCommittedComeInWhole) {
     const std::pair<QString, QString> texts[] = {
         {QStringLiteral("e\u0302\u0323"), QStringLiteral("ệ")},
         {QStringLiteral("Tie\u0302\u0301ng Vie\u0323\u0302t"), QStringLiteral("Tiếng Việt")},
         {QStringLiteral("Cafe\u0301 U\u0308ber"), QStringLiteral("Café Über")},
+        {QStringLiteral("\u1112\u1161\u11AB\u1100\u1173\u11AF"), QStringLiteral("한글")},
     };
     using TRoad = std::function<void(TRichTextShown&, const QString&)>;
     const std::pair<const char*, TRoad> roads[] = {
         {"a key", SendAsAKey},
+        // A code a key: each mark or jamo joins the letter typed before it.
+        {"a key each code",
+         [](TRichTextShown& e, const QString& text) {
+             for (const QChar code : text) SendAsAKey(e, QString(code));
+         }},
         {"a commit", SendAsACommit},
         {"a composition",
          [](TRichTextShown& e, const QString& text) {

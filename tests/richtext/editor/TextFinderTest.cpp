@@ -4,6 +4,8 @@
 
 #include "richtext/editor/RtTextFinder.h"
 
+#include <QtCore/QMimeData>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -179,4 +181,97 @@ TEST(TextFinder, CallersStepThroughWordsAndSelectThem) {
     EXPECT_FALSE(core.FoundFlag());
     EXPECT_FALSE(core.SelectFoundText());
     EXPECT_EQ(core.PrepareFinder(), "Gute");
+}
+
+// A match starts and ends where letters do as the text reads them: in a
+// double-byte code page the second byte of one letter and the first of the
+// next spell another letter, which is no hit, and Replace All leaves both
+// letters whole. Each text is two letters and " ok".
+TEST(TextFinder, AMatchStartsAndEndsWhereDoubleByteLettersDo) {
+    struct TCase {
+        const char* name;
+        const char* rtf;
+        const char16_t* across;  // the letter the middle two bytes spell
+        const char16_t* second;  // the second letter
+        const char* bytes;       // the text's bytes
+    } const cases[] = {
+        {"Chinese GBK", "\\fcharset134 SimSun;}}\\f1 \\'d6\\'d0\\'ce\\'c4 ok\\par}", u"\u5F62", u"\u6587", "\xd6\xd0\xce\xc4 ok"},
+        {"Japanese", "\\fcharset128 MS Mincho;}}\\f1 \\'93\\'fa\\'96\\'7b ok\\par}", u"\u5759", u"\u672C", "\x93\xfa\x96\x7b ok"},
+        {"Korean", "\\fcharset129 Batang;}}\\f1 \\'c7\\'d1\\'b1\\'b9 ok\\par}", u"\u7578", u"\uAD6D", "\xc7\xd1\xb1\xb9 ok"},
+        // The middle two bytes spell the second letter itself.
+        {"Chinese Big5", "\\fcharset136 MingLiU;}}\\f1 \\'a5\\'a4\\'a4\\'a4 ok\\par}", u"\u4E2D", u"\u4E2D", "\xa5\xa4\xa4\xa4 ok"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFinderEditor e((std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1") + c.rtf).c_str());
+        TRtTextFinder& f = e.Finder();
+        f.SetPosition(0);
+        ASSERT_TRUE(f.FindForward(std::u16string_view(c.second)));
+        EXPECT_EQ(f.FoundPosition(), 2);
+        EXPECT_EQ(f.FoundLength(), 2);
+        f.SetPosition(7);
+        ASSERT_TRUE(f.FindBackward(std::u16string_view(c.second)));
+        EXPECT_EQ(f.FoundPosition(), 2);
+        if (std::u16string_view(c.across) != c.second) {
+            f.SetPosition(0);
+            EXPECT_FALSE(f.FindForward(std::u16string_view(c.across)));
+            EXPECT_EQ(e.edit.Core().ReplaceAllText(std::u16string_view(c.across), u"X", false), 0);
+        }
+        EXPECT_EQ(TRtRTFText::ParagraphString(e.edit.Text().FirstPar()), c.bytes);
+    }
+}
+
+// A Vietnamese letter kept as its letter and tone mark (Windows-1258: ế as
+// ê and the acute) is one letter, read from RTF or typed: a word finds
+// whether the find text gives the letter precomposed or decomposed, in
+// either case, as a whole word too, forwards and backwards; the word with
+// the letter without its mark is no hit; Replace All replaces each hit
+// whole. Bytes: "Ti" ê ´ "ng Vi" ê . "t, TI" Ê ´ "NG".
+TEST(TextFinder, AVietnameseLetterAndItsToneMarkAreOneLetter) {
+    const std::string read =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset163 Arial;}}\\f1 Ti\\'ea\\'ecng Vi\\'ea\\'f2t, TI\\'ca\\'ecNG\\par}";
+    struct TCase {
+        const char16_t* pattern;
+        bool matchCase, wholeWord, backward;
+        int32_t position;  // -1: no hit
+        int32_t length;
+    } const cases[] = {
+        {u"Ti\u1EBFng", false, false, false, 0, 6},
+        {u"Tie\u0302\u0301ng", false, false, false, 0, 6},
+        {u"TI\u1EBENG", false, false, false, 0, 6},
+        {u"TI\u1EBENG", true, false, false, 14, 6},
+        {u"TIE\u0302\u0301NG", true, false, false, 14, 6},
+        {u"ti\u1EBFng", true, false, false, -1, 0},
+        {u"Ti\u00EAng", false, false, false, -1, 0},
+        {u"Vi\u1EC7t", false, true, false, 7, 5},
+        {u"Vie\u0323\u0302t", false, true, false, 7, 5},
+        {u"i\u1EC7", false, true, false, -1, 0},
+        {u"i\u1EC7", false, false, false, 8, 3},
+        {u"ti\u1EBFng", false, false, true, 14, 6},
+        {u"\u1EBF", false, false, true, 16, 2},
+    };
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "read");
+        TFinderEditor e(typed ? "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 \\par}" : read.c_str());
+        if (typed) {
+            e.edit.Text().SetCursorToIndex(0);
+            e.edit.Core().TypeText(u"Ti\u1EBFng Vi\u1EC7t, TI\u1EBENG");
+        }
+        ASSERT_EQ(TRtRTFText::ParagraphString(e.edit.Text().FirstPar()), "Ti\xea\xecng Vi\xea\xf2t, TI\xca\xecNG");
+        TRtTextFinder& f = e.Finder();
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(QString::fromStdU16String(c.pattern).toStdString() + (c.backward ? " backwards" : ""));
+            f.MatchCase = c.matchCase;
+            f.WholeWord = c.wholeWord;
+            f.SetPosition(c.backward ? 20 : 0);
+            const std::u16string_view pattern(c.pattern);
+            ASSERT_EQ(c.backward ? f.FindBackward(pattern) : f.FindForward(pattern), c.position >= 0);
+            EXPECT_EQ(f.FoundPosition(), std::max(c.position, 0));
+            EXPECT_EQ(f.FoundLength(), c.length);
+        }
+        f.MatchCase = f.WholeWord = false;
+        EXPECT_EQ(e.edit.Core().ReplaceAllText(u"tie\u0302\u0301ng", u"Ch\u1EEF", false), 2);
+        e.edit.Core().SelectAll();
+        EXPECT_EQ(e.edit.Core().CopyToMime()->text().trimmed().toStdString(), "Chữ Việt, Chữ");
+    }
 }
