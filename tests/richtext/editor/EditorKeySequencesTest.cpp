@@ -46,7 +46,10 @@ struct TDo {
         DropAtCursor,     // `text` of another program dragged to the cursor and dropped there
         ComposeAndMark,   // a composition, then `text` as a key (`length` 0, the composition taken back after it)
                           // or as a commit that ends the composition
-        DoubleClick
+        DoubleClick,
+        ShiftClick,       // a Shift+click on the left half of letter `from` (counted as for a double click)
+        SelectLines       // Shift+Up `from` times, then Shift+Home (`length` 0), or Shift+Down, then Shift+End;
+                          // where no paragraph wraps, to a paragraph's start or end whatever the letters' widths
     } kind = Letters;
     QString text;
     int key = 0;
@@ -75,6 +78,10 @@ struct TDo {
         case DoubleClick:
             return std::string("a double click on the ") + (length ? "right" : "left") + " half of letter " +
                    std::to_string(from);
+        case ShiftClick: return "a Shift+click on letter " + std::to_string(from);
+        case SelectLines:
+            return std::string(length ? "Shift+Down " : "Shift+Up ") + std::to_string(from) + " times, then " +
+                   (length ? "Shift+End" : "Shift+Home");
         }
         return {};
     }
@@ -89,6 +96,8 @@ TDo Undo() { return {TDo::Undo}; }
 TDo Redo() { return {TDo::Redo}; }
 TDo DropCopyAt(int place) { return {TDo::Drop, {}, 0, {}, place}; }
 TDo DoubleClickOn(int letter, bool rightHalf) { return {TDo::DoubleClick, {}, 0, {}, letter, rightHalf ? 1 : 0}; }
+TDo ShiftClickOn(int letter) { return {TDo::ShiftClick, {}, 0, {}, letter}; }
+TDo SelectLines(int times, bool down) { return {TDo::SelectLines, {}, 0, {}, times, down ? 1 : 0}; }
 
 const TDo kReturn = Press(Qt::Key_Return);
 
@@ -202,6 +211,14 @@ void DoubleClickAt(QWidget& viewport, QPoint at) {
     }
 }
 
+void ShiftClickAt(QWidget& viewport, QPoint at) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton, held, Qt::ShiftModifier);
+        QApplication::sendEvent(&viewport, &event);
+    }
+}
+
 // The editor and Qt's text editor side by side, each given every step.
 class TBoth {
 public:
@@ -285,6 +302,16 @@ public:
                 DoubleClickAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0));
             }
             break;
+        case TDo::ShiftClick:
+            if (const int unit = UnitOfLetter(Ours().text, d.from); unit >= 0) {
+                ShiftClickAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, false));
+            }
+            break;
+        case TDo::SelectLines:
+            if (Wrapped()) break;
+            for (int i = 0; i < d.from; ++i) editor.Key(d.length ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+            editor.Key(d.length ? Qt::Key_End : Qt::Key_Home, Qt::ShiftModifier);
+            break;
         }
     }
     // The selection, where it lies in the first line, dragged onto its own
@@ -345,7 +372,27 @@ public:
                 DoubleClickAt(*reference.viewport(), PointOnLetter(reference, unit, d.length != 0));
             }
             break;
+        case TDo::ShiftClick:
+            if (const int unit = UnitOfLetter(Theirs().text, d.from); unit >= 0) {
+                ShiftClickAt(*reference.viewport(), PointOnLetter(reference, unit, false));
+            }
+            break;
+        case TDo::SelectLines:
+            if (Wrapped()) break;
+            for (int i = 0; i < d.from; ++i) SendKey(reference, d.length ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+            SendKey(reference, d.length ? Qt::Key_End : Qt::Key_Home, Qt::ShiftModifier);
+            break;
         }
+    }
+    // Whether a paragraph of either editor takes more than one line (the
+    // places Shift+Up and Shift+Down reach then hang on the letters' widths).
+    bool Wrapped() {
+        const QTextDocument& document = *reference.document();
+        if (document.lineCount() != document.blockCount()) return true;
+        for (const TParagraph* p = editor.edit.Text().FirstPar(); p; p = p->next) {
+            if (p->firstLine && p->firstLine->next) return true;
+        }
+        return false;
     }
 
     int ReferenceSteps() const { return reference.document()->availableUndoSteps(); }
@@ -787,7 +834,7 @@ bool DeletedPastTheNextWord(QTextEdit& reference, const TDo& d) {
 }
 
 bool MovesOnly(const TDo& d) {
-    if (d.kind == TDo::DoubleClick) return true;
+    if (d.kind == TDo::DoubleClick || d.kind == TDo::ShiftClick || d.kind == TDo::SelectLines) return true;
     if (d.kind != TDo::Key) return false;
     switch (d.key) {
     case Qt::Key_Left:
@@ -876,7 +923,7 @@ std::string Difference(const std::vector<TDo>& steps) {
         }
         const bool undone = (d.kind == TDo::Undo && couldUndo) || (d.kind == TDo::Redo && couldRedo);
         // (A double click in a text without letters clicks nowhere.)
-        const bool clicked = d.kind != TDo::DoubleClick || UnitOfLetter(before.text, d.from) >= 0;
+        const bool clicked = (d.kind != TDo::DoubleClick && d.kind != TDo::ShiftClick) || UnitOfLetter(before.text, d.from) >= 0;
         if ((MovesOnly(d) && clicked) || undone) both.reference.document()->setModified(false);
         if (d.kind == TDo::Undo && both.Theirs() != excused(both.Theirs())) {
             QTextCursor c = both.reference.textCursor();
@@ -1155,21 +1202,67 @@ TDo RandomWordStep(std::mt19937& random) {
     return keys[below(int(std::size(keys)))];
 }
 
-void RandomWordKeys() {
-    constexpr int kSteps = 30;
+// Seeds 1 to `count` (or those the variable `chosen` names) of `length`
+// steps each from `step`, each held to Qt's editor.
+void RandomSequences(TDo (*step)(std::mt19937&), int length, uint32_t count, const char* chosen) {
     std::vector<uint32_t> seeds;
-    for (uint32_t seed = 1; seed <= 24; ++seed) seeds.push_back(seed);
-    if (const char* chosen = std::getenv("ZORBIT_WORD_KEY_SEEDS")) seeds = SeedsNamed(chosen);
+    for (uint32_t seed = 1; seed <= count; ++seed) seeds.push_back(seed);
+    if (const char* named = std::getenv(chosen)) seeds = SeedsNamed(named);
     for (const uint32_t seed : seeds) {
         std::mt19937 random(seed);
         std::vector<TDo> steps;
-        for (int i = 0; i < kSteps; ++i) steps.push_back(RandomWordStep(random));
+        for (int i = 0; i < length; ++i) steps.push_back(step(random));
         const std::string difference = Difference(steps);
         EXPECT_EQ(difference, "") << "seed " << seed << ": " << Listed(steps);
     }
 }
+
+void RandomWordKeys() { RandomSequences(RandomWordStep, 30, 24, "ZORBIT_WORD_KEY_SEEDS"); }
 }  // namespace editor_key_sequences
 
 TEST(EditorKeySequences, RandomWordKeysAndDoubleClicksEndAsInQtsEditor) {
     editor_key_sequences::RandomWordKeys();
+}
+
+// Random sequences of letters of several scripts and Returns among which
+// selections are made upwards (Shift+Up, then Shift+Home), downwards
+// (Shift+Down, then Shift+End), by Ctrl+Shift+Left and Ctrl+Shift+Home and
+// by Shift+clicks, and taken away by Delete, Backspace, Ctrl+X, Ctrl+Delete
+// and Ctrl+Backspace, with undo and redo: the editor's text, cursor and
+// anchor are Qt's editor's after every step, and undo takes the text back in
+// its steps.
+namespace editor_key_sequences {
+TDo RandomSelectionStep(std::mt19937& random) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    static const TDo deletions[] = {Press(Qt::Key_Delete), Press(Qt::Key_Backspace), Press(Qt::Key_X, Qt::ControlModifier),
+                                    Press(Qt::Key_Delete, Qt::ControlModifier),
+                                    Press(Qt::Key_Backspace, Qt::ControlModifier)};
+    const int kind = below(16);
+    if (kind < 4) {
+        QString letters;
+        for (int i = 1 + below(6); i > 0; --i) letters += kLetters[below(int(kLetters.size()))];
+        return Type(letters);
+    }
+    if (kind < 6) return kReturn;
+    if (kind < 7) return below(3) == 0 ? Redo() : Undo();
+    if (kind < 9) return ShiftClickOn(below(64));
+    if (kind < 11) return SelectLines(1 + below(3), below(3) == 0);
+    if (kind < 12) return Press(below(3) ? Qt::Key_Left : Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+    return deletions[below(int(std::size(deletions)))];
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, RandomSelectionsMadeEveryWayAndTakenEveryWayEndAsInQtsEditor) {
+    using namespace editor_key_sequences;
+    RandomSequences(RandomSelectionStep, 30, 16, "ZORBIT_SELECTION_KEY_SEEDS");
+}
+
+// In an empty text a Shift key moves nothing; letters typed after it, then
+// a Shift+click, select from the click to the cursor as in Qt's editor, not
+// from where the text was empty.
+TEST(EditorKeySequences, AShiftClickAfterAShiftKeyInAnEmptyTextExtendsFromTheCursor) {
+    using namespace editor_key_sequences;
+    for (const int key : {Qt::Key_Home, Qt::Key_Up, Qt::Key_Left}) {
+        EXPECT_EQ(Difference({Shift(key), Type(QStringLiteral("xyzw")), ShiftClickOn(1)}), "") << "key " << key;
+    }
 }
