@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -109,3 +110,31 @@ TEST_P(SelectionDeletionWays, BeforeEveryWayOfTakingTheSelectionWrapAsAWholeLayo
 }
 
 INSTANTIATE_TEST_SUITE_P(SelectionDeletion, SelectionDeletionWays, testing::Range(0, int(kSelectionWays) + 1));
+
+// Random places of the six paragraphs, in the window of the first text and
+// in a smaller one, each a selection made a random way over one to four
+// lines or words (a Shift+click at a random point from four lines above the
+// cursor's to four below) and taken away a random way, then undone: every
+// step as a whole layout, a whole paint and a fresh editor give.
+TEST(SelectionDeletion, RandomSelectionsMadeAndTakenEveryWayWrapAsAWholeLayout) {
+    constexpr int kRounds = 12;
+    for (const uint32_t seed : {1u, 2u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        TEditorOn on("six-plain-paragraphs-of-words.rtf", seed % 2 ? QSize(1000, 700) : QSize(600, 400));
+        for (int round = 0; round < kRounds; ++round) {
+            const int32_t at = int32_t(random() % uint32_t(on.edits.Length()));
+            const auto way = TSelectionWay(random() % kSelectionWays);
+            const auto taking = TSelectionTaking(random() % kSelectionTakings);
+            const int32_t times = 1 + int32_t(random() % 4);
+            const int32_t lines = int32_t(random() % 9) - 4;
+            const int32_t x = int32_t(random() % uint32_t(on.e.edit.viewport()->width()));
+            SCOPED_TRACE("round " + std::to_string(round) + ": letter " + std::to_string(at) + ", way " +
+                         std::to_string(way) + " " + std::to_string(times) + " times, taken by " + std::to_string(taking));
+            on.checks.Step(on.edits, {S::CursorTo, on.At(at)}, false);
+            const QPoint point = on.LineStartAbove(lines) + QPoint(x, 0);
+            EXPECT_EQ(on.Steps(SelectionTakenSteps(way, times, taking, point)), "");
+            if (on.e.edit.Text().GetUndoStack().CanUndo()) EXPECT_EQ(on.checks.Step(on.edits, {S::Undo}, false), "");
+        }
+    }
+}
