@@ -769,6 +769,13 @@ const QString kLetters = QStringLiteral("abc xyzệốưạ αβγ жук 中文
 // Words an input method commits.
 const QString kWords[] = {QStringLiteral("你好"), QStringLiteral("Việt"), QStringLiteral("한"), QStringLiteral("ωφ"), "x"};
 
+// One to `most` letters of kLetters.
+QString RandomLetters(std::mt19937& random, int most) {
+    QString letters;
+    for (int i = 1 + int(random() % uint32_t(most)); i > 0; --i) letters += kLetters[int(random() % uint32_t(kLetters.size()))];
+    return letters;
+}
+
 // A random step: letters, the keys that move and select, Return, Backspace,
 // Delete, cut, a paste, an input method's commit (over letters around the
 // cursor too), undo and redo.
@@ -782,11 +789,7 @@ TDo RandomStep(std::mt19937& random) {
         Press(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier), Press(Qt::Key_X, Qt::ControlModifier),
         Press(Qt::Key_A, Qt::ControlModifier)};
     const int kind = below(20);
-    if (kind < 6) {
-        QString letters;
-        for (int i = 1 + below(3); i > 0; --i) letters += kLetters[below(int(kLetters.size()))];
-        return Type(letters);
-    }
+    if (kind < 6) return Type(RandomLetters(random, 3));
     if (kind < 8) return below(3) == 0 ? Redo() : Undo();
     if (kind == 8) {
         QString text;
@@ -1191,11 +1194,7 @@ TDo RandomWordStep(std::mt19937& random) {
         Press(Qt::Key_Right), Press(Qt::Key_Home), Press(Qt::Key_End), kReturn,
         Press(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier), Press(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier)};
     const int kind = below(16);
-    if (kind < 4) {
-        QString letters;
-        for (int i = 1 + below(4); i > 0; --i) letters += kLetters[below(int(kLetters.size()))];
-        return Type(letters);
-    }
+    if (kind < 4) return Type(RandomLetters(random, 4));
     if (kind < 6) return Press(kind == 4 ? Qt::Key_Backspace : Qt::Key_Delete, Qt::ControlModifier);
     if (kind < 8) return DoubleClickOn(below(64), below(2) != 0);
     if (kind == 8) return below(3) == 0 ? Redo() : Undo();
@@ -1238,11 +1237,7 @@ TDo RandomSelectionStep(std::mt19937& random) {
                                     Press(Qt::Key_Delete, Qt::ControlModifier),
                                     Press(Qt::Key_Backspace, Qt::ControlModifier)};
     const int kind = below(16);
-    if (kind < 4) {
-        QString letters;
-        for (int i = 1 + below(6); i > 0; --i) letters += kLetters[below(int(kLetters.size()))];
-        return Type(letters);
-    }
+    if (kind < 4) return Type(RandomLetters(random, 6));
     if (kind < 6) return kReturn;
     if (kind < 7) return below(3) == 0 ? Redo() : Undo();
     if (kind < 9) return ShiftClickOn(below(64));
