@@ -621,7 +621,7 @@ void TRtEditorCore::TakeOutPreedit() {
         t.DeleteRange(par, par, to.offset, from.offset, to.line, from.line);
         t.Cursor = TView::PositionAt(par, laid->at);
         par->MarkChanged();
-        t.RelayoutAfterTakingOut(laid->at);
+        t.RelayoutAfterTakingOut(laid->at, to.line);
         if (selection) {
             selection->Follow(par, laid->at, -length);
             SelectAgain(t, *selection);

@@ -278,7 +278,11 @@ void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick
     }
     if (CaretDisabled) return;
     extendSelection_ = shift;
-    if (shift && !t.HasSelection()) t.UpdateSelection(t.Cursor.par, t.Cursor.line, false, 0, t.Cursor.offset);
+    // A Shift+click extends from the cursor where nothing is selected: also
+    // where a Shift key that moved nothing (in an empty text) left the
+    // selection's two ends at one place, which letters typed since passed.
+    const bool selected = t.HasSelection() && !(t.SelStart == t.SelEnd && !t.SelectedObjectRef);
+    if (shift && !selected) t.UpdateSelection(t.Cursor.par, t.Cursor.line, false, 0, t.Cursor.offset);
     selecting_ = true;
     scrollAtPress_ = scrollAfterClick_ = t.VertScroll;
     PlacePoint(x, y, extendSelection_);

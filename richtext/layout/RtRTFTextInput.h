@@ -94,8 +94,9 @@ public:
     // Letters the model took out of the cursor's paragraph at the cursor,
     // `editedAt` bytes into it (nothing laid out yet): the paragraph is
     // wrapped again from there as after Delete, its lines far below the view
-    // waiting, and laid out and painted as after an edit.
-    void RelayoutAfterTakingOut(int32_t editedAt);
+    // waiting, and laid out and painted as after an edit. `rangeEnd` is the
+    // piece that held the end of the letters taken out (none: the cursor's).
+    void RelayoutAfterTakingOut(int32_t editedAt, const TLine* rangeEnd = nullptr);
     // Off only in a test that compares both ways: a deletion within one
     // paragraph wraps all of it, not from the deletion's place on.
     bool DeletionWrapsFromItsPlace = true;
@@ -311,9 +312,10 @@ private:
     void RecoverFromFailure(const char* what);
     void EmptyCoveredParagraphs(const TRtPosition& first, const TRtPosition& last);
     // After a deletion: the cursor's paragraph is laid out again, from
-    // `deletedAt` (bytes into it) when the deletion took letters from within
-    // it alone, else whole with those it joined or emptied.
-    void FinishDeletion(int32_t deletedAt = -1);
+    // `deletedAt` (bytes into it, up to the piece `rangeEnd` that held the
+    // deletion's end) when the deletion took letters from within it alone,
+    // else whole with those it joined or emptied.
+    void FinishDeletion(int32_t deletedAt = -1, const TLine* rangeEnd = nullptr);
     TRtPosition CharBefore(const TRtPosition& at) const;
     bool ClosedAt(const TRtPosition& at);
     bool ProtectionRefuses(const TRtPosition& first, const TRtPosition& last);

@@ -113,11 +113,11 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
     } else if (takesMarks) {
         MeasureClusters(first.par, offset - 1, offset, true);
     }
-    FinishDeletion(withinParagraph ? offset : -1);
+    FinishDeletion(withinParagraph ? offset : -1, withinParagraph ? last.line : nullptr);
     return true;
 }
 
-void TRtRTFTextInput::FinishDeletion(int32_t deletedAt) {
+void TRtRTFTextInput::FinishDeletion(int32_t deletedAt, const TLine* rangeEnd) {
     RecheckCursorParagraph(false);
     ClearSelection();
     MarkSelectedLines();
@@ -127,7 +127,7 @@ void TRtRTFTextInput::FinishDeletion(int32_t deletedAt) {
         // The paragraphs the deletion emptied or joined follow the cursor's, marked changed.
         Cursor.par->MarkChanged();
         if (deletedAt >= 0 && DeletionWrapsFromItsPlace) {
-            RelayoutAfterTakingOut(deletedAt);
+            RelayoutAfterTakingOut(deletedAt, rangeEnd);
         } else {
             RelayoutAfterEdit(Cursor.par);
         }

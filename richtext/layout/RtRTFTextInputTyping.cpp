@@ -512,7 +512,7 @@ bool TRtRTFTextInput::DeleteChars(int32_t count) {
     return changed;
 }
 
-void TRtRTFTextInput::RelayoutAfterTakingOut(int32_t editedAt) {
+void TRtRTFTextInput::RelayoutAfterTakingOut(int32_t editedAt, const TLine* rangeEnd) {
     TParagraph* par = Cursor.par;
     if (!par || !Cursor.line || NoCanvas()) return;
     if (!LaysOutTypedParAlone(par)) {
@@ -522,11 +522,16 @@ void TRtRTFTextInput::RelayoutAfterTakingOut(int32_t editedAt) {
     if (wrapWaitPar_ && wrapWaitPar_ != par) SettleWaitingWrap();
     const TParPlace edited = TParPlace{Cursor.line, uint32_t(std::max(Cursor.offset, 0))}.Holding();
     Cursor = {par, edited.line, int32_t(std::min(edited.index, edited.line->Length()))};
+    // The old lines are kept only after every piece the letters went from: a
+    // range over several lines empties those between and cuts the piece of
+    // its end short in front, whose old end no longer follows from its
+    // letters, however far down from the cursor's piece it lies.
+    const TLine* changed = rangeEnd ? rangeEnd : Cursor.line;
     uint8_t change = 0;
     {
         shownLines_.clear();
         TRestore<bool> noting(notingShownLines_, true);
-        WrapParagraph(par, true, change, edited, Cursor.line, WrapHorizon());
+        WrapParagraph(par, true, change, edited, changed, WrapHorizon());
     }
     const TLine* holding = Cursor.par == par && Cursor.line ? TParPlace{Cursor.line, uint32_t(Cursor.offset)}.Holding().line : nullptr;
     RelayoutAfterEdit(par, editedAt, true, holding);

@@ -292,11 +292,12 @@ public:
     bool WrapLetterRuns = true;
     // Change code: 0 nothing, 1 new content, 2 a later line's height, 3 the paragraph's or first line's height.
     // After a key that changed the paragraph at the place `edit` (in an old
-    // piece) with the cursor in the old piece `edited` or the one after it,
-    // only the lines from the one before the key's are wrapped, up to where
-    // the old ones go on, or, past the key's pieces, to the first line below
-    // layout y `horizon`: the pieces after it wait for their wrap
-    // (SettleWaitingWrap). Returns how much higher the paragraph became.
+    // piece) and no piece after the old piece `edited` and the one after it
+    // (the cursor's after a key), only the lines from the one before the
+    // key's are wrapped, up to where the old ones go on, or, past the key's
+    // pieces, to the first line below layout y `horizon`: the pieces after
+    // it wait for their wrap (SettleWaitingWrap). Returns how much higher
+    // the paragraph became.
     int32_t WrapParagraph(TParagraph* par, bool compare, uint8_t& change, TParPlace edit = {},
                           const TLine* edited = nullptr, int32_t horizon = INT32_MAX);
     void RewrapPar(TParagraph* par);

@@ -113,11 +113,12 @@ class TRtWrapper {
 public:
     TRtWrapper(TRtRTFTextPaint& text, TParagraph* par) : t_(text), par_(par) {}
     // A key changed the paragraph at the place `edit` (in the old piece that
-    // holds it), and the cursor stands in the old piece `edited` (or in the
-    // one after it): the run wraps from the line before the one that holds
-    // the place, and keeps the old lines from the first one after those two
-    // pieces that a new line starts at. Past those pieces, the lines from
-    // the first below layout y `horizon` wait.
+    // holds it), and no old piece after `edited` and the one after it (where
+    // the cursor stands after a key; the last a range taken out reached):
+    // the run wraps from the line before the one that holds the place, and
+    // keeps the old lines from the first one after those two pieces that a
+    // new line starts at. Past those pieces, the lines from the first below
+    // layout y `horizon` wait.
     void AfterKey(TParPlace edit, const TLine* edited, int32_t horizon) {
         edit_ = edit;
         edited_ = edited;

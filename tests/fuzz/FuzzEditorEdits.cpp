@@ -21,7 +21,12 @@
 // Shift for a key or a click, a command switched off, a drag that takes the
 // selection along (dropped at its end, copied when the byte after its point
 // is odd), an undo or redo repeated, a paste offered as "text/rtf", Ctrl
-// for Backspace and Delete, a commit around the cursor of nothing; with
+// for Backspace and Delete, a selection made from a place (upwards,
+// downwards, by Ctrl+Shift and the arrows or a Shift+click: the byte after
+// the place, bits 0-2 the way of TSelectionWay, a point for a Shift+click
+// after it; bits 6-7 the lines or words) and taken away (bits 3-5, the way
+// of TSelectionTaking) in place of a selection made back, a commit around
+// the cursor of nothing; with
 // content of every kind or added content, bits 6 and 7 both set make bits
 // 0-4 a kind of TOtherKind: a zoom step, a zoom set, the window resized, a
 // field inserted, RTF of another program pasted, letters of other scripts
@@ -553,10 +558,24 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, const TSetup& s
             step.count = int32_t(count * count / 16 + 1);
             break;
         }
-        case kSelectBack:
+        case kSelectBack: {
             step.at = place();
-            step.count = int32_t(next() % 64 + 1);
-            break;
+            if (!shift) {
+                step.count = int32_t(next() % 64 + 1);
+                break;
+            }
+            // A selection made one of the ways from the place, then taken away one of the ways.
+            const uint32_t how = next();
+            const auto way = TSelectionWay(how % kSelectionWays);
+            TEditStep click;
+            if (way == kShiftClick) point(click);
+            steps.push_back({TEditStep::CursorTo, step.at});
+            for (const TEditStep& made : SelectionTakenSteps(way, int32_t(how / 64 + 1), TSelectionTaking(how / 8 % 8),
+                                                               {click.x, click.y})) {
+                steps.push_back(made);
+            }
+            continue;
+        }
         case kType: step.count = int32_t(next() % 64 + 1); break;
         // Sizes from 1 to 255 points with content of every kind.
         case kFontSize: step.count = setup.everyKind ? int32_t(1 + next() % 255) : int32_t(6 + next() % 40); break;

@@ -720,8 +720,8 @@ private:
     };
     TCursorPlace CursorPlaceBefore(const TEditStep& step) const {
         const TEditStep::Kind kind = step.kind;
-        const bool moves = kind == TEditStep::Move || kind == TEditStep::Extend || kind == TEditStep::Click ||
-                           kind == TEditStep::DoubleClick;
+        const bool moves = kind == TEditStep::Move || kind == TEditStep::Extend || kind == TEditStep::CtrlExtend ||
+                           kind == TEditStep::Click || kind == TEditStep::DoubleClick;
         TRtEditText& t = edit_.Text();
         if (!moves || !t.Cursor.IsSet() || t.HasSelection() || t.CellsMarked || edit_.Core().Preediting()) return {};
         // Vertical moves from where the last of them left the cursor keep to the column they began at,
@@ -733,7 +733,9 @@ private:
     // Whether the step's keys may move the cursor up or down by lines or a page.
     static bool MayMoveVertically(const TEditStep& step) {
         if (step.kind == TEditStep::SelectBack) return true;
-        if (step.kind != TEditStep::Move && step.kind != TEditStep::Extend) return false;
+        if (step.kind != TEditStep::Move && step.kind != TEditStep::Extend && step.kind != TEditStep::CtrlExtend) {
+            return false;
+        }
         const int key = kMoveKeys[size_t(step.count % 8)];
         return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
     }

@@ -46,6 +46,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 struct TEditStep {
     enum Kind : uint8_t {
@@ -120,6 +121,7 @@ struct TEditStep {
         WordBackspace, // Ctrl+Backspace
         WordDelete,    // Ctrl+Delete
         ShowHidden,    // hidden text shown, or no more
+        CtrlExtend,    // Ctrl+Shift and the key `count` % 8 of kMoveKeys, `count` / 8 + 1 times
         Kinds
     };
     // The paragraph values that the attribute object sets: indents and spacing.
@@ -153,6 +155,66 @@ inline constexpr std::array<int, 8> kMoveKeys{Qt::Key_Left, Qt::Key_Right, Qt::K
 inline TEditStep MoveStep(int key, int32_t times = 1, bool extend = true) {
     const int32_t index = int32_t(std::find(kMoveKeys.begin(), kMoveKeys.end(), key) - kMoveKeys.begin());
     return {extend ? TEditStep::Extend : TEditStep::Move, 0, index + (times - 1) * 8};
+}
+// Ctrl+Shift and `key` (one of kMoveKeys) `times` times.
+inline TEditStep CtrlMoveStep(int key, int32_t times = 1) {
+    TEditStep step = MoveStep(key, times);
+    step.kind = TEditStep::CtrlExtend;
+    return step;
+}
+
+// The ways a selection is made from the cursor before a deletion takes it:
+// upwards by Shift+Up, Ctrl+Shift+Up and Ctrl+Shift+Left to a line's or a
+// word's start, downwards by Shift+Down and Ctrl+Shift+Right, and by a
+// Shift+click either way.
+enum TSelectionWay : uint8_t {
+    kUpThenHome,       // Shift+Up `times` times, then Shift+Home
+    kUpThenWordLeft,   // Shift+Up `times` times, then Ctrl+Shift+Left
+    kCtrlUpThenWords,  // Ctrl+Shift+Up `times` times, then Ctrl+Shift+Left twice
+    kWordsLeft,        // Ctrl+Shift+Left 4 x `times` times
+    kHomeThenDown,     // Home, then Shift+Down `times` times, Shift+End and Ctrl+Shift+Left
+    kDownThenHome,     // Shift+Down `times` times, then Shift+Home
+    kWordsRight,       // Ctrl+Shift+Right 4 x `times` times
+    kShiftClick,       // a Shift+click at the point
+    kSelectionWays
+};
+// What takes the selection away: Delete, Backspace, Ctrl+X, Ctrl+Delete,
+// Ctrl+Backspace, a letter typed over it, plain text pasted over it, an
+// input method's commit over it.
+enum TSelectionTaking : uint8_t {
+    kTakeDelete, kTakeBackspace, kTakeCut, kTakeWordDelete, kTakeWordBackspace, kTakeLetter, kTakePaste, kTakeCommit,
+    kSelectionTakings
+};
+
+// The steps of a selection made `way` (a point of the view for a Shift+click)
+// and taken away by `taking`.
+inline std::vector<TEditStep> SelectionTakenSteps(TSelectionWay way, int32_t times, TSelectionTaking taking,
+                                                  QPoint point = {}) {
+    std::vector<TEditStep> steps;
+    switch (way) {
+    case kUpThenHome: steps = {MoveStep(Qt::Key_Up, times), MoveStep(Qt::Key_Home)}; break;
+    case kUpThenWordLeft: steps = {MoveStep(Qt::Key_Up, times), CtrlMoveStep(Qt::Key_Left)}; break;
+    case kCtrlUpThenWords: steps = {CtrlMoveStep(Qt::Key_Up, times), CtrlMoveStep(Qt::Key_Left, 2)}; break;
+    case kWordsLeft: steps = {CtrlMoveStep(Qt::Key_Left, 4 * times)}; break;
+    case kHomeThenDown:
+        steps = {MoveStep(Qt::Key_Home, 1, false), MoveStep(Qt::Key_Down, times), MoveStep(Qt::Key_End),
+                 CtrlMoveStep(Qt::Key_Left)};
+        break;
+    case kDownThenHome: steps = {MoveStep(Qt::Key_Down, times), MoveStep(Qt::Key_Home)}; break;
+    case kWordsRight: steps = {CtrlMoveStep(Qt::Key_Right, 4 * times)}; break;
+    case kShiftClick: steps = {{TEditStep::Click, 0, 1, point.x(), point.y()}}; break;
+    case kSelectionWays: break;
+    }
+    static constexpr std::array<TEditStep::Kind, kSelectionTakings> kTakings{
+        TEditStep::Delete, TEditStep::Backspace, TEditStep::Cut, TEditStep::WordDelete, TEditStep::WordBackspace,
+        TEditStep::Type, TEditStep::PasteText, TEditStep::Commit};
+    TEditStep take{kTakings[taking]};
+    // A letter; three letters pasted; two Vietnamese letters committed.
+    if (taking == kTakeLetter) take.count = 1;
+    if (taking == kTakePaste) take.count = 3;
+    if (taking == kTakeCommit) take.count = 2;
+    steps.push_back(take);
+    return steps;
 }
 
 // The commands of the editor's tool bars that change the text, its looks or
@@ -269,6 +331,7 @@ public:
         case TEditStep::ScrollKey:
         case TEditStep::SelectAll:
         case TEditStep::Extend:
+        case TEditStep::CtrlExtend:
         case TEditStep::Move:
         case TEditStep::Click:
         case TEditStep::DoubleClick:
@@ -294,7 +357,10 @@ public:
     // change takes it out of view (a change of looks leaves the view where
     // it is).
     bool KeepsCursorInView(const TEditStep& step, bool shownBefore, bool told) const {
-        const bool moves = MovesCursorIntoView(step.kind) && !(step.kind == TEditStep::Tab && tabLeftToWindow_);
+        // Ctrl and the page keys move the view alone.
+        const bool scrolls = step.kind == TEditStep::CtrlExtend && (kMoveKeys[size_t(step.count % 8)] == Qt::Key_PageUp ||
+                                                                    kMoveKeys[size_t(step.count % 8)] == Qt::Key_PageDown);
+        const bool moves = MovesCursorIntoView(step.kind) && !(step.kind == TEditStep::Tab && tabLeftToWindow_) && !scrolls;
         return (FollowsCursor(step.kind) && told) || moves || (Changes(step) && shownBefore);
     }
     static bool MovesCursorIntoView(TEditStep::Kind kind) {
@@ -302,6 +368,7 @@ public:
         case TEditStep::CursorTo:
         case TEditStep::SelectBack:
         case TEditStep::Extend:
+        case TEditStep::CtrlExtend:
         case TEditStep::Move:
         case TEditStep::Click:
         case TEditStep::DoubleClick:
@@ -382,8 +449,11 @@ public:
             for (int32_t i = 0; i < step.count / 16 + 1; ++i) Key(Qt::Key_Left, Qt::ShiftModifier);
             break;
         case TEditStep::Extend:
+        case TEditStep::CtrlExtend:
         case TEditStep::Move: {
-            const Qt::KeyboardModifiers shift = step.kind == TEditStep::Extend ? Qt::ShiftModifier : Qt::NoModifier;
+            const Qt::KeyboardModifiers shift = step.kind == TEditStep::Extend     ? Qt::ShiftModifier
+                                                : step.kind == TEditStep::CtrlExtend ? Qt::ShiftModifier | Qt::ControlModifier
+                                                                                     : Qt::NoModifier;
             for (int32_t i = 0; i < step.count / 8 + 1; ++i) Key(kMoveKeys[size_t(step.count % 8)], shift);
             break;
         }
@@ -721,6 +791,7 @@ private:
         case TEditStep::SelectAll:
         case TEditStep::SelectBack:
         case TEditStep::Extend:
+        case TEditStep::CtrlExtend:
         case TEditStep::Move:
         case TEditStep::TypeWord:
         case TEditStep::PasteRtf:

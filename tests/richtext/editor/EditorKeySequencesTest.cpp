@@ -47,8 +47,11 @@ struct TDo {
         ComposeAndMark,   // a composition, then `text` as a key (`length` 0, the composition taken back after it)
                           // or as a commit that ends the composition
         DoubleClick,
-        Clicks            // `key` clicks (2 or 3) on the left (`length` 0) or right half of the text's
+        Clicks,           // `key` clicks (2 or 3) on the left (`length` 0) or right half of the text's
                           // character `from` (counted among all but paragraph ends, from the start again past the last)
+        ShiftClick,       // a Shift+click on the left half of letter `from` (counted as for a double click)
+        SelectLines       // Shift+Up `from` times, then Shift+Home (`length` 0), or Shift+Down, then Shift+End;
+                          // where no paragraph wraps, to a paragraph's start or end whatever the letters' widths
     } kind = Letters;
     QString text;
     int key = 0;
@@ -82,6 +85,10 @@ struct TDo {
         case Clicks:
             return std::string(key == 3 ? "a triple click" : "a double click") + " on the " + (length ? "right" : "left") +
                    " half of character " + std::to_string(from);
+        case ShiftClick: return "a Shift+click on letter " + std::to_string(from);
+        case SelectLines:
+            return std::string(length ? "Shift+Down " : "Shift+Up ") + std::to_string(from) + " times, then " +
+                   (length ? "Shift+End" : "Shift+Home");
         }
         return {};
     }
@@ -97,6 +104,8 @@ TDo Redo() { return {TDo::Redo}; }
 TDo DropCopyAt(int place) { return {TDo::Drop, {}, 0, {}, place}; }
 TDo DoubleClickOn(int letter, bool rightHalf) { return {TDo::DoubleClick, {}, 0, {}, letter, rightHalf ? 1 : 0}; }
 TDo ClicksOn(int clicks, int character, bool rightHalf) { return {TDo::Clicks, {}, clicks, {}, character, rightHalf ? 1 : 0}; }
+TDo ShiftClickOn(int letter) { return {TDo::ShiftClick, {}, 0, {}, letter}; }
+TDo SelectLines(int times, bool down) { return {TDo::SelectLines, {}, 0, {}, times, down ? 1 : 0}; }
 
 const TDo kReturn = Press(Qt::Key_Return);
 
@@ -232,6 +241,14 @@ void ClicksAt(QWidget& viewport, QPoint at, int clicks) {
     }
 }
 
+void ShiftClickAt(QWidget& viewport, QPoint at) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton, held, Qt::ShiftModifier);
+        QApplication::sendEvent(&viewport, &event);
+    }
+}
+
 // The editor and Qt's text editor side by side, each given every step.
 class TBoth {
 public:
@@ -320,6 +337,16 @@ public:
                 ClicksAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0), d.key);
             }
             break;
+        case TDo::ShiftClick:
+            if (const int unit = UnitOfLetter(Ours().text, d.from); unit >= 0) {
+                ShiftClickAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, false));
+            }
+            break;
+        case TDo::SelectLines:
+            if (Wrapped()) break;
+            for (int i = 0; i < d.from; ++i) editor.Key(d.length ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+            editor.Key(d.length ? Qt::Key_End : Qt::Key_Home, Qt::ShiftModifier);
+            break;
         }
     }
     // Whether the editor holds a selection that lies in the first line.
@@ -397,6 +424,16 @@ public:
                 DoubleClickAt(*reference.viewport(), PointOnLetter(reference, unit, d.length != 0));
             }
             break;
+        case TDo::ShiftClick:
+            if (const int unit = UnitOfLetter(Theirs().text, d.from); unit >= 0) {
+                ShiftClickAt(*reference.viewport(), PointOnLetter(reference, unit, false));
+            }
+            break;
+        case TDo::SelectLines:
+            if (Wrapped()) break;
+            for (int i = 0; i < d.from; ++i) SendKey(reference, d.length ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+            SendKey(reference, d.length ? Qt::Key_End : Qt::Key_Home, Qt::ShiftModifier);
+            break;
         case TDo::Clicks: ClicksOnCharacter(d); break;
         }
     }
@@ -425,6 +462,16 @@ public:
             c.setPosition(unit + 1, QTextCursor::KeepAnchor);
             reference.setTextCursor(c);
         }
+    }
+    // Whether a paragraph of either editor takes more than one line (the
+    // places Shift+Up and Shift+Down reach then hang on the letters' widths).
+    bool Wrapped() {
+        const QTextDocument& document = *reference.document();
+        if (document.lineCount() != document.blockCount()) return true;
+        for (const TParagraph* p = editor.edit.Text().FirstPar(); p; p = p->next) {
+            if (p->firstLine && p->firstLine->next) return true;
+        }
+        return false;
     }
 
     int ReferenceSteps() const { return reference.document()->availableUndoSteps(); }
@@ -818,6 +865,13 @@ const QString kLetters = QStringLiteral("abc xyzệốưạ αβγ жук 中文
 // Words an input method commits.
 const QString kWords[] = {QStringLiteral("你好"), QStringLiteral("Việt"), QStringLiteral("한"), QStringLiteral("ωφ"), "x"};
 
+// One to `most` letters of kLetters.
+QString RandomLetters(std::mt19937& random, int most) {
+    QString letters;
+    for (int i = 1 + int(random() % uint32_t(most)); i > 0; --i) letters += kLetters[int(random() % uint32_t(kLetters.size()))];
+    return letters;
+}
+
 // A random step: letters, the keys that move and select, Return, Backspace,
 // Delete, cut, a paste, an input method's commit (over letters around the
 // cursor too), undo and redo.
@@ -831,11 +885,7 @@ TDo RandomStep(std::mt19937& random) {
         Press(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier), Press(Qt::Key_X, Qt::ControlModifier),
         Press(Qt::Key_A, Qt::ControlModifier)};
     const int kind = below(20);
-    if (kind < 6) {
-        QString letters;
-        for (int i = 1 + below(3); i > 0; --i) letters += kLetters[below(int(kLetters.size()))];
-        return Type(letters);
-    }
+    if (kind < 6) return Type(RandomLetters(random, 3));
     if (kind < 8) return below(3) == 0 ? Redo() : Undo();
     if (kind == 8) {
         QString text;
@@ -883,7 +933,9 @@ bool DeletedPastTheNextWord(QTextEdit& reference, const TDo& d) {
 }
 
 bool MovesOnly(const TDo& d) {
-    if (d.kind == TDo::DoubleClick || d.kind == TDo::Clicks) return true;
+    if (d.kind == TDo::DoubleClick || d.kind == TDo::Clicks || d.kind == TDo::ShiftClick || d.kind == TDo::SelectLines) {
+        return true;
+    }
     if (d.kind != TDo::Key) return false;
     switch (d.key) {
     case Qt::Key_Left:
@@ -974,8 +1026,9 @@ std::string Difference(const std::vector<TDo>& steps) {
         }
         const bool undone = (d.kind == TDo::Undo && couldUndo) || (d.kind == TDo::Redo && couldRedo);
         // (A double click in a text without letters clicks nowhere.)
-        const bool clicked = (d.kind != TDo::DoubleClick || UnitOfLetter(before.text, d.from) >= 0) &&
-                             (d.kind != TDo::Clicks || UnitOfCharacter(before.text, d.from) >= 0);
+        const bool clicked =
+            ((d.kind != TDo::DoubleClick && d.kind != TDo::ShiftClick) || UnitOfLetter(before.text, d.from) >= 0) &&
+            (d.kind != TDo::Clicks || UnitOfCharacter(before.text, d.from) >= 0);
         if ((MovesOnly(d) && clicked) || undone || movedOntoItself) both.reference.document()->setModified(false);
         if (d.kind == TDo::Undo && both.Theirs() != excused(both.Theirs())) {
             QTextCursor c = both.reference.textCursor();
@@ -1243,11 +1296,7 @@ TDo RandomWordStep(std::mt19937& random) {
         Press(Qt::Key_Right), Press(Qt::Key_Home), Press(Qt::Key_End), kReturn,
         Press(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier), Press(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier)};
     const int kind = below(16);
-    if (kind < 4) {
-        QString letters;
-        for (int i = 1 + below(4); i > 0; --i) letters += kLetters[below(int(kLetters.size()))];
-        return Type(letters);
-    }
+    if (kind < 4) return Type(RandomLetters(random, 4));
     if (kind < 6) return Press(kind == 4 ? Qt::Key_Backspace : Qt::Key_Delete, Qt::ControlModifier);
     if (kind < 8) return DoubleClickOn(below(64), below(2) != 0);
     if (kind == 8) return below(3) == 0 ? Redo() : Undo();
@@ -1310,4 +1359,43 @@ void RandomClicks() { RandomSequences(RandomClickStep, 30, 16, "ZORBIT_CLICK_SEE
 
 TEST(EditorKeySequences, RandomClicksAndSelectionsMovedOntoThemselvesEndAsInQtsEditor) {
     editor_key_sequences::RandomClicks();
+}
+
+// Random sequences of letters of several scripts and Returns among which
+// selections are made upwards (Shift+Up, then Shift+Home), downwards
+// (Shift+Down, then Shift+End), by Ctrl+Shift+Left and Ctrl+Shift+Home and
+// by Shift+clicks, and taken away by Delete, Backspace, Ctrl+X, Ctrl+Delete
+// and Ctrl+Backspace, with undo and redo: the editor's text, cursor and
+// anchor are Qt's editor's after every step, and undo takes the text back in
+// its steps.
+namespace editor_key_sequences {
+TDo RandomSelectionStep(std::mt19937& random) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    static const TDo deletions[] = {Press(Qt::Key_Delete), Press(Qt::Key_Backspace), Press(Qt::Key_X, Qt::ControlModifier),
+                                    Press(Qt::Key_Delete, Qt::ControlModifier),
+                                    Press(Qt::Key_Backspace, Qt::ControlModifier)};
+    const int kind = below(16);
+    if (kind < 4) return Type(RandomLetters(random, 6));
+    if (kind < 6) return kReturn;
+    if (kind < 7) return below(3) == 0 ? Redo() : Undo();
+    if (kind < 9) return ShiftClickOn(below(64));
+    if (kind < 11) return SelectLines(1 + below(3), below(3) == 0);
+    if (kind < 12) return Press(below(3) ? Qt::Key_Left : Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+    return deletions[below(int(std::size(deletions)))];
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, RandomSelectionsMadeEveryWayAndTakenEveryWayEndAsInQtsEditor) {
+    using namespace editor_key_sequences;
+    RandomSequences(RandomSelectionStep, 30, 16, "ZORBIT_SELECTION_KEY_SEEDS");
+}
+
+// In an empty text a Shift key moves nothing; letters typed after it, then
+// a Shift+click, select from the click to the cursor as in Qt's editor, not
+// from where the text was empty.
+TEST(EditorKeySequences, AShiftClickAfterAShiftKeyInAnEmptyTextExtendsFromTheCursor) {
+    using namespace editor_key_sequences;
+    for (const int key : {Qt::Key_Home, Qt::Key_Up, Qt::Key_Left}) {
+        EXPECT_EQ(Difference({Shift(key), Type(QStringLiteral("xyzw")), ShiftClickOn(1)}), "") << "key " << key;
+    }
 }
