@@ -972,6 +972,8 @@ private:
         if (editStep_) editStep_->MayReplace(first, last);
     }
     TTextPlace PlaceOf(const TRtPosition& place) const;
+    // The look letters typed now go in, for the undo step they join.
+    TRtUndoGrouping::TLook TypedLook() const;
     // New text takes the look at the cursor, and OnSelectionChange tells of
     // the move with that look in place (tool bars show it).
     void TellLookAtCursor();

@@ -4,6 +4,7 @@
 // cursor.
 #include "EditorFixture.h"
 
+#include "richtext/editor/RtSetModeControl.h"
 #include "richtext/model/RtUndoStack.h"
 
 #include <QtCore/QMimeData>
@@ -46,7 +47,9 @@ struct TDo {
         DropAtCursor,     // `text` of another program dragged to the cursor and dropped there
         ComposeAndMark,   // a composition, then `text` as a key (`length` 0, the composition taken back after it)
                           // or as a commit that ends the composition
-        DoubleClick
+        DoubleClick,
+        Look,            // the look `key` (TLook) set to `from` at the cursor (not over a selection)
+        ComposeWithLook  // a composition, the look `key` set to `from` while it is open, then `text` committed
     } kind = Letters;
     QString text;
     int key = 0;
@@ -75,9 +78,25 @@ struct TDo {
         case DoubleClick:
             return std::string("a double click on the ") + (length ? "right" : "left") + " half of letter " +
                    std::to_string(from);
+        case Look: return LookChosen();
+        case ComposeWithLook: return LookChosen() + " during a composition, then \"" + text.toStdString() + "\" committed";
         }
         return {};
     }
+    // The looks chosen from a tool bar: a style on or off, a size in points,
+    // a face and a colour of kFaces and kColors.
+    enum TLook { Bold, Italic, Underline, Size, Face, Colour };
+    std::string LookChosen() const {
+        static const char* const kStyles[] = {"bold", "italic", "underline"};
+        switch (TLook(key)) {
+        case Size: return "size " + std::to_string(from);
+        case Face: return std::string("font ") + kFaces[from];
+        case Colour: return "colour " + QColor::fromRgb(kColors[from]).name().toStdString();
+        default: return std::string(kStyles[key]) + (from ? " on" : " off");
+        }
+    }
+    static constexpr const char* kFaces[] = {"Arial", "Courier New", "Times New Roman"};
+    static constexpr QRgb kColors[] = {0xFF0000, 0x0000FF, 0x008000};
 };
 
 TDo Type(const QString& letters) { return {TDo::Letters, letters}; }
@@ -89,6 +108,10 @@ TDo Undo() { return {TDo::Undo}; }
 TDo Redo() { return {TDo::Redo}; }
 TDo DropCopyAt(int place) { return {TDo::Drop, {}, 0, {}, place}; }
 TDo DoubleClickOn(int letter, bool rightHalf) { return {TDo::DoubleClick, {}, 0, {}, letter, rightHalf ? 1 : 0}; }
+TDo Choose(TDo::TLook look, int value) { return {TDo::Look, {}, look, {}, value}; }
+TDo ComposeWithLook(TDo::TLook look, int value, const QString& commit) {
+    return {TDo::ComposeWithLook, commit, look, {}, value};
+}
 
 const TDo kReturn = Press(Qt::Key_Return);
 
@@ -285,6 +308,30 @@ public:
                 DoubleClickAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0));
             }
             break;
+        case TDo::Look:
+            if (!reference.textCursor().hasSelection()) ChooseLook(d);  // (the same in both: their states agree)
+            break;
+        case TDo::ComposeWithLook:
+            if (reference.textCursor().hasSelection()) break;
+            SendComposition(editor.edit);
+            ChooseLook(d);
+            SendCommit(editor.edit, Commit(d.text));
+            break;
+        }
+    }
+    // As the dialogs' tool bars give a look to the attribute control.
+    void ChooseLook(const TDo& d) {
+        TRtSetModeControl& attributes = editor.edit.Attributes();
+        const uint32_t styles[] = {afsBold, afsItalic, afsUnderline};
+        switch (TDo::TLook(d.key)) {
+        case TDo::Size: attributes.SetSize(d.from); break;
+        case TDo::Face: attributes.SetFontName(TDo::kFaces[d.from]); break;
+        case TDo::Colour: {
+            const QRgb rgb = TDo::kColors[d.from];
+            attributes.SetColor(attributes.RGBToColorIndex(uint32_t(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16), true));
+            break;
+        }
+        default: attributes.SetStyleBits(styles[d.key], d.from != 0); break;
         }
     }
     // The selection, where it lies in the first line, dragged onto its own
@@ -345,6 +392,26 @@ public:
                 DoubleClickAt(*reference.viewport(), PointOnLetter(reference, unit, d.length != 0));
             }
             break;
+        case TDo::Look:
+            if (!reference.textCursor().hasSelection()) ChooseReferenceLook(d);
+            break;
+        case TDo::ComposeWithLook:
+            if (reference.textCursor().hasSelection()) break;
+            SendComposition(reference);
+            ChooseReferenceLook(d);
+            SendCommit(reference, Commit(d.text));
+            break;
+        }
+    }
+
+    void ChooseReferenceLook(const TDo& d) {
+        switch (TDo::TLook(d.key)) {
+        case TDo::Bold: reference.setFontWeight(d.from ? QFont::Bold : QFont::Normal); break;
+        case TDo::Italic: reference.setFontItalic(d.from != 0); break;
+        case TDo::Underline: reference.setFontUnderline(d.from != 0); break;
+        case TDo::Size: reference.setFontPointSize(d.from); break;
+        case TDo::Face: reference.setFontFamily(QString::fromLatin1(TDo::kFaces[d.from])); break;
+        case TDo::Colour: reference.setTextColor(QColor::fromRgb(TDo::kColors[d.from])); break;
         }
     }
 
@@ -690,6 +757,12 @@ void StepsOfKeysBreaksCommitsAndDeletions() {
          {"abc", ""}, false},
         {"a letter typed where an undo left the cursor", {Type("abc"), Press(Qt::Key_Backspace), Undo(), Type("d")},
          {"abc", ""}, false},
+        {"a size chosen while a composition is open: its commit and the letters typed after it",
+         {Type("ab"), ComposeWithLook(TDo::Size, 20, "X"), Type("yz")}, {"ab", ""}},
+        {"a size chosen from the box as the input method commits its composition (on the click): the letters typed after "
+         "the commit start a step",
+         {Type("ab"), Commit("X"), Choose(TDo::Size, 20), Type("yz")}, {"abX", "ab", ""}},
+        {"a size chosen between letters typed", {Type("ab"), Choose(TDo::Size, 20), Type("cd")}, {"ab", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
