@@ -1,5 +1,6 @@
 #include "figures/RTFProperty.h"
 
+#include "richtext/editor/RtEditText.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/model/Attr.h"
@@ -46,6 +47,15 @@ void ApplyRTFProperty(TRtSetModeControl& attributes, const TRTFProperty& look) {
     if (look.Size != 0) attributes.SetSize(look.Size);
     if (look.Color != -1) attributes.SetColor(attributes.RGBToColorIndex(static_cast<uint32_t>(look.Color), true));
     attributes.SetStyle(static_cast<uint32_t>(look.Style));
+}
+
+void HandNewTextLook(TRtEditorCore& editor, const TRTFProperty& look) {
+    TRtFont font;
+    if (!look.FontName.empty()) font.Name = look.FontName;
+    if (look.Size > 0) font.Size = look.Size;
+    font.Style = static_cast<uint32_t>(look.Style);
+    font.Color = look.Color == -1 ? kRtColorNone : static_cast<uint32_t>(look.Color);
+    editor.Text().DefaultFont = font;
 }
 
 void MoveToFirstCharacter(TRtEditorCore& editor) {

@@ -31,6 +31,11 @@ TRTFProperty RTFPropertyOf(const TFont& font);
 // its style bits.
 void ApplyRTFProperty(TRtSetModeControl& attributes, const TRTFProperty& look);
 
+// The editor's text types in the look when it is new or emptied (by keys,
+// a cut, an undo, SetText of nothing, a new text, an empty file), in Arial
+// and the engine's size where it names no font or size.
+void HandNewTextLook(TRtEditorCore& editor, const TRTFProperty& look);
+
 // The attribute object then reports the look of the text's first character:
 // the cursor at the text's start, nothing selected.
 void MoveToFirstCharacter(TRtEditorCore& editor);

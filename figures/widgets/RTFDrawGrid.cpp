@@ -298,10 +298,11 @@ void TRTFDrawGrid::HideEditor() {
 
 void TRTFDrawGrid::FillEditor() {
     TRtEditorCore& core = editor_->Core();
+    // An empty cell, or one emptied by keys, a cut or an undo, types in a new cell's look.
+    HandNewTextLook(core, EmptyCellLook);
     core.Clear();
     const std::string text = OnGetEditText ? OnGetEditText(Col(), Row()) : std::string();
     if (!text.empty()) core.SetText(text);
-    if (text.empty()) ApplyRTFProperty(editor_->Attributes(), EmptyCellLook);
     core.CancelSelection();
     core.KeyDown(Qt::Key_Home, Qt::ControlModifier);
     core.UpdateInsertAttr();

@@ -97,7 +97,7 @@ public:
     // The arrow key's neighbour when there is one; false at the grid's edge.
     bool MoveByArrow(int key);
 
-    // The look the editor of an empty cell starts in.
+    // The look the editor of an empty cell starts in, and of a cell emptied by keys.
     TRTFProperty EmptyCellLook{.Size = 10};
 
     std::function<void(QPainter&, int col, int row, const QRect& rect, bool selected)> OnDrawCell;

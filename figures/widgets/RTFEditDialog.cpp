@@ -47,6 +47,7 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TCloseQueryDialog(parent) {
     rtf = Named(new TRtCustomRtfEdit(this), "rtf");
     PrepareLabelTextEditor(rtf->Core());
     rtf->setMinimumSize(420, 220);
+    HandNewTextLook(rtf->Core(), NewTextLook());
     // Lines wrap at the box, so the text never needs a sideways scroll bar.
     rtf->Core().SetWordWrap(true);
     // The label's text draws no pictures: none is pasted into it.
@@ -199,6 +200,9 @@ void TRTFEditDialog::SetRTF(const std::string& text) {
     // The tool bar is brought up to date once, when the text is in place.
     const bool updating = Updating;
     Updating = true;
+    // The editor types in the dialog's look for a new text whenever it is
+    // empty: opened so, or emptied by keys, a cut or an undo.
+    HandNewTextLook(editor, NewTextLook());
     editor.Clear();
     try {
         editor.SetText(text);
@@ -210,9 +214,6 @@ void TRTFEditDialog::SetRTF(const std::string& text) {
     editor.CancelSelection();
     editor.KeyDown(Qt::Key_Home, Qt::ControlModifier);
     editor.UpdateInsertAttr();
-    // A new text starts in the look handed in with it (the tool bar's), in
-    // the dialog's Arial 12 for what that does not name.
-    if (text.empty()) ApplyRTFProperty(rtf->Attributes(), NewTextLook());
     editor.SelectAll();
     // What OK hands back while the text is not edited.
     handedRTF_ = text;

@@ -190,7 +190,9 @@ bool EndsNumber(TCharsAround& chars, int64_t i) {
 
 bool TRtEditText::ApplyAttrToSelection(const TAttr& source, uint16_t mask) {
     if (ReadOnly) return false;
-    if (!HasSelection()) {
+    // A selection of nothing (Shift+Home at a line's start) is the cursor:
+    // the look is for the letters typed there, and undo and redo stay as they are.
+    if (!HasSelection() || (!CellsMarked && SelStart.IsSet() && SelEnd.IsSet() && SelStart == SelEnd)) {
         ModifyCharAttr(nullptr, CurrentAttr, mask, source, nullptr);
         return false;
     }

@@ -797,9 +797,11 @@ void TRtEditorCore::DeleteWord(bool right) {
     {
         TEditStep step(*this, TEditKind::Removal);
         taken = t.DeleteSelection();
-        if (taken) t.TakeNewTextLookWhenEmptied();
         if (taken) Changed();
     }
+    // The word was taken as a selection, so new text takes the look at the
+    // cursor also where there was none to take, as in Qt's editor.
+    TakeLookAfterRemoval();
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
     // The word was taken as a selection: the next Shift+key selects from where the cursor is left.
     t.StartSelectionAtCursor(false);
@@ -1106,8 +1108,11 @@ void TRtEditorCore::TypeBytes(const std::string& bytes) {
     TEditStep step(*this, kind);
     if (bytes.size() == 1 && IsWordDelimiter(ch) && OnAfterCompleteWord) OnAfterCompleteWord(ch);
     t.CurrentAttr.style &= ~afsHidden;
+    const bool deletion = kind == TEditKind::Backspace || kind == TEditKind::Delete;
+    const TTakenStamp before = deletion ? TakenStamp() : TTakenStamp();
     t.InsertChars(bytes, true);
-    if (kind == TEditKind::Backspace || kind == TEditKind::Delete) t.TakeNewTextLookWhenEmptied();
+    // (A key that took nothing keeps a look chosen at the cursor, as Qt's editor does.)
+    if (deletion && !(TakenStamp() == before)) TakeLookAfterRemoval();
     // A finished word may be an address.
     if (t.HasEditOption(rtAutoDetectHyperlinks) && IsLinkDelimiter(ch) && t.DetectHyperlink(t.Cursor.par, nullptr)) {
         t.RepaintAll();
@@ -1152,7 +1157,7 @@ void TRtEditorCore::ApplyNewestGroup(bool redo) {
     }
     text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
     ReformatAll(true);
-    UpdateInsertAttr();
+    TakeLookAfterRemoval();
     ScrollAndRepaint();
     Changed();
 }
@@ -1168,7 +1173,7 @@ void TRtEditorCore::ShowUndoneAsEdit(bool selected) {
         text_->NotifySelectionChange();
         text_->CheckSelectionChange();
     }
-    UpdateInsertAttr();
+    TakeLookAfterRemoval();
     if (window_) window_->ScrollBarsChanged();
     Changed();
 }
@@ -1454,7 +1459,12 @@ bool TRtEditorCore::DragOver(int32_t x, int32_t y, bool fromSelf) {
     TRtEditText& t = *text_;
     if (!DragAndDropSupport || t.ReadOnly || !CanEdit()) return false;
     const TRtPosition saved = t.Cursor;
-    const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+    bool found = false;
+    {
+        // The mark shows where IndexAtPoint lands the drop.
+        const TRestore<int32_t> direction(t.SelDirection, 0);
+        found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+    }
     const TRtPosition at = t.Cursor;
     t.Cursor = saved;
     if (!found || t.ValidatePosition(at.par, at.line, at.offset) || DropBarredAt(x, y) ||
@@ -1501,6 +1511,8 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     }
     t.SetCursorToIndex(index);
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    // Plain text goes in in the look where it lands, not in the look the cursor had.
+    UpdateInsertAttr();
     // Undone, a copy goes from where it landed; a move puts the text back, the cursor after it.
     if (copy || !fromSelf) edit.undoCursor = PlaceOf(t.Cursor);
     QMimeData plain;
@@ -1588,6 +1600,8 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
     const int32_t index = IndexAtPoint(x, y);
     if (index >= 0) t.SetCursorToIndex(index);
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    // A text file goes in in the look where it lands.
+    if (index >= 0) UpdateInsertAttr();
     bool load = true;
     if (OnDropFile) OnDropFile(fileName, load);
     if (!load) {
@@ -1702,7 +1716,10 @@ void TRtEditorCore::ClearSelection() {
     TRtEditText& t = *text_;
     if (t.HasEditOption(rtNoEditOutsideTable) && t.Cursor.par && !t.Cursor.par->IsCell()) return;
     if (!CanEdit()) return;
-    if (t.DeleteSelection()) Changed();
+    if (t.DeleteSelection()) {
+        TakeLookAfterRemoval();
+        Changed();
+    }
     ScrollAndRepaint();
 }
 
@@ -1839,7 +1856,27 @@ void TRtEditorCore::SetStyleBits(uint32_t bits, bool on) {
     Changed();
 }
 
-void TRtEditorCore::UpdateInsertAttr() {
+TRtEditorCore::TTakenStamp TRtEditorCore::TakenStamp() const {
+    const TRtEditText& t = *text_;
+    const TRtPosition& c = t.Cursor;
+    const TParagraph* last = t.GetLastParagraph();
+    return {c.par, c.line, c.offset, c.line ? c.line->Length() : 0, last ? last->index : -1};
+}
+
+// Letters taken out (or put back by undo): new text takes the look of the
+// letter before the cursor, as after a move, not that of the letters taken
+// out, and a look chosen at the cursor goes, as in Qt's editor; a text left
+// empty types in the look of a new text.
+void TRtEditorCore::TakeLookAfterRemoval() {
+    const TRtEditText& t = *text_;
+    if (t.IsEmpty() && !t.FirstPar()->IsCell()) {
+        TakeNewTextLook();
+    } else {
+        UpdateInsertAttr();
+    }
+}
+
+void TRtEditorCore::UpdateInsertAttr(bool wordAfterBlank) {
     TRtEditText& t = *text_;
     TLine* line = t.Cursor.line;
     if (!line || !line->HasAttrs()) return;
@@ -1849,7 +1886,7 @@ void TRtEditorCore::UpdateInsertAttr() {
     if (offset > 0) {
         at = offset - 1;
         const char before = line->Text()[at];
-        if ((before == ' ' || before == kTabChar) && offset < int32_t(line->Length())) at = offset;
+        if (wordAfterBlank && (before == ' ' || before == kTabChar) && offset < int32_t(line->Length())) at = offset;
     } else if (line->Length() > 0) {
         at = 0;
     } else if (TRtRTFText::ParagraphLength(t.Cursor.par) == 0 && t.Cursor.par->style > 0) {
@@ -1868,8 +1905,20 @@ void TRtEditorCore::UpdateInsertAttr() {
             }
         }
     }
-    if (at < 0 && source) return;
+    if (at < 0 && source) {
+        // No letter before the cursor: a new text's look, as Qt's editor
+        // takes its default look there (not the look the cursor came with).
+        if (TRtRTFText::ParagraphLength(t.Cursor.par) == 0 && !t.Cursor.par->IsCell()) TakeNewTextLook();
+        return;
+    }
     TakeInsertAttr(source ? t.GetAttr(source, at) : t.Cursor.par->markAttr);
+}
+
+void TRtEditorCore::TakeNewTextLook() {
+    text_->SetDefaultAttrFromFont(text_->DefaultFont);
+    // (In the font's variant for a keyboard of another code page.)
+    if (keyboardCharset_ != 0) TakeKeyboardCharset();
+    FitCaretToInsertAttr();
 }
 
 // The look new text takes at the cursor, from the look of text there: without
@@ -2141,8 +2190,10 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     if (t.OnSaveForUndo) t.OnSaveForUndo(t.Cursor.par);
     TRestore<bool> asWritten(t.ReadingOwnCopy, ownCopy);
     return PasteAsOneStep([&] {
-        t.DeleteSelection();
+        const bool replaced = t.DeleteSelection();
         if (plain.empty()) return ReadAtCursor(bytes, format, {});
+        // Plain text over a selection goes in in the look where it lands, as in Qt's editor.
+        if (replaced) TakeLookAfterRemoval();
         std::optional<TRestore<TAttr>> joinedLook;
         if (std::optional<TMarksJoined> joined = TakeOutLetterJoiningMarks(plain, joinedLook)) {
             plain = std::move(joined->letters);
@@ -2233,8 +2284,7 @@ void TRtEditorCore::CutToClipboard() {
     if (object && t.ObjectEnv) {
         t.ObjectEnv->DeleteObjectRef(object);
     } else if (!object) {
-        text_->DeleteSelection();
-        text_->TakeNewTextLookWhenEmptied();
+        if (text_->DeleteSelection()) TakeLookAfterRemoval();
     }
     ScrollAndRepaint();
     Changed();

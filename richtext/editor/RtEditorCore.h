@@ -526,8 +526,9 @@ public:
     // Adds or removes style bits on the selection (or the insertion attribute).
     void SetStyleBits(uint32_t bits, bool on);
     // After the cursor moved: new text takes the look of the character before
-    // the cursor (after a blank or tab, of the one at it).
-    void UpdateInsertAttr();
+    // the cursor (after a blank or tab that a character follows, of that one,
+    // unless `wordAfterBlank` is off).
+    void UpdateInsertAttr(bool wordAfterBlank = true);
 
     // ================= clipboard data
     // The selection as RTF and plain text (UTF-8); null without a selection.
@@ -740,6 +741,24 @@ private:
     void ShowUndoneAsEdit(bool selected);
     void FitCaretToInsertAttr();
     void TakeInsertAttr(TAttr attr);
+    // After letters were taken out or an undo or redo: the look at the
+    // cursor, or a new text's where the text is left empty.
+    void TakeLookAfterRemoval();
+    // The look a new text types in (the owner's, TRtRTFTextInput::DefaultFont).
+    void TakeNewTextLook();
+    // The cursor's place, its line's length and the paragraph count: a key
+    // that leaves them as they were took nothing.
+    struct TTakenStamp {
+        const TParagraph* par = nullptr;
+        const TLine* line = nullptr;
+        int32_t offset = 0;
+        uint32_t length = 0;
+        int32_t lastParagraph = -1;
+        bool operator==(const TTakenStamp& other) const = default;
+    };
+    TTakenStamp TakenStamp() const;
+    // New text takes its font's variant in the keyboard's character set.
+    void TakeKeyboardCharset();
     void ApplyBackground();
     uint8_t dbcsMode_ = 0;
     uint8_t keyboardCharset_ = 0;
@@ -991,6 +1010,8 @@ private:
         if (editStep_) editStep_->MayReplace(first, last);
     }
     TTextPlace PlaceOf(const TRtPosition& place) const;
+    // The look letters typed now go in, for the undo step they join.
+    TRtUndoGrouping::TLook TypedLook() const;
     // New text takes the look at the cursor, and OnSelectionChange tells of
     // the move with that look in place (tool bars show it).
     void TellLookAtCursor();

@@ -49,6 +49,11 @@ void TRtEditorCore::SetDBCSMode(uint8_t mode) {
 void TRtEditorCore::SetKeyboardCharset(uint8_t charset) {
     if (charset == keyboardCharset_) return;
     keyboardCharset_ = charset;
+    TakeKeyboardCharset();
+}
+
+void TRtEditorCore::TakeKeyboardCharset() {
+    const uint8_t charset = keyboardCharset_;
     TRtEditText& t = *text_;
     TTextHeader& header = t.Header();
     const uint8_t font = t.CurrentAttr.font;

@@ -285,6 +285,8 @@ bool TRtEditorCore::DeleteSelectionForInput() {
         deleted = t.DeleteSelection();
     }
     t.UpdateSelection(nullptr, nullptr, true, 0, 0);
+    // What is committed goes in in the look where the selection went, as in Qt's editor.
+    if (deleted) TakeLookAfterRemoval();
     return deleted;
 }
 
@@ -314,6 +316,8 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
             deleted = t.DeleteSelection();
             if (!deleted && letters) return false;
             t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+            // The commit goes in in the look where the selection went, as in Qt's editor.
+            if (deleted) TakeLookAfterRemoval();
         }
         TParagraph* const cursorPar = t.Cursor.par;
         const int32_t cursorOffset = TView::OffsetOf(t.Cursor);
@@ -332,6 +336,15 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
                 committed += TView(t, b, 0, TView::BytesFrom(b, marksEnd)).Text();
                 b = marksEnd;
             }
+        }
+        // A commit over a range, or away from the cursor, takes the look of
+        // the letter before the range's end (the range's last, a blank too),
+        // as Qt's editor does; a look chosen at the cursor reaches only a
+        // commit there (also one whose range the text's ends cut to nothing).
+        if (!TView::SamePlace(a, cursor) || !TView::SamePlace(b, cursor)) {
+            t.Cursor = b;
+            UpdateInsertAttr(false);
+            t.Cursor = cursor;
         }
         const bool cursorBefore = from > 0 && !(TView::EndingLine(a) == TView::EndingLine(cursor));
         const bool rangeEndsInCursorParagraph = b.par == cursorPar;

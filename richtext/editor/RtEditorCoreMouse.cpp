@@ -90,6 +90,9 @@ bool TRtEditorCore::PointInSelection(int32_t x, int32_t y) {
 int32_t TRtEditorCore::IndexAtPoint(int32_t x, int32_t y) {
     TRtEditText& t = *text_;
     const TRtPosition saved = t.Cursor;
+    // A drop lands before or after a letter of two bytes by the half of it
+    // under the point, whichever way a selection of the text was made.
+    const TRestore<int32_t> direction(t.SelDirection, 0);
     const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
     const int32_t index = found ? t.GetCursorIndex() : -1;
     t.Cursor = saved;

@@ -26,14 +26,6 @@ int32_t ParagraphCount(const TRtEditText& t) { return t.GetLastParagraph() ? t.G
 // The flags that tell of the layout and the marking of cells, not of the look.
 constexpr uint32_t kPassingFlags = pfChanged | pfMarked;
 
-// The look of letters as they show, apart from their font (its face is
-// compared) and measures; a size of 0 shows at the default size.
-bool SameShownLook(const TAttr& a, const TAttr& b) {
-    const auto points = [](const TAttr& look) { return look.size ? int32_t(look.size) : RtEngine().DefaultFontSize; };
-    return a.style == b.style && a.reference == b.reference && a.textColor == b.textColor &&
-           a.backColor == b.backColor && points(a) == points(b);
-}
-
 // What a paragraph stores of its look (its mark's look apart from the font).
 bool SameStoredLook(const TParagraph& a, const TParagraph& b) {
     return a.firstIndent == b.firstIndent && a.leftIndent == b.leftIndent && a.rightIndent == b.rightIndent &&
@@ -141,6 +133,14 @@ TRtEditorCore::TTextPlace TRtEditorCore::PlaceOf(const TRtPosition& place) const
     return {place.par->index, TRtRTFText::OffsetInParagraph(place.par, place.line, place.offset)};
 }
 
+TRtUndoGrouping::TLook TRtEditorCore::TypedLook() const {
+    const TAttr& look = text_->CurrentAttr;
+    const auto& fonts = text_->Header().Fonts;
+    const std::string name = look.font < fonts.size() ? fonts[look.font].name : std::string();
+    // A font without a name is drawn in Arial (and named so once a letter needs a copy of it).
+    return {name.empty() ? std::string("Arial") : name, look};
+}
+
 TRtEditorCore::TKeptCursorCount TRtEditorCore::CursorCountStamp() const {
     TRtEditText& t = *text_;
     const auto& list = t.GetUndoStack().UndoList();
@@ -222,7 +222,7 @@ TRtEditorCore::TEditStep::TEditStep(TRtEditorCore& core, TEditKind kind)
     newestGroup_ = stack.UndoList().empty() ? 0 : stack.UndoList().back()->Group;
     records_ = stack.UndoList().size();
     joins_ = core_.undoGrouping_.Joins({kind_, selected_, count.index, cursor_.offset == 0, cursor_.offset >= parLength_,
-                                        newest_, records_});
+                                        newest_, records_, core_.TypedLook()});
     if (TRtUndoGrouping::MayGiveBack(kind_, selected_)) MayReplace(first.par, last.par);
     if (joins_) {
         t.JoinNewestUndoGroup();
@@ -286,7 +286,7 @@ TRtEditorCore::TEditStep::~TEditStep() {
     core_.undoGrouping_.Ended({kind_, selected_, paragraphs != paragraphs_, letters ? insertedEndIndex : -1,
                               letters && insertedEnd->offset == 0, count.index,
                               t.Cursor.offset == 0 && t.Cursor.line == t.Cursor.par->firstLine, list.back().get(),
-                              list.size()});
+                              list.size(), core_.TypedLook()});
     core_.KeepCursorCount(count);
 }
 

@@ -149,7 +149,11 @@ uint32_t TRtSetModeControl::GetSelectionStyle() const {
 }
 
 void TRtSetModeControl::SetFontName(const std::string& name) {
-    const int32_t number = owner_.Text().Header().FindOrAddFont(name, -1);
+    TTextHeader& header = owner_.Text().Header();
+    // The text's first font is named: else, nameless, it is a free slot that
+    // the font chosen takes, and the letters in it that font's face.
+    header.NameNamelessFont(0);
+    const int32_t number = header.FindOrAddFont(name, -1);
     if (number < 0) return;
     SetFontNr(number);
 }

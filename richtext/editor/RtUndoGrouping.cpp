@@ -1,6 +1,24 @@
 #include "richtext/editor/RtUndoGrouping.h"
 
+#include "foundation/Codepage1252.h"
+#include "richtext/model/EngineSettings.h"
+
 #include <array>
+
+bool SameShownLook(const TAttr& a, const TAttr& b) {
+    const auto points = [](const TAttr& look) { return look.size ? int32_t(look.size) : RtEngine().DefaultFontSize; };
+    return a.style == b.style && a.reference == b.reference && a.textColor == b.textColor &&
+           a.backColor == b.backColor && points(a) == points(b);
+}
+
+bool TRtUndoGrouping::TLook::operator==(const TLook& other) const {
+    // Marks kept for the style commands and the spelling check are no look.
+    constexpr uint32_t kMarks = afsParStyleMarks | afsWasChecked | afsMisSpelled | afsHotStyle | afsHyphen;
+    TAttr mine = attr, theirs = other.attr;
+    mine.style &= ~kMarks;
+    theirs.style &= ~kMarks;
+    return SameTextAscii(face, other.face) && SameShownLook(mine, theirs);
+}
 
 const TRtUndoGrouping::TRule& TRtUndoGrouping::RuleOf(TEditKind kind) {
     using E = TEnding;
@@ -21,12 +39,16 @@ const TRtUndoGrouping::TRule& TRtUndoGrouping::RuleOf(TEditKind kind) {
 
 // Where the step's letters end, or where its deletions went on; a paragraph
 // end deleted starts a step of its own, and so does an edit over a selection.
+// Letters join the letters before them only in their look: a look chosen at
+// the cursor in between (a size from the box, also while a composition is
+// open) starts a step, as Qt's editor joins only insertions of one format.
 bool TRtUndoGrouping::Joins(const TStart& edit) const {
     const TEnding continues = RuleOf(edit.kind).continues;
     if (continues == TEnding::Closed || continues != ending_ || edit.selected) return false;
     if (edit.newest == nullptr || edit.newest != newest_ || edit.records != records_ || edit.cursorIndex != joinAt_) {
         return false;
     }
+    if (continues == TEnding::Inserting && !(edit.look == look_)) return false;
     if (edit.kind == TEditKind::Backspace) return !edit.atParagraphStart;
     if (edit.kind == TEditKind::Delete) return !edit.atParagraphEnd;
     return true;
@@ -62,4 +84,5 @@ void TRtUndoGrouping::Ended(const TEnd& edit) {
     }
     newest_ = edit.newest;
     records_ = edit.records;
+    look_ = edit.look;
 }

@@ -5,10 +5,14 @@
 // leaves for the next edit to continue, and whether it may put back the very
 // letters it replaces (then the step it makes, with the edits that join it,
 // goes where it changed nothing). A cursor move, an undo and a redo end the
-// step; so does anything that adds undo records between two edits.
+// step; so does anything that adds undo records between two edits, and a
+// look chosen at the cursor between letters put in and letters typed.
+
+#include "richtext/model/Attr.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // What an edit is, for the undo step it makes.
 enum class TEditKind : uint8_t {
@@ -21,8 +25,20 @@ enum class TEditKind : uint8_t {
     Removal,    // a cut, a word deleted, a selection taken for a composition
 };
 
+// Two looks of letters alike as they show, apart from their font (whose
+// face the caller compares) and measures; a size of 0 shows at the default size.
+bool SameShownLook(const TAttr& a, const TAttr& b);
+
 class TRtUndoGrouping {
 public:
+    // The look letters go in: their font's face (a double-byte copy of the
+    // face looks alike) and the rest of the look as it shows.
+    struct TLook {
+        std::string face;
+        TAttr attr;
+        bool operator==(const TLook& other) const;
+    };
+
     // What the newest step lets the next edit continue.
     enum class TEnding : uint8_t { Closed, Inserting, Deleting };
 
@@ -37,6 +53,7 @@ public:
         bool atParagraphEnd = false;
         const void* newest = nullptr;
         size_t records = 0;
+        TLook look;  // the look letters typed now go in
     };
     // An edit as it ended: whether it joined or split paragraphs, where the
     // letters it put in end (-1: it put in none; an input method's commit
@@ -52,6 +69,7 @@ public:
         bool cursorAtParagraphStart = false;
         const void* newest = nullptr;
         size_t records = 0;
+        TLook look;  // the look letters typed next go in
     };
 
     // Whether the edit joins the newest step.
@@ -76,4 +94,5 @@ private:
     int32_t joinAt_ = -1;  // the cursor index at which the next edit joins the step
     const void* newest_ = nullptr;  // the step's newest undo record, and the undo list's length then
     size_t records_ = 0;
+    TLook look_;  // the look of the step's last letters, which letters typed on must have to join it
 };

@@ -78,10 +78,9 @@ public:
     // Empties the text: one empty paragraph, the cursor at its start, no
     // selection, the current attribute from DefaultFont.
     void Clear() override;
+    // The look a new text types in: its owner's (a dialog's new text), the
+    // engine's default size in Arial where none was given.
     TRtFont DefaultFont;
-    // A text that letters taken out left empty types on in the look of a
-    // new text, as QTextEdit's does; a text with letters keeps its look.
-    void TakeNewTextLookWhenEmptied();
 
     // ================= typing (RtRTFTextInputTyping.cpp)
     virtual void InputString(std::string_view text) { InsertChars(text, text.size() < 2); }

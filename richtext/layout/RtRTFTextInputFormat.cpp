@@ -492,14 +492,6 @@ void TRtRTFTextInput::Clear() {
     UpdateCaretPos();
 }
 
-void TRtRTFTextInput::TakeNewTextLookWhenEmptied() {
-    if (!IsEmpty() || FirstPar()->IsCell()) return;
-    SetDefaultAttrFromFont(DefaultFont);
-    // The caret on the empty line is as high as the look typed.
-    UpdateCaretPos();
-    HostOrNone().CaretPositionChanged();
-}
-
 void TRtRTFTextInput::SetDefaultAttrFromFont(const TRtFont& font) {
     TTextHeader& h = Header();
     CurrentAttr.font = uint8_t(std::clamp(h.FindOrAddFont(font.Name, -1), 0, 255));

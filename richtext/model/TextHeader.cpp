@@ -281,12 +281,16 @@ int32_t TTextHeader::FindOrAddFont(const std::string& name, int32_t charset) {
     return 0;
 }
 
+void TTextHeader::NameNamelessFont(int32_t font) {
+    if (font >= 0 && font < kFontCount && Fonts[size_t(font)].name.empty()) Fonts[size_t(font)].name = "Arial";
+}
+
 int32_t TTextHeader::FontVariant(int32_t font, uint8_t charset, bool ofSymbolFont) {
     if (font < 0 || font >= kFontCount) return -1;
     if ((Fonts[size_t(font)].charset == gdi::SYMBOL_CHARSET && !ofSymbolFont) || RtEngine().FontNamesOnly) return -1;
     // A font without a name is drawn in Arial; it is named so, so that it and
     // its variant are written and told apart.
-    if (Fonts[size_t(font)].name.empty()) Fonts[size_t(font)].name = "Arial";
+    NameNamelessFont(font);
     const TRtFontEntry base = Fonts[size_t(font)];
     int32_t free = -1;
     for (int32_t i = 0; i < kFontCount; ++i) {

@@ -215,6 +215,9 @@ public:
 
     int32_t GetFontIndex(const std::string& name) { return FindOrAddFont(name, -1); }
     int32_t FindOrAddFont(const std::string& name, int32_t charset);
+    // A nameless font is named Arial, the face it is drawn in, so that it is
+    // written and told apart from the fonts added after it.
+    void NameNamelessFont(int32_t font);
     // The font of the same name in another charset, added when missing (a
     // nameless font is named Arial, the face it is drawn with first); -1
     // when the font has no variants (a symbol font, fonts told apart by name

@@ -33,6 +33,7 @@
 #include <QtWidgets/QToolTip>
 #include <QtCore/QDateTime>
 #include <QtCore/QMimeData>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -1349,4 +1350,177 @@ TEST_F(RTFTextDialogTest, InputMethodsComposeInTheTextDialog) {
 TEST_F(RTFTextDialogTest, InputMethodsComposeInTheCircleTextDialog) {
     TDlgRTFRotText dialog;
     ComposeInDialog(dialog, QStringLiteral("circle-text-dialog-composition"));
+}
+
+namespace {
+
+// The size of a stored text's first letter, as a fresh editor reads it.
+int32_t SizeOfFirstLetter(const std::string& rtf) {
+    TRtEditorCore core;
+    TRtSetModeControl attributes(core);
+    core.SetTextLoadFormat("RTF");
+    if (!rtf.empty()) core.SetText(rtf);
+    core.KeyDown(Qt::Key_Home, Qt::ControlModifier);
+    return attributes.GetSize();
+}
+
+// A dialog's editor and its size box.
+struct TEditedText {
+    QWidget* editor;
+    QComboBox* size;
+};
+
+void Press(QWidget* editor, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(editor, key, modifiers);
+    test::ReleaseModifiers(editor);
+}
+
+// A screenshot's name: the dialog's and the road's, in letters and hyphens.
+QString ShotName(const QString& dialog, const char* road) {
+    QString name = dialog + "-emptied-" + QString::fromLatin1(road);
+    return name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+}
+
+// The text emptied by `empty`, then "B" typed: the size box shows `size` all along.
+void EmptyThenTypeB(const std::function<void(TEditedText&)>& empty, TEditedText edited, const QString& size) {
+    empty(edited);
+    EXPECT_EQ(edited.size->currentText(), size) << "emptied";
+    QTest::keyClicks(edited.editor, "B");
+    EXPECT_EQ(edited.size->currentText(), size) << "after B";
+}
+
+}  // namespace
+
+// Every road that empties a text by keys or a cut leaves it typing in the
+// look its dialog gives a new text, not the engine's 10 points: the text and
+// circle text dialogs' Arial 12 for a new box, the table dialog's Arial 10
+// for a cell. The size box shows it once the text is empty and after a
+// letter typed, and OK stores the letter in it. A text emptied after a
+// size of 14 was chosen for it goes back to the new text's size too.
+TEST_F(RTFTextDialogTest, AnEmptiedTextTypesInTheLookTheDialogGivesANewText) {
+    const struct Road {
+        const char* name;
+        std::function<void(TEditedText&)> empty;
+    } roads[] = {
+        {"Backspace", [](TEditedText& t) { Press(t.editor, Qt::Key_A); Press(t.editor, Qt::Key_Backspace); }},
+        {"Ctrl+A, Delete", [](TEditedText& t) {
+             QTest::keyClicks(t.editor, "AB");
+             Press(t.editor, Qt::Key_A, Qt::ControlModifier);
+             Press(t.editor, Qt::Key_Delete);
+         }},
+        {"Ctrl+A, Backspace", [](TEditedText& t) {
+             QTest::keyClicks(t.editor, "AB");
+             Press(t.editor, Qt::Key_A, Qt::ControlModifier);
+             Press(t.editor, Qt::Key_Backspace);
+         }},
+        {"Ctrl+A, Ctrl+X", [](TEditedText& t) {
+             QTest::keyClicks(t.editor, "AB");
+             Press(t.editor, Qt::Key_A, Qt::ControlModifier);
+             Press(t.editor, Qt::Key_X, Qt::ControlModifier);
+         }},
+        {"Shift+Home, Ctrl+Delete", [](TEditedText& t) {
+             QTest::keyClicks(t.editor, "AB");
+             Press(t.editor, Qt::Key_Home, Qt::ShiftModifier);
+             Press(t.editor, Qt::Key_Delete, Qt::ControlModifier);
+         }},
+        {"Home, Shift+End, Ctrl+Delete", [](TEditedText& t) {
+             QTest::keyClicks(t.editor, "AB");
+             Press(t.editor, Qt::Key_Home);
+             Press(t.editor, Qt::Key_End, Qt::ShiftModifier);
+             Press(t.editor, Qt::Key_Delete, Qt::ControlModifier);
+         }},
+        {"Ctrl+Backspace", [](TEditedText& t) { QTest::keyClicks(t.editor, "AB"); Press(t.editor, Qt::Key_Backspace, Qt::ControlModifier); }},
+        {"Ctrl+Z", [](TEditedText& t) { QTest::keyClicks(t.editor, "AB"); Press(t.editor, Qt::Key_Z, Qt::ControlModifier); }},
+        {"14 points chosen, then Ctrl+A, Delete", [](TEditedText& t) {
+             // Chosen from the size box's list, as a click on it chooses.
+             const int fourteen = t.size->findText(QStringLiteral("14"));
+             t.size->setCurrentIndex(fourteen);
+             emit t.size->activated(fourteen);
+             QTest::keyClicks(t.editor, "AB");
+             ASSERT_EQ(t.size->currentText(), "14");
+             Press(t.editor, Qt::Key_A, Qt::ControlModifier);
+             Press(t.editor, Qt::Key_Delete);
+         }},
+    };
+    const struct Dialog {
+        const char* name;
+        int32_t newTextSize;
+        std::function<std::string(const Road&)> edit;  // the road, "B" typed, what OK stores
+    } dialogs[] = {
+        {"text dialog", 12, [](const Road& road) {
+             TRTFText box(nullptr);
+             SetRTFTextDialog([&](TRTFTextDlgProperties& values) {
+                 TDlgRTFText dialog;
+                 dialog.SetProperties(values);
+                 dialog.show();
+                 EmptyThenTypeB(road.empty, {dialog.rtf, dialog.cbSize}, "12");
+                 SaveScreenshot(dialog, ShotName(QStringLiteral("text-dialog"), road.name), true);
+                 dialog.accept();
+                 dialog.GetProperties(values);
+                 return true;
+             });
+             EXPECT_TRUE(box.EditText());
+             return box.RTF;
+         }},
+        {"circle text dialog", 12, [](const Road& road) {
+             TRotateRTFText circle(nullptr);
+             SetRTFRotTextDialog([&](TRTFRotTextValues& values) {
+                 TDlgRTFRotText dialog;
+                 dialog.Properties = values.Properties;
+                 dialog.SetRTF(values.RTF);
+                 dialog.show();
+                 EmptyThenTypeB(road.empty, {dialog.rtf, dialog.cbSize}, "12");
+                 SaveScreenshot(dialog, ShotName(QStringLiteral("circle-text-dialog"), road.name), true);
+                 dialog.accept();
+                 values.RTF = dialog.TakeRTF();
+                 return true;
+             });
+             EXPECT_TRUE(circle.EditText());
+             return circle.RTF;
+         }},
+        {"table dialog's cell", 10, [](const Road& road) {
+             TRTFTableDlg table;
+             table.Data.SetColCount(1);
+             table.Data.SetRowCount(1);
+             table.Grid->SetColWidth(0, 300);
+             table.show();
+             QApplication::processEvents();
+             EXPECT_NE(table.Editor, nullptr);
+             if (!table.Editor) return std::string();
+             EmptyThenTypeB(road.empty, {table.Editor, table.cbSize}, "10");
+             table.accept();
+             return table.Data.GetCellText(0, 0);
+         }},
+    };
+    for (const Dialog& dialog : dialogs) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(dialog.name) + ", " + road.name);
+            const std::string stored = dialog.edit(road);
+            ASSERT_NE(stored.find('B'), std::string::npos) << stored;
+            EXPECT_EQ(SizeOfFirstLetter(stored), dialog.newTextSize) << stored;
+        }
+    }
+}
+
+// A box's own look is the look its dialog gives its text when empty: a box
+// of 14 points emptied in the dialog types on in 14 points, as the same box
+// opened without a text does.
+TEST_F(RTFTextDialogTest, AnEmptiedBoxTypesInTheBoxsOwnLook) {
+    TRTFText box(nullptr);
+    box.SetRTF(RTFOfSize(28));
+    box.Properties = {"Arial", 14, 0, -1};  // as a document keeps the box's look
+    SetRTFTextDialog([&](TRTFTextDlgProperties& values) {
+        TDlgRTFText dialog;
+        dialog.SetProperties(values);
+        dialog.show();
+        Press(dialog.rtf, Qt::Key_A, Qt::ControlModifier);
+        Press(dialog.rtf, Qt::Key_Delete);
+        EXPECT_EQ(dialog.cbSize->currentText(), "14");
+        QTest::keyClicks(dialog.rtf, "B");
+        dialog.accept();
+        dialog.GetProperties(values);
+        return true;
+    });
+    EXPECT_TRUE(box.EditText());
+    EXPECT_EQ(SizeOfFirstLetter(box.RTF), 14) << box.RTF;
 }

@@ -4,6 +4,8 @@
 // cursor.
 #include "EditorFixture.h"
 
+#include "richtext/editor/RtSetModeControl.h"
+#include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtUndoStack.h"
 
 #include <QtCore/QMimeData>
@@ -22,6 +24,8 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -50,8 +54,11 @@ struct TDo {
         Clicks,           // `key` clicks (2 or 3) on the left (`length` 0) or right half of the text's
                           // character `from` (counted among all but paragraph ends, from the start again past the last)
         ShiftClick,       // a Shift+click on the left half of letter `from` (counted as for a double click)
-        SelectLines       // Shift+Up `from` times, then Shift+Home (`length` 0), or Shift+Down, then Shift+End;
+        SelectLines,      // Shift+Up `from` times, then Shift+Home (`length` 0), or Shift+Down, then Shift+End;
                           // where no paragraph wraps, to a paragraph's start or end whatever the letters' widths
+        Look,             // the look `key` (TLook) set to `from` at the cursor (not over a selection)
+        ComposeWithLook,  // a composition, the look `key` set to `from` while it is open, then `text` committed
+        DropOnLetter      // `text` of another program dropped before (`length` 0) or after the text's letter `from`
     } kind = Letters;
     QString text;
     int key = 0;
@@ -89,9 +96,27 @@ struct TDo {
         case SelectLines:
             return std::string(length ? "Shift+Down " : "Shift+Up ") + std::to_string(from) + " times, then " +
                    (length ? "Shift+End" : "Shift+Home");
+        case Look: return LookChosen();
+        case ComposeWithLook: return LookChosen() + " during a composition, then \"" + text.toStdString() + "\" committed";
+        case DropOnLetter:
+            return "\"" + text.toStdString() + "\" dropped " + (length ? "after" : "before") + " letter " + std::to_string(from);
         }
         return {};
     }
+    // The looks chosen from a tool bar: a style on or off, a size in points,
+    // a face and a colour of kFaces and kColors.
+    enum TLook { Bold, Italic, Underline, Size, Face, Colour };
+    std::string LookChosen() const {
+        static const char* const kStyles[] = {"bold", "italic", "underline"};
+        switch (TLook(key)) {
+        case Size: return "size " + std::to_string(from);
+        case Face: return std::string("font ") + kFaces[from];
+        case Colour: return "colour " + QColor::fromRgb(kColors[from]).name().toStdString();
+        default: return std::string(kStyles[key]) + (from ? " on" : " off");
+        }
+    }
+    static constexpr const char* kFaces[] = {"Arial", "Courier New", "Times New Roman"};
+    static constexpr QRgb kColors[] = {0xFF0000, 0x0000FF, 0x008000};
 };
 
 TDo Type(const QString& letters) { return {TDo::Letters, letters}; }
@@ -106,6 +131,11 @@ TDo DoubleClickOn(int letter, bool rightHalf) { return {TDo::DoubleClick, {}, 0,
 TDo ClicksOn(int clicks, int character, bool rightHalf) { return {TDo::Clicks, {}, clicks, {}, character, rightHalf ? 1 : 0}; }
 TDo ShiftClickOn(int letter) { return {TDo::ShiftClick, {}, 0, {}, letter}; }
 TDo SelectLines(int times, bool down) { return {TDo::SelectLines, {}, 0, {}, times, down ? 1 : 0}; }
+TDo Choose(TDo::TLook look, int value) { return {TDo::Look, {}, look, {}, value}; }
+TDo ComposeWithLook(TDo::TLook look, int value, const QString& commit) {
+    return {TDo::ComposeWithLook, commit, look, {}, value};
+}
+TDo DropOn(int letter, bool after, const QString& text) { return {TDo::DropOnLetter, text, 0, {}, letter, after ? 1 : 0}; }
 
 const TDo kReturn = Press(Qt::Key_Return);
 
@@ -137,11 +167,13 @@ struct TState {
     QString text;
     int cursor = 0;
     int anchor = 0;
+    QString looks;  // the look of every letter (LooksShown)
     bool operator==(const TState&) const = default;
     std::string Show() const {
         QString shown = text;
         shown.replace(QChar::ParagraphSeparator, QChar(0xB6));
-        return "\"" + shown.toStdString() + "\" cursor " + std::to_string(cursor) + " anchor " + std::to_string(anchor);
+        return "\"" + shown.toStdString() + "\" cursor " + std::to_string(cursor) + " anchor " + std::to_string(anchor) +
+               (looks.isEmpty() ? "" : " looks " + looks.toStdString());
     }
 };
 
@@ -150,7 +182,100 @@ void PrintTo(const TState& state, std::ostream* out) { *out << state.Show(); }
 // A state of Qt's editor with its text composed, the cursor and anchor counted in the letters so composed.
 TState Composed(const TState& raw) {
     const auto units = [&raw](int place) { return int(raw.text.left(place).normalized(QString::NormalizationForm_C).size()); };
-    return {raw.text.normalized(QString::NormalizationForm_C), units(raw.cursor), units(raw.anchor)};
+    return {raw.text.normalized(QString::NormalizationForm_C), units(raw.cursor), units(raw.anchor), raw.looks};
+}
+
+// The look of a letter as both editors show it: its font's face, its size in
+// points, bold, italic, underline and its colour ("auto" where it has none).
+QString LookName(QString face, int points, bool bold, bool italic, bool underline, QColor color) {
+    if (face.isEmpty()) face = QStringLiteral("Arial");  // (how the editor draws a font without a name)
+    return face + " " + QString::number(points) + (bold ? " bold" : "") + (italic ? " italic" : "") +
+           (underline ? " underlined" : "") + " " + (color.isValid() ? color.name() : QStringLiteral("auto"));
+}
+
+// The looks of a paragraph's letters given unit by unit, composed as its
+// letters are (a base letter and its marks one letter, in the base's look),
+// as runs: "look ×count", runs parted by ", ".
+QString LooksShown(const QString& units, const QStringList& looks) {
+    QStringList runs;
+    QString last;
+    int count = 0;
+    const auto add = [&](const QString& look, int letters) {
+        if (look != last && count > 0) runs << last + " x" + QString::number(count), count = 0;
+        last = look;
+        count += letters;
+    };
+    for (int i = 0; i < int(units.size());) {
+        int end = i + 1;
+        if (units[i].isHighSurrogate() && end < int(units.size())) ++end;
+        while (end < int(units.size()) && units[end].isMark()) ++end;
+        add(looks[i], int(units.mid(i, end - i).normalized(QString::NormalizationForm_C).size()));
+        i = end;
+    }
+    add(QString(), 0);
+    return runs.join(", ");
+}
+
+// The looks of the editor's letters, paragraphs parted by " | ".
+QString LooksOf(const TRtEditText& t) {
+    QStringList paragraphs;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+        QString units;
+        QStringList looks;
+        // Each run of one charset and one look read as letters of that look.
+        std::string run;
+        TAttr runLook;
+        const auto flush = [&] {
+            if (run.empty()) return;
+            const auto& font = t.Header().Fonts[runLook.font];
+            const QString letters = QString::fromStdU16String(CharsetToWide(run, uint8_t(std::max(font.charset, 0))));
+            const uint32_t rgb = t.GetColor(runLook.textColor);
+            const QColor color = runLook.textColor == 0 ? QColor() : QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+            const QString look = LookName(QString::fromStdString(font.name), runLook.size ? runLook.size : RtEngine().DefaultFontSize,
+                                          runLook.style & afsBold, runLook.style & afsItalic, runLook.style & afsUnderline, color);
+            units += letters;
+            for (int i = 0; i < int(letters.size()); ++i) looks << look;
+            run.clear();
+        };
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                TAttr look = t.GetAttr(l, int32_t(i));
+                look.style &= afsBold | afsItalic | afsUnderline;
+                const bool same = look.font == runLook.font && look.size == runLook.size && look.style == runLook.style &&
+                                  look.textColor == runLook.textColor;
+                if (!same) flush();
+                runLook = look;
+                run += l->CharAt(i);
+            }
+        }
+        flush();
+        paragraphs << LooksShown(units, looks);
+    }
+    return paragraphs.join(" | ");
+}
+
+// The looks of Qt's editor's letters, in the document's default font where
+// they name none.
+QString LooksOf(const QTextEdit& reference) {
+    QStringList paragraphs;
+    const QFont standard = reference.document()->defaultFont();
+    for (QTextBlock b = reference.document()->begin(); b.isValid(); b = b.next()) {
+        QString units;
+        QStringList looks;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            const QFont font = format.font().resolve(standard);
+            const QColor color = format.foreground().style() == Qt::NoBrush ? QColor() : format.foreground().color();
+            const QString look = LookName(font.families().value(0, font.family()), qRound(font.pointSizeF()), font.bold(),
+                                          font.italic(), font.underline(), color);
+            units += fragment.text();
+            for (int i = 0; i < int(fragment.text().size()); ++i) looks << look;
+        }
+        units.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        paragraphs << LooksShown(units, looks);
+    }
+    return paragraphs.join(" | ");
 }
 
 // The unit of the text's letter `ordinal` (counted among its letters alone,
@@ -249,6 +374,22 @@ void ShiftClickAt(QWidget& viewport, QPoint at) {
     }
 }
 
+// A look with every part of it set, so that Qt's editor joins letters
+// typed in one undo step exactly where they look alike, as the editor does
+// (it keeps letters apart whose formats name other parts, even where those
+// parts show alike).
+QTextCharFormat Complete(const QTextCharFormat& format, const QTextDocument& document) {
+    const QFont font = format.font().resolve(document.defaultFont());
+    QTextCharFormat complete;
+    complete.setFontFamilies({font.families().value(0, font.family())});
+    complete.setFontPointSize(qRound(font.pointSizeF()));
+    complete.setFontWeight(font.bold() ? QFont::Bold : QFont::Normal);
+    complete.setFontItalic(font.italic());
+    complete.setFontUnderline(font.underline());
+    if (format.foreground().style() != Qt::NoBrush) complete.setForeground(format.foreground().color());
+    return complete;
+}
+
 // The editor and Qt's text editor side by side, each given every step.
 class TBoth {
 public:
@@ -258,6 +399,12 @@ public:
     TBoth() {
         for (QWidget* w : {static_cast<QWidget*>(&reference), static_cast<QWidget*>(&editor.edit)}) w->resize(1600, 300);
         reference.setAttribute(Qt::WA_ShowWithoutActivating);
+        // Both type in the editor's look of a new text, Qt's editor in every
+        // part of it (Complete), in an empty paragraph too.
+        QTextDocument& document = *reference.document();
+        document.setDefaultFont(QFont(QStringLiteral("Arial"), RtEngine().DefaultFontSize));
+        QTextCursor(&document).setBlockCharFormat(Complete({}, document));
+        document.clearUndoRedoStacks();
         reference.show();
         // Rules of the editor's own that Qt's editor does not have: a word
         // pasted right before another word gets a blank after it; a blank
@@ -273,11 +420,11 @@ public:
         const QString text = TextLetters(t, QChar::ParagraphSeparator).normalized(QString::NormalizationForm_C);
         const int cursor = UnitsBefore(t, t.Cursor);
         const bool selected = t.SelStart.IsSet() && t.SelEnd.IsSet() && !(t.SelStart == t.SelEnd);
-        return {text, cursor, selected ? UnitsBefore(t, t.SelStart) : cursor};
+        return {text, cursor, selected ? UnitsBefore(t, t.SelStart) : cursor, LooksOf(t)};
     }
     TState Theirs() const {
         const QTextCursor c = reference.textCursor();
-        return {ReferenceLetters(reference), c.position(), c.anchor()};
+        return {ReferenceLetters(reference), c.position(), c.anchor(), LooksOf(reference)};
     }
 
     // The step given to the editor alone.
@@ -347,6 +494,35 @@ public:
             for (int i = 0; i < d.from; ++i) editor.Key(d.length ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
             editor.Key(d.length ? Qt::Key_End : Qt::Key_Home, Qt::ShiftModifier);
             break;
+        case TDo::Look:
+            if (!reference.textCursor().hasSelection()) ChooseLook(d);  // (the same in both: their states agree)
+            break;
+        case TDo::ComposeWithLook:
+            if (reference.textCursor().hasSelection()) break;
+            SendComposition(editor.edit);
+            ChooseLook(d);
+            SendCommit(editor.edit, Commit(d.text));
+            break;
+        case TDo::DropOnLetter:
+            if (const int unit = UnitOfLetter(Ours().text, d.from); unit >= 0) {
+                DropFromElsewhere(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0), d.text);
+            }
+            break;
+        }
+    }
+    // As the dialogs' tool bars give a look to the attribute control.
+    void ChooseLook(const TDo& d) {
+        TRtSetModeControl& attributes = editor.edit.Attributes();
+        const uint32_t styles[] = {afsBold, afsItalic, afsUnderline};
+        switch (TDo::TLook(d.key)) {
+        case TDo::Size: attributes.SetSize(d.from); break;
+        case TDo::Face: attributes.SetFontName(TDo::kFaces[d.from]); break;
+        case TDo::Colour: {
+            const QRgb rgb = TDo::kColors[d.from];
+            attributes.SetColor(attributes.RGBToColorIndex(uint32_t(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16), true));
+            break;
+        }
+        default: attributes.SetStyleBits(styles[d.key], d.from != 0); break;
         }
     }
     // Whether the editor holds a selection that lies in the first line.
@@ -435,6 +611,31 @@ public:
             SendKey(reference, d.length ? Qt::Key_End : Qt::Key_Home, Qt::ShiftModifier);
             break;
         case TDo::Clicks: ClicksOnCharacter(d); break;
+        case TDo::Look:
+            if (!reference.textCursor().hasSelection()) ChooseReferenceLook(d);
+            break;
+        case TDo::ComposeWithLook:
+            if (reference.textCursor().hasSelection()) break;
+            SendComposition(reference);
+            ChooseReferenceLook(d);
+            SendCommit(reference, Commit(d.text));
+            break;
+        case TDo::DropOnLetter:
+            if (const int unit = UnitOfLetter(Theirs().text, d.from); unit >= 0) {
+                DropFromElsewhere(*reference.viewport(), PointOnLetter(reference, unit, d.length != 0), d.text);
+            }
+            break;
+        }
+    }
+
+    void ChooseReferenceLook(const TDo& d) {
+        switch (TDo::TLook(d.key)) {
+        case TDo::Bold: reference.setFontWeight(d.from ? QFont::Bold : QFont::Normal); break;
+        case TDo::Italic: reference.setFontItalic(d.from != 0); break;
+        case TDo::Underline: reference.setFontUnderline(d.from != 0); break;
+        case TDo::Size: reference.setFontPointSize(d.from); break;
+        case TDo::Face: reference.setFontFamily(QString::fromLatin1(TDo::kFaces[d.from])); break;
+        case TDo::Colour: reference.setTextColor(QColor::fromRgb(TDo::kColors[d.from])); break;
         }
     }
     // A double click selects by the character under the pointer, on either
@@ -693,9 +894,10 @@ TEST(EditorKeySequences, WordKeysOverSelectionsAndDoubleClicksAsInQtsEditor) {
 namespace editor_key_sequences {
 
 // Undo until nothing is left: the states after each undo that changed the
-// text. An undo that changes no letter in Qt's editor (it keeps steps that
-// change only a paragraph's look, as a Return in an empty text makes) is
-// passed over; in the editor it is a fault, reported as a state of its own.
+// text or the looks of its letters. An undo that changes neither in Qt's
+// editor (it keeps steps that change only a paragraph's look, as a Return
+// in an empty text makes) is passed over; in the editor it is a fault,
+// reported as a state of its own.
 std::vector<TState> UndoAll(TBoth& both, bool ours, const std::function<TState(const TState&)>& excused = {}) {
     std::vector<TState> states;
     for (int guard = 0; guard < 200; ++guard) {
@@ -704,12 +906,14 @@ std::vector<TState> UndoAll(TBoth& both, bool ours, const std::function<TState(c
             const TState before = both.Ours();
             both.DoOurs(Undo());
             const TState after = both.Ours();
-            states.push_back(after.text == before.text ? TState{QStringLiteral("(an undo that changed nothing)")} : after);
+            const bool same = after.text == before.text && after.looks == before.looks;
+            states.push_back(same ? TState{QStringLiteral("(an undo that changed nothing)")} : after);
         } else {
             if (!both.reference.document()->isUndoAvailable()) break;
-            const QString before = both.Theirs().text;
+            const TState before = both.Theirs();
             both.DoTheirs(Undo());
-            if (both.Theirs().text != before) states.push_back(excused ? excused(both.Theirs()) : both.Theirs());
+            const TState after = both.Theirs();
+            if (after.text != before.text || after.looks != before.looks) states.push_back(excused ? excused(after) : after);
         }
     }
     return states;
@@ -833,6 +1037,12 @@ void StepsOfKeysBreaksCommitsAndDeletions() {
          {"abc", ""}, false},
         {"a letter typed where an undo left the cursor", {Type("abc"), Press(Qt::Key_Backspace), Undo(), Type("d")},
          {"abc", ""}, false},
+        {"a size chosen while a composition is open: its commit and the letters typed after it",
+         {Type("ab"), ComposeWithLook(TDo::Size, 20, "X"), Type("yz")}, {"ab", ""}},
+        {"a size chosen from the box as the input method commits its composition (on the click): the letters typed after "
+         "the commit start a step",
+         {Type("ab"), Commit("X"), Choose(TDo::Size, 20), Type("yz")}, {"abX", "ab", ""}},
+        {"a size chosen between letters typed", {Type("ab"), Choose(TDo::Size, 20), Type("cd")}, {"ab", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -847,7 +1057,7 @@ void StepsOfKeysBreaksCommitsAndDeletions() {
         std::vector<TState> theirs = UndoAll(both, false);
         // The letters as written; the cursor and anchor as Qt's editor leaves them.
         std::vector<TState> oursLetters = ours;
-        for (TState& s : oursLetters) s.cursor = s.anchor = 0;
+        for (TState& s : oursLetters) s = {s.text};
         EXPECT_EQ(oursLetters, expected) << "the editor's undo steps:" << Shown(ours);
         if (c.asQt) EXPECT_EQ(ours, theirs) << "ours:" << Shown(ours) << "\nQt's:" << Shown(theirs);
     }
@@ -951,6 +1161,169 @@ bool PlainDeletion(const TDo& d) {
     return d.kind == TDo::Key && !d.modifiers && (d.key == Qt::Key_Backspace || d.key == Qt::Key_Delete);
 }
 
+// The look of the character before a place of Qt's document as Qt's editor
+// takes it for new text there (at a paragraph's start, of the one after it).
+QTextCharFormat QtsLookAt(QTextDocument& document, int place) {
+    QTextCursor c(&document);
+    c.setPosition(place);
+    return c.charFormat();
+}
+
+// The look new text takes at a place by the editor's rules, in Qt's
+// document: that of the letter before it, but after a blank or tab that a
+// letter follows the look of that letter, and in a paragraph without
+// letters that of the last letter before it (without one, a new text's).
+QTextCharFormat EditorsLookAt(QTextDocument& document, int place) {
+    const QTextBlock block = document.findBlock(place);
+    const int start = block.position();
+    const int end = start + block.length() - 1;
+    if (end > start) {
+        const QChar before = place > start ? document.characterAt(place - 1) : QChar();
+        const bool blank = before == QLatin1Char(' ') || before == QLatin1Char('\t');
+        return QtsLookAt(document, blank && place < end ? place + 1 : place);
+    }
+    for (QTextBlock b = block.previous(); b.isValid(); b = b.previous()) {
+        if (b.length() > 1) return QtsLookAt(document, b.position() + b.length() - 1);
+    }
+    return {};
+}
+
+QString LookNameOf(const QTextCharFormat& format, const QTextDocument& document) {
+    const QFont font = format.font().resolve(document.defaultFont());
+    const QColor color = format.foreground().style() == Qt::NoBrush ? QColor() : format.foreground().color();
+    return LookName(font.families().value(0, font.family()), qRound(font.pointSizeF()), font.bold(), font.italic(),
+                    font.underline(), color);
+}
+
+bool PutsLettersIn(const TDo& d) {
+    switch (d.kind) {
+    case TDo::Letters:
+    case TDo::KeyText:
+    case TDo::Paste:
+    case TDo::ComposeAndStyle:
+    case TDo::ComposeAndInsert:
+    case TDo::ComposeAndMark:
+    case TDo::ComposeWithLook: return true;
+    case TDo::Commit: return d.from == 0 && d.length == 0;
+    default: return false;
+    }
+}
+
+// The editor's own rules for the look new text takes, where Qt's editor
+// takes another (the README names them): EditorsLookAt after a move, a
+// deletion, an undo and a drop, where Qt's editor takes the look of the
+// letter before the place; and Ctrl+A and a paragraph break leave the look
+// as it was, where Qt's editor takes the look at the place again. Qt's
+// editor is given the look the rules give before a step puts letters in,
+// and only where it would take another: over a selection (and for a drop)
+// it is given the step as the letters put in with that look in one edit,
+// as it makes such a step itself.
+class TLookRules {
+public:
+    // True where Qt's editor was given the step here.
+    bool GiveStep(TBoth& both, const TDo& d) {
+        QTextEdit& reference = both.reference;
+        QTextDocument& document = *reference.document();
+        QTextCursor c = reference.textCursor();
+        const QTextCharFormat typing = kept_ ? *kept_ : EditorsLookAt(document, c.position());
+        used_ = typing;
+        if (d.kind == TDo::DropOnLetter) {
+            const int unit = UnitOfLetter(both.Theirs().text, d.from);
+            if (unit < 0) return false;
+            const int place = unit + (d.length ? 1 : 0);
+            used_ = EditorsLookAt(document, place);
+            if (LookNameOf(used_, document) == LookNameOf(QtsLookAt(document, place), document)) return false;
+            c.setPosition(place);
+            return PutIn(reference, c, d.text, used_);
+        }
+        if (!PutsLettersIn(d) && d.kind != TDo::Look) return false;
+        if (!c.hasSelection()) {
+            // Typed, pasted or committed in the look at the cursor.
+            const QTextCharFormat complete = Complete(typing, document);
+            if (c.charFormat() != complete) {
+                c.setCharFormat(complete);
+                reference.setTextCursor(c);
+            }
+            return false;
+        }
+        if (d.kind == TDo::Letters || d.kind == TDo::KeyText) {
+            // Typed over a selection in the look before it went.
+            if (LookNameOf(c.charFormat(), document) == LookNameOf(typing, document)) return false;
+            const int first = d.kind == TDo::Letters ? 1 : int(d.text.size());
+            PutIn(reference, c, d.text.left(first), typing);
+            for (const QChar letter : d.text.mid(first)) SendKey(reference, 0, {}, QString(letter));
+            return true;
+        }
+        if (d.kind != TDo::Paste && d.kind != TDo::Commit) return false;
+        // Pasted or committed over a selection in the look where it went.
+        std::unique_ptr<QTextDocument> taken(document.clone());
+        QTextCursor away(taken.get());
+        away.setPosition(c.anchor());
+        away.setPosition(c.position(), QTextCursor::KeepAnchor);
+        away.removeSelectedText();
+        used_ = EditorsLookAt(*taken, away.position());
+        if (LookNameOf(used_, document) == LookNameOf(QtsLookAt(*taken, away.position()), document)) return false;
+        return PutIn(reference, c, d.text, used_);
+    }
+
+    // What the step left of the look new text takes.
+    void StepDone(TBoth& both, const TDo& d, const TState& before, const TState& after, bool undone) {
+        const bool changed = !(before == after);
+        switch (d.kind) {
+        case TDo::Look:
+        case TDo::ComposeWithLook:
+        case TDo::ComposeAndStyle:
+            // (Over a selection neither editor takes the step.)
+            if (!both.reference.textCursor().hasSelection()) kept_ = both.reference.textCursor().charFormat();
+            break;
+        case TDo::Undo:
+        case TDo::Redo:
+            if (undone) kept_.reset();
+            break;
+        case TDo::DropOnLetter:
+            if (changed) kept_ = used_;
+            break;
+        case TDo::Key:
+            if (d.key == Qt::Key_Return || (d.key == Qt::Key_A && d.modifiers == Qt::ControlModifier)) {
+                kept_ = used_;
+            } else if (MovesOnly(d) || changed || (d.modifiers == Qt::ControlModifier && d.key != Qt::Key_C && d.key != Qt::Key_X)) {
+                // Every cursor key, also one that moves nowhere, and the word
+                // keys take the look from the text; Backspace, Delete and a
+                // cut where they take something.
+                kept_.reset();
+            }
+            break;
+        case TDo::Commit:
+            if (!PutsLettersIn(d)) {
+                kept_.reset();
+                break;
+            }
+            [[fallthrough]];
+        default:
+            if (PutsLettersIn(d)) {
+                if (changed) kept_ = used_;
+            } else {
+                kept_.reset();
+            }
+            break;
+        }
+    }
+
+private:
+    // The letters in the look, in place of the selection, as one edit.
+    static bool PutIn(QTextEdit& reference, QTextCursor& c, const QString& letters, const QTextCharFormat& look) {
+        c.beginEditBlock();
+        c.removeSelectedText();
+        c.insertText(letters, Complete(look, *reference.document()));
+        c.endEditBlock();
+        reference.setTextCursor(c);
+        return true;
+    }
+
+    std::optional<QTextCharFormat> kept_;  // the look kept where it is not taken from the text at the cursor
+    QTextCharFormat used_;                  // the look the step's letters go in
+};
+
 // Runs the steps in both editors: the first difference in the text, the
 // cursor or the anchor after a step, an undo of the editor that changed no
 // letter, or, at the end, undo taking the text back in other steps than
@@ -965,30 +1338,45 @@ bool PlainDeletion(const TDo& d) {
 // editor's run goes on (the editor's cursor is set where it stands there,
 // which ends its step as a move does).
 //
-// Pasted at the text's very start, Qt's editor also gives the paragraphs
-// it pastes into the look of what it pastes, and its undo of that paste
-// leaves the cursor past the end of one of them (at the next paragraph's
-// start or the text's end); the editor's leaves it after the letters put
-// back, as after any paste. The texts that such pastes went into are kept
+// Pasted or dropped at the text's very start, Qt's editor also gives the
+// paragraphs it pastes into the look of what it pastes, and its undo of that
+// paste leaves the cursor past the end of one of them (at the next
+// paragraph's start or the text's end); the editor's leaves it after the
+// letters put back, as after any paste (for a drop, where it landed). The texts that such pastes went into are kept
 // with that place: where Qt's undo gives one back with its cursor past a
 // paragraph's end, its cursor is taken to be there.
 std::string Difference(const std::vector<TDo>& steps) {
     TBoth both;
+    TLookRules looks;
     bool deleting = false;  // the last step was a plain deletion that took a letter
-    std::map<QString, int> startPastes;
+    // The text before such a paste, the cursor after the letters its undo
+    // puts back, and Qt's undo steps before it (those left after its undo).
+    struct TStartPaste {
+        QString text;
+        int cursor;
+        int steps;
+    };
+    std::vector<TStartPaste> startPastes;
     const auto excused = [&](const TState& theirs) {
-        const auto found = startPastes.find(theirs.text);
         const bool pastAnEnd = theirs.cursor == theirs.anchor &&
                                (theirs.cursor == theirs.text.size() ||
                                 (theirs.cursor > 0 && theirs.text[theirs.cursor - 1] == QChar::ParagraphSeparator));
-        if (found == startPastes.end() || !pastAnEnd) return theirs;
-        return TState{theirs.text, found->second, found->second};
+        for (const TStartPaste& paste : startPastes) {
+            if (pastAnEnd && paste.text == theirs.text && paste.steps == both.ReferenceSteps()) {
+                return TState{theirs.text, paste.cursor, paste.cursor, theirs.looks};
+            }
+        }
+        return theirs;
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         const TDo& d = steps[i];
         const TState before = both.Ours();
         if (d.kind == TDo::Paste && both.reference.textCursor().selectionStart() == 0) {
-            startPastes[before.text] = std::max(before.cursor, before.anchor);
+            startPastes.push_back({before.text, std::max(before.cursor, before.anchor), both.ReferenceSteps()});
+        }
+        // (So does a drop there, whose undo leaves the cursor where it landed.)
+        if (d.kind == TDo::DropOnLetter && !d.length && UnitOfLetter(before.text, d.from) == 0) {
+            startPastes.push_back({before.text, 0, both.ReferenceSteps()});
         }
         const bool couldUndo = both.OurUndo().CanUndo();
         const bool couldRedo = both.OurUndo().CanRedo();
@@ -997,7 +1385,8 @@ std::string Difference(const std::vector<TDo>& steps) {
         const QTextCursor theirCursor = both.reference.textCursor();
         // (A selection moved onto itself only moves the cursor, in both.)
         const bool movedOntoItself = d.kind == TDo::MoveOntoItself && both.SelectionToMove();
-        if (!DeletedPastTheNextWord(both.reference, d)) both.DoTheirs(RangeCutAtTheTextsEnds(both.reference, d));
+        const TDo cut = RangeCutAtTheTextsEnds(both.reference, d);
+        if (!DeletedPastTheNextWord(both.reference, d) && !looks.GiveStep(both, cut)) both.DoTheirs(cut);
         if (d.kind == TDo::Undo || d.kind == TDo::Redo) {
             // Qt's steps that change no letter go by: those that change only
             // a paragraph's look (it makes them around a paragraph break at a
@@ -1006,12 +1395,13 @@ std::string Difference(const std::vector<TDo>& steps) {
             // none of (no undo of its changes nothing). Where they were all
             // there was to take back, Qt's cursor stays where it stood.
             QTextDocument& document = *both.reference.document();
-            for (int guard = 0; guard < 8 && both.Theirs().text == before.text &&
+            const auto unchanged = [&] { return both.Theirs().text == before.text && both.Theirs().looks == before.looks; };
+            for (int guard = 0; guard < 8 && unchanged() &&
                                 (d.kind == TDo::Undo ? document.isUndoAvailable() : document.isRedoAvailable());
                  ++guard) {
                 both.DoTheirs(d);
             }
-            if (both.Theirs().text == before.text) both.reference.setTextCursor(theirCursor);
+            if (unchanged()) both.reference.setTextCursor(theirCursor);
         }
         const bool pieceEnd = deleting && PlainDeletion(d) && !selected && both.ReferenceSteps() > referenceSteps;
         if (pieceEnd) both.editor.edit.Core().SetCursorIndex(both.editor.edit.Core().CursorIndex());
@@ -1037,12 +1427,18 @@ std::string Difference(const std::vector<TDo>& steps) {
         }
         const TState ours = both.Ours();
         const TState theirs = both.Theirs();
+        looks.StepDone(both, d, before, ours, undone);
         const std::string at = "after step " + std::to_string(i + 1) + ", " + d.Name() + ": ";
         if (ours != theirs) return at + "ours " + ours.Show() + ", Qt's " + theirs.Show();
-        if (d.kind == TDo::Undo && couldUndo && ours.text == before.text) return at + "the undo changed no letter";
+        if (d.kind == TDo::Undo && couldUndo && ours.text == before.text && ours.looks == before.looks) {
+            return at + "the undo changed no letter and no look";
+        }
         // (An undo or redo with nothing to take back and a deletion that took
-        // nothing leave a run of deletions going on.)
-        if (((d.kind == TDo::Undo || d.kind == TDo::Redo) && !undone) || (PlainDeletion(d) && ours == before)) continue;
+        // nothing leave a run of deletions going on; a look chosen at the cursor leaves it too, in both.)
+        if (((d.kind == TDo::Undo || d.kind == TDo::Redo) && !undone) || (PlainDeletion(d) && ours == before) ||
+            d.kind == TDo::Look) {
+            continue;
+        }
         deleting = PlainDeletion(d) && !selected && ours.text != before.text &&
                    ours.text.count(QChar::ParagraphSeparator) == before.text.count(QChar::ParagraphSeparator);
     }
@@ -1202,6 +1598,7 @@ TDo RandomStepAmongMarksThatComeAlone(std::mt19937& random) {
 
 std::string DifferenceAmongDecomposedCopiesDropsAndCompositions(const std::vector<TDo>& steps) {
     TBoth both;
+    TLookRules looks;
     for (size_t i = 0; i < steps.size(); ++i) {
         const TDo& d = steps[i];
         const std::string at = "after step " + std::to_string(i + 1) + ", " + d.Name() + ": ";
@@ -1222,9 +1619,10 @@ std::string DifferenceAmongDecomposedCopiesDropsAndCompositions(const std::vecto
         TDo composed = RangeCutAtTheTextsEnds(both.reference, d);
         composed.text = d.text.normalized(QString::NormalizationForm_C);
         const TState before = both.Ours();
+        const bool couldUndo = both.OurUndo().CanUndo();
         if (markAlone) {
             GiveMarkAsTheEditorTakesIt(both, d);
-        } else {
+        } else if (!looks.GiveStep(both, composed)) {
             both.DoTheirs(composed);
         }
         const QString theirClipboard = QApplication::clipboard()->text();
@@ -1239,6 +1637,7 @@ std::string DifferenceAmongDecomposedCopiesDropsAndCompositions(const std::vecto
         }
         const TState ours = both.Ours();
         const TState theirs = Composed(both.Theirs());
+        looks.StepDone(both, d, before, ours, d.kind == TDo::Undo && couldUndo);
         if (ours != theirs) return at + "ours " + ours.Show() + ", Qt's " + theirs.Show();
         if (d.kind == TDo::Key && d.key == Qt::Key_C && QApplication::clipboard()->text() != theirClipboard) {
             return at + "the clipboard holds \"" + QApplication::clipboard()->text().toStdString() + "\", Qt's \"" +
@@ -1398,4 +1797,163 @@ TEST(EditorKeySequences, AShiftClickAfterAShiftKeyInAnEmptyTextExtendsFromTheCur
     for (const int key : {Qt::Key_Home, Qt::Key_Up, Qt::Key_Left}) {
         EXPECT_EQ(Difference({Shift(key), Type(QStringLiteral("xyzw")), ShiftClickOn(1)}), "") << "key " << key;
     }
+}
+
+// Random sequences of letters of several scripts, looks chosen for the
+// selection or at the cursor (bold, italic, underline, a size, a face, a
+// colour; also while a composition is open), deletions of every kind
+// (Backspace, Delete, Ctrl+Backspace, Ctrl+Delete, a cut, a selection typed,
+// pasted or committed over), text of another program dropped before or
+// after a letter, pastes, commits, undo and redo: after every step the
+// editor's text, cursor, anchor and the look of every letter are Qt's
+// editor's, and undo takes the text and its looks back in its steps.
+namespace editor_key_sequences {
+TDo RandomLookStep(std::mt19937& random) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    const int kind = below(24);
+    if (kind < 4) {
+        const auto look = TDo::TLook(below(6));
+        const int value = look == TDo::Size ? 8 + 2 * below(8) : look == TDo::Face ? below(int(std::size(TDo::kFaces)))
+                          : look == TDo::Colour                   ? below(int(std::size(TDo::kColors)))
+                                                                  : below(2);
+        return Choose(look, value);
+    }
+    if (kind == 4) {
+        const auto look = TDo::TLook(below(3));
+        return ComposeWithLook(look == TDo::Italic ? TDo::Size : look, look == TDo::Italic ? 20 : 1,
+                               kWords[below(int(std::size(kWords)))]);
+    }
+    if (kind < 7) return Press(kind == 5 ? Qt::Key_Backspace : Qt::Key_Delete, Qt::ControlModifier);
+    if (kind < 9) return Press(kind == 7 ? Qt::Key_Backspace : Qt::Key_Delete);
+    if (kind == 9) {
+        const QString texts[] = {QStringLiteral("ab"), QStringLiteral("中文"), QStringLiteral("ệ x")};
+        return DropOn(below(64), below(2) != 0, texts[below(int(std::size(texts)))]);
+    }
+    // (The look of a commit over a range is compared by the table of looks.)
+    const TDo step = RandomStep(random);
+    return step.kind == TDo::Commit ? Commit(step.text) : step;
+}
+
+void RandomLookKeys() {
+    constexpr int kSteps = 40;
+    // Fixed seeds, among them those that found faults; ZORBIT_LOOK_KEY_SEEDS runs others.
+    std::vector<uint32_t> seeds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 126, 170, 188, 206};
+    if (const char* chosen = std::getenv("ZORBIT_LOOK_KEY_SEEDS")) seeds = SeedsNamed(chosen);
+    for (const uint32_t seed : seeds) {
+        std::mt19937 random(seed);
+        std::vector<TDo> steps;
+        for (int i = 0; i < kSteps; ++i) steps.push_back(RandomLookStep(random));
+        const std::string difference = Difference(steps);
+        EXPECT_EQ(difference, "") << "seed " << seed << ": " << Listed(steps);
+    }
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, RandomLooksDeletionsAndDropsEndAsInQtsEditor) {
+    editor_key_sequences::RandomLookKeys();
+}
+
+// The look letters go in after a deletion of every kind, a drop from
+// another program and a selection replaced, each compared with Qt's editor
+// after every step: the look of the letter before the cursor (or where the
+// drop lands), not that of the letters taken out nor the one the cursor
+// had; a key that takes nothing keeps a look chosen at the cursor.
+namespace editor_key_sequences {
+void LooksAfterDeletionsDropsAndReplacements() {
+    const TDo twenty = Choose(TDo::Size, 20);
+    const TDo backspace = Press(Qt::Key_Backspace);
+    const TDo ctrlBackspace = Press(Qt::Key_Backspace, Qt::ControlModifier);
+    const TDo ctrlDelete = Press(Qt::Key_Delete, Qt::ControlModifier);
+    const TDo left = Press(Qt::Key_Left);
+    const struct Case {
+        const char* name;
+        std::vector<TDo> steps;
+    } cases[] = {
+        {"typed after Backspace", {Type("ab"), twenty, Type("cd"), backspace, backspace, Type("x")}},
+        {"pasted after Backspace", {Type("ab"), twenty, Type("cd"), backspace, backspace, Paste("xy")}},
+        {"committed after Backspace", {Type("ab"), twenty, Type("cd"), backspace, backspace, Commit(QStringLiteral("你好"))}},
+        {"typed after Ctrl+Backspace", {Type("ab "), twenty, Type("cd"), ctrlBackspace, Type("x")}},
+        {"typed after Ctrl+Delete at a paragraph's start",
+         {Choose(TDo::Bold, 1), Type("ab"), Choose(TDo::Bold, 0), Type(" cd"), Press(Qt::Key_Home), ctrlDelete, Type("x")}},
+        {"typed after Delete over a paragraph end", {Type("ab"), twenty, kReturn, Type("cd"), Press(Qt::Key_Up), Press(Qt::Key_End),
+                                                     Press(Qt::Key_Delete), Type("x")}},
+        {"typed after a cut", {Type("ab"), twenty, Type("cd"), Shift(Qt::Key_Left), Shift(Qt::Key_Left),
+                               Press(Qt::Key_X, Qt::ControlModifier), Type("x")}},
+        {"typed after Backspace over Greek and Cyrillic letters of another look",
+         {Type(QStringLiteral("αβ")), Choose(TDo::Colour, 0), Type(QStringLiteral("жк")), backspace, backspace, Type(QStringLiteral("γ"))}},
+        {"a look chosen, then Delete and Backspace that take nothing",
+         {Type("ab"), twenty, Press(Qt::Key_Delete), Type("x"), Press(Qt::Key_Home), Choose(TDo::Italic, 1), backspace, Type("y")}},
+        {"a look chosen, then Ctrl+Delete that takes nothing", {Type("ab"), twenty, ctrlDelete, Type("x")}},
+        {"dropped onto letters of another look", {Type("ab"), twenty, Type("cd"), Press(Qt::Key_Home), DropOn(2, true, "XY")}},
+        {"dropped after a Chinese letter of another look, a selection made backwards",
+         {Type(QStringLiteral("你")), twenty, Type(QStringLiteral("好z")), Shift(Qt::Key_Home), DropOn(1, true, "XY")}},
+        {"pasted over a selection made forwards",
+         {Type("ab"), twenty, Type("cd"), Press(Qt::Key_Home), Press(Qt::Key_Right), Shift(Qt::Key_Right), Shift(Qt::Key_Right),
+          Paste("X")}},
+        {"committed over a selection made forwards",
+         {Type("ab"), twenty, Type("cd"), Press(Qt::Key_Home), Press(Qt::Key_Right), Shift(Qt::Key_Right), Shift(Qt::Key_Right),
+          Commit("X")}},
+        {"typed over a selection made backwards",
+         {Type("ab"), twenty, Type("cd"), left, Shift(Qt::Key_Left), Shift(Qt::Key_Left), Type("X")}},
+        {"committed over letters of two looks before the cursor", {Type("ab"), twenty, Type("cd"), left, Commit("X", -2, 1)}},
+        {"committed over a letter after the cursor", {Type("ab"), twenty, Type("cd"), left, left, Commit("X", 0, 1)}},
+        {"committed over the blank before a bold word",
+         {Type("ab "), Choose(TDo::Bold, 1), Type("cd"), Press(Qt::Key_Home), Press(Qt::Key_Right), Press(Qt::Key_Right),
+          Press(Qt::Key_Right), Commit("X", -1, 1)}},
+        {"committed before the cursor after a look was chosen", {Type("ab"), twenty, Type("cd"), left, Choose(TDo::Size, 30),
+                                                                 Commit("X", -1, 0)}},
+        {"a look chosen in an empty text, then a cursor key", {twenty, Press(Qt::Key_Home), Type("x")}},
+        {"a look chosen at the start of a paragraph after an empty one, then a cursor key",
+         {kReturn, Type("ab"), Press(Qt::Key_Home), twenty, Press(Qt::Key_Up), Type("x")}},
+        {"a font chosen in a new text", {Type("ab"), Choose(TDo::Face, 1), Type("c")}},
+        {"a style switched off that the letters do not have, between letters typed",
+         {Type("ab"), Choose(TDo::Italic, 0), Type("cd")}},
+        {"a look chosen where Shift+Home selected nothing, between an undo and a redo",
+         {Type("ab"), Undo(), Press(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier), Choose(TDo::Bold, 1), Redo()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Difference(c.steps), "");
+    }
+}
+
+// Where the editor keeps a rule of its own (the README names it), written
+// out: after a blank that a word follows new text takes the word's look;
+// Ctrl+A and a paragraph break leave the look new text takes as it was.
+void LooksOfTheEditorsOwnRules() {
+    const TDo twenty = Choose(TDo::Size, 20);
+    const struct Case {
+        const char* name;
+        std::vector<TDo> steps;
+        QString looks;
+    } cases[] = {
+        {"typed after a blank before a bold word",
+         {Type("ab "), Choose(TDo::Bold, 1), Type("cd"), Press(Qt::Key_Home), Press(Qt::Key_Right), Press(Qt::Key_Right),
+          Press(Qt::Key_Right), Type("x")},
+         "Arial 10 auto x3, Arial 10 bold auto x3"},
+        {"typed over the whole text after Ctrl+A at the text's start",
+         {Type("a"), twenty, Type("b"), Press(Qt::Key_Home, Qt::ControlModifier), Press(Qt::Key_A, Qt::ControlModifier), Type("x")},
+         "Arial 10 auto x1"},
+        {"typed after two paragraph breaks", {twenty, Type("ab"), kReturn, kReturn, Type("x")},
+         "Arial 20 auto x2 |  | Arial 20 auto x1"},
+        {"typed at the start of a paragraph split off after a bold word",
+         {Choose(TDo::Bold, 1), Type("ab"), Choose(TDo::Bold, 0), Type("cd"), Press(Qt::Key_Left), Press(Qt::Key_Left), kReturn,
+          Type("x")},
+         "Arial 10 bold auto x2 | Arial 10 bold auto x1, Arial 10 auto x2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBoth both;
+        for (const TDo& d : c.steps) both.DoOurs(d);
+        EXPECT_EQ(both.Ours().looks, c.looks);
+    }
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, LooksAfterDeletionsDropsAndReplacementsAreQtsEditors) {
+    editor_key_sequences::LooksAfterDeletionsDropsAndReplacements();
+}
+
+TEST(EditorKeySequences, LooksOfTheEditorsOwnRules) {
+    editor_key_sequences::LooksOfTheEditorsOwnRules();
 }
