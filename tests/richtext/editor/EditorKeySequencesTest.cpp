@@ -1484,19 +1484,31 @@ std::vector<uint32_t> SeedsNamed(const std::string& named) {
     return seeds;
 }
 
-void RandomKeys() {
-    constexpr int kSteps = 40;
-    // Fixed seeds, among them those that found faults; ZORBIT_KEY_SEEDS runs others.
-    std::vector<uint32_t> seeds = {1,  2,  3,  4,  5,  6,  7,  8,   9,   10,  11,  12,  13,  14,   15,   16,   17,
-                                   18, 19, 20, 22, 24, 38, 89, 226, 241, 246, 267, 781, 1283, 2697, 3722};
-    if (const char* chosen = std::getenv("ZORBIT_KEY_SEEDS")) seeds = SeedsNamed(chosen);
+// The seeds 1 to `last`, and `more` after them.
+std::vector<uint32_t> SeedsUpTo(uint32_t last, std::initializer_list<uint32_t> more = {}) {
+    std::vector<uint32_t> seeds;
+    for (uint32_t seed = 1; seed <= last; ++seed) seeds.push_back(seed);
+    seeds.insert(seeds.end(), more);
+    return seeds;
+}
+
+// Sequences of `count` steps from `step`, one for each seed (or for those
+// the environment variable `chosenBy` names), each checked by `difference`.
+void RunSeeds(TDo (*step)(std::mt19937&), int count, std::vector<uint32_t> seeds, const char* chosenBy,
+              std::string (*difference)(const std::vector<TDo>&)) {
+    if (const char* named = std::getenv(chosenBy)) seeds = SeedsNamed(named);
     for (const uint32_t seed : seeds) {
         std::mt19937 random(seed);
         std::vector<TDo> steps;
-        for (int i = 0; i < kSteps; ++i) steps.push_back(RandomStep(random));
-        const std::string difference = Difference(steps);
-        EXPECT_EQ(difference, "") << "seed " << seed << ": " << Listed(steps);
+        for (int i = 0; i < count; ++i) steps.push_back(step(random));
+        EXPECT_EQ(difference(steps), "") << "seed " << seed << ": " << Listed(steps);
     }
+}
+
+void RandomKeys() {
+    // Fixed seeds, among them those that found faults; ZORBIT_KEY_SEEDS runs others.
+    RunSeeds(RandomStep, 40, SeedsUpTo(20, {22, 24, 38, 89, 226, 241, 246, 267, 781, 1283, 2697, 3722}), "ZORBIT_KEY_SEEDS",
+             Difference);
 }
 }  // namespace editor_key_sequences
 
@@ -1655,16 +1667,7 @@ std::string DifferenceAmongDecomposedCopiesDropsAndCompositions(const std::vecto
 
 // 24 seeds (or those of ZORBIT_KEY_SEEDS) of 40 steps each from `step`.
 void RandomKeysAmongDecomposedLetters(TDo (*step)(std::mt19937&)) {
-    constexpr int kSteps = 40;
-    std::vector<uint32_t> seeds;
-    for (uint32_t seed = 1; seed <= 24; ++seed) seeds.push_back(seed);
-    if (const char* chosen = std::getenv("ZORBIT_KEY_SEEDS")) seeds = SeedsNamed(chosen);
-    for (const uint32_t seed : seeds) {
-        std::mt19937 random(seed);
-        std::vector<TDo> steps;
-        for (int i = 0; i < kSteps; ++i) steps.push_back(step(random));
-        EXPECT_EQ(DifferenceAmongDecomposedCopiesDropsAndCompositions(steps), "") << "seed " << seed << ": " << Listed(steps);
-    }
+    RunSeeds(step, 40, SeedsUpTo(24), "ZORBIT_KEY_SEEDS", DifferenceAmongDecomposedCopiesDropsAndCompositions);
 }
 }  // namespace editor_key_sequences
 
@@ -1705,16 +1708,7 @@ TDo RandomWordStep(std::mt19937& random) {
 // Sequences of `count` steps from the seeds 1 to `seeds` (or those the
 // environment variable names), each compared with Qt's editor.
 void RandomSequences(TDo (*step)(std::mt19937&), int count, uint32_t seeds, const char* chosenBy) {
-    std::vector<uint32_t> chosen;
-    for (uint32_t seed = 1; seed <= seeds; ++seed) chosen.push_back(seed);
-    if (const char* named = std::getenv(chosenBy)) chosen = SeedsNamed(named);
-    for (const uint32_t seed : chosen) {
-        std::mt19937 random(seed);
-        std::vector<TDo> steps;
-        for (int i = 0; i < count; ++i) steps.push_back(step(random));
-        const std::string difference = Difference(steps);
-        EXPECT_EQ(difference, "") << "seed " << seed << ": " << Listed(steps);
-    }
+    RunSeeds(step, count, SeedsUpTo(seeds), chosenBy, Difference);
 }
 
 void RandomWordKeys() { RandomSequences(RandomWordStep, 30, 24, "ZORBIT_WORD_KEY_SEEDS"); }
@@ -1835,17 +1829,8 @@ TDo RandomLookStep(std::mt19937& random) {
 }
 
 void RandomLookKeys() {
-    constexpr int kSteps = 40;
     // Fixed seeds, among them those that found faults; ZORBIT_LOOK_KEY_SEEDS runs others.
-    std::vector<uint32_t> seeds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 126, 170, 188, 206};
-    if (const char* chosen = std::getenv("ZORBIT_LOOK_KEY_SEEDS")) seeds = SeedsNamed(chosen);
-    for (const uint32_t seed : seeds) {
-        std::mt19937 random(seed);
-        std::vector<TDo> steps;
-        for (int i = 0; i < kSteps; ++i) steps.push_back(RandomLookStep(random));
-        const std::string difference = Difference(steps);
-        EXPECT_EQ(difference, "") << "seed " << seed << ": " << Listed(steps);
-    }
+    RunSeeds(RandomLookStep, 40, SeedsUpTo(14, {126, 170, 188, 206}), "ZORBIT_LOOK_KEY_SEEDS", Difference);
 }
 }  // namespace editor_key_sequences
 
