@@ -194,6 +194,8 @@ void TRtEditorCore::SetSelLength(int32_t length) {
 void TRtEditorCore::SetCursorIndex(int32_t index) {
     TRtEditText& t = *text_;
     if (!t.FirstPar()) return;
+    // The cursor leaves the word being typed, as by a key: it is checked now.
+    t.RecheckCursorParagraph(false);
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
     t.SetCursorToIndex(std::max(0, index));
     AfterMove();

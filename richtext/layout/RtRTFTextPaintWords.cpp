@@ -151,8 +151,11 @@ void TRtRTFTextPaint::RecheckCursorParagraph(bool clear) {
         ClearCursorWordChecked();
         recheckPending_ = true;
     }
-    if (!recheckPending_ || checkRunning_) return;
+    if (checkRunning_) return;
+    // The word being typed is left (or was checked already): no word at the
+    // cursor is held back from here on.
     HoldBackCursorWord = false;
+    if (!recheckPending_) return;
     if (ScanParagraphWords(Cursor.par, true)) {
         HostOrNone().HideCaret();
         HostOrNone().Invalidate();
