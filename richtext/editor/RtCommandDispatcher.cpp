@@ -216,7 +216,12 @@ void TRtCommandDispatcher::EditCommand(bool on, int32_t index) {
         // Checking as one types ends: no word stays marked or counted as checked.
         if (kind == 3) core_.ClearSpellingMarks();
         if (OnStartSpellCheck) OnStartSpellCheck(kind);
-        if (kind == 2) core_.ScrollAndRepaint();
+        // Checking as one types begins: every word is checked and marked, as
+        // the text shows when it is opened with the checker in place.
+        if (kind == 2) {
+            core_.ReformatAll(true);
+            core_.ScrollAndRepaint();
+        }
         break;
     }
     case 9: core_.Undo(); break;

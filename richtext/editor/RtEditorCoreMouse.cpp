@@ -212,6 +212,8 @@ void TRtEditorCore::SetCursorIndex(int32_t index) {
     TRtEditText& t = *text_;
     if (!t.FirstPar()) return;
     t.EndVerticalRun();
+    // The cursor leaves the word being typed, as by a key: it is checked now.
+    t.RecheckCursorParagraph(false);
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
     t.SetCursorToIndex(std::max(0, index));
     AfterMove();

@@ -118,6 +118,9 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
 }
 
 void TRtRTFTextInput::FinishDeletion(int32_t deletedAt, const TLine* rangeEnd) {
+    // The letters on either side of the place meet in a word no check has
+    // seen: it is checked again (or held back while it is being typed).
+    ClearCursorWordChecked();
     RecheckCursorParagraph(false);
     ClearSelection();
     MarkSelectedLines();

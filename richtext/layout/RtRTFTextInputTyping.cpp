@@ -345,8 +345,12 @@ void TRtRTFTextInput::Backspace() {
         DeleteAtCursor();
         return;
     }
-    if (Cursor.line->HasAttrs() && Cursor.line->Length() > 0 && (StyleAt(Cursor.line, 0) & afsHyphen)) {
-        // The line was broken at a hyphenation point: backspace takes the point away, not a character.
+    if (Cursor.line->prev && (Cursor.line->prev->flags & lfHyphenEnd) && Cursor.line->HasAttrs() &&
+        Cursor.line->Length() > 0 && (StyleAt(Cursor.line, 0) & afsHyphen)) {
+        // The line was broken at a hyphenation point (the line before ends in
+        // its hyphen): backspace takes the point away, not a character. A
+        // place to hyphenate that no break uses (the word checker marks them
+        // in every long word) leaves Backspace to take the letter before.
         TAttr a = GetAttr(Cursor.line, 0);
         a.style &= ~afsHyphen;
         PutAttr(Cursor.line, 0, a);
@@ -476,6 +480,10 @@ void TRtRTFTextInput::DeleteAtCursor() {
     const TParPlace edited = TParPlace{Cursor.line, uint32_t(std::max(Cursor.offset, 0))}.Holding();
     TLine* cursorLine = edited.line;
     Cursor = {cursorPar, cursorLine, int32_t(std::min(edited.index, cursorLine->Length()))};
+    // The word the letter went from is one being edited: as a word being
+    // typed, it is checked again once the cursor leaves it.
+    HoldBackCursorWord = true;
+    ClearCursorWordChecked();
     // A lead byte alone before the letter taken out (its next byte had
     // another look) may pair with the byte after it now: every pair after
     // it moves on a byte, and the paragraph is measured again.

@@ -51,9 +51,10 @@ uint8_t DrawnCharset(const TTextHeader& header, uint8_t font) {
 uint8_t DrawnCharset(const TTextHeader& header, const TAttr& attr) { return DrawnCharset(header, attr.font); }
 
 // Styles that never end a run, on the screen and on the printer: a run is
-// drawn alike whatever marks of its paragraph style its letters carry.
-constexpr uint32_t kScreenRunNeutral = afsDBCSOne | afsDBCSTwo | afsHyphen | afsParStyleMarks;
-constexpr uint32_t kPrinterRunNeutral = kScreenRunNeutral | afsMisSpelled | afsWasChecked;
+// drawn alike whatever marks of its paragraph style and of the word scan its
+// letters carry, but the wavy line under a misspelled word on the screen.
+constexpr uint32_t kScreenRunNeutral = afsDBCSOne | afsDBCSTwo | afsParStyleMarks | (afsWordMarks & ~afsMisSpelled);
+constexpr uint32_t kPrinterRunNeutral = kScreenRunNeutral | afsMisSpelled;
 
 bool SameRunAttr(const TAttr& a, const TAttr& b, uint32_t neutral) {
     return a.font == b.font && a.size == b.size && a.textColor == b.textColor && a.backColor == b.backColor &&

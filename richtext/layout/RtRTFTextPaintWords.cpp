@@ -17,20 +17,24 @@ struct TWordChar {
     TLine* line;
     uint32_t index;
     char ch;
+    int64_t at;  // the offset in the paragraph
 };
 
 
 }  // namespace
 
+// The letters on either side of the cursor, also where it stands at a
+// piece's end or start: the word they belong to is checked again.
 void TRtRTFTextPaint::ClearCursorWordChecked() {
-    TLine* line = Cursor.line;
-    if (!line || !line->HasAttrs()) return;
-    for (int32_t i : {Cursor.offset - 1, Cursor.offset}) {
-        if (i < 0 || uint32_t(i) >= line->Length()) continue;
-        TAttr a = GetAttr(line, i);
+    if (!Cursor.line) return;
+    TParPlace after{Cursor.line, uint32_t(std::clamp(Cursor.offset, 0, int32_t(Cursor.line->Length())))};
+    TParPlace before = after;
+    for (TParPlace at : {before.StepBack() ? before : TParPlace{}, after.Settle() ? after : TParPlace{}}) {
+        if (!at.line || !at.line->HasAttrs()) continue;
+        TAttr a = GetAttr(at.line, int32_t(at.index));
         if (!(a.style & afsWasChecked)) continue;
         a.style &= ~afsWasChecked;
-        PutAttr(line, i, a);
+        PutAttr(at.line, int32_t(at.index), a);
     }
 }
 
@@ -47,14 +51,11 @@ bool TRtRTFTextPaint::ScanParagraphWords(TParagraph* par, bool cursorFlag) {
     bool toCheck = false;
     bool atSign = false;
     bool web = false;
+    // The cursor's place in the paragraph, however it is kept: the end of a
+    // piece is the start of the next.
+    const int64_t cursorAt = Cursor.par == par ? OffsetInParagraph(par, Cursor.line, Cursor.offset) : -1;
     const auto cursorInWord = [&]() {
-        if (Cursor.par != par || word.empty()) return false;
-        for (size_t k = 0; k <= word.size(); ++k) {
-            const TLine* l = k < word.size() ? word[k].line : word.back().line;
-            const uint32_t at = k < word.size() ? word[k].index : word.back().index + 1;
-            if (Cursor.line == l && uint32_t(Cursor.offset) == at) return true;
-        }
-        return false;
+        return !word.empty() && cursorAt >= word.front().at && cursorAt <= word.back().at + 1;
     };
     const auto setStyle = [&](const TWordChar& c, uint32_t add, uint32_t remove) {
         TAttr a = GetAttr(c.line, int32_t(c.index));
@@ -108,14 +109,15 @@ bool TRtRTFTextPaint::ScanParagraphWords(TParagraph* par, bool cursorFlag) {
         text.clear();
         toCheck = atSign = web = false;
     };
-    for (TLine* line = par->firstLine; line; line = line->next) {
+    int64_t lineAt = 0;
+    for (TLine* line = par->firstLine; line; lineAt += line->Length(), line = line->next) {
         for (uint32_t i = 0; i < line->Length(); ++i) {
             const char ch = line->CharAt(i);
             const uint32_t style = StyleAt(line, int32_t(i));
             const bool separator = delimiters[uint8_t(ch)];
             if (word.empty()) {
                 if (separator) continue;
-                word.push_back({line, i, ch});
+                word.push_back({line, i, ch, lineAt + i});
                 text = ch;
                 toCheck = !(style & afsWasChecked);
                 continue;
@@ -134,7 +136,7 @@ bool TRtRTFTextPaint::ScanParagraphWords(TParagraph* par, bool cursorFlag) {
                 toCheck = false;
                 continue;
             }
-            word.push_back({line, i, ch});
+            word.push_back({line, i, ch, lineAt + i});
             text += ch;
             if (!(style & afsWasChecked)) toCheck = true;
         }
@@ -149,8 +151,11 @@ void TRtRTFTextPaint::RecheckCursorParagraph(bool clear) {
         ClearCursorWordChecked();
         recheckPending_ = true;
     }
-    if (!recheckPending_ || checkRunning_) return;
+    if (checkRunning_) return;
+    // The word being typed is left (or was checked already): no word at the
+    // cursor is held back from here on.
     HoldBackCursorWord = false;
+    if (!recheckPending_) return;
     if (ScanParagraphWords(Cursor.par, true)) {
         HostOrNone().HideCaret();
         HostOrNone().Invalidate();

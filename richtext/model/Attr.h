@@ -42,6 +42,11 @@ constexpr uint32_t afsParStyleMarks = afsParStyleBold | afsParStyleItalic | afsP
                                       afsParStyleSize | afsParStyleColor | afsParStyleBGColor;
 constexpr uint32_t afsDBCSOne = 1u << 28;
 constexpr uint32_t afsDBCSTwo = 1u << 29;
+// What the word scan marks on letters: misspelled, checked, a place to
+// hyphenate. The scan sets them as it reaches the words, so that the same
+// letters carry other marks in an edited text than in the same text opened
+// anew; none changes a letter's width.
+constexpr uint32_t afsWordMarks = afsMisSpelled | afsHyphen | afsWasChecked;
 
 // Special character codes in line texts.
 constexpr char kObjectChar = 1;       // a single embedded object

@@ -25,8 +25,9 @@
 // downwards, by Ctrl+Shift and the arrows or a Shift+click: the byte after
 // the place, bits 0-2 the way of TSelectionWay, a point for a Shift+click
 // after it; bits 6-7 the lines or words) and taken away (bits 3-5, the way
-// of TSelectionTaking) in place of a selection made back, a commit around
-// the cursor of nothing; with
+// of TSelectionTaking) in place of a selection made back, spelling checked
+// as one types switched on (an odd byte after it) or off in place of
+// italic, a commit around the cursor of nothing; with
 // content of every kind or added content, bits 6 and 7 both set make bits
 // 0-4 a kind of TOtherKind: a zoom step, a zoom set, the window resized, a
 // field inserted, RTF of another program pasted, letters of other scripts
@@ -646,6 +647,7 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, const TSetup& s
             TEditStep::Command,   TEditStep::ValueCommand, TEditStep::ParagraphValue, TEditStep::PageStep,
             TEditStep::TypeWord,  TEditStep::Numbering, TEditStep::ReplaceAll,  TEditStep::InsertTable};
         step.kind = kind == kMove && shift        ? TEditStep::Extend
+                    : kind == kItalic && shift    ? TEditStep::Spelling
                     : kind == kDrag && shift      ? TEditStep::DropText
                     : kind == kBackspace && shift ? TEditStep::WordBackspace
                     : kind == kDelete && shift    ? TEditStep::WordDelete

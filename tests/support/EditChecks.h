@@ -229,12 +229,14 @@ private:
     // cursor's paragraph: one mark or one whole letter less (Backspace takes
     // a letter's last mark, Delete the whole letter with its marks), or the
     // paragraph joined with its neighbour at the paragraph's edge; or
-    // nothing changed, where the key may not delete. Unchecked (`active`
-    // false) where the key deletes a selection, an object or a control
-    // character, or characters that are not shown.
+    // nothing changed, where the key may not delete (`keeps`: a Backspace at
+    // the start of a line broken at a place to hyphenate takes the place
+    // away). Unchecked (`active` false) where the key deletes a selection,
+    // an object or a control character, or characters that are not shown.
     struct TKeyDeletion {
         bool active = false;
         bool backspace = false;
+        bool keeps = true;
         int32_t par = 0;        // the paragraph's index
         int32_t paragraphs = 0;
         std::string before;     // its bytes
@@ -249,7 +251,7 @@ private:
             const std::string after = index >= 0 && now >= paragraphs - 1 ? TRtRTFText::ParagraphString(text.ParagraphByIndex(index))
                                                                           : std::string();
             const bool joins = now == paragraphs - 1;
-            if (joins ? after == joined : (now == paragraphs && (after == before || after == expected))) return {};
+            if (joins ? after == joined : (now == paragraphs && ((keeps && after == before) || after == expected))) return {};
             std::string what = std::string(backspace ? "a Backspace" : "a Delete") + " at offset " + std::to_string(at) +
                                " of paragraph " + std::to_string(par) + " left " + Around(after) + " of " + Around(before);
             if (!joins && !expected.empty()) what += "; one letter less is " + Around(expected);
@@ -300,6 +302,8 @@ private:
         }
         if (!letters.Plain(from, to)) return d;
         d.expected = d.before.substr(0, size_t(from)) + d.before.substr(size_t(to));
+        const TLine* line = t.Cursor.line;
+        d.keeps = d.backspace && t.Cursor.offset == 0 && line->prev && (line->prev->flags & lfHyphenEnd);
         d.active = true;
         return d;
     }
@@ -518,12 +522,16 @@ private:
     TTrace TraceNow() const {
         TRtEditText& t = edit_.Text();
         TTrace trace;
+        // A word checker's marks (misspelled, checked, its places to
+        // hyphenate) are its own, not the user's: it sets them again as it
+        // reaches the words, after an undo as after any edit.
+        const uint32_t own = t.OnSpellCheckWord ? ~afsWordMarks : ~0u;
         for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
             for (const TLine* l = p->firstLine; l; l = l->next) {
                 for (uint32_t i = 0; i < l->Length(); ++i) {
                     const TAttr a = l->HasAttrs() ? t.GetAttr(l, int32_t(i)) : TAttr{};
                     trace.text += l->CharAt(i);
-                    trace.text += std::to_string(a.style) + ',' + std::to_string(a.font) + ',' +
+                    trace.text += std::to_string(a.style & own) + ',' + std::to_string(a.font) + ',' +
                                   std::to_string(a.textColor) + ',' + std::to_string(a.backColor) + ';';
                 }
             }

@@ -25,6 +25,7 @@
 #include "foundation/Restore.h"
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
+#include "richtext/layout/RtRTFTextPaint.h"
 #include "richtext/model/Attr.h"
 #include "richtext/model/TextOptions.h"
 
@@ -122,6 +123,7 @@ struct TEditStep {
         WordDelete,    // Ctrl+Delete
         ShowHidden,    // hidden text shown, or no more
         CtrlExtend,    // Ctrl+Shift and the key `count` % 8 of kMoveKeys, `count` / 8 + 1 times
+        Spelling,      // spelling checked as one types (with SpellingOfTests) from now on (odd `count`), or no more
         Kinds
     };
     // The paragraph values that the attribute object sets: indents and spacing.
@@ -161,6 +163,17 @@ inline TEditStep CtrlMoveStep(int key, int32_t times = 1) {
     TEditStep step = MoveStep(key, times);
     step.kind = TEditStep::CtrlExtend;
     return step;
+}
+
+// The word checker of the tests: a word is misspelled where it holds a q, x
+// or z, or where its bytes are a multiple of five; a word of seven bytes or
+// more may be hyphenated after every third byte.
+inline void SpellingOfTests(const std::string& word, uint8_t& result, THyphenPoints& points) {
+    result = word.find_first_of("qxzQXZ") != std::string::npos || word.size() % 5 == 0 ? wcMisspelled : 0;
+    if (word.size() < 7) return;
+    result |= wcHyphenation;
+    size_t n = 0;
+    for (size_t at = 3; at + 2 < word.size() && n < points.size(); at += 3) points[n++] = uint8_t(at);
 }
 
 // The ways a selection is made from the cursor before a deletion takes it:
@@ -579,6 +592,15 @@ public:
         case TEditStep::ShowHidden:
             edit_.Core().SetViewOptions(edit_.Core().ViewOptions() ^ rtShowInvisibleText);
             break;
+        case TEditStep::Spelling: {
+            // As the editor's owner does when the command asks for the checker.
+            const bool on = step.count % 2 != 0;
+            if (on) edit_.Text().OnSpellCheckWord = SpellingOfTests;
+            uint8_t code = on ? kRtCmdExecute : kRtCmdChecked;
+            edit_.Commands().ExecuteCommand(code, kRtGroupEdit, 13, "Name");
+            if (!on) edit_.Text().OnSpellCheckWord = nullptr;
+            break;
+        }
         case TEditStep::Kinds: break;
         }
         QCoreApplication::processEvents();

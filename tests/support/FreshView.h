@@ -113,7 +113,8 @@ public:
         TRtEditorCore& fresh = fresh_.Core();
         if (core.HasSelection()) {
             fresh.SetSelection(core.SelStart(), core.SelLength());
-        } else {
+        } else if (fresh.CursorIndex() != core.CursorIndex() || fresh.HasSelection()) {
+            // (A cursor put where it stands would leave the word held back as it is typed.)
             fresh.SetCursorIndex(core.CursorIndex());
         }
         fresh_.Text().CompletePages();
@@ -189,6 +190,8 @@ private:
         fresh_.resize(edit.size());
         fresh.SetWordWrap(edit.Core().WordWrap());
         fresh.SetEditOptions(edit.Core().EditOptions());
+        // Words checked as the editor checks them.
+        fresh_.Text().OnSpellCheckWord = edit.Text().OnSpellCheckWord;
         fresh.SetLayoutMode(edit.Text().LayoutFlags);
         fresh.SetZooming(edit.Core().Zooming());
         // Hidden text shown or not, as in the editor.
@@ -206,9 +209,21 @@ private:
         fresh.SetCursorIndex(edit.Core().CursorIndex());
         // Vertical moves start from the cursor's own column (the place the last of them ended was in the text before).
         fresh_.Text().CursorUp(0, false, false, false);
+        HoldBackWordTyped(edit);
         QCoreApplication::processEvents();
         laidOut_ = true;
         ++takes_;
+    }
+
+    // Words are checked as one types, and the editor holds back the word
+    // being typed until the cursor leaves it (its rule, as word processors
+    // do): the fresh editor holds back the word at the same cursor.
+    void HoldBackWordTyped(TRtCustomRtfEdit& edit) {
+        TRtEditText& f = fresh_.Text();
+        if (!f.OnSpellCheckWord || !edit.Text().HoldBackCursorWord) return;
+        f.HoldBackCursorWord = true;
+        f.ClearCursorWordChecked();
+        fresh_.Core().ReformatAll(true);
     }
 
     TRtCustomRtfEdit fresh_;

@@ -429,21 +429,38 @@ TEST(Typing, ParagraphStartsBandsAndHyphenationPoints) {
     EXPECT_EQ(f.text.CheckInvariants(), "");
     f.UndoAll();
 
-    // Backspace at a line broken at a hyphenation point takes the point away.
-    TTyping h({"Silbentrennungsbeispiel"});
-    SetWidthInChars(h.text, 10);
-    h.text.Reformat();
-    TLine* second = h.Par(0)->firstLine->next;
-    ASSERT_NE(second, nullptr);
-    const int32_t at = int32_t(h.Par(0)->firstLine->Length());
-    SetStyle(h.text, h.Par(0), at, at + 1, afsHyphen);
-    h.text.Cursor = {h.Par(0), h.Par(0)->firstLine->next, 0};
-    h.text.InputString("\b");
-    EXPECT_EQ(TextOf(h.text), "Silbentrennungsbeispiel");
-    int32_t offset = at;
-    const TLine* line = TRtRTFText::LocateInParagraph(h.Par(0), offset);
-    if (offset == int32_t(line->Length()) && line->next) line = line->next, offset = 0;
-    EXPECT_FALSE(h.text.StyleAt(line, offset) & afsHyphen);
+    // Backspace at a line broken at a hyphenation point takes the point away;
+    // at a line broken by force inside a word, where a place to hyphenate
+    // that no break uses happens to start the line (a word checker marks
+    // them in every long word), it takes the letter before.
+    const std::string word = "Silbentrennungsbeispiel";
+    for (const bool hyphenates : {true, false}) {
+        SCOPED_TRACE(hyphenates ? "broken at the point" : "broken by force");
+        TTyping h({word});
+        if (hyphenates) {
+            h.text.EditOptions |= rtUseHyphenation;
+            SetStyle(h.text, h.Par(0), 6, 7, afsHyphen);  // "Silben-trennungsbeispiel"
+        }
+        SetWidthInChars(h.text, 10);
+        h.text.Reformat();
+        TLine* first = h.Par(0)->firstLine;
+        ASSERT_NE(first->next, nullptr);
+        const int32_t at = int32_t(first->Length());
+        ASSERT_EQ(hyphenates, (first->flags & lfHyphenEnd) != 0);
+        if (hyphenates) {
+            ASSERT_EQ(at, 6);
+        } else {
+            SetStyle(h.text, h.Par(0), at, at + 1, afsHyphen);
+        }
+        h.text.Cursor = {h.Par(0), first->next, 0};
+        h.text.InputString("\b");
+        EXPECT_EQ(TextOf(h.text), hyphenates ? word : std::string(word).erase(size_t(at - 1), 1));
+        if (!hyphenates) continue;
+        int32_t offset = at;
+        const TLine* line = TRtRTFText::LocateInParagraph(h.Par(0), offset);
+        if (offset == int32_t(line->Length()) && line->next) line = line->next, offset = 0;
+        EXPECT_FALSE(h.text.StyleAt(line, offset) & afsHyphen);
+    }
 }
 
 TEST(Typing, MarkedCellsGoToTheEditorsCellClearing) {
