@@ -1341,6 +1341,10 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         State.pageBreakBefore = false;
         mergeName_.clear();
         State.propsGiven = 0;
+        // In a style's entry it takes back what the entry gave so far, so
+        // that the style takes it from the one it is based on: a style with
+        // fewer tabs than its base has no writing.
+        if (State.destination == TDestination::StyleSheet) styleGiven_.props = 0;
         propsAfterPar_.reset();
         break;
     case 163: State.pageBreakBefore = value != 0; break;  // pagebb: as the editor's page break

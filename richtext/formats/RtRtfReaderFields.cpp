@@ -26,6 +26,9 @@
 
 namespace {
 
+// Below it no byte is the second of a double-byte letter in any code page.
+constexpr uint8_t kLowestTrailByte = 0x40;
+
 bool StartsWithWord(const std::string& text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
@@ -190,7 +193,23 @@ void TRtRtfReader::InstructionLetter(char32_t code) {
 }
 
 void TRtRtfReader::TakeInstructionBytes() {
-    instructionLetters_ += CharsetToWide(std::exchange(instructionBytes_, {}), instructionCharset_);
+    const std::string bytes = std::exchange(instructionBytes_, {});
+    // A lead byte of a double-byte code page before a byte that ends no
+    // letter (a blank, a backslash) is a letter of its own, as the bytes'
+    // own split into words takes it: the blank still parts the words.
+    size_t from = 0;
+    if (IsDoubleByteCharset(instructionCharset_)) {
+        for (size_t at = 0; at + 1 < bytes.size(); ++at) {
+            if (!IsCharsetLeadByte(uint8_t(bytes[at]), instructionCharset_)) continue;
+            if (uint8_t(bytes[at + 1]) < kLowestTrailByte) {
+                instructionLetters_ += CharsetToWide(std::string_view(bytes).substr(from, at + 1 - from), instructionCharset_);
+                from = at + 1;
+            } else {
+                ++at;
+            }
+        }
+    }
+    instructionLetters_ += CharsetToWide(std::string_view(bytes).substr(from), instructionCharset_);
 }
 
 uint8_t TRtRtfReader::InstructionCharset() const { return InstructionCharsetOf(FontCharset(State.attr.font)); }
@@ -272,9 +291,18 @@ void TRtRtfReader::ReadFieldInstruction() {
     const int32_t language = clock ? ClockFieldLanguage(font) : 0;
     if (language) mask = WideToCharset(maskLetters, RtLanguageCharset(language));
     resultField_ = InsertFieldObject(name, mask, language, font);
-    // A mask of letters that its bytes lack keeps them.
+    // A mask of letters that its bytes lack keeps them. Its bytes are then
+    // those its letters have in the field's font, in which a writing gives
+    // them by their codes: letters given in another font of the instruction
+    // would read back otherwise.
     if (resultField_ && !language && CharsetToWide(mask, InstructionCharset()) != maskLetters) {
-        resultField_->MaskWide = maskLetters;
+        std::string bytes;
+        for (const char16_t letter : maskLetters) {
+            uint8_t byte = 0;
+            bytes += ByteOfCharacter(letter, byte) ? char(byte) : '?';
+        }
+        resultField_->FieldMask = bytes;
+        if (CharsetToWide(bytes, InstructionCharset()) != maskLetters) resultField_->MaskWide = maskLetters;
     }
     resultLocked_ = std::exchange(fieldLocked_, false);
     // A field whose instruction gives its text (a MACROBUTTON's) shows that, whatever its result.

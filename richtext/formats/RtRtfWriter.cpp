@@ -108,6 +108,13 @@ std::string_view CharsetLetterAt(std::string_view bytes, size_t at, uint8_t char
 
 void TRtRTFWriter::AppendCharsetLetter(std::string& out, char16_t letter, std::string_view bytes, uint8_t charset,
                                        int32_t& uc) {
+    // A letter that its code page spells twice (NEC's and IBM's kanji of
+    // Shift-JIS) goes with the bytes a reader of its code makes of it.
+    std::string spelt;
+    if (bytes.size() == 2 && IsDoubleByteCharset(charset) && WrittenByCode(letter, bytes, charset) &&
+        UnicodeToDoubleByte(letter, charset, spelt) && spelt.size() == 2) {
+        bytes = spelt;
+    }
     if (WrittenByCode(letter, bytes, charset)) {
         if (int32_t(bytes.size()) != uc) {
             uc = int32_t(bytes.size());
@@ -202,6 +209,8 @@ void TRtRTFWriter::AppendLetterCode(std::string& out, char16_t letter) {
     AppendWord(out, "\\u", int32_t(int16_t(letter)));
     out += '?';
 }
+
+uint8_t TRtRTFWriter::RunCharset() const { return uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)); }
 
 void TRtRTFWriter::ResetOutput() {
     TRtTextWriter::ResetOutput();
@@ -688,8 +697,9 @@ void TRtRTFWriter::TakePendingRun(std::string& out) {
 }
 
 bool TRtRTFWriter::ContinuesRunGroup(const TAttr& fieldAttr, const std::string& words) const {
-    const bool fieldsChange = rawOpen_ || mergeOpen_ || skipLinkTarget_ || fieldAttr.Has(afsIsInsertpoint) ||
-                              linkOpen_ != fieldAttr.Has(afsHyperLink);
+    // A link's text that no link field holds is a run as others are.
+    const bool linkChanges = linkOpen_ ? !fieldAttr.Has(afsHyperLink) : !LinkFieldTarget(fieldAttr).empty();
+    const bool fieldsChange = rawOpen_ || mergeOpen_ || skipLinkTarget_ || fieldAttr.Has(afsIsInsertpoint) || linkChanges;
     return runWritten_ && words == lastRun_ && !fieldsChange;
 }
 
@@ -753,7 +763,7 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
     const bool hyphens = RunAttr.Has(afsHyphen) && Line->HasAttrs();
     const bool cellBreaks = Par->IsCell() && Text->Header().HasStoreOption(soNewParInTableCell);
     const bool hardBreaks = Text->Header().HasStoreOption(soHardLineBreaks);
-    const auto charset = uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset));
+    const uint8_t charset = RunCharset();
     // In a double-byte font these bytes may be the second of a letter's two,
     // which other readers join with the first only when it is written in hex.
     const bool doubleByte = IsDoubleByteCharset(charset);

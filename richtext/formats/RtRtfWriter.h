@@ -105,6 +105,8 @@ protected:
     static void EndCharsetLetters(std::string& out, int32_t& uc);
 
 private:
+    // The character set of the run's font (ANSI for a font without one).
+    uint8_t RunCharset() const;
     // The "\\uc" in force behind the text written last: letters of two bytes
     // go on over the pieces of a run, and whatever else is written (Put)
     // ends them with "\\uc1" first.
@@ -197,6 +199,8 @@ private:
     // A hyperlink with its target as hidden text after it opens a field
     // (soWordHyperLinkFormat); without a target it stays "\uldb" text.
     bool OpenLinkField(std::string& out, const TAttr& attr);
+    // The target of the link field a run of that look opens here, empty where it opens none.
+    std::u16string LinkFieldTarget(const TAttr& attr) const;
     // An insert point with a name opens a merge field for its character.
     void OpenMergeField(std::string& out, const TAttr& attr);
     std::map<int32_t, int32_t> unnamedPoints_;  // insert point id to its number in the output

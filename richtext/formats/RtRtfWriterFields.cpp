@@ -65,10 +65,18 @@ bool QuotedFieldWord(const Text& word, bool rest) {
     return word.find('"') == Text::npos && (trimmed || (!rest && word.find(' ') != Text::npos));
 }
 
-void AppendFieldWord(std::string& out, const std::string& word, bool rest = false, bool quote = false) {
+// A word in the bytes of the font in force. In a font of the default
+// character set its letters beyond ASCII go by their codes, as the text's
+// do: escaped bytes that spell a letter in UTF-8 would be read as that letter.
+void AppendFieldWord(std::string& out, const std::string& word, uint8_t charset, bool rest = false,
+                     bool quote = false) {
     const bool quoted = quote || QuotedFieldWord(word, rest);
     if (quoted) out += '"';
-    TRtRTFWriter::AppendEscapedName(out, word);
+    if (charset == gdi::DEFAULT_CHARSET) {
+        TRtRTFWriter::AppendCharsetText(out, word, charset);
+    } else {
+        TRtRTFWriter::AppendEscapedName(out, word);
+    }
     if (quoted) out += '"';
 }
 
@@ -237,12 +245,18 @@ void TRtRTFWriter::CloseAllFields(std::string& out) {
     skipLinkTarget_ = false;
 }
 
-bool TRtRTFWriter::OpenLinkField(std::string& out, const TAttr& attr) {
-    if (!attr.Has(afsHyperLink) || linkOpen_ || !Text->Header().HasStoreOption(soWordHyperLinkFormat)) return false;
-    const std::u16string target = HyperlinkTarget();
+std::u16string TRtRTFWriter::LinkFieldTarget(const TAttr& attr) const {
+    if (!attr.Has(afsHyperLink) || linkOpen_ || !Text->Header().HasStoreOption(soWordHyperLinkFormat)) return {};
+    std::u16string target = HyperlinkTarget();
     // A target with a quotation mark cannot stand between the instruction's
     // quotation marks: the link stays "\uldb" text with its hidden target.
-    if (target.empty() || target.find(u'"') != std::u16string::npos) return false;
+    if (target.find(u'"') != std::u16string::npos) return {};
+    return target;
+}
+
+bool TRtRTFWriter::OpenLinkField(std::string& out, const TAttr& attr) {
+    const std::u16string target = LinkFieldTarget(attr);
+    if (target.empty()) return false;
     // A place in the text (a bookmark) is named by "\\l", as word processors write it.
     const bool place = target.front() == u'#' && target.size() > 1;
     out += place ? "{\\field{\\*\\fldinst { HYPERLINK \\\\l \"" : "{\\field{\\*\\fldinst { HYPERLINK \"";
@@ -304,7 +318,7 @@ int32_t TRtRTFWriter::WritePageReference(TTextObj& reference) {
     std::string page;
     Text->GetReferenceText(&reference, Par, page, kObjectChar, CharIndex - 1, Line);
     std::string out = "{\\field{\\*\\fldinst{PAGEREF ";
-    AppendFieldWord(out, reference.name);
+    AppendFieldWord(out, reference.name, RunCharset());
     out += " \\\\h}{\\*\\wpfldfrm{";
     AppendEscapedName(out, reference.extra);
     out += "}}}{\\fldrslt{";
@@ -349,14 +363,16 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     out += "{\\*\\fldinst{";
     // A name that spells an instruction the reader takes apart stays a name between quotation marks.
     const std::string& name = field->FieldName;
-    AppendFieldWord(out, name, false, name.find('"') == std::string::npos && TRtRtfReader::NameReadAsInstruction(name));
+    const uint8_t charset = RunCharset();
+    AppendFieldWord(out, name, charset, false,
+                    name.find('"') == std::string::npos && TRtRtfReader::NameReadAsInstruction(name));
     // The reader takes the rest of the instruction as the mask.
     if (!field->MaskWide.empty()) {
         out += ' ';
         AppendFieldLetters(out, field->MaskWide, true);
     } else if (!field->FieldMask.empty()) {
         out += ' ';
-        AppendFieldWord(out, field->FieldMask, true);
+        AppendFieldWord(out, field->FieldMask, charset, true);
     }
     AppendFormData(out, field->Form);
     // The result is what the field shows there (a result read from another
@@ -370,9 +386,9 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     if (SameTextAscii(field->FieldName, "FORMCHECKBOX") || IsRuby(*field)) {
     } else if (field->ShowsNoResult(shown)) {
     } else if (field->ShowsWideResult(shown)) {
-        AppendLetters(out, field->ResultWide, uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
+        AppendLetters(out, field->ResultWide, charset);
     } else {
-        AppendCharsetText(out, shown, uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
+        AppendCharsetText(out, shown, charset);
     }
     out += "}}}";
     return PutContent(out);
@@ -418,7 +434,7 @@ int32_t TRtRTFWriter::WriteFootnote(int32_t id) {
     if (note) {
         // Its paragraphs, parted by line breaks in the text it keeps.
         const std::u16string text = MarkedAnsiToWide(note->text);
-        const auto charset = uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset));
+        const uint8_t charset = RunCharset();
         for (size_t from = 0; from <= text.size();) {
             const size_t end = std::min(text.find(char16_t(kLineBreakChar), from), text.size());
             if (from > 0) out += "\\par ";

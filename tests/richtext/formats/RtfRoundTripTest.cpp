@@ -1663,6 +1663,19 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "\\pard\\s3 a\\par\\pard\\s1 b\\par}",
         // A style based on one that only a later style sheet defines is based on none.
         "{\\rtf1\\ansi{\\stylesheet{\\s2\\sbasedon1 Zwei;}}\\pard\\s2 a\\par{\\stylesheet{\\s1\\tx900 Eins;}}\\pard\\s1 b\\par}",
+        // A style entry that gives tab stops, then "\\pard": it has its base's.
+        "{\\rtf1\\ansi{\\stylesheet{\\s1\\tx431\\b Basis;}{\\s2\\tx1584\\sbasedon1\\pard\\plain Kind;}}\\pard\\s2 a\\tab b\\par}",
+        // A field's name in a font of the default character set whose bytes, written together, spell UTF-8.
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset1 Arial;}}\\f0 a{\\field{\\*\\fldinst{X\\'c3{}\\'a9}}{\\fldrslt b}}\\par}",
+        // A date's picture with a letter that the font in force in the instruction lacks.
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset177 David;}}\\f0 {\\field{\\*\\fldinst DATE \\\\@ "
+        "\"d.M.\\f1 \\u252?\"}{\\fldrslt x}}\\par}",
+        // A Shift-JIS letter of NEC's row that IBM's rows spell too.
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'ed\\'6c\\par}",
+        // A field's name that ends in a lone lead byte of a double-byte font, before the rest of its instruction.
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 {\\field{\\*\\fldinst{\\'84 \\\\o(\\\\s\\\\up 1(a),b)}}{\\fldrslt x}}\\par}",
+        // A lowered link without a target over two lines of the file's layout.
+        "{\\rtf1\\ansi\\wpformatted1\\pard{\\sub\\uldb one two \\wplin300 op}\\par}",
         // The word that ends RTF code, over a line end.
         "{\\rtf1\\ansi\\pard a\\wprtf {\\\\b x}\\wprt\r\nf0 b\\par}",
         // A ";" in the text after a number.
