@@ -84,8 +84,11 @@ void TRtRTFWriter::AppendBorder(std::string& out, const TBorderBlock& border, bo
         if (border.colors[1]) AppendWord(out, "\\brdrcf", ColorNumber(border.colors[1]));
         appendMeasures(-1);
     }
+    // A reader gives the whole box the values of the side named first: where
+    // the sides of a box differ, each side of it is named with its own.
+    const bool ownSides = border.ownKinds || border.ownWidths || border.ownSpacings;
     for (const TRtfBorderSide& side : kRtfWrittenSides) {
-        if (!(flags & side.bit) && !(cell && (flags & bfBox))) continue;
+        if (!(flags & side.bit) && !((cell || ownSides) && (flags & bfBox))) continue;
         out += cell ? "\\clbrdr" : "\\brdr";
         out += side.letter;
         AppendLineKind(out, border.Kind(side.slot));

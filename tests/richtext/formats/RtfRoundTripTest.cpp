@@ -1676,6 +1676,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 {\\field{\\*\\fldinst{\\'84 \\\\o(\\\\s\\\\up 1(a),b)}}{\\fldrslt x}}\\par}",
         // A lowered link without a target over two lines of the file's layout.
         "{\\rtf1\\ansi\\wpformatted1\\pard{\\sub\\uldb one two \\wplin300 op}\\par}",
+        // A box whose top has a width of its own.
+        "{\\rtf1\\ansi\\pard\\box\\brdrt\\brdrw0\\brdrt\\brdrw5 a\\par}",
         // The word that ends RTF code, over a line end.
         "{\\rtf1\\ansi\\pard a\\wprtf {\\\\b x}\\wprt\r\nf0 b\\par}",
         // A ";" in the text after a number.
