@@ -189,9 +189,9 @@ constexpr std::string_view kRawCodeEnd = "\\wprtf0";
 }  // namespace
 
 void TRtRtfReader::RawChar(char ch) {
-    // Line ends and the bytes the text keeps no code of are no part of the
-    // code: nor do they part the word that ends it.
-    if (ch == 10 || ch == 13 || uint8_t(ch) <= uint8_t(kCodeCloseChar)) return;
+    // Line ends and control characters, which the text keeps no code of,
+    // are no part of the code: nor do they part the word that ends it.
+    if (ch == 10 || RtIsControlByte(ch)) return;
     if (ch == kRawCodeEnd[RawMatched]) {
         if (++RawMatched == kRawCodeEnd.size()) {
             RawMode = false;
@@ -283,6 +283,10 @@ void TRtRtfReader::PopGroup() {
     if (leaves && ending == TDestination::FieldObjectResult) EndFieldObjectResult();
     if (leaves && ending == TDestination::PageReferenceResult) EndPageReferenceResult();
     if (leaves && ending == TDestination::ShapeInstruction) EndShapeInstruction();
+    // A word that made the header's own group another destination (a
+    // "\bkmkstart" without a group of its own) ends that first; the header
+    // still ends with its group.
+    if (leaves && ending != TDestination::HeaderFooter && Groups.size() == headerDepth_) EndHeaderFooter();
     if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
     if (leaves && ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_) EndStyleSheet();
     EndFieldsFrom(Groups.size());
@@ -503,7 +507,11 @@ void TRtRtfReader::ReadHexEscape() {
 }
 
 void TRtRtfReader::SourceByte(char ch) {
-    const int32_t codePage = uint8_t(ch) >= 0x80 && FallbackToSkip == 0 ? ForeignCodePage(State.attr.font) : 0;
+    int32_t codePage = uint8_t(ch) >= 0x80 && FallbackToSkip == 0 ? ForeignCodePage(State.attr.font) : 0;
+    // Only the text reads bytes of the system's character set as UTF-8:
+    // names, the numbers' texts and the other words of a file are its bytes,
+    // which a writing gives back byte for byte.
+    if (codePage == kRtfSystemCodePage && !ReadsLettersOfText()) codePage = 0;
     if (codePage == kRtfSystemCodePage) {
         SystemCodePageByte(ch);
         return;
@@ -515,6 +523,17 @@ void TRtRtfReader::SourceByte(char ch) {
     }
     // A letter of a Macintosh or DOS code page is read as its code is.
     if (!PutCharacter(RtForeignCodePageLetter(uint8_t(ch), codePage))) OutputSymbol('?');
+}
+
+bool TRtRtfReader::ReadsLettersOfText() const {
+    switch (State.destination) {
+    case TDestination::Body:
+    case TDestination::HeaderFooter:
+    case TDestination::FieldResult:
+    case TDestination::FieldObjectResult:
+    case TDestination::Footnote: return true;
+    default: return false;
+    }
 }
 
 void TRtRtfReader::SystemCodePageByte(char ch) {

@@ -287,6 +287,9 @@ private:
     // The bytes of a font of the default charset read since its last letter
     // that may still spell one in UTF-8 (kRtfSystemCodePage).
     std::string systemBytes_;
+    // Whether bytes in force are letters of the text (a default-charset
+    // font's bytes then spell UTF-8), not a name or other word of the file.
+    bool ReadsLettersOfText() const;
     void SystemCodePageByte(char ch);
     // Those bytes, where they spell no letter, as the font's own bytes.
     void EndSystemBytes();

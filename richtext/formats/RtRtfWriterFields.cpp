@@ -249,8 +249,9 @@ std::u16string TRtRTFWriter::LinkFieldTarget(const TAttr& attr) const {
     if (!attr.Has(afsHyperLink) || linkOpen_ || !Text->Header().HasStoreOption(soWordHyperLinkFormat)) return {};
     std::u16string target = HyperlinkTarget();
     // A target with a quotation mark cannot stand between the instruction's
-    // quotation marks: the link stays "\uldb" text with its hidden target.
-    if (target.find(u'"') != std::u16string::npos) return {};
+    // quotation marks, and one of a backslash and a letter reads as a switch:
+    // the link stays "\uldb" text with its hidden target.
+    if (target.find(u'"') != std::u16string::npos || (target.size() == 2 && target[0] == u'\\')) return {};
     return target;
 }
 

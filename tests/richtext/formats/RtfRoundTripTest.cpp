@@ -1665,8 +1665,11 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\rtf1\\ansi{\\stylesheet{\\s2\\sbasedon1 Zwei;}}\\pard\\s2 a\\par{\\stylesheet{\\s1\\tx900 Eins;}}\\pard\\s1 b\\par}",
         // A style entry that gives tab stops, then "\\pard": it has its base's.
         "{\\rtf1\\ansi{\\stylesheet{\\s1\\tx431\\b Basis;}{\\s2\\tx1584\\sbasedon1\\pard\\plain Kind;}}\\pard\\s2 a\\tab b\\par}",
-        // A field's name in a font of the default character set whose bytes, written together, spell UTF-8.
+        // Words in a font of the default character set whose bytes, written together, spell UTF-8: a
+        // field's name, a cell's comment, a style's name.
         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset1 Arial;}}\\f0 a{\\field{\\*\\fldinst{X\\'c3{}\\'a9}}{\\fldrslt b}}\\par}",
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset1 Arial;}}\\f0\\trowd\\cellx2000\\intbl x{\\*\\wpcellcom{\\'c3{}\\'a9}}\\cell\\row}",
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset1 Arial;}}{\\stylesheet{\\s1 A\\'c3{}\\'a9;}}\\pard\\s1 x\\par}",
         // A date's picture with a letter that the font in force in the instruction lacks.
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset177 David;}}\\f0 {\\field{\\*\\fldinst DATE \\\\@ "
         "\"d.M.\\f1 \\u252?\"}{\\fldrslt x}}\\par}",
@@ -1676,10 +1679,16 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 {\\field{\\*\\fldinst{\\'84 \\\\o(\\\\s\\\\up 1(a),b)}}{\\fldrslt x}}\\par}",
         // A lowered link without a target over two lines of the file's layout.
         "{\\rtf1\\ansi\\wpformatted1\\pard{\\sub\\uldb one two \\wplin300 op}\\par}",
+        // A header whose group a bookmark's word takes for its name, a cell break in it.
+        "{\\rtf1{\\header\\bkmkstart\\cell1,}1\\cell\\row}",
+        // A link whose target reads as a switch.
+        "{\\rtf1\\ansi\\pard{\\uldb Link}{\\v\\\\*}\\par}",
         // A box whose top has a width of its own.
         "{\\rtf1\\ansi\\pard\\box\\brdrt\\brdrw0\\brdrt\\brdrw5 a\\par}",
         // The word that ends RTF code, over a line end.
         "{\\rtf1\\ansi\\pard a\\wprtf {\\\\b x}\\wprt\r\nf0 b\\par}",
+        // ... over a control character.
+        "{\\rtf1\\ansi\\pard a\\wprtf1 \\b\\w\x1a\x01prtf0\\par b\\par}",
         // A ";" in the text after a number.
         "{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvl1\\pndec{\\pntxta ;}}a\\par}",
         // A merge field's name of a code beyond 16 bits, then a tab.
