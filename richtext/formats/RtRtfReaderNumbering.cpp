@@ -680,7 +680,9 @@ bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
                 p.shadingColor = style.shadingColor;
                 p.shadingPercent = style.shadingPercent;
             }
-            if (style.tabs && take(kGivenTabs)) p.tabs = style.tabs;
+            // A paragraph left without tab stops of its own (those given in
+            // a group that has ended) has its style's, as a writing of it reads.
+            if (style.tabs && (take(kGivenTabs) || !p.tabs)) p.tabs = style.tabs;
             p.flags |= style.flags & pfKeepTogether;
             // Widow control is the style's; a style that says nothing of it
             // has none, but for the normal style, which has the text's.

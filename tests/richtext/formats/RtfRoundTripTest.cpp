@@ -1647,6 +1647,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\rtf1\\ansi{\\*\\bkmkstart a}\\par{\\*\\pn\\pnlvlbody\\pndec}}",
         // A tab stop in a group that has ended leaves the style's tab stops to the paragraph.
         "{\\rtf1\\ansi{\\stylesheet{\\s1\\tx2000 Tabelle;}}\\pard{\\tx500}\\s1 a\\tab b\\par}",
+        // ... also where the paragraph that takes the style ended in the style sheet.
+        "{\\rtf1{\\tx3 n}{\\stylesheet{\\s28 q\\tx8;}w\\par}\\s28 x\\par}",
         // A control character in the text after a number.
         "{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvl1\\pndec{\\pntxta \x08.}}Eins\\par}",
         // A control character and a tab in a field result of a symbol font.
