@@ -1902,12 +1902,22 @@ void TRtRtfReader::FinishRead(TParagraph* first) {
     // in Arial: it is named so, and written so.
     NameFontsOfTextReadBefore();
     Text->MendDoubleByteLetters(first);
+    DropPageBreaksOfCells(first);
     PlaceLinkTargets(first);
     MarkFontsWithoutCharacters(first);
     KeepFontsOfParagraphs(first);
     DropUnusedFonts();
     for (const auto& [id, extent] : tableExtents_) SetTableOffsets(id, extent);
     CopyPageBlock();
+}
+
+void TRtRtfReader::DropPageBreaksOfCells(TParagraph* first) {
+    // A row starts a page at its first cell: a later cell starts none (a
+    // column or page break between a row's cells), which a writing has no
+    // word for.
+    for (TParagraph* p = first; p; p = p->next) {
+        if (p->IsCell() && p->Has(pfPrevCell)) p->flags &= ~pfPageBreak;
+    }
 }
 
 void TRtRtfReader::Read(TStream& stream, TParagraph*& first) {

@@ -290,6 +290,8 @@ private:
     // Whether bytes in force are letters of the text (a default-charset
     // font's bytes then spell UTF-8), not a name or other word of the file.
     bool ReadsLettersOfText() const;
+    // Takes page breaks off the cells of a chain of paragraphs but a row's first.
+    static void DropPageBreaksOfCells(TParagraph* first);
     void SystemCodePageByte(char ch);
     // Those bytes, where they spell no letter, as the font's own bytes.
     void EndSystemBytes();

@@ -879,6 +879,7 @@ void TRtRtfReader::EndHeaderFooter() {
     }
     BreakOpenRow();
     lastCell_ = nullptr;
+    DropPageBreaksOfCells(headerChain_);
     Text->GetOrAddHeaderFooter(headerRange_, headerKind_)->SetParagraphs(std::exchange(headerChain_, nullptr));
     ReturnToBody();
 }

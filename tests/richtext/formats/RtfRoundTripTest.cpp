@@ -1681,6 +1681,9 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 {\\field{\\*\\fldinst{\\'84 \\\\o(\\\\s\\\\up 1(a),b)}}{\\fldrslt x}}\\par}",
         // A lowered link without a target over two lines of the file's layout.
         "{\\rtf1\\ansi\\wpformatted1\\pard{\\sub\\uldb one two \\wplin300 op}\\par}",
+        // A column break between a row's cells, the pages counted after it.
+        "{\\rtf1\\trowd\\cellx2000\\cellx4000\\intbl a\\cell\\column\\cell\\row\\pard{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}\\par}",
+        "{\\rtf1{\\header\\cell\\column\\cell{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}}x\\par}",
         // A header whose group a bookmark's word takes for its name, a cell break in it.
         "{\\rtf1{\\header\\bkmkstart\\cell1,}1\\cell\\row}",
         // A link whose target reads as a switch.
