@@ -92,12 +92,25 @@ void CheckAsTextFile(const std::string& bytes, const std::string& text) {
     // What came in is the text in order with some characters beyond ASCII left out.
     qsizetype at = 0;
     int64_t skipped = 0;
-    for (const uint32_t code : expected.toUcs4()) {
+    const QList<uint32_t> codes = expected.toUcs4();
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const uint32_t code = codes[i];
         const QString one = QStringView(QChar::fromUcs4(code)).toString();
+        // A letter and the marks after it come in as one letter where one spells them.
+        QString withMarks = one;
+        qsizetype marks = 0;
+        while (i + marks + 1 < codes.size() && QChar::category(char32_t(codes[i + marks + 1])) == QChar::Mark_NonSpacing) {
+            withMarks += QStringView(QChar::fromUcs4(codes[i + marks + 1])).toString();
+            ++marks;
+        }
+        const QString composed = withMarks.normalized(QString::NormalizationForm_C);
         if (kept.mid(at, one.size()) == one) {
             at += one.size();
         } else if (SpeltWithAMark(kept, at, one)) {
             at += 2;
+        } else if (code < 0x80 && marks > 0 && composed != withMarks && kept.mid(at, composed.size()) == composed) {
+            at += composed.size();
+            i += marks;
         } else if (code < 0x80) {
             std::abort();
         } else {
