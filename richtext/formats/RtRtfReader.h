@@ -524,6 +524,8 @@ private:
     void InstructionByte(char ch);
     void InstructionLetter(char32_t code);
     void TakeInstructionBytes();
+    // A letter's byte in the instruction's font, '?' where it has none.
+    char InstructionByteOf(char32_t code);
     // The charset in which the bytes of an instruction are letters: a symbol
     // font's bytes are taken as the letters of the ANSI code page.
     uint8_t InstructionCharset() const;

@@ -184,12 +184,16 @@ void TRtRtfReader::InstructionByte(char ch) {
 
 void TRtRtfReader::InstructionLetter(char32_t code) {
     if (fieldInstruction_.size() >= kMaxInstruction || (code < 32 && RtIsControlByte(char(code)))) return;
-    // The bytes name a letter the code page lacks as a reader without "\u" would: by its fallback.
-    uint8_t byte = 0;
-    fieldInstruction_ += ByteOfCharacter(code, byte) ? char(byte) : '?';
+    fieldInstruction_ += InstructionByteOf(code);
     TakeInstructionBytes();
     // A code beyond 16 bits is none: it stands in its place as the replacement character.
     instructionLetters_ += code <= 0xFFFF ? char16_t(code) : u'\uFFFD';
+}
+
+char TRtRtfReader::InstructionByteOf(char32_t code) {
+    // The bytes name a letter the code page lacks as a reader without "\u" would: by its fallback.
+    uint8_t byte = 0;
+    return ByteOfCharacter(code, byte) ? char(byte) : '?';
 }
 
 void TRtRtfReader::TakeInstructionBytes() {
@@ -297,10 +301,7 @@ void TRtRtfReader::ReadFieldInstruction() {
     // would read back otherwise.
     if (resultField_ && !language && CharsetToWide(mask, InstructionCharset()) != maskLetters) {
         std::string bytes;
-        for (const char16_t letter : maskLetters) {
-            uint8_t byte = 0;
-            bytes += ByteOfCharacter(letter, byte) ? char(byte) : '?';
-        }
+        for (const char16_t letter : maskLetters) bytes += InstructionByteOf(letter);
         resultField_->FieldMask = bytes;
         if (CharsetToWide(bytes, InstructionCharset()) != maskLetters) resultField_->MaskWide = maskLetters;
     }
