@@ -18,6 +18,7 @@ namespace {
 constexpr uint8_t kSymbolCharset = 2;
 constexpr char16_t kSymbolBase = 0xF000;
 constexpr char16_t kReplacement = 0xFFFD;
+constexpr uint8_t kShiftJisCharset = 128;
 
 enum class Width { Single, Double };
 
@@ -150,7 +151,7 @@ const ReverseTable& ReverseSingleByteTable(uint8_t charset) {
 // katakana 0xA0-0xDF of Shift-JIS.
 bool IsLeadByte(uint8_t b, uint8_t charset) {
     if (b < 0x81 || b > 0xFE) return false;
-    if (charset == 128) return b <= 0x9F || (b >= 0xE0 && b <= 0xFC);
+    if (charset == kShiftJisCharset) return b <= 0x9F || (b >= 0xE0 && b <= 0xFC);
     return true;
 }
 
@@ -189,6 +190,9 @@ const std::vector<char16_t>& LetterTable(const CodePage& page) {
             table[size_t(first) << 8 | size_t(second)] = decode(pair, 2);
         }
     }
+    // Byte A0 of Shift-JIS, which the codec gives no letter, is the no-break
+    // space (as other readers of RTF, LibreOffice among them, read it).
+    if (page.charset == kShiftJisCharset && table[0xA0] == kReplacement) table[0xA0] = 0x00A0;
     return table;
 }
 
@@ -396,6 +400,12 @@ bool UnicodeToDoubleByte(char32_t code, uint8_t charset, std::string& bytes) {
     const CodePage* page = FindCodePage(charset);
     const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
     if (page == nullptr || page->width != Width::Double || code < 0x80 || code > 0xFFFF || surrogate) return false;
+    // The codec spells U+FFFD as a pair that is none (Shift-JIS: FC FC), whose
+    // lead byte would take the letter after it.
+    if (code == kReplacement) {
+        bytes.assign(1, char(CharsetNoLetterByte(charset)));
+        return true;
+    }
     // Known, the count of bytes (none: the code page lacks the character), then the bytes.
     constexpr uint32_t kKnown = 1u << 31;
     thread_local std::array<std::vector<uint32_t>, 256> answers;

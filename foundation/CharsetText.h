@@ -61,8 +61,10 @@ uint8_t ScriptDoubleByteCharset(char32_t code);
 // first double-byte charset that holds it; false where none does.
 bool DoubleByteSpelling(char32_t code, uint8_t& charset, std::string& bytes);
 // The bytes of a character beyond 127 in a double-byte charset: two, or one
-// for the single-byte characters it has (half-width katakana). False when
-// the charset lacks the character or is no double-byte one.
+// for the single-byte characters it has (half-width katakana); U+FFFD, the
+// letter of damaged or unknown bytes, is the charset's byte of no letter
+// (CharsetNoLetterByte), one letter that joins no neighbour. False when the
+// charset lacks the character or is no double-byte one.
 bool UnicodeToDoubleByte(char32_t code, uint8_t charset, std::string& bytes);
 // Text as bytes of a charset: a letter as its byte, or its two bytes in a
 // double-byte charset, or as its letter and tone mark where the Vietnamese

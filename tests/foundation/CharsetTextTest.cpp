@@ -31,7 +31,8 @@ TEST(CharsetText, DecodesByTheCharsetsCodePage) {
         {134, "\xD6\xD0x\xB0", u"中x\uFFFD", {2, 3, 4}},  // a lead byte at the end stands alone
         {99, "\x80", u"€", {1}},  // a charset without a code page of its own: Windows-1252
         {255, "\x1A\x1C\x7F\x81", u"\x1A\x1C\x7Fü", {1, 2, 3, 4}},  // the DOS code page: below 128 as everywhere
-        {128, "\x80\xA0\xFDx", u"\uFFFD\uFFFD\uFFFDx", {1, 2, 3, 4}},  // Shift-JIS bytes without a letter
+        // Shift-JIS bytes without a letter; A0 alone is the no-break space, as LibreOffice reads it.
+        {128, "\x80\xA0\xFDx", u"\uFFFD\u00A0\uFFFDx", {1, 2, 3, 4}},
         {129, "\x81\xFFx", u"\uFFFDx", {2, 3}},  // a lead byte and one that is no second byte: one letter, none
     };
     for (const Case& c : cases) {
@@ -110,6 +111,14 @@ TEST(CharsetText, EncodesAsTheCodePageDecodes) {
                 EXPECT_EQ(DoubleByteLetter(bytes, uint8_t(charset)), code) << charset << " " << int(code);
             }
         }
+        // U+FFFD, the letter of bytes that spell none, is one letter that
+        // takes no letter after it (the encoder spells it as a pair that is
+        // none, FC FC in Shift-JIS, whose second lead byte takes the "C").
+        std::string bytes;
+        ASSERT_TRUE(UnicodeToDoubleByte(0xFFFD, uint8_t(charset), bytes)) << charset;
+        EXPECT_EQ(DecodeCharsetText(bytes + "C", uint8_t(charset)).Text, u"\uFFFDC") << charset;
+        EXPECT_EQ(DecodeCharsetText(bytes + "\x82\xA0", uint8_t(charset)).Text.front(), u'\uFFFD') << charset;
+        EXPECT_EQ(DecodeCharsetText(bytes + "\x82\xA0", uint8_t(charset)).Text.size(), 2u) << charset;
     }
 }
 
