@@ -116,6 +116,7 @@ void TRtRtfReader::ResetRead() {
     systemBytes_.clear();
     lastDoubleByteCharset_ = 0;
     trailByteNext_ = false;
+    leadLine_ = nullptr;
     colorMap_.fill(-1);
     colorCount_ = 0;
     red_ = green_ = blue_ = 0;
@@ -244,6 +245,7 @@ void TRtRtfReader::ProcessChar(char ch) {
 
 void TRtRtfReader::PushGroup() {
     EndSystemBytes();
+    PartLeadByte();
     if (int32_t(Groups.size()) >= kMaxGroupDepth) {
         Result = 5;
         StopReading = true;
@@ -256,6 +258,7 @@ void TRtRtfReader::PushGroup() {
 
 void TRtRtfReader::PopGroup() {
     EndSystemBytes();
+    PartLeadByte();
     FallbackToSkip = 0;
     if (Groups.empty()) {
         StopReading = true;
@@ -360,6 +363,7 @@ void TRtRtfReader::ReadControlWord() {
 
 void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, bool hasValue) {
     if (word != "'") EndSystemBytes();
+    if (word != "'" && word != "-") PartLeadByte();
     const bool ignorable = IgnorableNext;
     IgnorableNext = false;
     // Only a picture right after an engine object repeats it.
@@ -889,8 +893,26 @@ void TRtRtfReader::StoreSymbol(char ch) {
         StoreWithAttr(ch, IsRightToLeftCharset(charset) && uint8_t(ch) >= 0x80 ? RightToLeftLook(State.attr) : State.attr);
         return;
     }
-    trailByteNext_ = !trail && IsCharsetLeadByte(uint8_t(ch), charset);
+    const bool lead = !trail && IsCharsetLeadByte(uint8_t(ch), charset);
+    const TLine* line = Line;
+    const int32_t count = LineChars;
     StoreWithAttr(ch, trail || uint8_t(ch) >= 0x80 ? EastAsianLook(State.attr) : State.attr);
+    const bool stored = Line != line || LineChars != count;
+    trailByteNext_ = lead && stored;
+    if (trailByteNext_) {
+        leadLine_ = Line;
+        leadAt_ = LineChars - 1;
+        leadCharset_ = charset;
+    }
+}
+
+void TRtRtfReader::PartLeadByte() {
+    if (!std::exchange(trailByteNext_, false)) return;
+    // Only while the lead byte is still the last one stored.
+    if (leadLine_ == Line && leadAt_ == LineChars - 1 && leadAt_ >= 0) {
+        Line->SetCharAt(uint32_t(leadAt_), char(CharsetNoLetterByte(leadCharset_)));
+    }
+    leadLine_ = nullptr;
 }
 
 namespace {

@@ -374,6 +374,15 @@ private:
     void StoreSymbol(char ch);
     // The byte stored last in a double-byte font began a letter of two.
     bool trailByteNext_ = false;
+    // Where that lead byte went, and its code page.
+    const TLine* leadLine_ = nullptr;
+    int32_t leadAt_ = 0;
+    uint8_t leadCharset_ = 0;
+    // A letter's two bytes are given one right after the other: a group or a
+    // control word (but a hyphen's place, which our writing gives between
+    // them) after a lead byte leaves it a damaged letter of its own, kept as
+    // its code page's byte of no letter, which takes nothing after it.
+    void PartLeadByte();
     TAttr RightToLeftLook(const TAttr& attr) const;
     TAttr EastAsianLook(const TAttr& attr) const;
     void EastAsianAction(int32_t action, int32_t value);

@@ -91,9 +91,10 @@ namespace {
 
 // Whether AppendCharsetLetter writes a letter by its code.
 bool WrittenByCode(char16_t letter, std::string_view bytes, uint8_t charset) {
+    if (letter == kNoLetter) return IsDoubleByteCharset(charset);
     const bool sameInAnsi = bytes.size() == 1 && charset != gdi::DEFAULT_CHARSET &&
                             CharsetByteToUnicode(uint8_t(bytes[0]), gdi::ANSI_CHARSET) == letter;
-    return !sameInAnsi && letter != kNoLetter;
+    return !sameInAnsi;
 }
 
 // The bytes of the letter at `at` that AppendCharsetText writes as one, and the letter.
@@ -108,6 +109,19 @@ std::string_view CharsetLetterAt(std::string_view bytes, size_t at, uint8_t char
 
 void TRtRTFWriter::AppendCharsetLetter(std::string& out, char16_t letter, std::string_view bytes, uint8_t charset,
                                        int32_t& uc) {
+    // Bytes of no letter in a double-byte code page (a damaged letter, the
+    // code page's byte of none) go out as the one letter they read as,
+    // U+FFFD, with "?" for readers of bytes: their own bytes would read as
+    // another letter there, or take the letter after them.
+    if (letter == kNoLetter && WrittenByCode(letter, bytes, charset)) {
+        if (uc != 1) {
+            uc = 1;
+            AppendWord(out, "\\uc", uc);
+        }
+        AppendWord(out, "\\u", int32_t(int16_t(kNoLetter)));
+        out += '?';
+        return;
+    }
     // A letter that its code page spells twice (NEC's and IBM's kanji of
     // Shift-JIS) goes with the bytes a reader of its code makes of it.
     std::string spelt;
@@ -221,7 +235,7 @@ void TRtRTFWriter::ResetOutput() {
     pendingRun_.clear();
     runGroupOpen_ = mergeInRunGroup_ = false;
     uc_ = 1;
-    takenTrail_ = loneTrail_ = {};
+    takenTrail_ = {};
     wroteInParagraph_ = false;
     writtenTableId_ = 0;
     whiteNumber_ = -1;
@@ -778,8 +792,7 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
     int32_t uc = goesOn ? uc_ : 1;
     int32_t i = 0;
     if (takenTrail_.At(Line, CharIndex)) i = 1;  // written with its first byte
-    bool loneTrail = loneTrail_.At(Line, CharIndex);
-    takenTrail_ = loneTrail_ = {};
+    takenTrail_ = {};
     for (; i < available; ++i) {
         const char c = Line->CharAt(uint32_t(CharIndex + i));
         const auto byte = uint8_t(c);
@@ -806,29 +819,39 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
             } else {
                 takenTrail_ = {Line->next, 0};
             }
-        } else if (std::exchange(loneTrail, false) || ((c == '\\' || c == '{' || c == '}') && doubleByte)) {
+        } else if ((c == '\\' || c == '{' || c == '}') && doubleByte) {
             AppendHexEscape(out, byte);
         } else if (letters && doubleByte && IsCharsetLeadByte(byte, charset)) {
+            // The letter's second byte as the text pairs it (TRtLetterEdges):
+            // the next byte where it has the same look, in this piece, in
+            // the next run of the line (whose look differs only where RTF
+            // does not see it) or at the next line's start.
             std::string pair(1, c);
-            char trail = 0;
-            const bool inPiece = i + 1 < available;
-            if (inPiece) {
-                pair += Line->CharAt(uint32_t(CharIndex + i + 1));
-            } else if (CharIndex + available == int32_t(Line->Length()) && NextLineTrail(trail, true)) {
+            TBytePlace taken;
+            const int32_t next = CharIndex + i + 1;
+            const bool written = Par != Range.endPar || Line != Range.endLine || next < Range.endPos;
+            if (next < int32_t(Line->Length()) && (i + 1 < available || written)) {
+                const TAttr attr = Text->GetAttr(Line, next);
+                const bool oneLook = !Line->HasAttrs() || Text->SameRunLook(Line->FormatAt(uint32_t(next - 1)), Line->FormatAt(uint32_t(next)));
+                if (oneLook && attr.font == RunAttr.font && !IsWrittenOnItsOwn(Line->CharAt(uint32_t(next)), attr)) {
+                    pair += Line->CharAt(uint32_t(next));
+                    taken = {Line, next};
+                }
+            } else if (char trail = 0; next >= int32_t(Line->Length()) && NextLineTrail(trail, true)) {
                 pair += trail;
+                taken = {Line->next, 0};
             }
             const char16_t letter = pair.size() == 2 ? DoubleByteLetter(pair, charset) : kNoLetter;
             if (letter == kNoLetter) {
-                AppendHexEscape(out, byte);
-                // A second byte that another run holds goes out alone too.
-                if (!inPiece && CharIndex + available < int32_t(Line->Length())) loneTrail_ = {Line, CharIndex + available};
+                // A damaged letter: one letter of no letter, the byte after it a letter of its own.
+                AppendCharsetLetter(out, kNoLetter, std::string_view(&c, 1), charset, uc);
                 continue;
             }
             AppendCharsetLetter(out, letter, pair, charset, uc);
-            if (inPiece) {
+            if (taken.At(Line, CharIndex + i + 1) && i + 1 < available) {
                 ++i;
             } else {
-                takenTrail_ = {Line->next, 0};
+                takenTrail_ = taken;
             }
         } else if (c == '\\' || c == '{' || c == '}') {
             out += '\\';

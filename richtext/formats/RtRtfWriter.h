@@ -149,15 +149,13 @@ private:
     void EndRuns(std::string& out);
 
     // A letter of two bytes whose bytes stand in two pieces of text: the
-    // second, written with the first, is left out of the later piece; or,
-    // where the first went out alone, written alone.
+    // second, written with the first, is left out of the later piece.
     struct TBytePlace {
         const TLine* line = nullptr;
         int32_t index = -1;
         bool At(const TLine* l, int32_t i) const { return line == l && index == i; }
     };
     TBytePlace takenTrail_;
-    TBytePlace loneTrail_;
     // The second byte of a double-byte letter whose first ends the current
     // piece, from the start of the next line of the same run; false for none.
     bool NextLineTrail(char& trail, bool ofOneLook = false) const;

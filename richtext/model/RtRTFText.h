@@ -468,13 +468,14 @@ public:
     std::vector<bool> SecondBytesOfLine(const TParagraph* par, const TLine* line) const;
     // Double-byte letters of the paragraphs from `first` on as another
     // program or a damaged file may bring them, mended so that each letter
-    // stays what it reads as whatever comes after it: a letter whose two
-    // bytes have two looks takes the look of its first (a letter is drawn in
-    // one font), and a lead byte without a second byte that spells a letter
-    // with it (at the paragraph's end, before a byte of another code page,
-    // a blank or a control character) is a damaged byte, kept as the code
-    // page's byte of no letter (CharsetNoLetterByte), which reads as it did
-    // (U+FFFD) and pairs with nothing typed, pasted or committed after it.
+    // stays what it reads as whatever comes after it: a lead byte without a
+    // second byte of its look that spells a letter with it (at the
+    // paragraph's end, before a byte of another look or code page, a blank
+    // or a control character) is a damaged byte, kept as the code page's
+    // byte of no letter (CharsetNoLetterByte), which reads as it did
+    // (U+FFFD), takes no letter of its neighbours (the byte after it stays
+    // a letter, in its own look) and pairs with nothing typed, pasted or
+    // committed after it.
     void MendDoubleByteLetters(TParagraph* first);
     // The characters TakeLetter left out since the text was made.
     int64_t LettersLeftOut() const { return lettersLeftOut_; }

@@ -255,8 +255,8 @@ void TRtRTFText::MendDoubleByteLetters(TParagraph* first) {
                 const int32_t charset = fonts[attrs_.Format(format).font].charset;
                 if (leadLine) {
                     const char pair[2] = {leadLine->CharAt(leadAt), char(byte)};
-                    if (charset == leadCharset && DoubleByteLetter(std::string_view(pair, 2), leadCharset) != 0xFFFD) {
-                        if (!SameRunLook(leadFormat, format)) l->SetFormatAt(i, leadFormat);
+                    if (SameRunLook(leadFormat, format) &&
+                        DoubleByteLetter(std::string_view(pair, 2), leadCharset) != 0xFFFD) {
                         leadLine = nullptr;
                         continue;
                     }

@@ -979,6 +979,39 @@ TEST(RTFDrawerCell, LettersByTheirCodesPrintAsThemselvesInEveryCharset) {
     EXPECT_EQ(DrawnCellText(symbol), u"A\u2022\u2022\uf0b7\u03b1");
 }
 
+// A letter of no letter prints once and takes no letter after it, as the
+// label reads it from the text dialogs' writing: U+FFFD given by its code in
+// a Shift-JIS font (whose codec spells it FC FC, the second lead byte taking
+// the "C" as a kanji) and in a Western one, a lead byte before a run of
+// another look or before a blank (as LibreOffice reads the original, but
+// where its U+FFFD takes the blank).
+TEST(RTFDrawerCell, ALetterOfNoLetterPrintsOnceAndTakesNoNeighbour) {
+    RegisterRtFormatClasses();
+    const std::string fonts = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 Times New Roman;}"
+                              "{\\f1\\fcharset128 Times New Roman;}{\\f2\\fcharset134 SimSun;}}\\pard\\plain ";
+    const std::pair<std::string, std::u16string> cases[] = {
+        {"\\f1 25 \\u65533?C, Ende f\\u252?nf.", u"25 \uFFFDC, Ende fünf."},
+        {"\\f0 J\\u65533\\'3frg, Gr\\u65533\\'3f\\u65533\\'3fe", u"J\uFFFDrg, Gr\uFFFD\uFFFDe"},
+        {"\\f2\\'d6\\'d0\\'b0{\\b Z} ok", u"中\uFFFDZ ok"},
+        {"\\f1 x\\'82{\\i\\'a0\\'82\\'a0} ok", u"x\uFFFD\u00A0あ ok"},
+        {"\\f1 A\\'82 Ende, A\\'82C Ende.", u"A\uFFFD Ende, A\uFFFDC Ende."},
+    };
+    for (const auto& [rtf, printed] : cases) {
+        SCOPED_TRACE(rtf);
+        TRtRTFTextIo text;
+        text.Header().RichMode = true;
+        text.FreeAllParagraphs(true);
+        text.TextLoadFormat = text.TextSaveFormat = "RTF";
+        const std::string source = fonts + rtf + "}";
+        TMemoryStream read(std::vector<uint8_t>(source.begin(), source.end()));
+        ASSERT_TRUE(text.LoadFromStream(read));
+        TMemoryStream written;
+        ASSERT_TRUE(text.SaveToStream(written));
+        FixedDrawer d(std::string(written.Bytes().begin(), written.Bytes().end()));
+        EXPECT_EQ(DrawnCellText(d), printed);
+    }
+}
+
 TEST(RTFDrawerCell, ExtentCoversTheLinesThatFitTurnedWithTheBox) {
     FixedDrawer d("{a\\par b\\par c}");
     TCustomScaler scaler;

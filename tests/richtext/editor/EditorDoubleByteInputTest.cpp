@@ -355,6 +355,32 @@ TEST(EditorDoubleByteInput, KeysTakeATypedLetterWhole) {
     }
 }
 
+// What the editor saves reads back as the letters it shows, in double-byte
+// mode too, where a letter's two bytes are marked apart (first and second
+// byte) and so stand in two runs that differ only where RTF does not see it:
+// the writer gives such a letter whole, in one look, and a letter of no
+// letter (U+FFFD) once.
+TEST(EditorDoubleByteInput, SavedLettersReadBackAsShownInEveryMode) {
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}{\\f2\\fcharset128 MS Gothic;}"
+                            "{\\f3\\fcharset129 Gulim;}{\\f4\\fcharset136 MingLiU;}}\\f0\\fs24 ab \\f1\\'d6\\'d0\\'ce\\'c4 "
+                            "\\f2\\'82\\'a0\\'b1\\u65533?C \\f3\\'c7\\'d1 \\f4\\'a4\\'a4\\f0  cd}";
+    const QString shown = QStringLiteral("ab 中文 あｱ\uFFFDC 한 中 cd");
+    for (const uint8_t mode : {uint8_t(0), uint8_t(rtdb_Enabled | rtdb_CalcCharWidth)}) {
+        SCOPED_TRACE("double-byte mode " + std::to_string(mode));
+        TShownEditor e;
+        e.edit.Core().SetDBCSMode(mode);
+        e.edit.Core().SetTextLoadFormat("RTF");
+        e.edit.SetText(rtf);
+        ASSERT_EQ(e.Letters(), shown);
+        e.edit.Core().SetTextSaveFormat("RTF");
+        const std::string saved = e.edit.Core().GetText();
+        TShownEditor fresh;
+        fresh.edit.Core().SetTextLoadFormat("RTF");
+        fresh.edit.SetText(saved);
+        EXPECT_EQ(fresh.Letters(), shown) << saved;
+    }
+}
+
 // The word keys, a double click and the right button's word take a letter of
 // a double-byte code page whole, also where its second byte on its own reads
 // as a word delimiter: "@" (0x40) in Japanese, Chinese and Taiwanese. Korean

@@ -1569,6 +1569,65 @@ TEST(RtfReader, LettersBeyondOneCodePageShowAndAreWrittenBack) {
     EXPECT_NE(written.find("\\uc2\\u12477\\'83\\'5c\\u-30616\\'95\\'5c\\u26412\\'96\\'7b\\uc1"), written.npos) << written;
 }
 
+// A damaged or unknown letter is one letter wherever it goes: a lead byte of
+// a double-byte code page that a file gives before a byte of another look,
+// a group, a word or a "\u" letter, before one that spells no letter with it
+// or at the paragraph's end, and U+FFFD given by its code in a font of any
+// code page, read as one U+FFFD that takes no letter of its neighbours (as
+// LibreOffice reads them, but where its U+FFFD takes the next letter too),
+// and are written as "\u-3?", which reads back so, with the same bytes.
+TEST(RtfReader, ADamagedOrUnknownLetterIsOneLetterThatTakesNoNeighbour) {
+    const std::string fonts =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}{\\f2\\fcharset128 MS Gothic;}"
+        "{\\f3\\fcharset136 MingLiU;}{\\f4\\fcharset129 Gulim;}{\\f5\\fcharset161 Arial Greek;}}";
+    struct TCase {
+        const char* name;
+        std::string rtf;
+        std::u16string shown;
+    };
+    const TCase cases[] = {
+        {"before a run of another look", "\\f1\\'d6\\'d0\\'b0{\\b Z}\\f0  ok", u"中\uFFFDZ ok|"},
+        {"before a run of another look, Shift-JIS", "\\f2 x\\'82{\\i\\'a0\\'82\\'a0}\\f0  ok", u"x\uFFFD\u00A0あ ok|"},
+        {"before a group's end", "\\f3 a{\\'a4}\\'a4\\'a4b", u"a\uFFFD中b|"},
+        {"before a letter by its code", "\\f4 a\\'b0\\u44032?b", u"a\uFFFD가b|"},
+        {"before a word", "\\f1 a\\'d6\\b0\\'d0b", u"a\uFFFD衎|"},
+        {"at the paragraph's end", "\\f1 a\\'d6\\par b", u"a\uFFFD|b|"},
+        {"before a blank and a letter it spells none with", "\\f2 A\\'82 Ende, A\\'82C Ende.",
+         u"A\uFFFD Ende, A\uFFFDC Ende.|"},
+        {"by its code in a Shift-JIS font", "\\f2 25 \\u65533?C, f\\u252?nf", u"25 \uFFFDC, fünf|"},
+        {"by its code without a fallback", "\\f1 \\uc0\\u65533 C\\u-3 D", u"\uFFFDC\uFFFDD|"},
+        {"by its code in a Western font", "\\f0 J\\u65533\\'3frg, Gr\\u65533\\'3f\\u65533\\'3fe", u"J\uFFFDrg, Gr\uFFFD\uFFFDe|"},
+        {"by its code in a Greek font", "\\f5 a\\u65533?b", u"a\uFFFDb|"},
+        {"by its code before a Korean letter", "\\f4 \\u65533\\'3f\\'b0\\'a1", u"\uFFFD가|"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRtfText read;
+        read.Load(fonts + "\\pard\\plain " + c.rtf + "}");
+        EXPECT_EQ(ShownText(read.text), c.shown);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        TRtfText again;
+        again.Load(rtf);
+        EXPECT_EQ(ShownText(again.text), c.shown) << rtf;
+        const auto count = [](std::string_view text, std::string_view part) {
+            size_t n = 0;
+            for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count(rtf, "\\u-3?"), size_t(std::count(c.shown.begin(), c.shown.end(), u'\uFFFD'))) << rtf;
+    }
+    // The letter after the damaged one keeps its own look.
+    TRtfText bold;
+    bold.Load(fonts + "\\pard\\plain\\f1\\'b0{\\b Z}}");
+    EXPECT_EQ(bold.At(0, 0).style & afsBold, 0u);
+    EXPECT_EQ(bold.At(0, 1).style & afsBold, afsBold);
+    // A hyphen's place between a letter's bytes, as our writing gives one in a
+    // text with such places, parts no letter.
+    TRtfText hyphens;
+    hyphens.Load(fonts + "\\pard\\plain\\f1 a\\-\\'d6\\-\\'d0b}");
+    EXPECT_EQ(ShownText(hyphens.text), u"a中b|");
+}
+
 // A field ends with its own group, whatever it holds: a merge field in a
 // link's result ends before the link's text goes on, and a link whose
 // instruction stands in a group of its own ends with that group.
