@@ -1191,6 +1191,7 @@ private:
         std::string sources;
         std::vector<int32_t> dx;
         std::u16string text;  // of the run being drawn
+        std::vector<int32_t> letterDx;  // the advances of its letters
     } paintRuns_;
     void CollectPaintRuns(const TLine* line, const TRtLinePaint& rec, int32_t x);
     // A piece's glyphs and marks, as the output of a run of its own.

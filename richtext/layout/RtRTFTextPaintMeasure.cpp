@@ -103,8 +103,12 @@ void TRtRTFTextPaint::FillMeasureTable(TRtMeasureTable& table, const TAttr& attr
     table[kMeasureBaseLine] = scale(int64_t(metrics.ascent) + metrics.externalLeading);
     if (ViewOptions & rtUseAbsoluteFontHeight) table[kMeasureLineHeight] = MulDiv(size, Header().LayoutResY, 72);
     if (request.italic) table['\''] = table['\''] * 5 / 4;
-    table[160] = table[' '];
-    table[128] = table['C'];
+    // A double-byte code page's bytes 128 and 160 are no no-break space and
+    // euro: they keep the widths of what they draw.
+    if (!IsDoubleByteCharset(request.charSet)) {
+        table[160] = table[' '];
+        table[128] = table['C'];
+    }
     if (OnMeasureChar) {
         bool ignore = true;
         double widthFactor = 1;

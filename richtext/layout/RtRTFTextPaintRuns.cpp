@@ -498,6 +498,29 @@ bool TRtRTFTextPaint::MarkOfRunLetter(const TLine* line, uint32_t j, const TAttr
 
 namespace {
 
+// The letters a piece's bytes draw, and each letter's advance: a double-byte
+// letter's bytes are one letter, drawn in the room of its bytes together, so
+// that every letter (one of no letter too, U+FFFD) stands where the layout
+// measured it, whatever its glyph's own advance.
+std::span<const int32_t> LetterAdvances(std::string_view bytes, uint8_t charset, std::span<const int32_t> byteDx,
+                                        std::u16string& text, std::vector<int32_t>& letterDx) {
+    if (!IsDoubleByteCharset(charset)) {
+        AppendCharsetText(bytes, charset, text);
+        return byteDx;
+    }
+    const TCharsetText letters = DecodeCharsetText(bytes, charset);
+    text += letters.Text;
+    letterDx.clear();
+    uint32_t from = 0;
+    for (const uint32_t end : letters.ByteEnd) {
+        int32_t advance = 0;
+        for (uint32_t b = from; b < end && b < byteDx.size(); ++b) advance += byteDx[b];
+        letterDx.push_back(advance);
+        from = end;
+    }
+    return letterDx;
+}
+
 // One run of a line's characters from `i`, whose attribute is `attr`, as
 // the painter draws it in one output: up to where StartsNewRun, the run's
 // length or `splits` (a selection's edge) ends it, a letter's marks kept
@@ -728,10 +751,10 @@ void TRtRTFTextPaint::PaintPieceText(const TPaintRun& run, const TRunPiece& piec
     const int32_t right = piece.right + shift;
     const gdi::Rect box{x, rec.line.top, right, rec.line.bottom};
     const std::string_view bytes(kept.shown.data() + piece.from, piece.count);
-    const std::span<const int32_t> dx(kept.dx.data() + piece.from, piece.count);
+    const std::span<const int32_t> byteDx(kept.dx.data() + piece.from, piece.count);
     std::u16string& text = kept.text;
     text.clear();
-    AppendCharsetText(bytes, DrawnCharset(Header(), attr), text);
+    const std::span<const int32_t> dx = LetterAdvances(bytes, DrawnCharset(Header(), attr), byteDx, text, kept.letterDx);
     canvas_->SetTextAlign(gdi::TA_BASELINE);
     if (PlainOutput && CustomMapping) {
         PlainTextOut(text, dx, x, baseline, box, options == kRunOpaque);
@@ -744,7 +767,7 @@ void TRtRTFTextPaint::PaintPieceText(const TPaintRun& run, const TRunPiece& piec
     }
     PaintRunMarks(attr, x, right - x, baseline, rec);
     if (!OnPrinter() && !rec.band) {
-        PaintShownMarks(std::string_view(kept.sources.data() + piece.from, piece.count), dx, x, baseline, attr, rec);
+        PaintShownMarks(std::string_view(kept.sources.data() + piece.from, piece.count), byteDx, x, baseline, attr, rec);
     }
 }
 

@@ -621,3 +621,40 @@ TEST(EditorCanvas, ASelectionOverALongParagraphShowsAsAPaintSearchingEachLineSho
         }
     }
 }
+
+// Letters of double-byte fonts that are no letter (a damaged lead byte, a
+// byte of no letter, U+FFFD given by its code) and the letters of one byte
+// there (a half-width kana, the no-break space) are drawn in the room the
+// layout measures them in, as the letters of two bytes beside them: each
+// drawn letter is given its advance, and its glyph's own advance in the font
+// it is drawn in is that room, so that it covers none of the letters after it.
+TEST(EditorCanvasPaint, LettersOfNoLetterAreDrawnInTheRoomTheyAreMeasuredIn) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    core.SetText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset128 Times New Roman;}"
+                 "{\\f1\\fcharset134 SimSun;}{\\f2\\froman\\fcharset0 Times New Roman;}}\\fs24"
+                 "\\f0 25 \\u65533?C, Ende f\\u252?nf.\\par"
+                 "\\f0 A\\'82 Ende, A\\'82C Ende, \\'b1\\'b2 \\'82\\'a0\\'a0x\\'80\\par"
+                 "\\f1\\'d6\\'d0\\'b0{\\b Z} ok\\par"
+                 "\\f2 J\\u65533\\'3frg, Gr\\u65533\\'3f\\u65533\\'3fe\\par}");
+    gdi::DeviceCaps caps;
+    caps.logPixelsX = caps.logPixelsY = 96;
+    gdi::RecordingCanvas canvas(caps, gdi::DeviceKind::Screen);
+    core.PaintPageToCanvas(canvas, 0, 1, 0, 10000, 1000, 0);
+    gdi::BitmapCanvas glyphs(10, 10, 96);
+    int32_t drawn = 0, noLetters = 0;
+    for (const gdi::RecordedCall& call : canvas.Calls()) {
+        if (call.op != gdi::RecordedCall::Op::Text || call.text.empty()) continue;
+        SCOPED_TRACE(QString::fromStdU16String(call.text).toStdString());
+        ASSERT_EQ(call.dx.size(), call.text.size()) << "each letter is given its advance";
+        glyphs.SetFont(call.state.font);
+        for (size_t k = 0; k < call.text.size(); ++k) {
+            const int32_t own = glyphs.TextExtent(call.text.substr(k, 1)).cx;
+            EXPECT_NEAR(call.dx[k], own, std::max(2, own / 20)) << std::hex << int(call.text[k]);
+            ++drawn;
+            noLetters += call.text[k] == u'\uFFFD';
+        }
+    }
+    EXPECT_EQ(noLetters, 8);
+    EXPECT_EQ(drawn, 60);
+}
