@@ -2139,6 +2139,7 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     std::string bytes;
     std::string format;
     std::u16string plain;
+    std::u16string given;  // the plain text as it came, before its letters were made whole
     bool ownCopy = false;
     // Text was offered: none that came is a paste refused, not one of nothing.
     bool textOffered = false;
@@ -2158,7 +2159,8 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     const bool plainOffered = format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText();
     textOffered = textOffered || plainOffered;
     if (const QString text = plainOffered ? data.text() : QString(); text.size() > 0 && text.size() <= kMaxPastedBytes) {
-        plain = TRtUtf16View::Entering(PlainTextFrom(text));
+        given = PlainTextFrom(text);
+        plain = TRtUtf16View::Entering(given);
         format = "ANSI";
     }
     if (format.empty() || (bytes.empty() && plain.empty())) {
@@ -2194,8 +2196,10 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
         if (plain.empty()) return ReadAtCursor(bytes, format, {});
         // Plain text over a selection goes in in the look where it lands, as in Qt's editor.
         if (replaced) TakeLookAfterRemoval();
+        // (Marks and jamo join the letter before as they came: a vowel jamo
+        // alone is made its compatibility letter, which joins nothing.)
         std::optional<TRestore<TAttr>> joinedLook;
-        if (std::optional<TMarksJoined> joined = TakeOutLetterJoiningMarks(plain, joinedLook)) {
+        if (std::optional<TMarksJoined> joined = TakeOutLetterJoiningMarks(given, joinedLook)) {
             plain = std::move(joined->letters);
         }
         bool lossless = true;
