@@ -58,7 +58,12 @@ struct TDo {
                           // where no paragraph wraps, to a paragraph's start or end whatever the letters' widths
         Look,             // the look `key` (TLook) set to `from` at the cursor (not over a selection)
         ComposeWithLook,  // a composition, the look `key` set to `from` while it is open, then `text` committed
-        DropOnLetter      // `text` of another program dropped before (`length` 0) or after the text's letter `from`
+        DropOnLetter,     // `text` of another program dropped before (`length` 0) or after the text's letter `from`
+        Drag              // a press on the left (`length` bit 0 clear) or right quarter of letter `from`, the
+                          // pointer moved with the button held over the middle of letter `key` to its left
+                          // (bit 1 clear) or right edge, and released there, a pixel outside the letter
+                          // (letters counted as for a double click; where something is selected, a press
+                          // there would drag it: none)
     } kind = Letters;
     QString text;
     int key = 0;
@@ -100,6 +105,10 @@ struct TDo {
         case ComposeWithLook: return LookChosen() + " during a composition, then \"" + text.toStdString() + "\" committed";
         case DropOnLetter:
             return "\"" + text.toStdString() + "\" dropped " + (length ? "after" : "before") + " letter " + std::to_string(from);
+        case Drag:
+            return "a drag from the " + std::string(length & 1 ? "right" : "left") + " quarter of letter " +
+                   std::to_string(from) + " to the " + (length & 2 ? "right" : "left") + " edge of letter " +
+                   std::to_string(key);
         }
         return {};
     }
@@ -136,6 +145,9 @@ TDo ComposeWithLook(TDo::TLook look, int value, const QString& commit) {
     return {TDo::ComposeWithLook, commit, look, {}, value};
 }
 TDo DropOn(int letter, bool after, const QString& text) { return {TDo::DropOnLetter, text, 0, {}, letter, after ? 1 : 0}; }
+TDo DragTo(int from, bool rightQuarter, int to, bool rightEdge) {
+    return {TDo::Drag, {}, to, {}, from, (rightQuarter ? 1 : 0) | (rightEdge ? 2 : 0)};
+}
 
 const TDo kReturn = Press(Qt::Key_Return);
 
@@ -298,18 +310,20 @@ int UnitOfCharacter(const QString& text, int ordinal) {
     return characters.empty() ? -1 : characters[size_t(ordinal) % characters.size()];
 }
 
-// A point on the left or right half of the letter whose first unit is `unit`
-// (Qt's editor's text, whose letters are ours).
-QPoint PointOnLetter(QTextEdit& reference, int unit, bool rightHalf) {
+// A point `quarters` quarters of the way from the left edge of the letter
+// whose first unit is `unit` to its right edge (Qt's editor's text, whose
+// letters are ours); on its left or right half, a quarter from its edge.
+QPoint PointInLetter(QTextEdit& reference, int unit, int quarters) {
     QTextCursor c(reference.document());
     c.setPosition(unit);
     const QRect left = reference.cursorRect(c);
     c.setPosition(unit + 1);
     const int right = reference.cursorRect(c).x();
-    return {left.x() + (right - left.x()) * (rightHalf ? 3 : 1) / 4, left.center().y()};
+    return {left.x() + (right - left.x()) * quarters / 4, left.center().y()};
 }
+QPoint PointOnLetter(QTextEdit& reference, int unit, bool rightHalf) { return PointInLetter(reference, unit, rightHalf ? 3 : 1); }
 
-QPoint PointOnLetter(TRtCustomRtfEdit& edit, int unit, bool rightHalf) {
+QPoint PointInLetter(TRtCustomRtfEdit& edit, int unit, int quarters) {
     TRtEditText& t = edit.Text();
     // The paragraph, and the places in it before and after the letter: those
     // whose bytes up to them read as its letters up to the letter (a letter's
@@ -339,10 +353,11 @@ QPoint PointOnLetter(TRtCustomRtfEdit& edit, int unit, bool rightHalf) {
     const int32_t last = placeOf(end, true).second;
     const int32_t left = t.CharIndexToX(par, line, first);
     const int32_t right = t.CharIndexToX(par, line, last);
-    const int32_t x = left + (right - left) * (rightHalf ? 3 : 1) / 4;
+    const int32_t x = left + (right - left) * quarters / 4;
     const int32_t y = line->yPos + line->height / 2 - t.VertScroll;
     return {t.ScaleByZoom(x + t.LeftInset), t.ScaleByZoom(y + t.TopInset)};
 }
+QPoint PointOnLetter(TRtCustomRtfEdit& edit, int unit, bool rightHalf) { return PointInLetter(edit, unit, rightHalf ? 3 : 1); }
 
 // As the window system gives a double click: a click, then a double click and its release.
 void DoubleClickAt(QWidget& viewport, QPoint at) {
@@ -364,6 +379,19 @@ void ClicksAt(QWidget& viewport, QPoint at, int clicks) {
         QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
         QApplication::sendEvent(&viewport, &event);
     }
+}
+
+// A press, the pointer moved with the button held through the points, and
+// the release at the last of them.
+void DragAlong(QWidget& viewport, QPoint from, std::initializer_list<QPoint> through) {
+    const auto send = [&viewport](QEvent::Type type, QPoint at) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, from);
+    for (const QPoint at : through) send(QEvent::MouseMove, at);
+    send(QEvent::MouseButtonRelease, *(through.end() - 1));
 }
 
 void ShiftClickAt(QWidget& viewport, QPoint at) {
@@ -508,7 +536,20 @@ public:
                 DropFromElsewhere(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0), d.text);
             }
             break;
+        case TDo::Drag: Drag(editor.edit, *editor.edit.viewport(), Ours().text, d); break;
         }
+    }
+    // The drag in one of the editors, whose text is given (the same in both).
+    template <typename TEditor>
+    void Drag(TEditor& edit, QWidget& viewport, const QString& text, const TDo& d) {
+        const int from = UnitOfLetter(text, d.from);
+        const int to = UnitOfLetter(text, d.key);
+        if (from < 0 || reference.textCursor().hasSelection()) return;
+        // (The edge a pixel outside the letter, where the letter beside it
+        // lies: the place nearest to the pointer is still the edge.)
+        const bool right = d.length & 2;
+        DragAlong(viewport, PointInLetter(edit, from, d.length & 1 ? 3 : 1),
+                  {PointInLetter(edit, to, 2), PointInLetter(edit, to, right ? 4 : 0) + QPoint(right ? 1 : -1, 0)});
     }
     // As the dialogs' tool bars give a look to the attribute control.
     void ChooseLook(const TDo& d) {
@@ -625,6 +666,7 @@ public:
                 DropFromElsewhere(*reference.viewport(), PointOnLetter(reference, unit, d.length != 0), d.text);
             }
             break;
+        case TDo::Drag: Drag(reference, *reference.viewport(), Theirs().text, d); break;
         }
     }
 
@@ -1143,7 +1185,8 @@ bool DeletedPastTheNextWord(QTextEdit& reference, const TDo& d) {
 }
 
 bool MovesOnly(const TDo& d) {
-    if (d.kind == TDo::DoubleClick || d.kind == TDo::Clicks || d.kind == TDo::ShiftClick || d.kind == TDo::SelectLines) {
+    if (d.kind == TDo::DoubleClick || d.kind == TDo::Clicks || d.kind == TDo::ShiftClick || d.kind == TDo::SelectLines ||
+        d.kind == TDo::Drag) {
         return true;
     }
     if (d.kind != TDo::Key) return false;
@@ -1417,8 +1460,9 @@ std::string Difference(const std::vector<TDo>& steps) {
         const bool undone = (d.kind == TDo::Undo && couldUndo) || (d.kind == TDo::Redo && couldRedo);
         // (A double click in a text without letters clicks nowhere.)
         const bool clicked =
-            ((d.kind != TDo::DoubleClick && d.kind != TDo::ShiftClick) || UnitOfLetter(before.text, d.from) >= 0) &&
-            (d.kind != TDo::Clicks || UnitOfCharacter(before.text, d.from) >= 0);
+            ((d.kind != TDo::DoubleClick && d.kind != TDo::ShiftClick && d.kind != TDo::Drag) ||
+             UnitOfLetter(before.text, d.from) >= 0) &&
+            (d.kind != TDo::Clicks || UnitOfCharacter(before.text, d.from) >= 0) && (d.kind != TDo::Drag || !selected);
         if ((MovesOnly(d) && clicked) || undone || movedOntoItself) both.reference.document()->setModified(false);
         if (d.kind == TDo::Undo && both.Theirs() != excused(both.Theirs())) {
             QTextCursor c = both.reference.textCursor();
@@ -1781,6 +1825,52 @@ TDo RandomSelectionStep(std::mt19937& random) {
 TEST(EditorKeySequences, RandomSelectionsMadeEveryWayAndTakenEveryWayEndAsInQtsEditor) {
     using namespace editor_key_sequences;
     RandomSequences(RandomSelectionStep, 30, 16, "ZORBIT_SELECTION_KEY_SEEDS");
+}
+
+// A drag that ends on a letter's left or right edge selects to that edge, as
+// in Qt's editor, leftwards as rightwards, over letters of two bytes (whose
+// first byte carries nearly all of the letter's width) as over Latin ones.
+// The drag passes over the middle of the letter it ends on, so that a drag
+// leftwards ends as a selection made backwards. Both editors take every
+// step; the text, cursor and anchor agree after each, and the selection ends
+// as written.
+TEST(EditorKeySequences, ADragEndingOnALettersEdgeSelectsToThatEdge) {
+    using namespace editor_key_sequences;
+    const struct Case {
+        const char* name;
+        QString text;
+        TDo drag;
+        QString selected;
+    } cases[] = {
+        {"leftwards to a Chinese letter's left edge", QStringLiteral("中文字"), DragTo(2, false, 1, false),
+         QStringLiteral("文")},
+        {"leftwards to a Chinese letter's right edge", QStringLiteral("中文字"), DragTo(2, true, 0, true),
+         QStringLiteral("文字")},
+        {"leftwards to the first Chinese letter's left edge", QStringLiteral("中文字"), DragTo(1, false, 0, false),
+         QStringLiteral("中")},
+        {"leftwards to a Korean letter's left edge", QStringLiteral("한국어"), DragTo(2, false, 1, false),
+         QStringLiteral("국")},
+        {"leftwards to a Japanese letter's left edge", QStringLiteral("かなカナ"), DragTo(3, false, 1, false),
+         QStringLiteral("なカ")},
+        {"leftwards from Chinese to a Latin letter's left edge", QStringLiteral("ab中文"), DragTo(3, false, 1, false),
+         QStringLiteral("b中")},
+        {"rightwards to a Chinese letter's right edge", QStringLiteral("中文字"), DragTo(0, false, 1, true),
+         QStringLiteral("中文")},
+        {"rightwards to a Chinese letter's left edge", QStringLiteral("中文字"), DragTo(0, false, 2, false),
+         QStringLiteral("中文")},
+        {"leftwards to a Latin letter's left edge", QStringLiteral("abc"), DragTo(2, false, 1, false), QStringLiteral("b")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBoth both;
+        for (const TDo& d : {Type(c.text), c.drag}) {
+            both.DoOurs(d);
+            both.DoTheirs(d);
+            ASSERT_EQ(both.Ours(), both.Theirs()) << "after " << d.Name();
+        }
+        const TState ours = both.Ours();
+        EXPECT_EQ(ours.text.mid(std::min(ours.cursor, ours.anchor), std::abs(ours.cursor - ours.anchor)), c.selected);
+    }
 }
 
 // In an empty text a Shift key moves nothing; letters typed after it, then
