@@ -53,17 +53,21 @@ struct TDo {
         DoubleClick,
         Clicks,           // `key` clicks (2 or 3) on the left (`length` 0) or right half of the text's
                           // character `from` (counted among all but paragraph ends, from the start again past the last)
-        ShiftClick,       // a Shift+click on the left half of letter `from` (counted as for a double click)
+        ShiftClick,       // a Shift+click on the left (`length` 0) or right quarter of letter `from` (counted as
+                          // for a double click)
         SelectLines,      // Shift+Up `from` times, then Shift+Home (`length` 0), or Shift+Down, then Shift+End;
                           // where no paragraph wraps, to a paragraph's start or end whatever the letters' widths
         Look,             // the look `key` (TLook) set to `from` at the cursor (not over a selection)
         ComposeWithLook,  // a composition, the look `key` set to `from` while it is open, then `text` committed
         DropOnLetter,     // `text` of another program dropped before (`length` 0) or after the text's letter `from`
-        Drag              // a press on the left (`length` bit 0 clear) or right quarter of letter `from`, the
+        Drag,             // a press on the left (`length` bit 0 clear) or right quarter of letter `from`, the
                           // pointer moved with the button held over the middle of letter `key` to its left
                           // (bit 1 clear) or right edge, and released there, a pixel outside the letter
                           // (letters counted as for a double click; where something is selected, a press
                           // there would drag it: none)
+        DoubleClickDrag   // a double click on the left (`length` bit 0 clear) or right half of letter `from`,
+                          // the pointer moved with the button held to the left (bit 1 clear) or right
+                          // quarter of letter `key`, and released there
     } kind = Letters;
     QString text;
     int key = 0;
@@ -97,7 +101,8 @@ struct TDo {
         case Clicks:
             return std::string(key == 3 ? "a triple click" : "a double click") + " on the " + (length ? "right" : "left") +
                    " half of character " + std::to_string(from);
-        case ShiftClick: return "a Shift+click on letter " + std::to_string(from);
+        case ShiftClick:
+            return "a Shift+click on the " + std::string(length ? "right" : "left") + " quarter of letter " + std::to_string(from);
         case SelectLines:
             return std::string(length ? "Shift+Down " : "Shift+Up ") + std::to_string(from) + " times, then " +
                    (length ? "Shift+End" : "Shift+Home");
@@ -108,6 +113,10 @@ struct TDo {
         case Drag:
             return "a drag from the " + std::string(length & 1 ? "right" : "left") + " quarter of letter " +
                    std::to_string(from) + " to the " + (length & 2 ? "right" : "left") + " edge of letter " +
+                   std::to_string(key);
+        case DoubleClickDrag:
+            return "a double click on the " + std::string(length & 1 ? "right" : "left") + " half of letter " +
+                   std::to_string(from) + " dragged to the " + (length & 2 ? "right" : "left") + " quarter of letter " +
                    std::to_string(key);
         }
         return {};
@@ -138,7 +147,7 @@ TDo Redo() { return {TDo::Redo}; }
 TDo DropCopyAt(int place) { return {TDo::Drop, {}, 0, {}, place}; }
 TDo DoubleClickOn(int letter, bool rightHalf) { return {TDo::DoubleClick, {}, 0, {}, letter, rightHalf ? 1 : 0}; }
 TDo ClicksOn(int clicks, int character, bool rightHalf) { return {TDo::Clicks, {}, clicks, {}, character, rightHalf ? 1 : 0}; }
-TDo ShiftClickOn(int letter) { return {TDo::ShiftClick, {}, 0, {}, letter}; }
+TDo ShiftClickOn(int letter, bool rightQuarter = false) { return {TDo::ShiftClick, {}, 0, {}, letter, rightQuarter ? 1 : 0}; }
 TDo SelectLines(int times, bool down) { return {TDo::SelectLines, {}, 0, {}, times, down ? 1 : 0}; }
 TDo Choose(TDo::TLook look, int value) { return {TDo::Look, {}, look, {}, value}; }
 TDo ComposeWithLook(TDo::TLook look, int value, const QString& commit) {
@@ -147,6 +156,9 @@ TDo ComposeWithLook(TDo::TLook look, int value, const QString& commit) {
 TDo DropOn(int letter, bool after, const QString& text) { return {TDo::DropOnLetter, text, 0, {}, letter, after ? 1 : 0}; }
 TDo DragTo(int from, bool rightQuarter, int to, bool rightEdge) {
     return {TDo::Drag, {}, to, {}, from, (rightQuarter ? 1 : 0) | (rightEdge ? 2 : 0)};
+}
+TDo DoubleClickAndDrag(int from, bool rightHalf, int to, bool rightQuarter) {
+    return {TDo::DoubleClickDrag, {}, to, {}, from, (rightHalf ? 1 : 0) | (rightQuarter ? 2 : 0)};
 }
 
 const TDo kReturn = Press(Qt::Key_Return);
@@ -381,17 +393,19 @@ void ClicksAt(QWidget& viewport, QPoint at, int clicks) {
     }
 }
 
+// An event of the left button, held but for a release.
+void SendMouse(QWidget& viewport, QEvent::Type type, QPoint at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(&viewport, &event);
+}
+
 // A press, the pointer moved with the button held through the points, and
 // the release at the last of them.
 void DragAlong(QWidget& viewport, QPoint from, std::initializer_list<QPoint> through) {
-    const auto send = [&viewport](QEvent::Type type, QPoint at) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(&viewport, &event);
-    };
-    send(QEvent::MouseButtonPress, from);
-    for (const QPoint at : through) send(QEvent::MouseMove, at);
-    send(QEvent::MouseButtonRelease, *(through.end() - 1));
+    SendMouse(viewport, QEvent::MouseButtonPress, from);
+    for (const QPoint at : through) SendMouse(viewport, QEvent::MouseMove, at);
+    SendMouse(viewport, QEvent::MouseButtonRelease, *(through.end() - 1));
 }
 
 void ShiftClickAt(QWidget& viewport, QPoint at) {
@@ -514,7 +528,7 @@ public:
             break;
         case TDo::ShiftClick:
             if (const int unit = UnitOfLetter(Ours().text, d.from); unit >= 0) {
-                ShiftClickAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, false));
+                ShiftClickAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0));
             }
             break;
         case TDo::SelectLines:
@@ -537,7 +551,23 @@ public:
             }
             break;
         case TDo::Drag: Drag(editor.edit, *editor.edit.viewport(), Ours().text, d); break;
+        case TDo::DoubleClickDrag: DoubleClickAndDrag(editor.edit, *editor.edit.viewport(), Ours().text, d); break;
         }
+    }
+    // The double click and the drag after it in one of the editors, whose text is given (the same in both).
+    template <typename TEditor>
+    static void DoubleClickAndDrag(TEditor& edit, QWidget& viewport, const QString& text, const TDo& d) {
+        const int from = UnitOfLetter(text, d.from);
+        const int to = UnitOfLetter(text, d.key);
+        if (from < 0) return;
+        const QPoint at = PointOnLetter(edit, from, d.length & 1);
+        const QPoint end = PointOnLetter(edit, to, d.length & 2);
+        SendMouse(viewport, QEvent::MouseButtonPress, at);
+        SendMouse(viewport, QEvent::MouseButtonRelease, at);
+        SendMouse(viewport, QEvent::MouseButtonDblClick, at);
+        SendMouse(viewport, QEvent::MouseMove, PointInLetter(edit, to, 2));
+        SendMouse(viewport, QEvent::MouseMove, end);
+        SendMouse(viewport, QEvent::MouseButtonRelease, end);
     }
     // The drag in one of the editors, whose text is given (the same in both).
     template <typename TEditor>
@@ -639,11 +669,24 @@ public:
         case TDo::DoubleClick:
             if (const int unit = UnitOfLetter(Theirs().text, d.from); unit >= 0) {
                 DoubleClickAt(*reference.viewport(), PointOnLetter(reference, unit, d.length != 0));
+                KeepSelectedByUnits();
             }
             break;
         case TDo::ShiftClick:
             if (const int unit = UnitOfLetter(Theirs().text, d.from); unit >= 0) {
-                ShiftClickAt(*reference.viewport(), PointOnLetter(reference, unit, false));
+                const QPoint at = PointOnLetter(reference, unit, d.length != 0);
+                if (byUnits_ && !SelectedByUnits()) {
+                    // The selection is no longer the one the double or triple
+                    // click left: the editor extends it by letters (its rule),
+                    // where Qt's editor goes on by the word or paragraph it
+                    // clicked until the next plain press.
+                    QTextCursor c = reference.textCursor();
+                    c.setPosition(reference.cursorForPosition(at).position(), QTextCursor::KeepAnchor);
+                    reference.setTextCursor(c);
+                } else {
+                    ShiftClickAt(*reference.viewport(), at);
+                    if (byUnits_) KeepSelectedByUnits();
+                }
             }
             break;
         case TDo::SelectLines:
@@ -651,7 +694,12 @@ public:
             for (int i = 0; i < d.from; ++i) SendKey(reference, d.length ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
             SendKey(reference, d.length ? Qt::Key_End : Qt::Key_Home, Qt::ShiftModifier);
             break;
-        case TDo::Clicks: ClicksOnCharacter(d); break;
+        case TDo::Clicks:
+            if (UnitOfCharacter(Theirs().text, d.from) >= 0) {
+                ClicksOnCharacter(d);
+                KeepSelectedByUnits();
+            }
+            break;
         case TDo::Look:
             if (!reference.textCursor().hasSelection()) ChooseReferenceLook(d);
             break;
@@ -666,7 +714,16 @@ public:
                 DropFromElsewhere(*reference.viewport(), PointOnLetter(reference, unit, d.length != 0), d.text);
             }
             break;
-        case TDo::Drag: Drag(reference, *reference.viewport(), Theirs().text, d); break;
+        case TDo::Drag:
+            if (UnitOfLetter(Theirs().text, d.from) >= 0 && !reference.textCursor().hasSelection()) byUnits_ = false;
+            Drag(reference, *reference.viewport(), Theirs().text, d);
+            break;
+        case TDo::DoubleClickDrag:
+            if (UnitOfLetter(Theirs().text, d.from) >= 0) {
+                DoubleClickAndDrag(reference, *reference.viewport(), Theirs().text, d);
+                KeepSelectedByUnits();
+            }
+            break;
         }
     }
 
@@ -682,9 +739,9 @@ public:
     }
     // A double click selects by the character under the pointer, on either
     // half of it (the editor's rule): Qt's editor is given the left half,
-    // where it selects the word of the character (on a blank, the word
-    // before it). A mark (a delimiter, as a comma or a bracket) and a blank
-    // that follows no letter select themselves alone in the editor, where
+    // where it selects the word of the character (on a blank, also one after
+    // others, the word before it). A mark (a delimiter, as a comma or a
+    // bracket) and a blank that follows no letter select themselves alone in the editor, where
     // Qt's editor selects the run of marks around the mark (or before the
     // blank) with it, or nothing at a paragraph's start: where it selected
     // nothing or only marks and blanks, it is given the editor's selection.
@@ -696,7 +753,9 @@ public:
         ClicksAt(*reference.viewport(), PointOnLetter(reference, unit, triple && d.length != 0), d.key);
         const QChar clicked = text[unit];
         const bool blank = clicked == QLatin1Char(' ');
-        const bool alone = !clicked.isLetter() && (!blank || unit == 0 || !text[unit - 1].isLetter());
+        int blanks = unit;  // where the run of blanks the blank clicked is in starts
+        while (blank && blanks > 0 && text[blanks - 1] == QLatin1Char(' ')) --blanks;
+        const bool alone = !clicked.isLetter() && (!blank || blanks == 0 || !text[blanks - 1].isLetter());
         QTextCursor c = reference.textCursor();
         const QString selected = c.selectedText();
         const bool marksOnly = std::none_of(selected.begin(), selected.end(), [](QChar ch) { return ch.isLetter(); });
@@ -718,6 +777,20 @@ public:
     }
 
     int ReferenceSteps() const { return reference.document()->availableUndoSteps(); }
+
+    // Qt's editor, after a double or triple click, extends a selection by
+    // Shift+clicks by the word or paragraph clicked until the next plain
+    // press; the editor while the selection is the one the click, and such
+    // Shift+clicks and drags after it, left.
+    bool byUnits_ = false;
+    std::pair<int, int> selectedByUnits_;
+    void KeepSelectedByUnits() {
+        byUnits_ = true;
+        selectedByUnits_ = {reference.textCursor().anchor(), reference.textCursor().position()};
+    }
+    bool SelectedByUnits() const {
+        return selectedByUnits_ == std::pair(reference.textCursor().anchor(), reference.textCursor().position());
+    }
     TRtUndoStack& OurUndo() { return editor.edit.Text().GetUndoStack(); }
 
 private:
@@ -901,6 +974,12 @@ void WordKeysOverSelectionsAndDoubleClicks() {
         {"a double click on the right half of a blank after a word", {Type("beta gamma"), ClicksOn(2, 4, true)},
          "beta gamma", "beta"},
         {"a double click on the right half of a comma", {Type("ab, cd"), ClicksOn(2, 2, true)}, "ab, cd", ","},
+        {"a double click on the left half of the second of two blanks after a word", {Type("ab  cd"), ClicksOn(2, 3, false)},
+         "ab  cd", "ab"},
+        {"a double click on the right half of the third of three blanks after a word",
+         {Type("ab   cd"), ClicksOn(2, 4, true)}, "ab   cd", "ab"},
+        {"a double click on the left half of the second of two blanks after a comma", {Type("ab,  cd"), ClicksOn(2, 4, false)},
+         "ab,  cd", " "},
         {"a double click on the right half of a blank after a comma", {Type("ab, cd"), ClicksOn(2, 3, true)}, "ab, cd",
          " "},
         {"a double click on the right half of a word's last letter before a full stop",
@@ -1186,7 +1265,7 @@ bool DeletedPastTheNextWord(QTextEdit& reference, const TDo& d) {
 
 bool MovesOnly(const TDo& d) {
     if (d.kind == TDo::DoubleClick || d.kind == TDo::Clicks || d.kind == TDo::ShiftClick || d.kind == TDo::SelectLines ||
-        d.kind == TDo::Drag) {
+        d.kind == TDo::Drag || d.kind == TDo::DoubleClickDrag) {
         return true;
     }
     if (d.kind != TDo::Key) return false;
@@ -1460,7 +1539,8 @@ std::string Difference(const std::vector<TDo>& steps) {
         const bool undone = (d.kind == TDo::Undo && couldUndo) || (d.kind == TDo::Redo && couldRedo);
         // (A double click in a text without letters clicks nowhere.)
         const bool clicked =
-            ((d.kind != TDo::DoubleClick && d.kind != TDo::ShiftClick && d.kind != TDo::Drag) ||
+            ((d.kind != TDo::DoubleClick && d.kind != TDo::ShiftClick && d.kind != TDo::Drag &&
+              d.kind != TDo::DoubleClickDrag) ||
              UnitOfLetter(before.text, d.from) >= 0) &&
             (d.kind != TDo::Clicks || UnitOfCharacter(before.text, d.from) >= 0) && (d.kind != TDo::Drag || !selected);
         if ((MovesOnly(d) && clicked) || undone || movedOntoItself) both.reference.document()->setModified(false);
@@ -1827,6 +1907,62 @@ TEST(EditorKeySequences, RandomSelectionsMadeEveryWayAndTakenEveryWayEndAsInQtsE
     RandomSequences(RandomSelectionStep, 30, 16, "ZORBIT_SELECTION_KEY_SEEDS");
 }
 
+// After a double click a drag goes on by whole words, as in Qt's editor:
+// from the far edge of the word clicked twice to the edge of the word under
+// the pointer nearer to it, forwards and backwards, back to the word clicked
+// alone; and so do Shift+clicks, one after the other, while the selection is
+// the one the double click and they left (after a triple click they go on by
+// paragraphs). A key between makes the next Shift+click extend by letters,
+// from the cursor (the editor's rule; Qt's editor goes on by the word clicked
+// until the next plain press). Both editors take every step; the text,
+// cursor and anchor agree after each, and the selection ends as written.
+TEST(EditorKeySequences, ADragAndShiftClicksAfterADoubleClickGoOnByWords) {
+    using namespace editor_key_sequences;
+    const QString words = QStringLiteral("alpha beta gamma delta");  // letters 0-4, 5-8, 9-13, 14-18
+    const struct Case {
+        const char* name;
+        std::vector<TDo> steps;
+        QString selected;
+    } cases[] = {
+        {"dragged to the right half of a word", {Type(words), DoubleClickAndDrag(6, false, 16, true)},
+         QStringLiteral("beta gamma delta")},
+        {"dragged to the left half of a word", {Type(words), DoubleClickAndDrag(6, true, 14, false)},
+         QStringLiteral("beta gamma ")},
+        {"dragged upwards to a word's left half", {Type(words), DoubleClickAndDrag(6, false, 1, false)},
+         QStringLiteral("alpha beta")},
+        {"dragged upwards to a word's right half", {Type(words), DoubleClickAndDrag(6, false, 3, true)},
+         QStringLiteral(" beta")},
+        {"dragged back into the word clicked", {Type(words), DoubleClickAndDrag(6, false, 7, true)}, QStringLiteral("beta")},
+        {"dragged over Chinese words", {Type(QStringLiteral("中文字 中文字")), DoubleClickAndDrag(1, false, 4, true)},
+         QStringLiteral("中文字 中文字")},
+        {"dragged over Korean words", {Type(QStringLiteral("한국 사람 이름")), DoubleClickAndDrag(0, false, 5, true)},
+         QStringLiteral("한국 사람 이름")},
+        {"a Shift+click", {Type(words), DoubleClickOn(6, false), ShiftClickOn(16, true)}, QStringLiteral("beta gamma delta")},
+        {"two Shift+clicks", {Type(words), DoubleClickOn(6, false), ShiftClickOn(15, false), ShiftClickOn(1, false)},
+         QStringLiteral("alpha beta")},
+        {"a Shift+click after a triple click",
+         {Type("ab cd"), kReturn, Type("ef"), kReturn, Type("gh"), ClicksOn(3, 1, false), ShiftClickOn(6, false)},
+         QStringLiteral("ab cd\u2029ef\u2029gh")},
+        {"a Shift+click after a key", {Type(words), DoubleClickOn(6, false), Press(Qt::Key_Right), ShiftClickOn(18, true)},
+         QStringLiteral(" gamma delta")},
+    };
+    // A case stops at its first difference; the next goes on.
+    const auto run = [](const Case& c) {
+        TBoth both;
+        for (const TDo& d : c.steps) {
+            both.DoOurs(d);
+            both.DoTheirs(d);
+            ASSERT_EQ(both.Ours(), both.Theirs()) << "after " << d.Name();
+        }
+        const TState ours = both.Ours();
+        EXPECT_EQ(ours.text.mid(std::min(ours.cursor, ours.anchor), std::abs(ours.cursor - ours.anchor)), c.selected);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c);
+    }
+}
+
 // A drag that ends on a letter's left or right edge selects to that edge, as
 // in Qt's editor, leftwards as rightwards, over letters of two bytes (whose
 // first byte carries nearly all of the letter's width) as over Latin ones.
@@ -1860,8 +1996,7 @@ TEST(EditorKeySequences, ADragEndingOnALettersEdgeSelectsToThatEdge) {
          QStringLiteral("中文")},
         {"leftwards to a Latin letter's left edge", QStringLiteral("abc"), DragTo(2, false, 1, false), QStringLiteral("b")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto run = [](const Case& c) {
         TBoth both;
         for (const TDo& d : {Type(c.text), c.drag}) {
             both.DoOurs(d);
@@ -1870,6 +2005,10 @@ TEST(EditorKeySequences, ADragEndingOnALettersEdgeSelectsToThatEdge) {
         }
         const TState ours = both.Ours();
         EXPECT_EQ(ours.text.mid(std::min(ours.cursor, ours.anchor), std::abs(ours.cursor - ours.anchor)), c.selected);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c);
     }
 }
 
