@@ -401,8 +401,7 @@ bool TRtEditorCore::ClickAt(int32_t x, int32_t y, int32_t scroll, bool doubleCli
     }
     if (!t.SelectWordAt(par, line, index)) return false;
     TellLookAtCursor();
-    pressX_ += 10;  // so that the release is not a click at the same place
-    // A drag from here on goes by words.
+    // A drag from here on goes by words (and the release is no click at the press's place).
     const TPlace first{t.SelStart.par, TRtUtf16View::OffsetOf(t.SelStart)};
     const TPlace last{t.Cursor.par, TRtUtf16View::OffsetOf(t.Cursor)};
     unitSelection_ = TUnitSelection{nullptr, first, last, first, last, t.ChainEpoch()};
@@ -578,8 +577,8 @@ void TRtEditorCore::MouseUp(int32_t x, int32_t y, bool shift) {
     }
     if (!selecting_) return;
     selecting_ = false;
-    const bool byParagraphs = unitSelection_ && unitSelection_->clicked;
-    if (x == pressX_ && y == pressY_ && !shift && !byParagraphs) {
+    // (The release of a double or triple click is no click at the press's place.)
+    if (x == pressX_ && y == pressY_ && !shift && !unitSelection_) {
         CancelSelection();
         text_->SetCursorFromPoint(ToLayout(x), ToLayout(y) + ScrollAtPress() - text_->VertScroll, false, false);
         text_->UpdateCaretPos();
