@@ -1081,6 +1081,7 @@ private:
     bool InsertRowsAsOneStep(F&& insert);
     bool PasteMimeData(const QMimeData& data);
     static bool ReadsAsTheSameLetters(TRtEditText& t, std::string_view ansi, std::u16string_view letters);
+    static bool BlankBelongsAfterCursor(const TRtEditText& t);
     // The input method's composition: its letters, its cursor (hidden when
     // not shown), and the looks it gives ranges of it.
     struct TPreeditFormat {

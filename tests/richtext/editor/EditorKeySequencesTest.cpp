@@ -15,6 +15,8 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCharFormat>
 #include <QtGui/QTextDocument>
+#include <QtCore/QThread>
+#include <QtGui/QStyleHints>
 #include <QtWidgets/QTextEdit>
 
 #include <gtest/gtest.h>
@@ -54,7 +56,9 @@ struct TDo {
         Clicks,           // `key` clicks (2 or 3) on the left (`length` 0) or right half of the text's
                           // character `from` (counted among all but paragraph ends, from the start again past the last)
         ShiftClick,       // a Shift+click on the left (`length` 0) or right quarter of letter `from` (counted as
-                          // for a double click)
+                          // for a double click); with `length` kToWordEdge, on the left quarter of the first
+                          // letter of word `from` (bit 1 clear) or the right quarter of its last
+        
         SelectLines,      // Shift+Up `from` times, then Shift+Home (`length` 0), or Shift+Down, then Shift+End;
                           // where no paragraph wraps, to a paragraph's start or end whatever the letters' widths
         Look,             // the look `key` (TLook) set to `from` at the cursor (not over a selection)
@@ -65,9 +69,12 @@ struct TDo {
                           // (bit 1 clear) or right edge, and released there, a pixel outside the letter
                           // (letters counted as for a double click; where something is selected, a press
                           // there would drag it: none)
-        DoubleClickDrag   // a double click on the left (`length` bit 0 clear) or right half of letter `from`,
+        DoubleClickDrag,  // a double click on the left (`length` bit 0 clear) or right half of letter `from`,
                           // the pointer moved with the button held to the left (bit 1 clear) or right
-                          // quarter of letter `key`, and released there
+                          // quarter of letter `key`, and released there; with kToWordEdge, to the left
+                          // quarter of the first letter of word `key` (bit 1 clear) or the right quarter
+                          // of its last
+        ComposeAndPaste   // a composition, `text` pasted by Ctrl+V while it is open, then a commit of nothing
     } kind = Letters;
     QString text;
     int key = 0;
@@ -102,6 +109,7 @@ struct TDo {
             return std::string(key == 3 ? "a triple click" : "a double click") + " on the " + (length ? "right" : "left") +
                    " half of character " + std::to_string(from);
         case ShiftClick:
+            if (length & kToWordEdge) return "a Shift+click on the " + std::string(length & 2 ? "end" : "start") + " of word " + std::to_string(from);
             return "a Shift+click on the " + std::string(length ? "right" : "left") + " quarter of letter " + std::to_string(from);
         case SelectLines:
             return std::string(length ? "Shift+Down " : "Shift+Up ") + std::to_string(from) + " times, then " +
@@ -114,9 +122,12 @@ struct TDo {
             return "a drag from the " + std::string(length & 1 ? "right" : "left") + " quarter of letter " +
                    std::to_string(from) + " to the " + (length & 2 ? "right" : "left") + " edge of letter " +
                    std::to_string(key);
+        case ComposeAndPaste: return "\"" + text.toStdString() + "\" pasted during a composition";
         case DoubleClickDrag:
             return "a double click on the " + std::string(length & 1 ? "right" : "left") + " half of letter " +
-                   std::to_string(from) + " dragged to the " + (length & 2 ? "right" : "left") + " quarter of letter " +
+                   std::to_string(from) + " dragged to the " +
+                   (length & kToWordEdge ? std::string(length & 2 ? "end" : "start") + " of word "
+                                         : std::string(length & 2 ? "right" : "left") + " quarter of letter ") +
                    std::to_string(key);
         }
         return {};
@@ -134,6 +145,7 @@ struct TDo {
         }
     }
     static constexpr const char* kFaces[] = {"Arial", "Courier New", "Times New Roman"};
+    static constexpr int kToWordEdge = 4;
     static constexpr QRgb kColors[] = {0xFF0000, 0x0000FF, 0x008000};
 };
 
@@ -160,6 +172,10 @@ TDo DragTo(int from, bool rightQuarter, int to, bool rightEdge) {
 TDo DoubleClickAndDrag(int from, bool rightHalf, int to, bool rightQuarter) {
     return {TDo::DoubleClickDrag, {}, to, {}, from, (rightHalf ? 1 : 0) | (rightQuarter ? 2 : 0)};
 }
+TDo DoubleClickAndDragToWord(int from, bool rightHalf, int word, bool end) {
+    return {TDo::DoubleClickDrag, {}, word, {}, from, (rightHalf ? 1 : 0) | (end ? 2 : 0) | TDo::kToWordEdge};
+}
+TDo ShiftClickOnWord(int word, bool end) { return {TDo::ShiftClick, {}, 0, {}, word, (end ? 2 : 0) | TDo::kToWordEdge}; }
 
 const TDo kReturn = Press(Qt::Key_Return);
 
@@ -371,6 +387,54 @@ QPoint PointInLetter(TRtCustomRtfEdit& edit, int unit, int quarters) {
 }
 QPoint PointOnLetter(TRtCustomRtfEdit& edit, int unit, bool rightHalf) { return PointInLetter(edit, unit, rightHalf ? 3 : 1); }
 
+// Where set, the time of a double click runs out right after it (each
+// editor's timer of a third press made to run out), so that no later press
+// is a triple click.
+bool doubleClicksRunOut = false;
+
+void LetDoubleClickRunOut() {
+    if (!doubleClicksRunOut) return;
+    QThread::msleep(uint32_t(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1);
+    QCoreApplication::processEvents();
+}
+
+// The time of a double click 1 ms while it lives, with LetDoubleClickRunOut in force.
+class TDoubleClicksRunOut {
+public:
+    TDoubleClicksRunOut() : interval_(QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(1);
+        doubleClicksRunOut = true;
+    }
+    ~TDoubleClicksRunOut() {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(interval_);
+        doubleClicksRunOut = false;
+    }
+
+private:
+    int interval_;
+};
+
+// The letter and its quarter a step points at: letter `ordinal` (counted as
+// for a double click) on its right quarter where `right`; with `toWord`,
+// the first letter of word `ordinal` (a run of letters, counted from the
+// start again past the last) on its left quarter or, where `right`, its
+// last on its right quarter. (Qt's editor finds no start of a word at a
+// paragraph's start, and extends nothing to it: there the step points at
+// the word's end.) -1 for a text without letters.
+int PointedLetter(const QString& text, int ordinal, bool toWord, bool& right) {
+    if (!toWord) return UnitOfLetter(text, ordinal);
+    std::vector<std::pair<int, int>> words;
+    for (int i = 0; i < int(text.size()); ++i) {
+        if (!text[i].isLetter()) continue;
+        if (i == 0 || !text[i - 1].isLetter()) words.push_back({i, i});
+        words.back().second = i;
+    }
+    if (words.empty()) return -1;
+    const auto [first, last] = words[size_t(ordinal) % words.size()];
+    if (first == 0 || text[first - 1] == QChar::ParagraphSeparator) right = true;
+    return right ? last : first;
+}
+
 // As the window system gives a double click: a click, then a double click and its release.
 void DoubleClickAt(QWidget& viewport, QPoint at) {
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
@@ -438,7 +502,9 @@ public:
     QTextEdit reference;
     TShownEditor editor;
 
-    TBoth() {
+    // With `blanks`, the editor keeps its rule that a word pasted or dropped
+    // right before another word gets a blank after it.
+    explicit TBoth(bool blanks = false) {
         for (QWidget* w : {static_cast<QWidget*>(&reference), static_cast<QWidget*>(&editor.edit)}) w->resize(1600, 300);
         reference.setAttribute(Qt::WA_ShowWithoutActivating);
         // Both type in the editor's look of a new text, Qt's editor in every
@@ -451,7 +517,7 @@ public:
         // Rules of the editor's own that Qt's editor does not have: a word
         // pasted right before another word gets a blank after it; a blank
         // after a selection deleted by a key goes with it.
-        editor.edit.Core().ClipboardOptions |= rtcoDontAutoAppendSpace;
+        if (!blanks) editor.edit.Core().ClipboardOptions |= rtcoDontAutoAppendSpace;
         editor.edit.Core().SetEditOptions(editor.edit.Core().EditOptions() | rtDontDeleteExtraSpace);
         editor.edit.activateWindow();
         editor.edit.setFocus();
@@ -507,6 +573,13 @@ public:
             DropFromElsewhere(*editor.edit.viewport(), QPoint(x, y + height / 2), d.text);
             break;
         }
+        case TDo::ComposeAndPaste:
+            if (reference.textCursor().hasSelection()) break;  // (the same in both: their states agree)
+            SendComposition(editor.edit);
+            SetClipboard(d.text);
+            editor.Key(Qt::Key_V, Qt::ControlModifier);
+            SendCommit(editor.edit, Commit(QString()));
+            break;
         case TDo::ComposeAndMark:
             SendComposition(editor.edit);
             if (d.length) {
@@ -519,6 +592,7 @@ public:
         case TDo::DoubleClick:
             if (const int unit = UnitOfLetter(Ours().text, d.from); unit >= 0) {
                 DoubleClickAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0));
+                LetDoubleClickRunOut();
             }
             break;
         case TDo::Clicks:
@@ -526,11 +600,13 @@ public:
                 ClicksAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0), d.key);
             }
             break;
-        case TDo::ShiftClick:
-            if (const int unit = UnitOfLetter(Ours().text, d.from); unit >= 0) {
-                ShiftClickAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0));
+        case TDo::ShiftClick: {
+            bool right = d.length & 3;
+            if (const int unit = PointedLetter(Ours().text, d.from, d.length & TDo::kToWordEdge, right); unit >= 0) {
+                ShiftClickAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, right));
             }
             break;
+        }
         case TDo::SelectLines:
             if (Wrapped()) break;
             for (int i = 0; i < d.from; ++i) editor.Key(d.length ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
@@ -550,31 +626,38 @@ public:
                 DropFromElsewhere(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0), d.text);
             }
             break;
-        case TDo::Drag: Drag(editor.edit, *editor.edit.viewport(), Ours().text, d); break;
+        case TDo::Drag: {
+            const TState ours = Ours();
+            Drag(editor.edit, *editor.edit.viewport(), ours.text, ours.cursor != ours.anchor, d);
+            break;
+        }
         case TDo::DoubleClickDrag: DoubleClickAndDrag(editor.edit, *editor.edit.viewport(), Ours().text, d); break;
         }
     }
     // The double click and the drag after it in one of the editors, whose text is given (the same in both).
     template <typename TEditor>
     static void DoubleClickAndDrag(TEditor& edit, QWidget& viewport, const QString& text, const TDo& d) {
+        bool right = d.length & 2;
         const int from = UnitOfLetter(text, d.from);
-        const int to = UnitOfLetter(text, d.key);
+        const int to = PointedLetter(text, d.key, d.length & TDo::kToWordEdge, right);
         if (from < 0) return;
         const QPoint at = PointOnLetter(edit, from, d.length & 1);
-        const QPoint end = PointOnLetter(edit, to, d.length & 2);
+        const QPoint end = PointOnLetter(edit, to, right);
         SendMouse(viewport, QEvent::MouseButtonPress, at);
         SendMouse(viewport, QEvent::MouseButtonRelease, at);
         SendMouse(viewport, QEvent::MouseButtonDblClick, at);
         SendMouse(viewport, QEvent::MouseMove, PointInLetter(edit, to, 2));
         SendMouse(viewport, QEvent::MouseMove, end);
         SendMouse(viewport, QEvent::MouseButtonRelease, end);
+        LetDoubleClickRunOut();
     }
-    // The drag in one of the editors, whose text is given (the same in both).
+    // The drag in one of the editors, whose text is given (the same in both),
+    // and whether something is selected there.
     template <typename TEditor>
-    void Drag(TEditor& edit, QWidget& viewport, const QString& text, const TDo& d) {
+    static void Drag(TEditor& edit, QWidget& viewport, const QString& text, bool selected, const TDo& d) {
         const int from = UnitOfLetter(text, d.from);
         const int to = UnitOfLetter(text, d.key);
-        if (from < 0 || reference.textCursor().hasSelection()) return;
+        if (from < 0 || selected) return;
         // (The edge a pixel outside the letter, where the letter beside it
         // lies: the place nearest to the pointer is still the edge.)
         const bool right = d.length & 2;
@@ -657,6 +740,13 @@ public:
         case TDo::DropAtCursor:
             DropFromElsewhere(*reference.viewport(), reference.cursorRect().center(), d.text);
             break;
+        case TDo::ComposeAndPaste:
+            if (reference.textCursor().hasSelection()) break;
+            SendComposition(reference);
+            SetClipboard(d.text);
+            SendKey(reference, Qt::Key_V, Qt::ControlModifier);
+            SendCommit(reference, Commit(QString()));
+            break;
         case TDo::ComposeAndMark:
             SendComposition(reference);
             if (d.length) {
@@ -669,12 +759,14 @@ public:
         case TDo::DoubleClick:
             if (const int unit = UnitOfLetter(Theirs().text, d.from); unit >= 0) {
                 DoubleClickAt(*reference.viewport(), PointOnLetter(reference, unit, d.length != 0));
+                LetDoubleClickRunOut();
                 KeepSelectedByUnits();
             }
             break;
-        case TDo::ShiftClick:
-            if (const int unit = UnitOfLetter(Theirs().text, d.from); unit >= 0) {
-                const QPoint at = PointOnLetter(reference, unit, d.length != 0);
+        case TDo::ShiftClick: {
+            bool right = d.length & 3;
+            if (const int unit = PointedLetter(Theirs().text, d.from, d.length & TDo::kToWordEdge, right); unit >= 0) {
+                const QPoint at = PointOnLetter(reference, unit, right);
                 if (byUnits_ && !SelectedByUnits()) {
                     // The selection is no longer the one the double or triple
                     // click left: the editor extends it by letters (its rule),
@@ -689,6 +781,7 @@ public:
                 }
             }
             break;
+        }
         case TDo::SelectLines:
             if (Wrapped()) break;
             for (int i = 0; i < d.from; ++i) SendKey(reference, d.length ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
@@ -716,7 +809,7 @@ public:
             break;
         case TDo::Drag:
             if (UnitOfLetter(Theirs().text, d.from) >= 0 && !reference.textCursor().hasSelection()) byUnits_ = false;
-            Drag(reference, *reference.viewport(), Theirs().text, d);
+            Drag(reference, *reference.viewport(), Theirs().text, reference.textCursor().hasSelection(), d);
             break;
         case TDo::DoubleClickDrag:
             if (UnitOfLetter(Theirs().text, d.from) >= 0) {
@@ -1325,10 +1418,50 @@ bool PutsLettersIn(const TDo& d) {
     case TDo::ComposeAndStyle:
     case TDo::ComposeAndInsert:
     case TDo::ComposeAndMark:
+    case TDo::ComposeAndPaste:
     case TDo::ComposeWithLook: return true;
     case TDo::Commit: return d.from == 0 && d.length == 0;
     default: return false;
     }
+}
+
+// Writing whose words run on without blanks, of the letters these tests
+// use: Chinese, Japanese kana, Thai, and the East Asian signs.
+bool RunsOnWithoutBlanks(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x0E00 && u <= 0x0E7F) || (u >= 0x3000 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF) ||
+           (u >= 0xFF00 && u <= 0xFFEF);
+}
+
+bool BlankOrEnd(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QChar::ParagraphSeparator ||
+           c == QChar::LineSeparator || c == QChar(0xA0);
+}
+
+// The editor's rule where it keeps its blank after pastes (TBoth(true)): a
+// word pasted or dropped right before another gets a blank after it, where
+// both are of writing that blanks part (not where either runs on without
+// them); a copy of the selection dropped onto that selection gets none. Qt's
+// editor, given the step, is given that blank too, in the step's undo step.
+// `before` is Qt's state before the step.
+void GiveBlankAfterPaste(TBoth& both, const TDo& d, const TState& before) {
+    const bool selected = before.cursor != before.anchor;
+    const int first = std::min(before.cursor, before.anchor), last = std::max(before.cursor, before.anchor);
+    const bool putIn = d.kind == TDo::Paste || (d.kind == TDo::ComposeAndPaste && !selected) ||
+                       d.kind == TDo::DropAtCursor ||
+                       (d.kind == TDo::DropOnLetter && UnitOfLetter(before.text, d.from) >= 0) ||
+                       (d.kind == TDo::Drop && selected && (d.from < first || d.from > last));
+    if (!putIn || (d.text.isEmpty() && d.kind != TDo::Drop)) return;
+    QTextCursor c = both.reference.textCursor();
+    const QString text = ReferenceLetters(both.reference);
+    const int at = c.position();
+    if (c.hasSelection() || at == 0 || at >= int(text.size())) return;
+    const QChar put = text[at - 1], next = text[at];
+    if (BlankOrEnd(put) || BlankOrEnd(next) || RunsOnWithoutBlanks(put) || RunsOnWithoutBlanks(next)) return;
+    c.joinPreviousEditBlock();
+    c.insertText(QStringLiteral(" "));
+    c.endEditBlock();
+    both.reference.setTextCursor(c);
 }
 
 // The editor's own rules for the look new text takes, where Qt's editor
@@ -1467,8 +1600,12 @@ private:
 // letters put back, as after any paste (for a drop, where it landed). The texts that such pastes went into are kept
 // with that place: where Qt's undo gives one back with its cursor past a
 // paragraph's end, its cursor is taken to be there.
-std::string Difference(const std::vector<TDo>& steps) {
-    TBoth both;
+std::string DifferenceKeepingBlanks(const std::vector<TDo>& steps, bool blanks);
+std::string Difference(const std::vector<TDo>& steps) { return DifferenceKeepingBlanks(steps, false); }
+
+// Difference, the editor keeping its blank after pastes where `blanks` says so.
+std::string DifferenceKeepingBlanks(const std::vector<TDo>& steps, bool blanks) {
+    TBoth both(blanks);
     TLookRules looks;
     bool deleting = false;  // the last step was a plain deletion that took a letter
     // The text before such a paste, the cursor after the letters its undo
@@ -1493,11 +1630,13 @@ std::string Difference(const std::vector<TDo>& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
         const TDo& d = steps[i];
         const TState before = both.Ours();
-        if (d.kind == TDo::Paste && both.reference.textCursor().selectionStart() == 0) {
+        const bool composedPaste = d.kind == TDo::ComposeAndPaste && !both.reference.textCursor().hasSelection();
+        if ((d.kind == TDo::Paste || composedPaste) && both.reference.textCursor().selectionStart() == 0) {
             startPastes.push_back({before.text, std::max(before.cursor, before.anchor), both.ReferenceSteps()});
         }
         // (So does a drop there, whose undo leaves the cursor where it landed.)
-        if (d.kind == TDo::DropOnLetter && !d.length && UnitOfLetter(before.text, d.from) == 0) {
+        if ((d.kind == TDo::DropOnLetter && !d.length && UnitOfLetter(before.text, d.from) == 0) ||
+            (d.kind == TDo::DropAtCursor && both.reference.textCursor().position() == 0)) {
             startPastes.push_back({before.text, 0, both.ReferenceSteps()});
         }
         const bool couldUndo = both.OurUndo().CanUndo();
@@ -1505,10 +1644,12 @@ std::string Difference(const std::vector<TDo>& steps) {
         const int referenceSteps = both.ReferenceSteps();
         const bool selected = before.cursor != before.anchor;
         const QTextCursor theirCursor = both.reference.textCursor();
+        const TState theirsBefore = both.Theirs();
         // (A selection moved onto itself only moves the cursor, in both.)
         const bool movedOntoItself = d.kind == TDo::MoveOntoItself && both.SelectionToMove();
         const TDo cut = RangeCutAtTheTextsEnds(both.reference, d);
         if (!DeletedPastTheNextWord(both.reference, d) && !looks.GiveStep(both, cut)) both.DoTheirs(cut);
+        if (blanks) GiveBlankAfterPaste(both, d, theirsBefore);
         if (d.kind == TDo::Undo || d.kind == TDo::Redo) {
             // Qt's steps that change no letter go by: those that change only
             // a paragraph's look (it makes them around a paragraph break at a
@@ -1550,7 +1691,8 @@ std::string Difference(const std::vector<TDo>& steps) {
             both.reference.setTextCursor(c);
         }
         const TState ours = both.Ours();
-        const TState theirs = both.Theirs();
+        // (The editor's letters are compared composed; Qt's editor keeps them as they came.)
+        const TState theirs = Composed(both.Theirs());
         looks.StepDone(both, d, before, ours, undone);
         const std::string at = "after step " + std::to_string(i + 1) + ", " + d.Name() + ": ";
         if (ours != theirs) return at + "ours " + ours.Show() + ", Qt's " + theirs.Show();
@@ -1567,7 +1709,8 @@ std::string Difference(const std::vector<TDo>& steps) {
                    ours.text.count(QChar::ParagraphSeparator) == before.text.count(QChar::ParagraphSeparator);
     }
     const std::vector<TState> ours = UndoAll(both, true);
-    const std::vector<TState> theirs = UndoAll(both, false, excused);
+    std::vector<TState> theirs = UndoAll(both, false, excused);
+    for (TState& state : theirs) state = Composed(state);
     if (ours != theirs) {
         size_t same = 0;
         while (same < ours.size() && same < theirs.size() && ours[same] == theirs[same]) ++same;
@@ -1905,6 +2048,195 @@ TDo RandomSelectionStep(std::mt19937& random) {
 TEST(EditorKeySequences, RandomSelectionsMadeEveryWayAndTakenEveryWayEndAsInQtsEditor) {
     using namespace editor_key_sequences;
     RandomSequences(RandomSelectionStep, 30, 16, "ZORBIT_SELECTION_KEY_SEEDS");
+}
+
+// Random sequences of words of several scripts typed, double clicks on
+// either half of their letters and drags after them to another letter's
+// left or right half, drags that end on a letter's left or right edge,
+// Shift+clicks on either half of a letter (after a double click too),
+// Shift+keys, Return, undo and redo: the editor's text, cursor and anchor
+// are Qt's editor's after every step (a Shift+click after a key that
+// followed a double click as the editor's rule says), and undo takes the
+// text back in its steps. (Words of one script each, blanks between them:
+// where letters of two scripts meet, Qt's editor parts words by its own
+// rules, which the tests of double clicks compare.)
+namespace editor_key_sequences {
+// Words of scripts that part their words with blanks and of scripts whose
+// words run on: Latin, Vietnamese, Greek, Cyrillic, Korean, Chinese, Japanese.
+const QString kMouseWords[] = {QStringLiteral("abc"),   QStringLiteral("xyz"),      QStringLiteral("Việt"),
+                               QStringLiteral("αβγ"),   QStringLiteral("жук"),      QStringLiteral("한국어"),
+                               QStringLiteral("中文"),   QStringLiteral("你好中文"), QStringLiteral("かなカナ")};
+
+TDo RandomMouseStep(std::mt19937& random) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    static const TDo keys[] = {Shift(Qt::Key_Left), Shift(Qt::Key_Right), Press(Qt::Key_Left), Press(Qt::Key_Right),
+                               Press(Qt::Key_End), Press(Qt::Key_Home), kReturn};
+    const int kind = below(16);
+    if (kind < 4) return Type(kMouseWords[below(int(std::size(kMouseWords)))] + QLatin1Char(' '));
+    if (kind < 7) return DoubleClickAndDragToWord(below(64), below(2) != 0, below(64), below(2) != 0);
+    if (kind < 9) return DragTo(below(64), below(2) != 0, below(64), below(2) != 0);
+    if (kind < 11) return ShiftClickOnWord(below(64), below(2) != 0);
+    if (kind == 11) return DoubleClickOn(below(64), below(2) != 0);
+    if (kind == 12) return below(3) == 0 ? Redo() : Undo();
+    return keys[below(int(std::size(keys)))];
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, RandomDragsAfterDoubleClicksToEdgesAndShiftClicksEndAsInQtsEditor) {
+    using namespace editor_key_sequences;
+    // (A press near a double click before its time runs out is a triple
+    // click, which the sequences of clicks compare.)
+    const TDoubleClicksRunOut runOut;
+    RandomSequences(RandomMouseStep, 30, 16, "ZORBIT_MOUSE_KEY_SEEDS");
+}
+
+// A word pasted or dropped right before another gets a blank after it where
+// both are of writing that blanks part (Latin, Greek, Cyrillic, Korean), and
+// none where either runs on without blanks (Chinese, Japanese, Thai): pasted
+// into a Chinese word, where the halves of a paste meet the letters around
+// it, pasted while a composition is open, dropped from another program. A
+// copy of the selection dropped onto that selection gets none, as in Qt's
+// editor. Both editors take every step, the editor keeping its rule: the
+// text, cursor and anchor agree after each (Qt's editor given the blank
+// where the text ends as written with one), and the text ends as written.
+TEST(EditorKeySequences, APastedWordGetsABlankBeforeAWordOnlyWhereBlanksPartWords) {
+    using namespace editor_key_sequences;
+    const TDo left = Press(Qt::Key_Left);
+    const struct Case {
+        const char* name;
+        std::vector<TDo> steps;
+        QString text;
+    } cases[] = {
+        {"Chinese into a Chinese word", {Paste(QStringLiteral("汉字")), left, Paste(QStringLiteral("中文"))},
+         QStringLiteral("汉中文字")},
+        {"a long Chinese paste into a Chinese word",
+         {Type(QStringLiteral("汉字")), left, Paste(QStringLiteral("中文中文中文中文中文中文中文中文中文中文中文中文"))},
+         QStringLiteral("汉中文中文中文中文中文中文中文中文中文中文中文中文字")},
+        {"Chinese pasted while a composition is open",
+         {Type(QStringLiteral("汉字")), left, {TDo::ComposeAndPaste, QStringLiteral("中文")}}, QStringLiteral("汉中文字")},
+        {"Japanese into a Japanese word", {Type(QStringLiteral("かな")), left, Paste(QStringLiteral("カナ"))},
+         QStringLiteral("かカナな")},
+        {"Thai into a Thai word", {Type(QStringLiteral("ไทย")), left, Paste(QStringLiteral("น้ำ"))},
+         QStringLiteral("ไทน้ำย")},
+        {"Latin before Chinese", {Type(QStringLiteral("中文")), Press(Qt::Key_Home), Paste(QStringLiteral("ab"))},
+         QStringLiteral("ab中文")},
+        {"Chinese before Latin", {Type(QStringLiteral("ab")), Press(Qt::Key_Home), Paste(QStringLiteral("中文"))},
+         QStringLiteral("中文ab")},
+        {"Chinese dropped from another program before a Chinese letter",
+         {Type(QStringLiteral("汉字")), DropOn(1, false, QStringLiteral("中文"))}, QStringLiteral("汉中文字")},
+        {"a copy dropped inside its own selection",
+         {Type(QStringLiteral("abcdefghij")), Press(Qt::Key_Home), left, Press(Qt::Key_Right), Shift(Qt::Key_Right),
+          Shift(Qt::Key_Right), Shift(Qt::Key_Right), Shift(Qt::Key_Right), Shift(Qt::Key_Right), Shift(Qt::Key_Right),
+          DropCopyAt(5)},
+         QStringLiteral("abcdebcdefgfghij")},
+        {"a copy dropped onto its own selection's start",
+         {Type(QStringLiteral("abcdef")), Shift(Qt::Key_Left), Shift(Qt::Key_Left), DropCopyAt(4)},
+         QStringLiteral("abcdefef")},
+        // The editor's rule: Qt's editor is given the blank.
+        {"Latin into a Latin word", {Type(QStringLiteral("abcd")), left, left, Paste(QStringLiteral("XY"))},
+         QStringLiteral("abXY cd")},
+        {"Korean before a Korean word", {Type(QStringLiteral("사람")), Press(Qt::Key_Home), Paste(QStringLiteral("한국"))},
+         QStringLiteral("한국 사람")},
+        {"Greek dropped from another program before a Cyrillic letter",
+         {Type(QStringLiteral("жук")), DropOn(0, false, QStringLiteral("αβ"))}, QStringLiteral("αβ жук")},
+        {"a copy dropped elsewhere before a word", {Type(QStringLiteral("ab cd")), Shift(Qt::Key_Left), DropCopyAt(0)},
+         QStringLiteral("d ab cd")},
+    };
+    const auto run = [](const Case& c) {
+        TBoth both(true);
+        for (const TDo& d : c.steps) {
+            const TState before = both.Theirs();
+            both.DoOurs(d);
+            both.DoTheirs(d);
+            GiveBlankAfterPaste(both, d, before);
+            ASSERT_EQ(both.Ours(), Composed(both.Theirs())) << "after " << d.Name();
+        }
+        EXPECT_EQ(both.Ours().text, c.text.normalized(QString::NormalizationForm_C));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c);
+    }
+}
+
+// Random sequences of words of every script the code pages hold beside one
+// another, pasted, dropped from another program before or after a letter or
+// at the cursor, pasted while a composition is open, typed, among cursor
+// keys, Backspace and Delete, undo and redo, the editor keeping its rule of
+// a blank after a word pasted before another: after every step the
+// editor's text, cursor and anchor are Qt's editor's, Qt's editor given that
+// blank where both words are of writing that blanks part, and undo takes the
+// text back in its steps.
+namespace editor_key_sequences {
+// (No narrow letters, whose halves the two editors may place a pixel apart.)
+const QString kScriptWords[] = {QStringLiteral("ab"),   QStringLiteral("Nguyễn"), QStringLiteral("αβ"),
+                                QStringLiteral("жук"),  QStringLiteral("한국"), QStringLiteral("中文"),
+                                QStringLiteral("かな"), QStringLiteral("カナ"), QStringLiteral("ไทย")};
+
+TDo RandomPasteAndDropStep(std::mt19937& random) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    const QString& word = kScriptWords[below(int(std::size(kScriptWords)))];
+    // (No Return: Qt's editor parts the steps of letters typed after a drop
+    // into an empty paragraph, which the sequences of looks compare.)
+    static const TDo keys[] = {Press(Qt::Key_Left), Press(Qt::Key_Right), Press(Qt::Key_Home), Press(Qt::Key_End),
+                               Shift(Qt::Key_Left), Press(Qt::Key_Backspace), Press(Qt::Key_Delete)};
+    const int kind = below(16);
+    if (kind < 3) return Type(below(2) ? word : word + QLatin1Char(' '));
+    if (kind < 6) return Paste(word);
+    if (kind < 8) return DropOn(below(64), below(2) != 0, word);
+    if (kind == 8) return {TDo::DropAtCursor, word};
+    if (kind == 9) return {TDo::ComposeAndPaste, word};
+    if (kind == 10) return below(3) == 0 ? Redo() : Undo();
+    return keys[below(int(std::size(keys)))];
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, RandomPastesAndDropsOfEveryScriptBesideEveryScriptEndAsInQtsEditor) {
+    using namespace editor_key_sequences;
+    RunSeeds(RandomPasteAndDropStep, 24, SeedsUpTo(16), "ZORBIT_PASTE_KEY_SEEDS",
+             [](const std::vector<TDo>& steps) { return DifferenceKeepingBlanks(steps, true); });
+}
+
+// Backspace after a Hebrew letter with two points takes the last point
+// (as it came), as in Qt's editor, whether the letter and its points were
+// typed a key each, in one key, committed or pasted, and in either order of
+// the points; a second Backspace the point before it. Both editors take
+// every step; the text and the cursor agree after each.
+TEST(EditorKeySequences, BackspaceAfterAHebrewLetterWithTwoPointsTakesTheLastPoint) {
+    using namespace editor_key_sequences;
+    const QString shinDotQamats = QStringLiteral("\u05E9\u05C1\u05B8");
+    const QString qamatsShinDot = QStringLiteral("\u05E9\u05B8\u05C1");
+    const TDo backspace = Press(Qt::Key_Backspace);
+    const struct Case {
+        const char* name;
+        TDo bring;
+        QString left;  // after one Backspace
+    } cases[] = {
+        {"typed a key each", Type(shinDotQamats), QStringLiteral("ab\u05E9\u05C1")},
+        {"in one key", {TDo::KeyText, shinDotQamats}, QStringLiteral("ab\u05E9\u05C1")},
+        {"committed", editor_key_sequences::Commit(shinDotQamats), QStringLiteral("ab\u05E9\u05C1")},
+        {"pasted", Paste(shinDotQamats), QStringLiteral("ab\u05E9\u05C1")},
+        {"pasted, the points in the other order", Paste(qamatsShinDot), QStringLiteral("ab\u05E9\u05B8")},
+    };
+    const auto run = [&](const Case& c) {
+        TBoth both;
+        for (const TDo& d : {Type("ab"), c.bring, backspace}) {
+            both.DoOurs(d);
+            both.DoTheirs(d);
+            ASSERT_EQ(both.Ours(), Composed(both.Theirs())) << "after " << d.Name();
+        }
+        EXPECT_EQ(TextLetters(both.editor.edit.Text(), QChar::ParagraphSeparator), c.left);
+        for (const TDo& d : {backspace, backspace}) {
+            both.DoOurs(d);
+            both.DoTheirs(d);
+            ASSERT_EQ(both.Ours(), Composed(both.Theirs())) << "after " << d.Name();
+        }
+        EXPECT_EQ(TextLetters(both.editor.edit.Text(), QChar::ParagraphSeparator), QStringLiteral("ab"));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c);
+    }
 }
 
 // After a double click a drag goes on by whole words, as in Qt's editor:
