@@ -2239,6 +2239,21 @@ TEST(EditorKeySequences, BackspaceAfterAHebrewLetterWithTwoPointsTakesTheLastPoi
     }
 }
 
+namespace editor_key_sequences {
+// Both editors given the steps: their text, cursor and anchor agree after
+// each (the steps stop at the first difference), and `selected` ends selected.
+void SelectsAsInQtsEditor(const std::vector<TDo>& steps, const QString& selected) {
+    TBoth both;
+    for (const TDo& d : steps) {
+        both.DoOurs(d);
+        both.DoTheirs(d);
+        ASSERT_EQ(both.Ours(), both.Theirs()) << "after " << d.Name();
+    }
+    const TState ours = both.Ours();
+    EXPECT_EQ(ours.text.mid(std::min(ours.cursor, ours.anchor), std::abs(ours.cursor - ours.anchor)), selected);
+}
+}  // namespace editor_key_sequences
+
 // After a double click a drag goes on by whole words, as in Qt's editor:
 // from the far edge of the word clicked twice to the edge of the word under
 // the pointer nearer to it, forwards and backwards, back to the word clicked
@@ -2278,20 +2293,9 @@ TEST(EditorKeySequences, ADragAndShiftClicksAfterADoubleClickGoOnByWords) {
         {"a Shift+click after a key", {Type(words), DoubleClickOn(6, false), Press(Qt::Key_Right), ShiftClickOn(18, true)},
          QStringLiteral(" gamma delta")},
     };
-    // A case stops at its first difference; the next goes on.
-    const auto run = [](const Case& c) {
-        TBoth both;
-        for (const TDo& d : c.steps) {
-            both.DoOurs(d);
-            both.DoTheirs(d);
-            ASSERT_EQ(both.Ours(), both.Theirs()) << "after " << d.Name();
-        }
-        const TState ours = both.Ours();
-        EXPECT_EQ(ours.text.mid(std::min(ours.cursor, ours.anchor), std::abs(ours.cursor - ours.anchor)), c.selected);
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        run(c);
+        SelectsAsInQtsEditor(c.steps, c.selected);
     }
 }
 
@@ -2328,19 +2332,9 @@ TEST(EditorKeySequences, ADragEndingOnALettersEdgeSelectsToThatEdge) {
          QStringLiteral("中文")},
         {"leftwards to a Latin letter's left edge", QStringLiteral("abc"), DragTo(2, false, 1, false), QStringLiteral("b")},
     };
-    const auto run = [](const Case& c) {
-        TBoth both;
-        for (const TDo& d : {Type(c.text), c.drag}) {
-            both.DoOurs(d);
-            both.DoTheirs(d);
-            ASSERT_EQ(both.Ours(), both.Theirs()) << "after " << d.Name();
-        }
-        const TState ours = both.Ours();
-        EXPECT_EQ(ours.text.mid(std::min(ours.cursor, ours.anchor), std::abs(ours.cursor - ours.anchor)), c.selected);
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        run(c);
+        SelectsAsInQtsEditor({Type(c.text), c.drag}, c.selected);
     }
 }
 
