@@ -296,16 +296,31 @@ TAttr TRtEditText::SelectionAttr() const {
 }
 
 bool TRtEditText::SelectWordAt(TParagraph* par, TLine* line, int32_t offset) {
+    TRtPosition first, last;
+    if (!WordAt(par, line, offset, first, last)) return false;
+    UpdateSelection(par, first.line, false, 0, first.offset);
+    Cursor = last;
+    UpdateSelection(par, last.line, true, 1, last.offset);
+    return true;
+}
+
+bool TRtEditText::WordAt(TParagraph* par, TLine* line, int32_t offset, TRtPosition& first, TRtPosition& last) {
     if (!par || !line) return false;
     // Places count from the line's start; a place at its end is the next line's start.
     TCharsAround chars(*this, par, line);
     // The second byte of a double-byte letter belongs to the letter, whatever
     // its code: asked only of bytes whose code would say otherwise (below 65).
     const auto wordDelimiter = [&](int64_t i) { return IsWordDelimiter(chars.At(i)) && !chars.Second(i); };
+    const auto blank = [&](int64_t i) { return IsBlankOrTab(chars.At(i)) && !chars.Second(i); };
     int64_t at = std::clamp<int64_t>(offset, 0, line->Length());
-    const bool wordEnd = !chars.Has(at) || (IsBlankOrTab(chars.At(at)) && !chars.Second(at));
-    if (wordEnd && chars.Has(at - 1) && !wordDelimiter(at - 1)) {
-        --at;
+    // A blank, also one after others, belongs to the word before it; the
+    // paragraph's end to the word that ends there.
+    int64_t blanksStart = at;
+    if (chars.Has(at) && blank(at)) {
+        while (chars.Has(blanksStart - 1) && blank(blanksStart - 1)) --blanksStart;
+    }
+    if (chars.Has(blanksStart - 1) && !wordDelimiter(blanksStart - 1) && (!chars.Has(at) || blank(at))) {
+        at = blanksStart - 1;
     } else if (!chars.Has(at)) {
         return false;
     }
@@ -358,9 +373,8 @@ bool TRtEditText::SelectWordAt(TParagraph* par, TLine* line, int32_t offset) {
     }
     const auto [startLine, startOffset] = chars.Place(begin);
     const auto [endLine, endOffset] = chars.Place(end);
-    UpdateSelection(par, startLine, false, 0, startOffset);
-    Cursor = {par, endLine, endOffset};
-    UpdateSelection(par, endLine, true, 1, endOffset);
+    first = {par, startLine, startOffset};
+    last = {par, endLine, endOffset};
     return true;
 }
 

@@ -36,9 +36,12 @@ public:
     // as a double click does: an object character alone, a run of protected
     // characters up to blanks, else the word between delimiters. A word ends
     // before a blank, a tab or the paragraph's end: a place there selects the
-    // word that ends at it (a click on its last letter's right half). False
-    // where there is nothing to select.
+    // word that ends at it (a click on its last letter's right half), and so
+    // does a place on a blank after others that follow a word. False where
+    // there is nothing to select.
     bool SelectWordAt(TParagraph* par, TLine* line, int32_t offset);
+    // The first and last place of what SelectWordAt selects, selecting nothing.
+    bool WordAt(TParagraph* par, TLine* line, int32_t offset, TRtPosition& first, TRtPosition& last);
     // Marks web and mail addresses ("http://", "www.", "mailto:" and words
     // with "@", each with a dot after it) in a line, or in every line of the
     // paragraph for none, as hyperlinks; true when a character became one.

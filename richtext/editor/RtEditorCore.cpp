@@ -49,7 +49,43 @@ constexpr int32_t kLeastCaretHeight = 4;
 // Clipboard data beyond this size counts as missing.
 constexpr qsizetype kMaxPastedBytes = qsizetype(64) << 20;
 
-bool IsWhiteForPaste(char ch) { return ch == '\t' || ch == '\n' || ch == '\r' || ch == ' ' || uint8_t(ch) == 160; }
+bool IsWhiteForPaste(char32_t ch) {
+    return ch == u'\t' || ch == u'\n' || ch == u'\r' || ch == u' ' || ch == 0xA0 || ch == QChar::LineSeparator;
+}
+
+// Whether a character belongs to writing that parts its words with blanks.
+// Scripts whose words run on without them (the line-break classes of
+// ideographs, of small kana and of complex context: Chinese, Japanese kana
+// and kanji, Thai, Lao, Khmer, Myanmar and their like) do not, nor do the
+// characters of the East Asian blocks of symbols and full-width forms.
+// Korean parts its words with blanks (its syllables break lines as
+// ideographs do, its words do not run on): it does.
+bool PartsWordsWithBlanks(char32_t ch) {
+    if ((ch >= 0x2E80 && ch <= 0x303F) || (ch >= 0x3190 && ch <= 0x31FF) || (ch >= 0xFE30 && ch <= 0xFE4F) ||
+        (ch >= 0xFF00 && ch <= 0xFF60) || (ch >= 0xFFE0 && ch <= 0xFFE6)) {
+        return false;
+    }
+    switch (QChar::script(ch)) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+    case QChar::Script_Yi:
+    case QChar::Script_Tangut:
+    case QChar::Script_Nushu:
+    case QChar::Script_KhitanSmallScript:
+    case QChar::Script_Thai:
+    case QChar::Script_Lao:
+    case QChar::Script_Khmer:
+    case QChar::Script_Myanmar:
+    case QChar::Script_TaiLe:
+    case QChar::Script_NewTaiLue:
+    case QChar::Script_TaiTham:
+    case QChar::Script_TaiViet:
+    case QChar::Script_Ahom: return false;
+    default: return true;
+    }
+}
 
 // Plain text from another program: line ends (CR LF, LF) become paragraph
 // ends (CR), in one pass over the text (a paste may bring megabytes).
@@ -66,12 +102,26 @@ std::u16string PlainTextFrom(const QString& text) {
     return plain;
 }
 
-// The character at the cursor: CR at the end of the paragraph.
-char CharFollowingCursor(const TRtEditText& t) {
-    const TRtPosition& c = t.Cursor;
-    if (!c.line) return '\r';
-    if (c.offset < int32_t(c.line->Length())) return c.line->Text()[c.offset];
-    return c.line->next ? c.line->next->Text()[0] : '\r';
+// The letters right before and at the cursor as Qt counts them (0 at the
+// paragraph's start, CR at its end), each read whole in its code page.
+std::pair<char32_t, char32_t> LettersAroundCursor(const TRtEditText& t) {
+    if (!t.Cursor.par || !t.Cursor.line) return {0, u'\r'};
+    constexpr int64_t kLetterBytes = 4;  // more than the bytes of any one letter
+    const TRtUtf16View view(t, t.Cursor, kLetterBytes, kLetterBytes);
+    const std::u16string& units = view.Text();
+    const auto codeAt = [&units](size_t at) -> char32_t {
+        if (at + 1 < units.size() && QChar::isHighSurrogate(units[at]) && QChar::isLowSurrogate(units[at + 1])) {
+            return QChar::surrogateToUcs4(units[at], units[at + 1]);
+        }
+        return units[at];
+    };
+    const auto at = size_t(view.Unit());
+    char32_t before = 0;
+    if (at > 0) {
+        const size_t last = at >= 2 && QChar::isLowSurrogate(units[at - 1]) && QChar::isHighSurrogate(units[at - 2]) ? at - 2 : at - 1;
+        before = codeAt(last);
+    }
+    return {before, at < units.size() ? codeAt(at) : u'\r'};
 }
 
 
@@ -1498,17 +1548,23 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     TRtUndoStep step(t);
     TRestore<uint8_t> dropKind(readUndoKind_, kUndoKindDragAndDrop);
     if (fromSelf && t.CellsMarked) return DropCellBlock(x, y, copy);
+    // A copy dropped onto its own selection (inside it, or onto its start or
+    // end) goes in as it is, with no blank after it, as in Qt's editor.
+    bool ontoItself = false;
     if (fromSelf) {
         if (!t.GetSelPosLen(start, length)) return false;
         // A drag of nothing (an anchor where the cursor stands) drops nothing.
         own = CopyToMime();
         if (!own) return false;
+        ontoItself = index >= start && index <= start + length;
         if (!copy) {
             t.DeleteSelection();
             if (index >= start + length) index -= length;
         }
         CancelSelection();
     }
+    const TRestore<uint16_t> noBlank(ClipboardOptions, ontoItself ? ClipboardOptions | rtcoDontAutoAppendSpace
+                                                                  : ClipboardOptions);
     t.SetCursorToIndex(index);
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
     // Plain text goes in in the look where it lands, not in the look the cursor had.
@@ -2057,7 +2113,6 @@ bool TRtEditorCore::CanPasteFrom(const QMimeData* data) const {
 
 bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide) {
     TRtEditText& t = *text_;
-    const char following = CharFollowingCursor(t);
     // Where the cursor stood, to know whether anything came in (without counting through the text).
     const TParagraph* startPar = t.Cursor.par;
     const int32_t startId = startPar ? startPar->uniqueId : 0;
@@ -2072,20 +2127,25 @@ bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& fo
         ReadWide(wide);
     }
     if (format == "RTF") TakeLookOfTextReadIn();
-    // A word put in right before another word gets a blank after it. The
-    // cursor stands behind what came in, whatever the format was, but not
-    // behind the paragraph end the text may end with (a cell drops it).
+    // A word put in right before another word gets a blank after it, in
+    // writing that parts its words with blanks. The cursor stands behind
+    // what came in, whatever the format was, but not behind the paragraph
+    // end the text may end with (a cell drops it).
     const bool cameIn = t.Cursor.par != startPar || (t.Cursor.par && t.Cursor.par->uniqueId != startId) ||
                         (t.Cursor.par && TRtEditText::OffsetInParagraph(t.Cursor.par, t.Cursor.line, t.Cursor.offset) !=
                                              startOffset);
-    if (!(ClipboardOptions & rtcoDontAutoAppendSpace) && !IsWhiteForPaste(following) && !t.ReadEndedParagraph &&
-        cameIn) {
-        TRtPosition last = t.Cursor;
-        if (TRtEditText::PriorCharPos(last) && !IsWhiteForPaste(TRtEditText::CharAt(last.line, last.offset))) {
-            t.InputString(" ");
-        }
+    if (!(ClipboardOptions & rtcoDontAutoAppendSpace) && !t.ReadEndedParagraph && cameIn && BlankBelongsAfterCursor(t)) {
+        t.InputString(" ");
     }
     return true;
+}
+
+// Whether the letters on both sides of the cursor are of words that blanks
+// part, neither of them a blank, a paragraph's end or bytes of no letter.
+bool TRtEditorCore::BlankBelongsAfterCursor(const TRtEditText& t) {
+    const auto [before, after] = LettersAroundCursor(t);
+    const auto ofWords = [](char32_t ch) { return !IsWhiteForPaste(ch) && ch != 0xFFFD && PartsWordsWithBlanks(ch); };
+    return before != 0 && ofWords(before) && ofWords(after);
 }
 
 // RTF read in at a place comes in its own look (the reader starts it plain):
@@ -2139,6 +2199,7 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     std::string bytes;
     std::string format;
     std::u16string plain;
+    std::u16string given;  // the plain text as it came, before its letters were made whole
     bool ownCopy = false;
     // Text was offered: none that came is a paste refused, not one of nothing.
     bool textOffered = false;
@@ -2158,7 +2219,8 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     const bool plainOffered = format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText();
     textOffered = textOffered || plainOffered;
     if (const QString text = plainOffered ? data.text() : QString(); text.size() > 0 && text.size() <= kMaxPastedBytes) {
-        plain = TRtUtf16View::Entering(PlainTextFrom(text));
+        given = PlainTextFrom(text);
+        plain = TRtUtf16View::Entering(given);
         format = "ANSI";
     }
     if (format.empty() || (bytes.empty() && plain.empty())) {
@@ -2194,8 +2256,10 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
         if (plain.empty()) return ReadAtCursor(bytes, format, {});
         // Plain text over a selection goes in in the look where it lands, as in Qt's editor.
         if (replaced) TakeLookAfterRemoval();
+        // (Marks and jamo join the letter before as they came: a vowel jamo
+        // alone is made its compatibility letter, which joins nothing.)
         std::optional<TRestore<TAttr>> joinedLook;
-        if (std::optional<TMarksJoined> joined = TakeOutLetterJoiningMarks(plain, joinedLook)) {
+        if (std::optional<TMarksJoined> joined = TakeOutLetterJoiningMarks(given, joinedLook)) {
             plain = std::move(joined->letters);
         }
         bool lossless = true;

@@ -788,15 +788,29 @@ private:
     bool selectionOnly_ = false;
     bool selecting_ = false;
     bool extendSelection_ = false;
-    // A drag after a triple click selects whole paragraphs from the one
-    // clicked (while the paragraphs stand as they were).
-    struct TParagraphDrag {
-        TParagraph* clicked = nullptr;
+    // A double or triple click selects a word or a paragraph: a drag after
+    // it, and a Shift+click while the selection is the one the click (or such
+    // a drag or Shift+click after it) left, go on by whole words or
+    // paragraphs, as in Qt's editor (while the paragraphs stand as they were).
+    struct TPlace {
+        TParagraph* par = nullptr;
+        int32_t offset = 0;  // in the paragraph
+        bool operator==(const TPlace&) const = default;
+    };
+    struct TUnitSelection {
+        TParagraph* clicked = nullptr;  // the paragraph clicked three times; none for a word
+        TPlace first, last;             // the word clicked twice
+        TPlace anchor, cursor;          // the selection the click or the last extension left
         uint64_t epoch = 0;
     };
-    std::optional<TParagraphDrag> paragraphDrag_;
+    std::optional<TUnitSelection> unitSelection_;
+    bool UnitSelectionHolds() const;
+    void KeepUnitSelection();
+    void ExtendByUnits(int32_t x, int32_t y);
     void SelectParagraphs(TParagraph* first, TParagraph* last, bool backward);
     void DragParagraphs(int32_t x, int32_t y);
+    void ExtendByWords(int32_t x, int32_t y);
+    void SelectFromTo(const TPlace& anchor, const TPlace& cursor);
     bool cutting_ = false;
     bool noBlockMarking_ = false;
     bool deleting_ = false;  // Backspace or Delete runs
@@ -1067,6 +1081,7 @@ private:
     bool InsertRowsAsOneStep(F&& insert);
     bool PasteMimeData(const QMimeData& data);
     static bool ReadsAsTheSameLetters(TRtEditText& t, std::string_view ansi, std::u16string_view letters);
+    static bool BlankBelongsAfterCursor(const TRtEditText& t);
     // The input method's composition: its letters, its cursor (hidden when
     // not shown), and the looks it gives ranges of it.
     struct TPreeditFormat {

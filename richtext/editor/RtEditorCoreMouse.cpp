@@ -4,6 +4,8 @@
 // objects, and the pointer's shape.
 #include "richtext/editor/RtEditorCore.h"
 
+#include "richtext/editor/RtUtf16View.h"
+
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
@@ -255,7 +257,6 @@ void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick
     TRtEditText& t = *text_;
     if (!t.FirstPar()) return;
     t.EndVerticalRun();
-    paragraphDrag_.reset();
     if (window_) window_->TakeFocus();
     pressX_ = x;
     pressY_ = y;
@@ -273,6 +274,18 @@ void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick
         }
         borderCell_ = nullptr;
     }
+    if (shift && !doubleClick && UnitSelectionHolds()) {
+        // A Shift+click after a double or triple click goes on by words or
+        // paragraphs, as a drag does.
+        selecting_ = true;
+        ExtendByUnits(x, y);
+        EndNewestStep();
+        TellLookAtCursor();
+        ScrollAndRepaint();
+        scrollAfterClick_ = t.VertScroll;
+        return;
+    }
+    unitSelection_.reset();
     if (!shift && !t.IsEmpty()) {
         TParagraph* par = nullptr;
         TLine* line = nullptr;
@@ -304,7 +317,8 @@ bool TRtEditorCore::TripleClick() {
     if (window_) window_->TakeFocus();
     TParagraph* clicked = t.Cursor.par;
     SelectParagraphs(clicked, clicked, false);
-    paragraphDrag_ = TParagraphDrag{clicked, t.ChainEpoch()};
+    unitSelection_ = TUnitSelection{clicked, {}, {}, {}, {}, t.ChainEpoch()};
+    KeepUnitSelection();
     selecting_ = true;
     EndNewestStep();
     TellLookAtCursor();
@@ -334,7 +348,7 @@ void TRtEditorCore::SelectParagraphs(TParagraph* first, TParagraph* last, bool b
 // From the paragraph clicked three times to the one under the point, whole.
 void TRtEditorCore::DragParagraphs(int32_t x, int32_t y) {
     TRtEditText& t = *text_;
-    TParagraph* clicked = paragraphDrag_->clicked;
+    TParagraph* clicked = unitSelection_->clicked;
     const TRtPosition saved = t.Cursor;
     if (!t.SetCursorFromPoint(ToLayout(x), ToLayout(y), true, false) || !t.Cursor.par) {
         t.Cursor = saved;
@@ -347,6 +361,7 @@ void TRtEditorCore::DragParagraphs(int32_t x, int32_t y) {
     } else {
         SelectParagraphs(clicked, at, false);
     }
+    KeepUnitSelection();
 }
 
 // The view's scroll at the last press, while only that click has scrolled it since.
@@ -386,10 +401,82 @@ bool TRtEditorCore::ClickAt(int32_t x, int32_t y, int32_t scroll, bool doubleCli
     }
     if (!t.SelectWordAt(par, line, index)) return false;
     TellLookAtCursor();
-    pressX_ += 10;  // so that the release is not a click at the same place
-    selecting_ = false;
+    // A drag from here on goes by words (and the release is no click at the press's place).
+    const TPlace first{t.SelStart.par, TRtUtf16View::OffsetOf(t.SelStart)};
+    const TPlace last{t.Cursor.par, TRtUtf16View::OffsetOf(t.Cursor)};
+    unitSelection_ = TUnitSelection{nullptr, first, last, first, last, t.ChainEpoch()};
+    selecting_ = true;
     ScrollAndRepaint();
     return true;
+}
+
+bool TRtEditorCore::UnitSelectionHolds() const {
+    const TRtEditText& t = *text_;
+    if (!unitSelection_ || unitSelection_->epoch != t.ChainEpoch() || !t.SelStart.IsSet() || !t.Cursor.par ||
+        t.CellsMarked) {
+        return false;
+    }
+    return TPlace{t.SelStart.par, TRtUtf16View::OffsetOf(t.SelStart)} == unitSelection_->anchor &&
+           TPlace{t.Cursor.par, TRtUtf16View::OffsetOf(t.Cursor)} == unitSelection_->cursor;
+}
+
+void TRtEditorCore::KeepUnitSelection() {
+    const TRtEditText& t = *text_;
+    if (!t.SelStart.IsSet() || !t.Cursor.par) return;
+    unitSelection_->anchor = {t.SelStart.par, TRtUtf16View::OffsetOf(t.SelStart)};
+    unitSelection_->cursor = {t.Cursor.par, TRtUtf16View::OffsetOf(t.Cursor)};
+}
+
+void TRtEditorCore::ExtendByUnits(int32_t x, int32_t y) {
+    if (unitSelection_->clicked) return DragParagraphs(x, y);
+    ExtendByWords(x, y);
+}
+
+// As Qt's editor extends a word selection: a point inside the word clicked
+// twice selects that word again; a point on another word (or mark) selects
+// from the far edge of the word clicked twice to the edge of that word
+// nearer to the point; a point on a blank or past a line's end changes
+// nothing.
+void TRtEditorCore::ExtendByWords(int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    const TUnitSelection drag = *unitSelection_;
+    const auto comesBefore = [](const TPlace& a, const TPlace& b) {
+        return a.par != b.par ? a.par->index < b.par->index : a.offset < b.offset;
+    };
+    const TRtPosition saved = t.Cursor;
+    const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), true, false);
+    const TPlace place{t.Cursor.par, t.Cursor.par ? TRtUtf16View::OffsetOf(t.Cursor) : 0};
+    t.Cursor = saved;
+    if (!found || !place.par) return;
+    if (!comesBefore(place, drag.first) && !comesBefore(drag.last, place)) return SelectFromTo(drag.first, drag.last);
+    TParagraph* par = nullptr;
+    TLine* line = nullptr;
+    int32_t index = 0;
+    if (!HitChar(x, y, par, line, index)) return;
+    const int32_t lx = ToLayout(x) - t.LeftInset;
+    const int32_t letter = LetterUnder(t, par, line, index, lx);
+    if (letter >= int32_t(line->Length()) || line->CharAt(uint32_t(letter)) == ' ' || line->CharAt(uint32_t(letter)) == kTabChar) return;
+    TRtPosition first, last;
+    if (!t.WordAt(par, line, letter, first, last)) return;
+    // (A word that a line end parts is no word to extend to, as in Qt's editor.)
+    first = TRtUtf16View::StartingLine(first);
+    last = TRtUtf16View::EndingLine(last);
+    if (first.line != line || last.line != line) return;
+    const int32_t startX = t.CharIndexToX(par, line, first.offset);
+    const int32_t endX = t.CharIndexToX(par, line, last.offset);
+    const TRtPosition& to = lx - startX < endX - lx ? first : last;
+    SelectFromTo(comesBefore(place, drag.first) ? drag.last : drag.first, {par, TRtUtf16View::OffsetOf(to)});
+}
+
+void TRtEditorCore::SelectFromTo(const TPlace& anchor, const TPlace& cursor) {
+    TRtEditText& t = *text_;
+    const TRtPosition from = TRtUtf16View::PositionAt(anchor.par, anchor.offset);
+    const TRtPosition to = TRtUtf16View::PositionAt(cursor.par, cursor.offset);
+    t.UpdateSelection(from.par, from.line, false, 0, from.offset);
+    t.Cursor = to;
+    t.UpdateSelection(to.par, to.line, true, 1, to.offset);
+    t.UpdateCaretPos();
+    KeepUnitSelection();
 }
 
 void TRtEditorCore::RightMouseDown(int32_t x, int32_t y, Qt::KeyboardModifiers modifiers) {
@@ -468,10 +555,10 @@ void TRtEditorCore::MouseMove(int32_t x, int32_t y, bool ctrl) {
         UpdateMouseShape(x, y);
         return;
     }
-    // (An edit since the triple click may have freed its paragraph.)
-    if (paragraphDrag_ && paragraphDrag_->epoch != text_->ChainEpoch()) paragraphDrag_.reset();
-    if (paragraphDrag_) {
-        DragParagraphs(x, y);
+    // (An edit since the double or triple click may have freed its paragraph.)
+    if (unitSelection_ && unitSelection_->epoch != text_->ChainEpoch()) unitSelection_.reset();
+    if (unitSelection_) {
+        ExtendByUnits(x, y);
         TellLookAtCursor();
         ScrollAndRepaint();
         return;
@@ -490,9 +577,8 @@ void TRtEditorCore::MouseUp(int32_t x, int32_t y, bool shift) {
     }
     if (!selecting_) return;
     selecting_ = false;
-    const bool byParagraphs = paragraphDrag_.has_value();
-    paragraphDrag_.reset();
-    if (x == pressX_ && y == pressY_ && !shift && !byParagraphs) {
+    // (The release of a double or triple click is no click at the press's place.)
+    if (x == pressX_ && y == pressY_ && !shift && !unitSelection_) {
         CancelSelection();
         text_->SetCursorFromPoint(ToLayout(x), ToLayout(y) + ScrollAtPress() - text_->VertScroll, false, false);
         text_->UpdateCaretPos();

@@ -105,14 +105,20 @@ int32_t TRtRTFTextPaint::CharIndexAtX(TParagraph* par, TLine* line, int32_t x) {
     int32_t c = LineStartX(par, line) + GetNumberingIndent(par, line);
     TRtLineAdvances advances(*this, line);
     const uint32_t length = line->Length();
+    // A letter is one step, the place nearest to x one of its edges: a letter
+    // of two bytes (whose first byte carries nearly all of its width) and a
+    // letter with combining marks; the caret never stands inside them.
+    const std::vector<bool> second = SecondBytesOfLine(par, line);
+    const auto goesOn = [&](uint32_t i) {
+        return JoinsLetterBefore(line, i) || (i < second.size() && second[i]) ||
+               (line->HasAttrs() && (advances.AttrAt(i).style & afsDBCSTwo));
+    };
     uint32_t index = 0;
     while (index < length && c < x) {
-        // A letter with combining marks is one step: the caret never stands inside it.
         uint32_t end = index + 1;
         int32_t m = advances.Next(index);
-        for (; end < length && JoinsLetterBefore(line, end); ++end) m += advances.Next(end);
-        const bool lead = line->HasAttrs() && (advances.AttrAt(index).style & afsDBCSOne);
-        if (x < c + m / 2 && !lead) break;
+        for (; end < length && goesOn(end); ++end) m += advances.Next(end);
+        if (x < c + m / 2) break;
         c += m;
         index = end;
     }

@@ -64,6 +64,9 @@
 //   the blank after it, as Backspace and Delete do);
 // - a double click that puts the caret after a letter, before a blank or
 //   the paragraph's end, selects that letter's word;
+// - a Shift+click while the selection is what a double click (and
+//   Shift+clicks after it) selected goes on by words: the cursor lands at a
+//   word's edge;
 // - the view starts no lower than the text's end allows, with the bar's
 //   range of the text (as a fresh editor with the same text shows it), the
 //   caret where the cursor is, and the cursor and the caret in view after

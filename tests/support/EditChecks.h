@@ -15,6 +15,7 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstdio>
@@ -44,6 +45,7 @@ public:
         const TSelectionKept kept = replacing ? SelectionKept() : TSelectionKept();
         const TSelectionDeletion selectionDeletion = SelectionDeletionBefore(step.kind);
         const TWordClick wordClick = WordClickBefore(step);
+        const bool byWords = ExtendsByWords(step);
         const TStepStart start = StepStartBefore(step);
         // The cursor's key is compared from where the commit of the composition that it ends left the cursor.
         edits.EndCompositionAhead(step);
@@ -73,6 +75,9 @@ public:
         if (!unchanged.empty()) return unchanged;
         if (std::string taken = selectionDeletion.Difference(edit_.Text()); !taken.empty()) return taken;
         if (std::string word = wordClick.Difference(edit_.Text()); !word.empty()) return word;
+        if (std::string words = WordsExtendedDifference(byWords); !words.empty()) return words;
+        const bool wordSelected = step.kind == TEditStep::DoubleClick && edit_.Text().HasSelection();
+        selectedByWords_ = (wordSelected || byWords) && !edit_.Text().CellsMarked ? Selection() : std::nullopt;
         if (std::string redone = RedoDifference(redo, step); !redone.empty()) return redone;
         if (std::string undone = UndoneDifference(start, step); !undone.empty()) return undone;
         if (std::string pair = PlaceInsideALetter(); !pair.empty()) return pair;
@@ -858,6 +863,36 @@ private:
         return kind == TEditStep::Click || kind == TEditStep::Press || kind == TEditStep::DragTo;
     }
 
+    // The selection as its anchor's and cursor's paragraphs and offsets there.
+    using TSelection = std::array<int32_t, 4>;
+    std::optional<TSelection> Selection() const {
+        const TRtEditText& t = edit_.Text();
+        if (!t.SelStart.IsSet() || !t.Cursor.par) return std::nullopt;
+        return TSelection{t.SelStart.par->index, TRtRTFText::OffsetInParagraph(t.SelStart.par, t.SelStart.line, t.SelStart.offset),
+                          t.Cursor.par->index, TRtRTFText::OffsetInParagraph(t.Cursor.par, t.Cursor.line, t.Cursor.offset)};
+    }
+    // Whether the step is a Shift+click while the selection is what a double
+    // click selected, or what such Shift+clicks made of it.
+    bool ExtendsByWords(const TEditStep& step) const {
+        return step.kind == TEditStep::Click && step.count % 2 && selectedByWords_ && Selection() == selectedByWords_ &&
+               !edit_.Core().Preediting();
+    }
+    // Such a Shift+click goes on by whole words: the cursor lands at a word's
+    // edge (a paragraph's ends, or beside a blank or another delimiter),
+    // where the letters around it are plain text.
+    std::string WordsExtendedDifference(bool byWords) const {
+        const TRtEditText& t = edit_.Text();
+        if (!byWords || t.CellsMarked || !t.Cursor.par) return {};
+        const TLetters letters(t, t.Cursor.par);
+        const int32_t at = TRtRTFText::OffsetInParagraph(t.Cursor.par, t.Cursor.line, t.Cursor.offset);
+        if (at <= 0 || at >= letters.Size() || !letters.Plain(at - 1, at + 1)) return {};
+        const auto delimiter = [&](int32_t i) { return letters.starts[size_t(i)] && IsWordDelimiter(letters.bytes[size_t(i)]); };
+        if (delimiter(at - 1) || delimiter(at)) return {};
+        return "a Shift+click after a double click put the cursor inside a word, at " + std::to_string(at) +
+               " of paragraph " + std::to_string(t.Cursor.par->index);
+    }
+
+    std::optional<TSelection> selectedByWords_;  // after a double click on a word and Shift+clicks after it
     std::optional<bool> lookDuringComposition_;  // armed by Bold during a composition, for the step after it
     TRtCustomRtfEdit& edit_;
     TFreshView fresh_;

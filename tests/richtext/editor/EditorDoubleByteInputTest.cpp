@@ -544,10 +544,16 @@ struct TPairedParagraph {
         return (c == '.' || c == ',') && (i + 1 >= Size() || !Digit(i + 1));
     }
 
-    // What a double click at a place selects, as paragraph offsets (none: {-1, -1}).
+    // What a double click at a place selects, as paragraph offsets (none:
+    // {-1, -1}); on a blank, also one after others, the word before it.
     std::pair<int32_t, int32_t> WordAt(int32_t at) const {
-        if ((at == Size() || (!second[size_t(at)] && Blank(at))) && at > 0 && !Delimiter(at - 1)) {
-            --at;
+        int32_t blanks = at;
+        while (at < Size() && !second[size_t(at)] && Blank(at) && blanks > 0 && !second[size_t(blanks - 1)] &&
+               Blank(blanks - 1)) {
+            --blanks;
+        }
+        if ((at == Size() || (!second[size_t(at)] && Blank(at))) && blanks > 0 && !Delimiter(blanks - 1)) {
+            at = blanks - 1;
         } else if (at == Size()) {
             return {-1, -1};
         }

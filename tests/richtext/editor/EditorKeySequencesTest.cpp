@@ -15,6 +15,8 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCharFormat>
 #include <QtGui/QTextDocument>
+#include <QtCore/QThread>
+#include <QtGui/QStyleHints>
 #include <QtWidgets/QTextEdit>
 
 #include <gtest/gtest.h>
@@ -53,12 +55,26 @@ struct TDo {
         DoubleClick,
         Clicks,           // `key` clicks (2 or 3) on the left (`length` 0) or right half of the text's
                           // character `from` (counted among all but paragraph ends, from the start again past the last)
-        ShiftClick,       // a Shift+click on the left half of letter `from` (counted as for a double click)
+        ShiftClick,       // a Shift+click on the left (`length` 0) or right quarter of letter `from` (counted as
+                          // for a double click); with `length` kToWordEdge, on the left quarter of the first
+                          // letter of word `from` (bit 1 clear) or the right quarter of its last
+        
         SelectLines,      // Shift+Up `from` times, then Shift+Home (`length` 0), or Shift+Down, then Shift+End;
                           // where no paragraph wraps, to a paragraph's start or end whatever the letters' widths
         Look,             // the look `key` (TLook) set to `from` at the cursor (not over a selection)
         ComposeWithLook,  // a composition, the look `key` set to `from` while it is open, then `text` committed
-        DropOnLetter      // `text` of another program dropped before (`length` 0) or after the text's letter `from`
+        DropOnLetter,     // `text` of another program dropped before (`length` 0) or after the text's letter `from`
+        Drag,             // a press on the left (`length` bit 0 clear) or right quarter of letter `from`, the
+                          // pointer moved with the button held over the middle of letter `key` to its left
+                          // (bit 1 clear) or right edge, and released there, a pixel outside the letter
+                          // (letters counted as for a double click; where something is selected, a press
+                          // there would drag it: none)
+        DoubleClickDrag,  // a double click on the left (`length` bit 0 clear) or right half of letter `from`,
+                          // the pointer moved with the button held to the left (bit 1 clear) or right
+                          // quarter of letter `key`, and released there; with kToWordEdge, to the left
+                          // quarter of the first letter of word `key` (bit 1 clear) or the right quarter
+                          // of its last
+        ComposeAndPaste   // a composition, `text` pasted by Ctrl+V while it is open, then a commit of nothing
     } kind = Letters;
     QString text;
     int key = 0;
@@ -92,7 +108,9 @@ struct TDo {
         case Clicks:
             return std::string(key == 3 ? "a triple click" : "a double click") + " on the " + (length ? "right" : "left") +
                    " half of character " + std::to_string(from);
-        case ShiftClick: return "a Shift+click on letter " + std::to_string(from);
+        case ShiftClick:
+            if (length & kToWordEdge) return "a Shift+click on the " + std::string(length & 2 ? "end" : "start") + " of word " + std::to_string(from);
+            return "a Shift+click on the " + std::string(length ? "right" : "left") + " quarter of letter " + std::to_string(from);
         case SelectLines:
             return std::string(length ? "Shift+Down " : "Shift+Up ") + std::to_string(from) + " times, then " +
                    (length ? "Shift+End" : "Shift+Home");
@@ -100,6 +118,17 @@ struct TDo {
         case ComposeWithLook: return LookChosen() + " during a composition, then \"" + text.toStdString() + "\" committed";
         case DropOnLetter:
             return "\"" + text.toStdString() + "\" dropped " + (length ? "after" : "before") + " letter " + std::to_string(from);
+        case Drag:
+            return "a drag from the " + std::string(length & 1 ? "right" : "left") + " quarter of letter " +
+                   std::to_string(from) + " to the " + (length & 2 ? "right" : "left") + " edge of letter " +
+                   std::to_string(key);
+        case ComposeAndPaste: return "\"" + text.toStdString() + "\" pasted during a composition";
+        case DoubleClickDrag:
+            return "a double click on the " + std::string(length & 1 ? "right" : "left") + " half of letter " +
+                   std::to_string(from) + " dragged to the " +
+                   (length & kToWordEdge ? std::string(length & 2 ? "end" : "start") + " of word "
+                                         : std::string(length & 2 ? "right" : "left") + " quarter of letter ") +
+                   std::to_string(key);
         }
         return {};
     }
@@ -116,6 +145,7 @@ struct TDo {
         }
     }
     static constexpr const char* kFaces[] = {"Arial", "Courier New", "Times New Roman"};
+    static constexpr int kToWordEdge = 4;
     static constexpr QRgb kColors[] = {0xFF0000, 0x0000FF, 0x008000};
 };
 
@@ -129,13 +159,23 @@ TDo Redo() { return {TDo::Redo}; }
 TDo DropCopyAt(int place) { return {TDo::Drop, {}, 0, {}, place}; }
 TDo DoubleClickOn(int letter, bool rightHalf) { return {TDo::DoubleClick, {}, 0, {}, letter, rightHalf ? 1 : 0}; }
 TDo ClicksOn(int clicks, int character, bool rightHalf) { return {TDo::Clicks, {}, clicks, {}, character, rightHalf ? 1 : 0}; }
-TDo ShiftClickOn(int letter) { return {TDo::ShiftClick, {}, 0, {}, letter}; }
+TDo ShiftClickOn(int letter, bool rightQuarter = false) { return {TDo::ShiftClick, {}, 0, {}, letter, rightQuarter ? 1 : 0}; }
 TDo SelectLines(int times, bool down) { return {TDo::SelectLines, {}, 0, {}, times, down ? 1 : 0}; }
 TDo Choose(TDo::TLook look, int value) { return {TDo::Look, {}, look, {}, value}; }
 TDo ComposeWithLook(TDo::TLook look, int value, const QString& commit) {
     return {TDo::ComposeWithLook, commit, look, {}, value};
 }
 TDo DropOn(int letter, bool after, const QString& text) { return {TDo::DropOnLetter, text, 0, {}, letter, after ? 1 : 0}; }
+TDo DragTo(int from, bool rightQuarter, int to, bool rightEdge) {
+    return {TDo::Drag, {}, to, {}, from, (rightQuarter ? 1 : 0) | (rightEdge ? 2 : 0)};
+}
+TDo DoubleClickAndDrag(int from, bool rightHalf, int to, bool rightQuarter) {
+    return {TDo::DoubleClickDrag, {}, to, {}, from, (rightHalf ? 1 : 0) | (rightQuarter ? 2 : 0)};
+}
+TDo DoubleClickAndDragToWord(int from, bool rightHalf, int word, bool end) {
+    return {TDo::DoubleClickDrag, {}, word, {}, from, (rightHalf ? 1 : 0) | (end ? 2 : 0) | TDo::kToWordEdge};
+}
+TDo ShiftClickOnWord(int word, bool end) { return {TDo::ShiftClick, {}, 0, {}, word, (end ? 2 : 0) | TDo::kToWordEdge}; }
 
 const TDo kReturn = Press(Qt::Key_Return);
 
@@ -298,18 +338,20 @@ int UnitOfCharacter(const QString& text, int ordinal) {
     return characters.empty() ? -1 : characters[size_t(ordinal) % characters.size()];
 }
 
-// A point on the left or right half of the letter whose first unit is `unit`
-// (Qt's editor's text, whose letters are ours).
-QPoint PointOnLetter(QTextEdit& reference, int unit, bool rightHalf) {
+// A point `quarters` quarters of the way from the left edge of the letter
+// whose first unit is `unit` to its right edge (Qt's editor's text, whose
+// letters are ours); on its left or right half, a quarter from its edge.
+QPoint PointInLetter(QTextEdit& reference, int unit, int quarters) {
     QTextCursor c(reference.document());
     c.setPosition(unit);
     const QRect left = reference.cursorRect(c);
     c.setPosition(unit + 1);
     const int right = reference.cursorRect(c).x();
-    return {left.x() + (right - left.x()) * (rightHalf ? 3 : 1) / 4, left.center().y()};
+    return {left.x() + (right - left.x()) * quarters / 4, left.center().y()};
 }
+QPoint PointOnLetter(QTextEdit& reference, int unit, bool rightHalf) { return PointInLetter(reference, unit, rightHalf ? 3 : 1); }
 
-QPoint PointOnLetter(TRtCustomRtfEdit& edit, int unit, bool rightHalf) {
+QPoint PointInLetter(TRtCustomRtfEdit& edit, int unit, int quarters) {
     TRtEditText& t = edit.Text();
     // The paragraph, and the places in it before and after the letter: those
     // whose bytes up to them read as its letters up to the letter (a letter's
@@ -339,9 +381,58 @@ QPoint PointOnLetter(TRtCustomRtfEdit& edit, int unit, bool rightHalf) {
     const int32_t last = placeOf(end, true).second;
     const int32_t left = t.CharIndexToX(par, line, first);
     const int32_t right = t.CharIndexToX(par, line, last);
-    const int32_t x = left + (right - left) * (rightHalf ? 3 : 1) / 4;
+    const int32_t x = left + (right - left) * quarters / 4;
     const int32_t y = line->yPos + line->height / 2 - t.VertScroll;
     return {t.ScaleByZoom(x + t.LeftInset), t.ScaleByZoom(y + t.TopInset)};
+}
+QPoint PointOnLetter(TRtCustomRtfEdit& edit, int unit, bool rightHalf) { return PointInLetter(edit, unit, rightHalf ? 3 : 1); }
+
+// Where set, the time of a double click runs out right after it (each
+// editor's timer of a third press made to run out), so that no later press
+// is a triple click.
+bool doubleClicksRunOut = false;
+
+void LetDoubleClickRunOut() {
+    if (!doubleClicksRunOut) return;
+    QThread::msleep(uint32_t(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1);
+    QCoreApplication::processEvents();
+}
+
+// The time of a double click 1 ms while it lives, with LetDoubleClickRunOut in force.
+class TDoubleClicksRunOut {
+public:
+    TDoubleClicksRunOut() : interval_(QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(1);
+        doubleClicksRunOut = true;
+    }
+    ~TDoubleClicksRunOut() {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(interval_);
+        doubleClicksRunOut = false;
+    }
+
+private:
+    int interval_;
+};
+
+// The letter and its quarter a step points at: letter `ordinal` (counted as
+// for a double click) on its right quarter where `right`; with `toWord`,
+// the first letter of word `ordinal` (a run of letters, counted from the
+// start again past the last) on its left quarter or, where `right`, its
+// last on its right quarter. (Qt's editor finds no start of a word at a
+// paragraph's start, and extends nothing to it: there the step points at
+// the word's end.) -1 for a text without letters.
+int PointedLetter(const QString& text, int ordinal, bool toWord, bool& right) {
+    if (!toWord) return UnitOfLetter(text, ordinal);
+    std::vector<std::pair<int, int>> words;
+    for (int i = 0; i < int(text.size()); ++i) {
+        if (!text[i].isLetter()) continue;
+        if (i == 0 || !text[i - 1].isLetter()) words.push_back({i, i});
+        words.back().second = i;
+    }
+    if (words.empty()) return -1;
+    const auto [first, last] = words[size_t(ordinal) % words.size()];
+    if (first == 0 || text[first - 1] == QChar::ParagraphSeparator) right = true;
+    return right ? last : first;
 }
 
 // As the window system gives a double click: a click, then a double click and its release.
@@ -364,6 +455,21 @@ void ClicksAt(QWidget& viewport, QPoint at, int clicks) {
         QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
         QApplication::sendEvent(&viewport, &event);
     }
+}
+
+// An event of the left button, held but for a release.
+void SendMouse(QWidget& viewport, QEvent::Type type, QPoint at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(&viewport, &event);
+}
+
+// A press, the pointer moved with the button held through the points, and
+// the release at the last of them.
+void DragAlong(QWidget& viewport, QPoint from, std::initializer_list<QPoint> through) {
+    SendMouse(viewport, QEvent::MouseButtonPress, from);
+    for (const QPoint at : through) SendMouse(viewport, QEvent::MouseMove, at);
+    SendMouse(viewport, QEvent::MouseButtonRelease, *(through.end() - 1));
 }
 
 void ShiftClickAt(QWidget& viewport, QPoint at) {
@@ -396,7 +502,9 @@ public:
     QTextEdit reference;
     TShownEditor editor;
 
-    TBoth() {
+    // With `blanks`, the editor keeps its rule that a word pasted or dropped
+    // right before another word gets a blank after it.
+    explicit TBoth(bool blanks = false) {
         for (QWidget* w : {static_cast<QWidget*>(&reference), static_cast<QWidget*>(&editor.edit)}) w->resize(1600, 300);
         reference.setAttribute(Qt::WA_ShowWithoutActivating);
         // Both type in the editor's look of a new text, Qt's editor in every
@@ -409,7 +517,7 @@ public:
         // Rules of the editor's own that Qt's editor does not have: a word
         // pasted right before another word gets a blank after it; a blank
         // after a selection deleted by a key goes with it.
-        editor.edit.Core().ClipboardOptions |= rtcoDontAutoAppendSpace;
+        if (!blanks) editor.edit.Core().ClipboardOptions |= rtcoDontAutoAppendSpace;
         editor.edit.Core().SetEditOptions(editor.edit.Core().EditOptions() | rtDontDeleteExtraSpace);
         editor.edit.activateWindow();
         editor.edit.setFocus();
@@ -465,6 +573,13 @@ public:
             DropFromElsewhere(*editor.edit.viewport(), QPoint(x, y + height / 2), d.text);
             break;
         }
+        case TDo::ComposeAndPaste:
+            if (reference.textCursor().hasSelection()) break;  // (the same in both: their states agree)
+            SendComposition(editor.edit);
+            SetClipboard(d.text);
+            editor.Key(Qt::Key_V, Qt::ControlModifier);
+            SendCommit(editor.edit, Commit(QString()));
+            break;
         case TDo::ComposeAndMark:
             SendComposition(editor.edit);
             if (d.length) {
@@ -477,6 +592,7 @@ public:
         case TDo::DoubleClick:
             if (const int unit = UnitOfLetter(Ours().text, d.from); unit >= 0) {
                 DoubleClickAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0));
+                LetDoubleClickRunOut();
             }
             break;
         case TDo::Clicks:
@@ -484,11 +600,13 @@ public:
                 ClicksAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0), d.key);
             }
             break;
-        case TDo::ShiftClick:
-            if (const int unit = UnitOfLetter(Ours().text, d.from); unit >= 0) {
-                ShiftClickAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, false));
+        case TDo::ShiftClick: {
+            bool right = d.length & 3;
+            if (const int unit = PointedLetter(Ours().text, d.from, d.length & TDo::kToWordEdge, right); unit >= 0) {
+                ShiftClickAt(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, right));
             }
             break;
+        }
         case TDo::SelectLines:
             if (Wrapped()) break;
             for (int i = 0; i < d.from; ++i) editor.Key(d.length ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
@@ -508,7 +626,43 @@ public:
                 DropFromElsewhere(*editor.edit.viewport(), PointOnLetter(editor.edit, unit, d.length != 0), d.text);
             }
             break;
+        case TDo::Drag: {
+            const TState ours = Ours();
+            Drag(editor.edit, *editor.edit.viewport(), ours.text, ours.cursor != ours.anchor, d);
+            break;
         }
+        case TDo::DoubleClickDrag: DoubleClickAndDrag(editor.edit, *editor.edit.viewport(), Ours().text, d); break;
+        }
+    }
+    // The double click and the drag after it in one of the editors, whose text is given (the same in both).
+    template <typename TEditor>
+    static void DoubleClickAndDrag(TEditor& edit, QWidget& viewport, const QString& text, const TDo& d) {
+        bool right = d.length & 2;
+        const int from = UnitOfLetter(text, d.from);
+        const int to = PointedLetter(text, d.key, d.length & TDo::kToWordEdge, right);
+        if (from < 0) return;
+        const QPoint at = PointOnLetter(edit, from, d.length & 1);
+        const QPoint end = PointOnLetter(edit, to, right);
+        SendMouse(viewport, QEvent::MouseButtonPress, at);
+        SendMouse(viewport, QEvent::MouseButtonRelease, at);
+        SendMouse(viewport, QEvent::MouseButtonDblClick, at);
+        SendMouse(viewport, QEvent::MouseMove, PointInLetter(edit, to, 2));
+        SendMouse(viewport, QEvent::MouseMove, end);
+        SendMouse(viewport, QEvent::MouseButtonRelease, end);
+        LetDoubleClickRunOut();
+    }
+    // The drag in one of the editors, whose text is given (the same in both),
+    // and whether something is selected there.
+    template <typename TEditor>
+    static void Drag(TEditor& edit, QWidget& viewport, const QString& text, bool selected, const TDo& d) {
+        const int from = UnitOfLetter(text, d.from);
+        const int to = UnitOfLetter(text, d.key);
+        if (from < 0 || selected) return;
+        // (The edge a pixel outside the letter, where the letter beside it
+        // lies: the place nearest to the pointer is still the edge.)
+        const bool right = d.length & 2;
+        DragAlong(viewport, PointInLetter(edit, from, d.length & 1 ? 3 : 1),
+                  {PointInLetter(edit, to, 2), PointInLetter(edit, to, right ? 4 : 0) + QPoint(right ? 1 : -1, 0)});
     }
     // As the dialogs' tool bars give a look to the attribute control.
     void ChooseLook(const TDo& d) {
@@ -586,6 +740,13 @@ public:
         case TDo::DropAtCursor:
             DropFromElsewhere(*reference.viewport(), reference.cursorRect().center(), d.text);
             break;
+        case TDo::ComposeAndPaste:
+            if (reference.textCursor().hasSelection()) break;
+            SendComposition(reference);
+            SetClipboard(d.text);
+            SendKey(reference, Qt::Key_V, Qt::ControlModifier);
+            SendCommit(reference, Commit(QString()));
+            break;
         case TDo::ComposeAndMark:
             SendComposition(reference);
             if (d.length) {
@@ -598,19 +759,40 @@ public:
         case TDo::DoubleClick:
             if (const int unit = UnitOfLetter(Theirs().text, d.from); unit >= 0) {
                 DoubleClickAt(*reference.viewport(), PointOnLetter(reference, unit, d.length != 0));
+                LetDoubleClickRunOut();
+                KeepSelectedByUnits();
             }
             break;
-        case TDo::ShiftClick:
-            if (const int unit = UnitOfLetter(Theirs().text, d.from); unit >= 0) {
-                ShiftClickAt(*reference.viewport(), PointOnLetter(reference, unit, false));
+        case TDo::ShiftClick: {
+            bool right = d.length & 3;
+            if (const int unit = PointedLetter(Theirs().text, d.from, d.length & TDo::kToWordEdge, right); unit >= 0) {
+                const QPoint at = PointOnLetter(reference, unit, right);
+                if (byUnits_ && !SelectedByUnits()) {
+                    // The selection is no longer the one the double or triple
+                    // click left: the editor extends it by letters (its rule),
+                    // where Qt's editor goes on by the word or paragraph it
+                    // clicked until the next plain press.
+                    QTextCursor c = reference.textCursor();
+                    c.setPosition(reference.cursorForPosition(at).position(), QTextCursor::KeepAnchor);
+                    reference.setTextCursor(c);
+                } else {
+                    ShiftClickAt(*reference.viewport(), at);
+                    if (byUnits_) KeepSelectedByUnits();
+                }
             }
             break;
+        }
         case TDo::SelectLines:
             if (Wrapped()) break;
             for (int i = 0; i < d.from; ++i) SendKey(reference, d.length ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
             SendKey(reference, d.length ? Qt::Key_End : Qt::Key_Home, Qt::ShiftModifier);
             break;
-        case TDo::Clicks: ClicksOnCharacter(d); break;
+        case TDo::Clicks:
+            if (UnitOfCharacter(Theirs().text, d.from) >= 0) {
+                ClicksOnCharacter(d);
+                KeepSelectedByUnits();
+            }
+            break;
         case TDo::Look:
             if (!reference.textCursor().hasSelection()) ChooseReferenceLook(d);
             break;
@@ -623,6 +805,16 @@ public:
         case TDo::DropOnLetter:
             if (const int unit = UnitOfLetter(Theirs().text, d.from); unit >= 0) {
                 DropFromElsewhere(*reference.viewport(), PointOnLetter(reference, unit, d.length != 0), d.text);
+            }
+            break;
+        case TDo::Drag:
+            if (UnitOfLetter(Theirs().text, d.from) >= 0 && !reference.textCursor().hasSelection()) byUnits_ = false;
+            Drag(reference, *reference.viewport(), Theirs().text, reference.textCursor().hasSelection(), d);
+            break;
+        case TDo::DoubleClickDrag:
+            if (UnitOfLetter(Theirs().text, d.from) >= 0) {
+                DoubleClickAndDrag(reference, *reference.viewport(), Theirs().text, d);
+                KeepSelectedByUnits();
             }
             break;
         }
@@ -640,9 +832,9 @@ public:
     }
     // A double click selects by the character under the pointer, on either
     // half of it (the editor's rule): Qt's editor is given the left half,
-    // where it selects the word of the character (on a blank, the word
-    // before it). A mark (a delimiter, as a comma or a bracket) and a blank
-    // that follows no letter select themselves alone in the editor, where
+    // where it selects the word of the character (on a blank, also one after
+    // others, the word before it). A mark (a delimiter, as a comma or a
+    // bracket) and a blank that follows no letter select themselves alone in the editor, where
     // Qt's editor selects the run of marks around the mark (or before the
     // blank) with it, or nothing at a paragraph's start: where it selected
     // nothing or only marks and blanks, it is given the editor's selection.
@@ -654,7 +846,9 @@ public:
         ClicksAt(*reference.viewport(), PointOnLetter(reference, unit, triple && d.length != 0), d.key);
         const QChar clicked = text[unit];
         const bool blank = clicked == QLatin1Char(' ');
-        const bool alone = !clicked.isLetter() && (!blank || unit == 0 || !text[unit - 1].isLetter());
+        int blanks = unit;  // where the run of blanks the blank clicked is in starts
+        while (blank && blanks > 0 && text[blanks - 1] == QLatin1Char(' ')) --blanks;
+        const bool alone = !clicked.isLetter() && (!blank || blanks == 0 || !text[blanks - 1].isLetter());
         QTextCursor c = reference.textCursor();
         const QString selected = c.selectedText();
         const bool marksOnly = std::none_of(selected.begin(), selected.end(), [](QChar ch) { return ch.isLetter(); });
@@ -676,6 +870,20 @@ public:
     }
 
     int ReferenceSteps() const { return reference.document()->availableUndoSteps(); }
+
+    // Qt's editor, after a double or triple click, extends a selection by
+    // Shift+clicks by the word or paragraph clicked until the next plain
+    // press; the editor while the selection is the one the click, and such
+    // Shift+clicks and drags after it, left.
+    bool byUnits_ = false;
+    std::pair<int, int> selectedByUnits_;
+    void KeepSelectedByUnits() {
+        byUnits_ = true;
+        selectedByUnits_ = {reference.textCursor().anchor(), reference.textCursor().position()};
+    }
+    bool SelectedByUnits() const {
+        return selectedByUnits_ == std::pair(reference.textCursor().anchor(), reference.textCursor().position());
+    }
     TRtUndoStack& OurUndo() { return editor.edit.Text().GetUndoStack(); }
 
 private:
@@ -859,6 +1067,12 @@ void WordKeysOverSelectionsAndDoubleClicks() {
         {"a double click on the right half of a blank after a word", {Type("beta gamma"), ClicksOn(2, 4, true)},
          "beta gamma", "beta"},
         {"a double click on the right half of a comma", {Type("ab, cd"), ClicksOn(2, 2, true)}, "ab, cd", ","},
+        {"a double click on the left half of the second of two blanks after a word", {Type("ab  cd"), ClicksOn(2, 3, false)},
+         "ab  cd", "ab"},
+        {"a double click on the right half of the third of three blanks after a word",
+         {Type("ab   cd"), ClicksOn(2, 4, true)}, "ab   cd", "ab"},
+        {"a double click on the left half of the second of two blanks after a comma", {Type("ab,  cd"), ClicksOn(2, 4, false)},
+         "ab,  cd", " "},
         {"a double click on the right half of a blank after a comma", {Type("ab, cd"), ClicksOn(2, 3, true)}, "ab, cd",
          " "},
         {"a double click on the right half of a word's last letter before a full stop",
@@ -1143,7 +1357,8 @@ bool DeletedPastTheNextWord(QTextEdit& reference, const TDo& d) {
 }
 
 bool MovesOnly(const TDo& d) {
-    if (d.kind == TDo::DoubleClick || d.kind == TDo::Clicks || d.kind == TDo::ShiftClick || d.kind == TDo::SelectLines) {
+    if (d.kind == TDo::DoubleClick || d.kind == TDo::Clicks || d.kind == TDo::ShiftClick || d.kind == TDo::SelectLines ||
+        d.kind == TDo::Drag || d.kind == TDo::DoubleClickDrag) {
         return true;
     }
     if (d.kind != TDo::Key) return false;
@@ -1203,10 +1418,50 @@ bool PutsLettersIn(const TDo& d) {
     case TDo::ComposeAndStyle:
     case TDo::ComposeAndInsert:
     case TDo::ComposeAndMark:
+    case TDo::ComposeAndPaste:
     case TDo::ComposeWithLook: return true;
     case TDo::Commit: return d.from == 0 && d.length == 0;
     default: return false;
     }
+}
+
+// Writing whose words run on without blanks, of the letters these tests
+// use: Chinese, Japanese kana, Thai, and the East Asian signs.
+bool RunsOnWithoutBlanks(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x0E00 && u <= 0x0E7F) || (u >= 0x3000 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF) ||
+           (u >= 0xFF00 && u <= 0xFFEF);
+}
+
+bool BlankOrEnd(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QChar::ParagraphSeparator ||
+           c == QChar::LineSeparator || c == QChar(0xA0);
+}
+
+// The editor's rule where it keeps its blank after pastes (TBoth(true)): a
+// word pasted or dropped right before another gets a blank after it, where
+// both are of writing that blanks part (not where either runs on without
+// them); a copy of the selection dropped onto that selection gets none. Qt's
+// editor, given the step, is given that blank too, in the step's undo step.
+// `before` is Qt's state before the step.
+void GiveBlankAfterPaste(TBoth& both, const TDo& d, const TState& before) {
+    const bool selected = before.cursor != before.anchor;
+    const int first = std::min(before.cursor, before.anchor), last = std::max(before.cursor, before.anchor);
+    const bool putIn = d.kind == TDo::Paste || (d.kind == TDo::ComposeAndPaste && !selected) ||
+                       d.kind == TDo::DropAtCursor ||
+                       (d.kind == TDo::DropOnLetter && UnitOfLetter(before.text, d.from) >= 0) ||
+                       (d.kind == TDo::Drop && selected && (d.from < first || d.from > last));
+    if (!putIn || (d.text.isEmpty() && d.kind != TDo::Drop)) return;
+    QTextCursor c = both.reference.textCursor();
+    const QString text = ReferenceLetters(both.reference);
+    const int at = c.position();
+    if (c.hasSelection() || at == 0 || at >= int(text.size())) return;
+    const QChar put = text[at - 1], next = text[at];
+    if (BlankOrEnd(put) || BlankOrEnd(next) || RunsOnWithoutBlanks(put) || RunsOnWithoutBlanks(next)) return;
+    c.joinPreviousEditBlock();
+    c.insertText(QStringLiteral(" "));
+    c.endEditBlock();
+    both.reference.setTextCursor(c);
 }
 
 // The editor's own rules for the look new text takes, where Qt's editor
@@ -1345,8 +1600,12 @@ private:
 // letters put back, as after any paste (for a drop, where it landed). The texts that such pastes went into are kept
 // with that place: where Qt's undo gives one back with its cursor past a
 // paragraph's end, its cursor is taken to be there.
-std::string Difference(const std::vector<TDo>& steps) {
-    TBoth both;
+std::string DifferenceKeepingBlanks(const std::vector<TDo>& steps, bool blanks);
+std::string Difference(const std::vector<TDo>& steps) { return DifferenceKeepingBlanks(steps, false); }
+
+// Difference, the editor keeping its blank after pastes where `blanks` says so.
+std::string DifferenceKeepingBlanks(const std::vector<TDo>& steps, bool blanks) {
+    TBoth both(blanks);
     TLookRules looks;
     bool deleting = false;  // the last step was a plain deletion that took a letter
     // The text before such a paste, the cursor after the letters its undo
@@ -1371,11 +1630,13 @@ std::string Difference(const std::vector<TDo>& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
         const TDo& d = steps[i];
         const TState before = both.Ours();
-        if (d.kind == TDo::Paste && both.reference.textCursor().selectionStart() == 0) {
+        const bool composedPaste = d.kind == TDo::ComposeAndPaste && !both.reference.textCursor().hasSelection();
+        if ((d.kind == TDo::Paste || composedPaste) && both.reference.textCursor().selectionStart() == 0) {
             startPastes.push_back({before.text, std::max(before.cursor, before.anchor), both.ReferenceSteps()});
         }
         // (So does a drop there, whose undo leaves the cursor where it landed.)
-        if (d.kind == TDo::DropOnLetter && !d.length && UnitOfLetter(before.text, d.from) == 0) {
+        if ((d.kind == TDo::DropOnLetter && !d.length && UnitOfLetter(before.text, d.from) == 0) ||
+            (d.kind == TDo::DropAtCursor && both.reference.textCursor().position() == 0)) {
             startPastes.push_back({before.text, 0, both.ReferenceSteps()});
         }
         const bool couldUndo = both.OurUndo().CanUndo();
@@ -1383,10 +1644,12 @@ std::string Difference(const std::vector<TDo>& steps) {
         const int referenceSteps = both.ReferenceSteps();
         const bool selected = before.cursor != before.anchor;
         const QTextCursor theirCursor = both.reference.textCursor();
+        const TState theirsBefore = both.Theirs();
         // (A selection moved onto itself only moves the cursor, in both.)
         const bool movedOntoItself = d.kind == TDo::MoveOntoItself && both.SelectionToMove();
         const TDo cut = RangeCutAtTheTextsEnds(both.reference, d);
         if (!DeletedPastTheNextWord(both.reference, d) && !looks.GiveStep(both, cut)) both.DoTheirs(cut);
+        if (blanks) GiveBlankAfterPaste(both, d, theirsBefore);
         if (d.kind == TDo::Undo || d.kind == TDo::Redo) {
             // Qt's steps that change no letter go by: those that change only
             // a paragraph's look (it makes them around a paragraph break at a
@@ -1417,8 +1680,10 @@ std::string Difference(const std::vector<TDo>& steps) {
         const bool undone = (d.kind == TDo::Undo && couldUndo) || (d.kind == TDo::Redo && couldRedo);
         // (A double click in a text without letters clicks nowhere.)
         const bool clicked =
-            ((d.kind != TDo::DoubleClick && d.kind != TDo::ShiftClick) || UnitOfLetter(before.text, d.from) >= 0) &&
-            (d.kind != TDo::Clicks || UnitOfCharacter(before.text, d.from) >= 0);
+            ((d.kind != TDo::DoubleClick && d.kind != TDo::ShiftClick && d.kind != TDo::Drag &&
+              d.kind != TDo::DoubleClickDrag) ||
+             UnitOfLetter(before.text, d.from) >= 0) &&
+            (d.kind != TDo::Clicks || UnitOfCharacter(before.text, d.from) >= 0) && (d.kind != TDo::Drag || !selected);
         if ((MovesOnly(d) && clicked) || undone || movedOntoItself) both.reference.document()->setModified(false);
         if (d.kind == TDo::Undo && both.Theirs() != excused(both.Theirs())) {
             QTextCursor c = both.reference.textCursor();
@@ -1426,7 +1691,8 @@ std::string Difference(const std::vector<TDo>& steps) {
             both.reference.setTextCursor(c);
         }
         const TState ours = both.Ours();
-        const TState theirs = both.Theirs();
+        // (The editor's letters are compared composed; Qt's editor keeps them as they came.)
+        const TState theirs = Composed(both.Theirs());
         looks.StepDone(both, d, before, ours, undone);
         const std::string at = "after step " + std::to_string(i + 1) + ", " + d.Name() + ": ";
         if (ours != theirs) return at + "ours " + ours.Show() + ", Qt's " + theirs.Show();
@@ -1443,7 +1709,8 @@ std::string Difference(const std::vector<TDo>& steps) {
                    ours.text.count(QChar::ParagraphSeparator) == before.text.count(QChar::ParagraphSeparator);
     }
     const std::vector<TState> ours = UndoAll(both, true);
-    const std::vector<TState> theirs = UndoAll(both, false, excused);
+    std::vector<TState> theirs = UndoAll(both, false, excused);
+    for (TState& state : theirs) state = Composed(state);
     if (ours != theirs) {
         size_t same = 0;
         while (same < ours.size() && same < theirs.size() && ours[same] == theirs[same]) ++same;
@@ -1781,6 +2048,294 @@ TDo RandomSelectionStep(std::mt19937& random) {
 TEST(EditorKeySequences, RandomSelectionsMadeEveryWayAndTakenEveryWayEndAsInQtsEditor) {
     using namespace editor_key_sequences;
     RandomSequences(RandomSelectionStep, 30, 16, "ZORBIT_SELECTION_KEY_SEEDS");
+}
+
+// Random sequences of words of several scripts typed, double clicks on
+// either half of their letters and drags after them to another letter's
+// left or right half, drags that end on a letter's left or right edge,
+// Shift+clicks on either half of a letter (after a double click too),
+// Shift+keys, Return, undo and redo: the editor's text, cursor and anchor
+// are Qt's editor's after every step (a Shift+click after a key that
+// followed a double click as the editor's rule says), and undo takes the
+// text back in its steps. (Words of one script each, blanks between them:
+// where letters of two scripts meet, Qt's editor parts words by its own
+// rules, which the tests of double clicks compare.)
+namespace editor_key_sequences {
+// Words of scripts that part their words with blanks and of scripts whose
+// words run on: Latin, Vietnamese, Greek, Cyrillic, Korean, Chinese, Japanese.
+const QString kMouseWords[] = {QStringLiteral("abc"),   QStringLiteral("xyz"),      QStringLiteral("Việt"),
+                               QStringLiteral("αβγ"),   QStringLiteral("жук"),      QStringLiteral("한국어"),
+                               QStringLiteral("中文"),   QStringLiteral("你好中文"), QStringLiteral("かなカナ")};
+
+TDo RandomMouseStep(std::mt19937& random) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    static const TDo keys[] = {Shift(Qt::Key_Left), Shift(Qt::Key_Right), Press(Qt::Key_Left), Press(Qt::Key_Right),
+                               Press(Qt::Key_End), Press(Qt::Key_Home), kReturn};
+    const int kind = below(16);
+    if (kind < 4) return Type(kMouseWords[below(int(std::size(kMouseWords)))] + QLatin1Char(' '));
+    if (kind < 7) return DoubleClickAndDragToWord(below(64), below(2) != 0, below(64), below(2) != 0);
+    if (kind < 9) return DragTo(below(64), below(2) != 0, below(64), below(2) != 0);
+    if (kind < 11) return ShiftClickOnWord(below(64), below(2) != 0);
+    if (kind == 11) return DoubleClickOn(below(64), below(2) != 0);
+    if (kind == 12) return below(3) == 0 ? Redo() : Undo();
+    return keys[below(int(std::size(keys)))];
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, RandomDragsAfterDoubleClicksToEdgesAndShiftClicksEndAsInQtsEditor) {
+    using namespace editor_key_sequences;
+    // (A press near a double click before its time runs out is a triple
+    // click, which the sequences of clicks compare.)
+    const TDoubleClicksRunOut runOut;
+    RandomSequences(RandomMouseStep, 30, 16, "ZORBIT_MOUSE_KEY_SEEDS");
+}
+
+// A word pasted or dropped right before another gets a blank after it where
+// both are of writing that blanks part (Latin, Greek, Cyrillic, Korean), and
+// none where either runs on without blanks (Chinese, Japanese, Thai): pasted
+// into a Chinese word, where the halves of a paste meet the letters around
+// it, pasted while a composition is open, dropped from another program. A
+// copy of the selection dropped onto that selection gets none, as in Qt's
+// editor. Both editors take every step, the editor keeping its rule: the
+// text, cursor and anchor agree after each (Qt's editor given the blank
+// where the text ends as written with one), and the text ends as written.
+TEST(EditorKeySequences, APastedWordGetsABlankBeforeAWordOnlyWhereBlanksPartWords) {
+    using namespace editor_key_sequences;
+    const TDo left = Press(Qt::Key_Left);
+    const struct Case {
+        const char* name;
+        std::vector<TDo> steps;
+        QString text;
+    } cases[] = {
+        {"Chinese into a Chinese word", {Paste(QStringLiteral("汉字")), left, Paste(QStringLiteral("中文"))},
+         QStringLiteral("汉中文字")},
+        {"a long Chinese paste into a Chinese word",
+         {Type(QStringLiteral("汉字")), left, Paste(QStringLiteral("中文中文中文中文中文中文中文中文中文中文中文中文"))},
+         QStringLiteral("汉中文中文中文中文中文中文中文中文中文中文中文中文字")},
+        {"Chinese pasted while a composition is open",
+         {Type(QStringLiteral("汉字")), left, {TDo::ComposeAndPaste, QStringLiteral("中文")}}, QStringLiteral("汉中文字")},
+        {"Japanese into a Japanese word", {Type(QStringLiteral("かな")), left, Paste(QStringLiteral("カナ"))},
+         QStringLiteral("かカナな")},
+        {"Thai into a Thai word", {Type(QStringLiteral("ไทย")), left, Paste(QStringLiteral("น้ำ"))},
+         QStringLiteral("ไทน้ำย")},
+        {"Latin before Chinese", {Type(QStringLiteral("中文")), Press(Qt::Key_Home), Paste(QStringLiteral("ab"))},
+         QStringLiteral("ab中文")},
+        {"Chinese before Latin", {Type(QStringLiteral("ab")), Press(Qt::Key_Home), Paste(QStringLiteral("中文"))},
+         QStringLiteral("中文ab")},
+        {"Chinese dropped from another program before a Chinese letter",
+         {Type(QStringLiteral("汉字")), DropOn(1, false, QStringLiteral("中文"))}, QStringLiteral("汉中文字")},
+        {"a copy dropped inside its own selection",
+         {Type(QStringLiteral("abcdefghij")), Press(Qt::Key_Home), left, Press(Qt::Key_Right), Shift(Qt::Key_Right),
+          Shift(Qt::Key_Right), Shift(Qt::Key_Right), Shift(Qt::Key_Right), Shift(Qt::Key_Right), Shift(Qt::Key_Right),
+          DropCopyAt(5)},
+         QStringLiteral("abcdebcdefgfghij")},
+        {"a copy dropped onto its own selection's start",
+         {Type(QStringLiteral("abcdef")), Shift(Qt::Key_Left), Shift(Qt::Key_Left), DropCopyAt(4)},
+         QStringLiteral("abcdefef")},
+        // The editor's rule: Qt's editor is given the blank.
+        {"Latin into a Latin word", {Type(QStringLiteral("abcd")), left, left, Paste(QStringLiteral("XY"))},
+         QStringLiteral("abXY cd")},
+        {"Korean before a Korean word", {Type(QStringLiteral("사람")), Press(Qt::Key_Home), Paste(QStringLiteral("한국"))},
+         QStringLiteral("한국 사람")},
+        {"Greek dropped from another program before a Cyrillic letter",
+         {Type(QStringLiteral("жук")), DropOn(0, false, QStringLiteral("αβ"))}, QStringLiteral("αβ жук")},
+        {"a copy dropped elsewhere before a word", {Type(QStringLiteral("ab cd")), Shift(Qt::Key_Left), DropCopyAt(0)},
+         QStringLiteral("d ab cd")},
+    };
+    const auto run = [](const Case& c) {
+        TBoth both(true);
+        for (const TDo& d : c.steps) {
+            const TState before = both.Theirs();
+            both.DoOurs(d);
+            both.DoTheirs(d);
+            GiveBlankAfterPaste(both, d, before);
+            ASSERT_EQ(both.Ours(), Composed(both.Theirs())) << "after " << d.Name();
+        }
+        EXPECT_EQ(both.Ours().text, c.text.normalized(QString::NormalizationForm_C));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c);
+    }
+}
+
+// Random sequences of words of every script the code pages hold beside one
+// another, pasted, dropped from another program before or after a letter or
+// at the cursor, pasted while a composition is open, typed, among cursor
+// keys, Backspace and Delete, undo and redo, the editor keeping its rule of
+// a blank after a word pasted before another: after every step the
+// editor's text, cursor and anchor are Qt's editor's, Qt's editor given that
+// blank where both words are of writing that blanks part, and undo takes the
+// text back in its steps.
+namespace editor_key_sequences {
+// (No narrow letters, whose halves the two editors may place a pixel apart.)
+const QString kScriptWords[] = {QStringLiteral("ab"),   QStringLiteral("Nguyễn"), QStringLiteral("αβ"),
+                                QStringLiteral("жук"),  QStringLiteral("한국"), QStringLiteral("中文"),
+                                QStringLiteral("かな"), QStringLiteral("カナ"), QStringLiteral("ไทย")};
+
+TDo RandomPasteAndDropStep(std::mt19937& random) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    const QString& word = kScriptWords[below(int(std::size(kScriptWords)))];
+    // (No Return: Qt's editor parts the steps of letters typed after a drop
+    // into an empty paragraph, which the sequences of looks compare.)
+    static const TDo keys[] = {Press(Qt::Key_Left), Press(Qt::Key_Right), Press(Qt::Key_Home), Press(Qt::Key_End),
+                               Shift(Qt::Key_Left), Press(Qt::Key_Backspace), Press(Qt::Key_Delete)};
+    const int kind = below(16);
+    if (kind < 3) return Type(below(2) ? word : word + QLatin1Char(' '));
+    if (kind < 6) return Paste(word);
+    if (kind < 8) return DropOn(below(64), below(2) != 0, word);
+    if (kind == 8) return {TDo::DropAtCursor, word};
+    if (kind == 9) return {TDo::ComposeAndPaste, word};
+    if (kind == 10) return below(3) == 0 ? Redo() : Undo();
+    return keys[below(int(std::size(keys)))];
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, RandomPastesAndDropsOfEveryScriptBesideEveryScriptEndAsInQtsEditor) {
+    using namespace editor_key_sequences;
+    RunSeeds(RandomPasteAndDropStep, 24, SeedsUpTo(16), "ZORBIT_PASTE_KEY_SEEDS",
+             [](const std::vector<TDo>& steps) { return DifferenceKeepingBlanks(steps, true); });
+}
+
+// Backspace after a Hebrew letter with two points takes the last point
+// (as it came), as in Qt's editor, whether the letter and its points were
+// typed a key each, in one key, committed or pasted, and in either order of
+// the points; a second Backspace the point before it. Both editors take
+// every step; the text and the cursor agree after each.
+TEST(EditorKeySequences, BackspaceAfterAHebrewLetterWithTwoPointsTakesTheLastPoint) {
+    using namespace editor_key_sequences;
+    const QString shinDotQamats = QStringLiteral("\u05E9\u05C1\u05B8");
+    const QString qamatsShinDot = QStringLiteral("\u05E9\u05B8\u05C1");
+    const TDo backspace = Press(Qt::Key_Backspace);
+    const struct Case {
+        const char* name;
+        TDo bring;
+        QString left;  // after one Backspace
+    } cases[] = {
+        {"typed a key each", Type(shinDotQamats), QStringLiteral("ab\u05E9\u05C1")},
+        {"in one key", {TDo::KeyText, shinDotQamats}, QStringLiteral("ab\u05E9\u05C1")},
+        {"committed", editor_key_sequences::Commit(shinDotQamats), QStringLiteral("ab\u05E9\u05C1")},
+        {"pasted", Paste(shinDotQamats), QStringLiteral("ab\u05E9\u05C1")},
+        {"pasted, the points in the other order", Paste(qamatsShinDot), QStringLiteral("ab\u05E9\u05B8")},
+    };
+    const auto run = [&](const Case& c) {
+        TBoth both;
+        for (const TDo& d : {Type("ab"), c.bring, backspace}) {
+            both.DoOurs(d);
+            both.DoTheirs(d);
+            ASSERT_EQ(both.Ours(), Composed(both.Theirs())) << "after " << d.Name();
+        }
+        EXPECT_EQ(TextLetters(both.editor.edit.Text(), QChar::ParagraphSeparator), c.left);
+        for (const TDo& d : {backspace, backspace}) {
+            both.DoOurs(d);
+            both.DoTheirs(d);
+            ASSERT_EQ(both.Ours(), Composed(both.Theirs())) << "after " << d.Name();
+        }
+        EXPECT_EQ(TextLetters(both.editor.edit.Text(), QChar::ParagraphSeparator), QStringLiteral("ab"));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c);
+    }
+}
+
+namespace editor_key_sequences {
+// Both editors given the steps: their text, cursor and anchor agree after
+// each (the steps stop at the first difference), and `selected` ends selected.
+void SelectsAsInQtsEditor(const std::vector<TDo>& steps, const QString& selected) {
+    TBoth both;
+    for (const TDo& d : steps) {
+        both.DoOurs(d);
+        both.DoTheirs(d);
+        ASSERT_EQ(both.Ours(), both.Theirs()) << "after " << d.Name();
+    }
+    const TState ours = both.Ours();
+    EXPECT_EQ(ours.text.mid(std::min(ours.cursor, ours.anchor), std::abs(ours.cursor - ours.anchor)), selected);
+}
+}  // namespace editor_key_sequences
+
+// After a double click a drag goes on by whole words, as in Qt's editor:
+// from the far edge of the word clicked twice to the edge of the word under
+// the pointer nearer to it, forwards and backwards, back to the word clicked
+// alone; and so do Shift+clicks, one after the other, while the selection is
+// the one the double click and they left (after a triple click they go on by
+// paragraphs). A key between makes the next Shift+click extend by letters,
+// from the cursor (the editor's rule; Qt's editor goes on by the word clicked
+// until the next plain press). Both editors take every step; the text,
+// cursor and anchor agree after each, and the selection ends as written.
+TEST(EditorKeySequences, ADragAndShiftClicksAfterADoubleClickGoOnByWords) {
+    using namespace editor_key_sequences;
+    const QString words = QStringLiteral("alpha beta gamma delta");  // letters 0-4, 5-8, 9-13, 14-18
+    const struct Case {
+        const char* name;
+        std::vector<TDo> steps;
+        QString selected;
+    } cases[] = {
+        {"dragged to the right half of a word", {Type(words), DoubleClickAndDrag(6, false, 16, true)},
+         QStringLiteral("beta gamma delta")},
+        {"dragged to the left half of a word", {Type(words), DoubleClickAndDrag(6, true, 14, false)},
+         QStringLiteral("beta gamma ")},
+        {"dragged upwards to a word's left half", {Type(words), DoubleClickAndDrag(6, false, 1, false)},
+         QStringLiteral("alpha beta")},
+        {"dragged upwards to a word's right half", {Type(words), DoubleClickAndDrag(6, false, 3, true)},
+         QStringLiteral(" beta")},
+        {"dragged back into the word clicked", {Type(words), DoubleClickAndDrag(6, false, 7, true)}, QStringLiteral("beta")},
+        {"dragged over Chinese words", {Type(QStringLiteral("中文字 中文字")), DoubleClickAndDrag(1, false, 4, true)},
+         QStringLiteral("中文字 中文字")},
+        {"dragged over Korean words", {Type(QStringLiteral("한국 사람 이름")), DoubleClickAndDrag(0, false, 5, true)},
+         QStringLiteral("한국 사람 이름")},
+        {"a Shift+click", {Type(words), DoubleClickOn(6, false), ShiftClickOn(16, true)}, QStringLiteral("beta gamma delta")},
+        {"two Shift+clicks", {Type(words), DoubleClickOn(6, false), ShiftClickOn(15, false), ShiftClickOn(1, false)},
+         QStringLiteral("alpha beta")},
+        {"a Shift+click after a triple click",
+         {Type("ab cd"), kReturn, Type("ef"), kReturn, Type("gh"), ClicksOn(3, 1, false), ShiftClickOn(6, false)},
+         QStringLiteral("ab cd\u2029ef\u2029gh")},
+        {"a Shift+click after a key", {Type(words), DoubleClickOn(6, false), Press(Qt::Key_Right), ShiftClickOn(18, true)},
+         QStringLiteral(" gamma delta")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectsAsInQtsEditor(c.steps, c.selected);
+    }
+}
+
+// A drag that ends on a letter's left or right edge selects to that edge, as
+// in Qt's editor, leftwards as rightwards, over letters of two bytes (whose
+// first byte carries nearly all of the letter's width) as over Latin ones.
+// The drag passes over the middle of the letter it ends on, so that a drag
+// leftwards ends as a selection made backwards. Both editors take every
+// step; the text, cursor and anchor agree after each, and the selection ends
+// as written.
+TEST(EditorKeySequences, ADragEndingOnALettersEdgeSelectsToThatEdge) {
+    using namespace editor_key_sequences;
+    const struct Case {
+        const char* name;
+        QString text;
+        TDo drag;
+        QString selected;
+    } cases[] = {
+        {"leftwards to a Chinese letter's left edge", QStringLiteral("中文字"), DragTo(2, false, 1, false),
+         QStringLiteral("文")},
+        {"leftwards to a Chinese letter's right edge", QStringLiteral("中文字"), DragTo(2, true, 0, true),
+         QStringLiteral("文字")},
+        {"leftwards to the first Chinese letter's left edge", QStringLiteral("中文字"), DragTo(1, false, 0, false),
+         QStringLiteral("中")},
+        {"leftwards to a Korean letter's left edge", QStringLiteral("한국어"), DragTo(2, false, 1, false),
+         QStringLiteral("국")},
+        {"leftwards to a Japanese letter's left edge", QStringLiteral("かなカナ"), DragTo(3, false, 1, false),
+         QStringLiteral("なカ")},
+        {"leftwards from Chinese to a Latin letter's left edge", QStringLiteral("ab中文"), DragTo(3, false, 1, false),
+         QStringLiteral("b中")},
+        {"rightwards to a Chinese letter's right edge", QStringLiteral("中文字"), DragTo(0, false, 1, true),
+         QStringLiteral("中文")},
+        {"rightwards to a Chinese letter's left edge", QStringLiteral("中文字"), DragTo(0, false, 2, false),
+         QStringLiteral("中文")},
+        {"leftwards to a Latin letter's left edge", QStringLiteral("abc"), DragTo(2, false, 1, false), QStringLiteral("b")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectsAsInQtsEditor({Type(c.text), c.drag}, c.selected);
+    }
 }
 
 // In an empty text a Shift key moves nothing; letters typed after it, then

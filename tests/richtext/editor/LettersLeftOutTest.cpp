@@ -332,8 +332,9 @@ TEST(LettersLeftOut, TypedVietnameseLettersComeInWhole) {
     EXPECT_EQ(e.edit.Core().Text().LettersLeftOut(), 0);
 }
 
-// A mark that comes on its own (a key, a commit, a paste of marks alone)
-// right after a letter joins that letter, as had the two come together: the
+// A mark that comes on its own (a key, a commit, a paste of marks alone),
+// or a Korean vowel jamo after a consonant standing alone, right after a
+// letter joins that letter, as had the two come together: the
 // cursor after the whole letter, the letter's look kept, and an undo gives
 // the letter back as it was. After a blank, at a paragraph's start or after
 // a letter it composes with into no letter, the mark goes in as it would
@@ -357,6 +358,12 @@ TEST(LettersLeftOut, AMarkThatComesAloneJoinsTheLetterBeforeIt) {
         {"Cyrillic", QStringLiteral("и"), 0, QStringLiteral("\u0306"), QStringLiteral("й"), 0},
         {"inside a word", QStringLiteral("naive"), 2, QStringLiteral("\u0308"), QStringLiteral("naïve"), 0},
         {"a mark and letters after it", QStringLiteral("U"), 0, QStringLiteral("\u0308ber"), QStringLiteral("Über"), 0},
+        // A vowel jamo after a consonant standing alone (kept as its
+        // compatibility letter) spells the syllable with it.
+        {"a vowel jamo after a leading consonant", QStringLiteral("\u1112"), 0, QStringLiteral("\u1161"),
+         QStringLiteral("하"), 0},
+        {"a vowel and a trailing jamo after a consonant", QStringLiteral("x\u314E"), 0, QStringLiteral("\u1161\u11AB"),
+         QStringLiteral("x한"), 0},
         // The selection goes first; the mark joins the letter before it.
         {"over a selection", QStringLiteral("Ax"), -1, QStringLiteral("\u030A"), QStringLiteral("Å"), 0},
         // Nothing to join: the tone mark is kept alone, the ring is left out.
