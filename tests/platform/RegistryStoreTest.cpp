@@ -763,3 +763,17 @@ TEST_F(RegistryStoreTest, AKeyDeletedAsOfAMomentKeepsTheLaterValuesOnly) {
     EXPECT_EQ(Store(Path()).ValueNames(QStringLiteral("K")).join(QLatin1Char(' ')).toStdString(), "kept");
     for (const char* taken : {"first", "second", "held"}) EXPECT_FALSE(FileBytes().contains(taken)) << taken;
 }
+
+// A deletion as of a moment to come counts as made now: the values written
+// after it, by the store or by another, stay.
+TEST_F(RegistryStoreTest, AKeyDeletedAsOfAMomentToComeKeepsTheValuesWrittenAfter) {
+    Store store(Path());
+    Store other(Path());
+    store.WriteString(QStringLiteral("K"), QStringLiteral("before"), QStringLiteral("1"));
+    const int64_t anHourAhead = store.NextMoment() + int64_t{3600} * 1000000000;
+    store.DeleteKeyAsOf(QStringLiteral("K"), anHourAhead);
+    EXPECT_FALSE(store.ValueExists(QStringLiteral("K"), QStringLiteral("before")));
+    store.WriteString(QStringLiteral("K"), QStringLiteral("after"), QStringLiteral("2"));
+    other.WriteString(QStringLiteral("K"), QStringLiteral("other"), QStringLiteral("3"));
+    EXPECT_EQ(Store(Path()).ValueNames(QStringLiteral("K")).join(QLatin1Char(' ')).toStdString(), "after other");
+}
