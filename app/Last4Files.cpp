@@ -11,6 +11,8 @@
 #include <QtGui/QAction>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -51,29 +53,47 @@ void TLast4Files::SetMenu(const TMenuItems& items) {
 
 namespace {
 
+// The latest value a save can have: the last microsecond that a moment of
+// the settings store can name. A value beyond it counts as saved before any
+// other.
+constexpr qint64 kLatestOrder = std::numeric_limits<int64_t>::max() / 1000;
+
 struct TStoredSave {
     QString path;
-    int64_t moment;  // of the settings store
-    qint64 stored;   // the value: what older versions of the program order by
+    qint64 order;    // the value: later than every save stored before it
+    int64_t moment;  // of the settings store, as this program weighs it
 };
 
-// The saves in the settings, the latest first: by the moments the settings
-// store gave their writes, which keep the order in which the programs saved
-// whatever their clocks say.
+// The saves in the settings, the latest first: by their values, each later
+// than every save that its program found stored, whatever the programs'
+// clocks say; saves of equal values (made by two programs that did not see
+// each other's) by the moments the settings store gave their writes.
 std::vector<TStoredSave> StoredSaves() {
     std::vector<std::string> names;
     Settings().ReadSection(TLast4Files::kSavedSection, names);
     std::vector<TStoredSave> saves;
     for (const std::string& name : names) {
         bool isNumber = false;
-        const qint64 stored = Settings().ReadText(TLast4Files::kSavedSection, name, {}).toLongLong(&isNumber);
+        qint64 order = Settings().ReadText(TLast4Files::kSavedSection, name, {}).toLongLong(&isNumber);
+        if (order < 0 || order > kLatestOrder) order = 0;
         const QString path = SavedPath(name);
-        if (isNumber && !path.isEmpty()) saves.push_back({path, Settings().ValueMoment(TLast4Files::kSavedSection, name), stored});
+        if (isNumber && !path.isEmpty()) saves.push_back({path, order, Settings().ValueMoment(TLast4Files::kSavedSection, name)});
     }
     std::stable_sort(saves.begin(), saves.end(), [](const TStoredSave& a, const TStoredSave& b) {
-        return a.moment != b.moment ? a.moment > b.moment : a.stored > b.stored;
+        return a.order != b.order ? a.order > b.order : a.moment > b.moment;
     });
     return saves;
+}
+
+// The value of a save made now: the settings store's next moment in
+// microseconds (older versions of the program wrote their clock's), and
+// later than every save stored. The store's moments alone would not do: a
+// program does not weigh a moment more than a year after its clock, and
+// its own moments then stay behind those another program's clock gave.
+qint64 NextOrder(const std::vector<TStoredSave>& saves) {
+    qint64 order = std::min<qint64>(Settings().NextMoment() / 1000, kLatestOrder);
+    for (const TStoredSave& save : saves) order = std::max(order, std::min(save.order + 1, kLatestOrder));
+    return order;
 }
 
 // The saves, then what an older version of the program stored.
@@ -86,6 +106,20 @@ QStringList StoredFiles(const std::vector<TStoredSave>& saves) {
     }
     while (files.size() > TLast4Files::kMaxFiles) files.removeLast();
     return files;
+}
+
+// The saves before the four latest go in one deletion of the section as it
+// was just before the earliest moment of the four. A save before them whose
+// moment is later (one of a program whose clock is ahead of the other's)
+// stays until a later save takes it.
+void EraseSavesBefore(const std::vector<TStoredSave>& saves) {
+    if (saves.size() <= size_t{TLast4Files::kMaxFiles}) return;
+    const auto latest = saves.begin() + TLast4Files::kMaxFiles;
+    const int64_t earliest =
+        std::min_element(saves.begin(), latest, [](const TStoredSave& a, const TStoredSave& b) { return a.moment < b.moment; })
+            ->moment;
+    // One not weighed (0) would go with those before: none go then.
+    if (earliest > 0) Settings().EraseSectionAsOf(TLast4Files::kSavedSection, earliest - 1);
 }
 
 void PutFirst(QStringList& files, const QString& path) {
@@ -118,16 +152,14 @@ bool TLast4Files::Save() {
     QStringList files;
     try {
         TZRRegIniFile& settings = Settings();
-        // The value is the moment in microseconds, as older versions wrote their clock's.
         for (const QString& path : unstored_)
-            settings.WriteText(kSavedSection, SavedName(path), QString::number(settings.NextMoment() / 1000));
+            settings.WriteText(kSavedSection, SavedName(path), QString::number(NextOrder(StoredSaves())));
         const std::vector<TStoredSave> saves = StoredSaves();
         files = StoredFiles(saves);
         if (held) {
             for (int i = 0; i < files.size(); ++i) settings.WriteText(kSection, ValueName(i), files[i]);
             for (int i = static_cast<int>(files.size()); i < kMaxFiles; ++i) settings.DeleteKey(kSection, ValueName(i));
-            if (saves.size() > size_t{kMaxFiles} && saves[kMaxFiles - 1].moment > 0)
-                settings.EraseSectionAsOf(kSavedSection, saves[kMaxFiles - 1].moment - 1);
+            EraseSavesBefore(saves);
         }
     } catch (...) {
         store.Unlock();

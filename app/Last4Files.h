@@ -10,11 +10,12 @@
 // settings change too: every save is a value of its own in "RecentFiles\Saved"
 // (named by the path), so that two programs' saves merge whatever the order
 // in which they reach the settings file, and the list is the four paths
-// saved last, whichever program saved them: in the order of the moments the
-// settings store gave their writes, which no clock that disagrees or steps
-// back upsets (the value holds that moment in microseconds, which older
-// versions order by). The saves before the four latest go in one deletion,
-// so that the settings file keeps no record of each.
+// saved last, whichever program saved them: the value of a save is the
+// settings store's moment in microseconds (older versions order by it), but
+// later than every save stored before it, so that no clock that disagrees,
+// steps back or is years off upsets the order. The saves before the four
+// latest go in one deletion, so that the settings file keeps no record of
+// each.
 // "File0" .. "File3" hold that list too, newest first, for older versions of
 // the program (what those stored is listed after the saves). The list is read
 // when it is created and again before the File menu shows (Reload); a saved

@@ -454,7 +454,9 @@ struct Change {
 
 // The moment of a change in an update that has not ended: later than any
 // other until the update ends and gives its changes the moment of its end.
-constexpr int64_t kUpdateUnended = std::numeric_limits<int64_t>::max();
+// Negative, so that no moment a file brings (a negative one is damage) is
+// taken for it.
+constexpr int64_t kUpdateUnended = -1;
 // Deletions older than this are forgotten when the file is written.
 constexpr int64_t kDeletionsKept = int64_t{30} * 24 * 3600 * 1000000000;
 
@@ -497,23 +499,13 @@ int64_t WallNanoseconds() {
     return std::min(now, kLatestClock);
 }
 
-// The moments a file brings, as this process takes them (0: before moments
-// were kept). One more than a year after its clock comes from a damaged or
-// foreign file, or a clock far off: that change counts as made before
-// moments were kept, so that it holds back no change made after it. (Taken
-// as a year ahead instead, it would be taken later at every reading, and
-// win over the changes made meanwhile.) A negative one is damage.
-class MomentBound {
-public:
-    MomentBound() : latest_(WallNanoseconds() + kMomentsAhead) {}
-    int64_t operator()(int64_t stamp) const {
-        if (stamp < 0) throw Damaged("negative moment");
-        return stamp <= latest_ ? stamp : 0;
-    }
-
-private:
-    int64_t latest_;
-};
+// A moment as a file brings it: kept as written, in the tree and in the
+// file this process writes, whether this process trusts it or not (another
+// program, whose clock is far from this one's, may). A negative one is damage.
+int64_t ReadMoment(int64_t stamp) {
+    if (stamp < 0) throw Damaged("negative moment");
+    return stamp;
+}
 
 // Nanoseconds since 1970, later than every stamp this process made or saw.
 int64_t NextStamp() {
@@ -665,7 +657,6 @@ std::vector<Change> DecodePending(const QByteArray& file) {
     if (length != file.size() - kHeaderSize || Crc32(file.constData() + kHeaderSize, length) != crc)
         throw Damaged("damaged pending changes file");
     PieceReader in(std::string_view(file.constData() + kHeaderSize, length));
-    const MomentBound moment;
     const uint32_t count = in.U32();
     std::vector<Change> changes;
     for (uint32_t i = 0; i < count; ++i) {
@@ -673,7 +664,7 @@ std::vector<Change> DecodePending(const QByteArray& file) {
         const uint8_t kind = in.U8();
         if (kind > uint8_t(Change::Kind::DeleteValue)) throw Damaged("unknown change");
         change.kind = static_cast<Change::Kind>(kind);
-        change.stamp = moment(in.I64());
+        change.stamp = ReadMoment(in.I64());
         change.path = in.Text();
         change.name = in.Text();
         const uint8_t type = in.U8();
@@ -714,6 +705,7 @@ struct Store::Data {
     QPointer<QTimer> retry;  // tries the unwritten changes again
     bool ending = false;     // the store ends: no timer any more
     bool unendedUpdate = false;           // changes wait for the moment of their update's end
+    int64_t latestMade = 0;               // the latest moment this store gave a change
     QHash<QString, int64_t> deletedValues;  // ValueTombKey -> when
     QHash<QString, int64_t> deletedKeys;    // folded path -> when
     QString folderPath;
@@ -951,7 +943,7 @@ struct Store::Data {
             try {
                 if (file.size() > kMaxFileSize) throw Damaged("larger than a settings store can be");
                 for (const Change& change : DecodePending(file.readAll())) {
-                    SeeStamp(change.stamp);
+                    SeeStamp(Trusted(change.stamp));
                     Apply(change);
                 }
             } catch (const Damaged&) {
@@ -986,11 +978,32 @@ struct Store::Data {
 
     // ---- moments
 
+    // The moment a change made now gets (NextStamp), noted as one this
+    // store made.
+    int64_t MakeStamp() {
+        const int64_t stamp = NextStamp();
+        latestMade = std::max(latestMade, stamp);
+        return stamp;
+    }
+
+    // A moment as this process weighs it when it decides which of two
+    // changes is the later (0: before moments were kept). One more than a
+    // year after its clock, and later than every moment this store made,
+    // comes from a damaged or foreign file, or a clock far off: that change
+    // counts as made before moments were kept, so that it holds back no
+    // change made after it. (Taken as a year ahead instead, it would be
+    // taken later at every reading, and win over the changes made
+    // meanwhile.) A change of an update that has not ended is later than any.
+    int64_t Trusted(int64_t stamp) const {
+        if (stamp == kUpdateUnended) return std::numeric_limits<int64_t>::max();
+        return stamp <= std::max(WallNanoseconds() + kMomentsAhead, latestMade) ? stamp : 0;
+    }
+
     // The changes of an update that ended get the moment of its end.
     void EndStamps() {
         if (!unendedUpdate) return;
         unendedUpdate = false;
-        const int64_t stamp = NextStamp();
+        const int64_t stamp = MakeStamp();
         const auto walk = [stamp](auto&& self, Key& key) -> void {
             for (Entry& e : key.values)
                 if (e.stamp == kUpdateUnended) e.stamp = stamp;
@@ -1013,22 +1026,25 @@ struct Store::Data {
         return View(entry.data) == ViewOf(data);
     }
 
-    // When the value, its key or a parent key was deleted last (0: never).
+    // When the value, its key or a parent key was deleted last, as this
+    // process weighs it (0: never).
     int64_t DeletedAt(const QString& foldedPath, const QString& name) const {
         int64_t at = 0;
         for (qsizetype from = 0; !deletedKeys.isEmpty();) {
             const qsizetype separator = foldedPath.indexOf(QLatin1Char('\\'), from);
-            at = std::max(at, deletedKeys.value(separator < 0 ? foldedPath : foldedPath.left(separator), 0));
+            at = std::max(at, Trusted(deletedKeys.value(separator < 0 ? foldedPath : foldedPath.left(separator), 0)));
             if (separator < 0) break;
             from = separator + 1;
         }
-        if (!deletedValues.isEmpty()) at = std::max(at, deletedValues.value(ValueTombKey(foldedPath, name), 0));
+        if (!deletedValues.isEmpty()) at = std::max(at, Trusted(deletedValues.value(ValueTombKey(foldedPath, name), 0)));
         return at;
     }
 
-    static void NoteDeletion(QHash<QString, int64_t>& deletions, const QString& key, int64_t stamp) {
+    // One moment is kept for each deletion: the later as this process
+    // weighs them, as it was written.
+    void NoteDeletion(QHash<QString, int64_t>& deletions, const QString& key, int64_t stamp) const {
         int64_t& when = deletions[key];
-        when = std::max(when, stamp);
+        if (std::pair(Trusted(stamp), stamp) > std::pair(Trusted(when), when)) when = stamp;
     }
 
     static uint32_t NamesHash(const QByteArray& bytes, const Key& key) {
@@ -1051,12 +1067,11 @@ struct Store::Data {
         garbage += BytesOf(stamps);
         root.subKeys.erase(found);
         RebuildIndex(root.keySlots, root.subKeys.size(), KeyNameAt(bytes, root));
-        const MomentBound moment;
         for (const Entry& record : stamps.values) {
             if (record.type != ValueType::Binary) continue;
             const std::string_view path = View(record.name);
             try {
-                TakeStampRecord(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())), View(record.data), moment);
+                TakeStampRecord(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())), View(record.data));
             } catch (const Damaged&) {
                 // A damaged record: its values count as written before stamps were kept.
             }
@@ -1064,15 +1079,16 @@ struct Store::Data {
     }
 
     // The whole record is read before any of it is taken: a damaged one
-    // changes nothing.
-    void TakeStampRecord(const QString& foldedPath, std::string_view data, const MomentBound& moment) {
+    // changes nothing. The moments stay as written; those this process
+    // trusts move its next moments past them.
+    void TakeStampRecord(const QString& foldedPath, std::string_view data) {
         PieceReader in(data);
         const uint32_t count = in.U32();
         const uint32_t hash = in.U32();
         std::vector<std::pair<int64_t, uint32_t>> runs;
         uint64_t covered = 0;
         for (uint32_t n = in.U32(); n > 0; --n) {
-            const int64_t stamp = moment(in.I64());
+            const int64_t stamp = ReadMoment(in.I64());
             const uint32_t length = in.U32();
             runs.emplace_back(stamp, length);
             covered += length;
@@ -1080,23 +1096,23 @@ struct Store::Data {
         std::vector<std::pair<QString, int64_t>> deletions;
         for (uint32_t n = in.U32(); n > 0; --n) {
             const QString name = in.Text();
-            deletions.emplace_back(name, moment(in.I64()));
+            deletions.emplace_back(name, ReadMoment(in.I64()));
         }
-        const int64_t keyDeleted = moment(in.I64());
+        const int64_t keyDeleted = ReadMoment(in.I64());
         Key* key = Find(foldedPath);
         if (key && key->values.size() == count && covered == count && NamesHash(bytes, *key) == hash) {
             size_t at = 0;
             for (const auto& [stamp, length] : runs) {
-                SeeStamp(stamp);
+                SeeStamp(Trusted(stamp));
                 for (uint32_t i = 0; i < length; ++i) key->values[at++].stamp = stamp;
             }
         }
         for (const auto& [name, stamp] : deletions) {
-            SeeStamp(stamp);
+            SeeStamp(Trusted(stamp));
             NoteDeletion(deletedValues, foldedPath + QLatin1Char('\n') + name, stamp);
         }
         if (keyDeleted > 0) {
-            SeeStamp(keyDeleted);
+            SeeStamp(Trusted(keyDeleted));
             NoteDeletion(deletedKeys, foldedPath, keyDeleted);
         }
     }
@@ -1166,10 +1182,14 @@ struct Store::Data {
         return out;
     }
 
+    // By the moments as written: one this process does not trust stays for
+    // the programs that do.
     void ForgetOldDeletions() {
         const int64_t before = WallNanoseconds() - kDeletionsKept;
         for (QHash<QString, int64_t>* deletions : {&deletedValues, &deletedKeys})
-            deletions->removeIf([before](const QHash<QString, int64_t>::iterator it) { return it.value() < before; });
+            deletions->removeIf([before](const QHash<QString, int64_t>::iterator it) {
+                return it.value() != kUpdateUnended && it.value() < before;
+            });
     }
 
     // ---- changes
@@ -1204,7 +1224,7 @@ struct Store::Data {
         const std::optional<size_t> i =
             LookUp(parent->keySlots, parent->subKeys.size(), ViewOf(utf8), KeyNameAt(bytes, *parent));
         if (!i) return false;
-        if (DropOlder(parent->subKeys[*i], stamp)) {
+        if (DropOlder(parent->subKeys[*i], Trusted(stamp))) {
             garbage += BytesOf(parent->subKeys[*i]);
             parent->subKeys.erase(parent->subKeys.begin() + static_cast<std::ptrdiff_t>(*i));
             RebuildIndex(parent->keySlots, parent->subKeys.size(), KeyNameAt(bytes, *parent));
@@ -1212,19 +1232,20 @@ struct Store::Data {
         return true;
     }
 
-    // Drops the values written no later than stamp, and the sub-keys left
-    // empty; true when the key is left empty.
-    bool DropOlder(Key& key, int64_t stamp) {
+    // Drops the values written no later than deleted (moments as this
+    // process weighs them), and the sub-keys left empty; true when the key
+    // is left empty.
+    bool DropOlder(Key& key, int64_t deleted) {
         const size_t values = key.values.size();
         std::erase_if(key.values, [&](const Entry& e) {
-            if (e.stamp > stamp) return false;
+            if (Trusted(e.stamp) > deleted) return false;
             garbage += qint64{e.name.length} + e.data.length;
             return true;
         });
         if (key.values.size() != values) RebuildIndex(key.valueSlots, key.values.size(), ValueNameAt(bytes, key));
         const size_t subKeys = key.subKeys.size();
         std::erase_if(key.subKeys, [&](Key& sub) {
-            if (!DropOlder(sub, stamp)) return false;
+            if (!DropOlder(sub, deleted)) return false;
             garbage += BytesOf(sub);
             return true;
         });
@@ -1235,12 +1256,12 @@ struct Store::Data {
     bool WriteValue(const QString& path, const QString& name, const Value& value, int64_t stamp) {
         if (!deletedKeys.isEmpty() || !deletedValues.isEmpty()) {
             const QString folded = FoldedPath(path);
-            if (DeletedAt(folded, name) > stamp) return false;  // deleted later
+            if (DeletedAt(folded, name) > Trusted(stamp)) return false;  // deleted later
             deletedValues.remove(ValueTombKey(folded, name));
         }
         Key* key = FindOrCreate(path);
         const std::optional<size_t> existing = FindValue(*key, name);
-        if (existing && key->values[*existing].stamp > stamp) return false;  // written later
+        if (existing && Trusted(key->values[*existing].stamp) > Trusted(stamp)) return false;  // written later
         if (existing && key->values[*existing].stamp == stamp && Holds(key->values[*existing], value)) return false;
         Entry entry;
         entry.type = value.type;
@@ -1266,7 +1287,7 @@ struct Store::Data {
     bool DeleteValue(const QString& path, const QString& name, int64_t stamp) {
         Key* key = Find(path);
         const std::optional<size_t> i = key ? FindValue(*key, name) : std::nullopt;
-        if (i && key->values[*i].stamp > stamp) return false;  // written later
+        if (i && Trusted(key->values[*i].stamp) > Trusted(stamp)) return false;  // written later
         NoteDeletion(deletedValues, ValueTombKey(FoldedPath(path), name), stamp);
         if (!i) return false;
         garbage += qint64{key->values[*i].name.length} + key->values[*i].data.length;
@@ -1281,7 +1302,7 @@ struct Store::Data {
     bool Make(Change change, std::optional<int64_t> moment = std::nullopt) {
         RefreshIfChangedOutside();
         const bool inUpdate = updateDepth > 0 && lockDepth == 0 && !moment;
-        change.stamp = moment ? *moment : inUpdate ? kUpdateUnended : NextStamp();
+        change.stamp = moment ? *moment : inUpdate ? kUpdateUnended : MakeStamp();
         unendedUpdate = unendedUpdate || inUpdate;
         if (!Apply(change)) return false;
         if (persistent) unwritten.push_back(std::move(change));
@@ -1474,12 +1495,12 @@ int64_t Store::ValueMoment(const QString& path, const QString& name) const {
     data_->RefreshIfChangedOutside();
     const Key* key = data_->Find(path);
     const std::optional<size_t> i = key ? data_->FindValue(*key, name) : std::nullopt;
-    return i ? key->values[*i].stamp : 0;
+    return i ? data_->Trusted(key->values[*i].stamp) : 0;
 }
 
 int64_t Store::NextMoment() {
     data_->RefreshIfChangedOutside();
-    return NextStamp();
+    return data_->MakeStamp();
 }
 
 void Store::DeleteKeyAsOf(const QString& path, int64_t moment) {

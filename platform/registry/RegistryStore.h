@@ -33,7 +33,9 @@
 //   step back. A moment that a file brings more than a year after this
 //   process's clock is not trusted (the change counts as made before
 //   moments were kept): a damaged or foreign file can neither put the
-//   moments out of range nor hold back the changes made after it.
+//   moments out of range nor hold back the changes made after it. Such a
+//   moment stays as it was written, in memory and in the file this process
+//   writes: a program whose clock is near it weighs it as it is.
 // - When another process changed the file since this one read or wrote it
 //   (its size, time or identity differ), the file is read again before the
 //   next read or change: every read sees the latest value another running

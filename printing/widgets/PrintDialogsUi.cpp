@@ -147,7 +147,10 @@ void TPrintDialogsUi::BeginJob(const QString& text) {
     cancelWindow_->SetText(text);
     cancelWindow_->show();
     cancelWindow_->repaint();
-    if (mainWindow_) mainWindow_->setEnabled(false);
+    if (mainWindow_) {
+        focusBeforeJob_ = mainWindow_->focusWidget();
+        mainWindow_->setEnabled(false);
+    }
     cancelWindow_->setEnabled(true);
 }
 
@@ -157,6 +160,8 @@ void TPrintDialogsUi::SetJobText(const QString& text) {
 
 void TPrintDialogsUi::EndJob() {
     if (mainWindow_) mainWindow_->setEnabled(true);
+    if (focusBeforeJob_) focusBeforeJob_->setFocus(Qt::OtherFocusReason);
+    focusBeforeJob_ = nullptr;
     cancelWindow_.reset();
 }
 

@@ -9,6 +9,7 @@
 
 #include "printing/PrintUi.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <memory>
@@ -38,6 +39,12 @@ public:
 
 private:
     QWidget* mainWindow_;
+    // The main window's control with the focus as the job began: disabling
+    // the window takes the focus from it, and the window, active again
+    // without one, would give it to its first control (the program's font
+    // box, whose caret would then blink, a repaint twice a second, while the
+    // program is idle).
+    QPointer<QWidget> focusBeforeJob_;
     std::unique_ptr<TDlgDruckauswahl> sheetDialog_;
     std::unique_ptr<TDlgDruckAbbrechen> cancelWindow_;
 };

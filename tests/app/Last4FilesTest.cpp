@@ -271,6 +271,41 @@ TEST_F(RecentFilesTest, TheOrderOfSavingHoldsWhateverTheProgramsClocksSay) {
     }
 }
 
+// Two programs whose clocks are a year and more apart (a machine whose clock
+// a flat battery set back, or one set ahead) save in turn: every program
+// lists the saves in the order they were made. A program does not weigh a
+// moment more than a year after its clock: the other's saves must keep their
+// place all the same, and their moments must stay in the file as written.
+TEST_F(RecentFilesTest, TheOrderOfSavingHoldsWhenTheClocksAreAYearAndMoreApart) {
+    constexpr int kDay = 24 * 3600;
+    for (const int days : {-400, -366, -364, -2, 2, 364, 366, 400}) {
+        SCOPED_TRACE(std::to_string(days) + " days apart");
+        QTemporaryDir config;
+        const QString clock = QStringLiteral("clock %1").arg(qint64{days} * kDay);
+        const QString saved = QStringLiteral("/s6|/s5|/s4|/s3");
+        {
+            RecentFilesProcess a(config.path());
+            RecentFilesProcess b(config.path());
+            EXPECT_EQ(b.Ask(clock), QStringLiteral("clock set"));
+            for (int i = 1; i <= 6; ++i)
+                EXPECT_EQ((i % 2 ? a : b).Ask(QStringLiteral("save /s%1").arg(i)), QStringLiteral("saved"));
+            EXPECT_EQ(a.Ask(QStringLiteral("list")).toStdString(), saved.toStdString()) << "the true clock's";
+            EXPECT_EQ(b.Ask(QStringLiteral("list")).toStdString(), saved.toStdString()) << "the clock off";
+            EXPECT_EQ(a.Ask(QStringLiteral("end")), QStringLiteral("ended"));
+            EXPECT_EQ(b.Ask(QStringLiteral("end")), QStringLiteral("ended"));
+        }
+        // Programs started later, with either clock, list them so and save on top.
+        const char* const lists[] = {"/s6|/s5|/s4|/s3", "/s7|/s6|/s5|/s4", "/s8|/s7|/s6|/s5"};
+        for (const int later : {0, 1}) {
+            RecentFilesProcess run(config.path());
+            if (later == 1) EXPECT_EQ(run.Ask(clock), QStringLiteral("clock set"));
+            EXPECT_EQ(run.Ask(QStringLiteral("list")).toStdString(), lists[later]) << "started later, clock " << later;
+            EXPECT_EQ(run.Ask(QStringLiteral("save /s%1").arg(7 + later)), QStringLiteral("saved"));
+            EXPECT_EQ(run.Ask(QStringLiteral("list")).toStdString(), lists[later + 1]) << "started later, clock " << later;
+        }
+    }
+}
+
 // A thousand documents saved, each at a path of its own: the settings file
 // keeps the four latest, not a record of every save pushed out (which made
 // it nearly 100 KB larger). The saves go to the file in batches of a hundred, so that
@@ -288,6 +323,25 @@ TEST_F(RecentFilesTest, TheSettingsFileStaysAsSmallAsTheFourLatestSaves) {
     }
     EXPECT_EQ(list.Files(), QStringList({path.arg(999), path.arg(998), path.arg(997), path.arg(996)}));
     EXPECT_LT(QFileInfo(file).size(), 1500);
+    // The file keeps the four latest saves themselves, after a save that
+    // found five as after one that found four.
+    const auto kept = [] {
+        std::vector<std::string> names;
+        Settings().ReadSection(TLast4Files::kSavedSection, names);
+        QStringList paths;
+        for (const std::string& name : names) paths << QString::fromUtf8(QByteArray::fromHex(QByteArray::fromStdString(name)));
+        paths.sort();
+        return paths.join(QLatin1Char('|')).toStdString();
+    };
+    const auto sorted = [&path](std::initializer_list<int> numbers) {
+        QStringList paths;
+        for (int number : numbers) paths << path.arg(number);
+        paths.sort();
+        return paths.join(QLatin1Char('|')).toStdString();
+    };
+    EXPECT_EQ(kept(), sorted({996, 997, 998, 999}));
+    list.AddFile(path.arg(1000));
+    EXPECT_EQ(kept(), sorted({997, 998, 999, 1000}));
 }
 
 namespace {

@@ -6,7 +6,10 @@
 // explored). With a change file, the next two bytes (little-endian) are the
 // settings file's length, and the change file is the rest.
 // A file the reader accepts must open, list every key and value, and write
-// back into bytes that the reader accepts again. Whatever the files held,
+// back into bytes that the reader accepts again; without a change file, those
+// bytes keep the moment of every value as the file gave it, even one that
+// the store that wrote them does not weigh (a store whose clock is near it
+// weighs it as the first file's reader would). Whatever the files held,
 // a value written afterwards reads back, a deletion takes it, a store opened
 // afterwards reads both so, and no change file is left beside the file.
 // fuzz-max-len: 1048576 (room for 100,000 values)
@@ -21,6 +24,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
@@ -73,6 +77,34 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     Require(file.write(bytes) == bytes.size());
 }
 
+// The store's wall clock stands just before it stops, in the year 2200, so
+// that it weighs every moment a clock can give.
+class LateClock : public registry::Store::WallClock {
+public:
+    LateClock() { registry::Store::SetWallClock(this); }
+    ~LateClock() override { registry::Store::SetWallClock(nullptr); }
+    std::chrono::system_clock::time_point Now() override {
+        return std::chrono::system_clock::time_point(std::chrono::seconds(int64_t{7258118399}));
+    }
+};
+
+void SameMoments(const registry::Store& first, const registry::Store& second, const QString& path) {
+    for (const QString& name : first.ValueNames(path)) Require(first.ValueMoment(path, name) == second.ValueMoment(path, name));
+    for (const QString& sub : first.SubKeyNames(path)) SameMoments(first, second, path + QLatin1Char('\\') + sub);
+}
+
+// The file written by a store of today's clock, read late, gives every value
+// the moment that the file it read gives it read late.
+void MomentsSurviveWriting(const registry::Store& store, const QString& folder) {
+    const QString written = folder + QStringLiteral("/written/registry.dat");
+    Require(QDir().mkpath(folder + QStringLiteral("/written")));
+    WriteFile(written, store.Serialize());
+    const LateClock late;
+    const registry::Store first(store.FilePath());
+    const registry::Store second(written);
+    SameMoments(first, second, QString());
+}
+
 // Writes, deletes and reads back after the store loaded what the input gave.
 void WritesReadBack(registry::Store& store) {
     const QString key = QStringLiteral("Fuzz\\Check");
@@ -121,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(accepted != store.Problem().has_value());  // accepted bytes must open, refused ones are set aside
     Walk(store, QString(), 0);
     registry::Store::Validate(store.Serialize());  // throws (and the fuzzer reports) if the round trip breaks
+    if (accepted && !withChanges) MomentsSurviveWriting(store, folder);
     WritesReadBack(store);
     Require(QDir(folder).entryList({QStringLiteral("*.changes")}, QDir::Files | QDir::Hidden).isEmpty());
     return 0;

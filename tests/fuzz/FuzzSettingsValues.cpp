@@ -7,10 +7,12 @@
 // a byte naming the value (bit 0x80: stored as an integer or as bytes, as
 // another program may have left it), a length byte, and that many bytes of
 // text; a value named 0x7F is a field-list entry whose name comes before a
-// "=" in its text. Checks:
+// "=" in its text, one named 0x7E a document saved (as the recent files keep
+// it): its path before a "=", the value stored after. Checks:
 // - reading throws nothing but the program's own errors;
 // - the field list holds each stored name at most once and gives each field
-//   its own id; the recent files are at most four, none empty;
+//   its own id; the recent files are at most four, none empty, and a
+//   document saved then is first in a list read afterwards;
 // - the offsets are numbers within their limit; the grid snaps a finite
 //   position to a finite one; the catalogue's cells are numbers that fit on
 //   the page, at least one a page; the collage is as large as its fields allow.
@@ -62,6 +64,7 @@ constexpr SettingName kNames[] = {
     {"Raruvir", "NumCellsX"},   {"Raruvir", "FileNames"},  {"IndexPrint", "Breite"},  {"IndexPrint", "Hoehe"},
 };
 constexpr uint8_t kFieldEntry = 0x7F;
+constexpr uint8_t kSavedEntry = 0x7E;
 
 QString SettingsPath() {
     // In memory where the system has such a folder: the store syncs every
@@ -86,10 +89,12 @@ void StoreValues(std::string_view input) {
         std::string section;
         std::string ident;
         std::string value = text;
-        if ((which & 0x7F) == kFieldEntry) {
+        if ((which & 0x7F) == kFieldEntry || (which & 0x7F) == kSavedEntry) {
             const size_t equals = text.find('=');
-            section = TFeldListe::kSection;
-            ident = text.substr(0, equals);
+            const std::string name = text.substr(0, equals);
+            const bool saved = (which & 0x7F) == kSavedEntry;
+            section = saved ? TLast4Files::kSavedSection : TFeldListe::kSection;
+            ident = saved ? QByteArray::fromStdString(name).toHex().toStdString() : name;
             value = equals == std::string::npos ? std::string() : text.substr(equals + 1);
         } else {
             const SettingName& name = kNames[(which & 0x7F) % std::size(kNames)];
@@ -201,8 +206,12 @@ void ReadRecentFiles() {
     // The list writes itself back as it goes: in one write of the store.
     Settings().BeginUpdate();
     Quietly([] {
-        const TLast4Files recent;
+        TLast4Files recent;
         if (recent.Files().size() > TLast4Files::kMaxFiles || recent.Files().contains(QString())) std::abort();
+        const QString saved = QStringLiteral("/Etiketten/gespeichert.qem");
+        recent.AddFile(saved);
+        const TLast4Files later;
+        if (later.Files().value(0) != saved) std::abort();
     });
     Settings().EndUpdate();
 }

@@ -532,7 +532,7 @@ QByteArray RootWith(std::initializer_list<QByteArray> keys) {
 
 // The moments of a key's values as the file keeps them: namesHash is the
 // FNV-1a hash of the names (each with a zero byte) that the record was made for.
-QByteArray MomentsRecord(uint32_t count, uint32_t namesHash, std::initializer_list<int64_t> moments) {
+QByteArray MomentsRecord(uint32_t count, uint32_t namesHash, std::initializer_list<int64_t> moments, int64_t keyDeleted = 0) {
     QByteArray bytes;
     AppendU32(bytes, count);
     AppendU32(bytes, namesHash);
@@ -541,8 +541,8 @@ QByteArray MomentsRecord(uint32_t count, uint32_t namesHash, std::initializer_li
         AppendI64(bytes, moment);
         AppendU32(bytes, 1);
     }
-    AppendU32(bytes, 0);  // no deletions
-    AppendI64(bytes, 0);  // the key not deleted
+    AppendU32(bytes, 0);  // no deletions of values
+    AppendI64(bytes, keyDeleted);
     return bytes;
 }
 
@@ -649,6 +649,47 @@ TEST_F(RegistryStoreTest, AMomentMoreThanAYearAheadOfTheClockIsNotTrusted) {
     EXPECT_EQ(store.ValueMoment(QStringLiteral("C"), QStringLiteral("v")), 0);
 }
 
+// A moment from another program is not the reader's to rewrite: one that a
+// store does not weigh (more than a year after its clock, as a program's
+// whose clock is 400 days ahead) stays in the file it writes as it was
+// written, in a value's record, a key's deletion and a change file it merges,
+// and a store whose clock is near it weighs it as it is.
+TEST_F(RegistryStoreTest, AMomentNotTrustedStaysAsWrittenForTheProgramsThatTrustIt) {
+    const int64_t day = int64_t{24} * 3600 * 1000000000;
+    const int64_t behind = int64_t{1577836800} * 1000000000;  // 2020-01-01
+    const int64_t ahead = behind + 400 * day;
+    const QString folder = dir_.path() + QStringLiteral("/sub");
+    const uint32_t namesHash = 0x755ae35c;  // "x", "y"
+    const uint32_t noNames = 2166136261u;
+    WriteFile(StoreFile(RootWith({KeyWithValues("K", {{"x", "1"}, {"y", "2"}}),
+                                  KeyWithValues("\x01stamps", {}, {{"k", MomentsRecord(2, namesHash, {ahead, behind - day})},
+                                                                   {"d", MomentsRecord(0, noNames, {}, ahead)}})})));
+    const auto leave = [&folder](const QString& name, const QByteArray& bytes) {
+        QFile changes(folder + QStringLiteral("/.registry.dat.pending-") + name + QStringLiteral(".changes"));
+        ASSERT_TRUE(changes.open(QIODevice::WriteOnly));
+        changes.write(bytes);
+    };
+    leave(QStringLiteral("77-1"), ChangeFile(ahead, "C", "v", "ahead"));
+    {
+        const StandingWallClock clock(behind);
+        Store store(Path());
+        EXPECT_EQ(store.ValueMoment(QStringLiteral("K"), QStringLiteral("x")), 0) << "weighed";
+        EXPECT_EQ(store.ValueMoment(QStringLiteral("K"), QStringLiteral("y")), behind - day);
+        EXPECT_EQ(store.ValueMoment(QStringLiteral("C"), QStringLiteral("v")), 0) << "weighed";
+        store.WriteString(QStringLiteral("K"), QStringLiteral("w"), QStringLiteral("behind"));
+        EXPECT_EQ(ChangeFilesIn(folder), "") << "not merged into the file";
+    }
+    // A change made before the deletion of "D" reaches the file afterwards.
+    leave(QStringLiteral("78-1"), ChangeFile(ahead - day, "D", "v", "before its deletion"));
+    const StandingWallClock clock(ahead + day);
+    const Store store(Path());
+    EXPECT_EQ(store.ValueMoment(QStringLiteral("K"), QStringLiteral("x")), ahead);
+    EXPECT_EQ(store.ValueMoment(QStringLiteral("K"), QStringLiteral("y")), behind - day);
+    EXPECT_EQ(store.ValueMoment(QStringLiteral("C"), QStringLiteral("v")), ahead);
+    EXPECT_EQ(Text(store, QStringLiteral("K"), QStringLiteral("w")).toStdString(), "behind");
+    EXPECT_EQ(Text(store, QStringLiteral("D"), QStringLiteral("v")).toStdString(), "<none>") << "the deletion was forgotten";
+}
+
 // A program of an older version, which keeps no moments, changed the names
 // of a key after this version wrote its moments: the record, made for
 // other names, puts no moment on the values now there. Were the moments
@@ -721,4 +762,18 @@ TEST_F(RegistryStoreTest, AKeyDeletedAsOfAMomentKeepsTheLaterValuesOnly) {
     holder.Unlock();
     EXPECT_EQ(Store(Path()).ValueNames(QStringLiteral("K")).join(QLatin1Char(' ')).toStdString(), "kept");
     for (const char* taken : {"first", "second", "held"}) EXPECT_FALSE(FileBytes().contains(taken)) << taken;
+}
+
+// A deletion as of a moment to come counts as made now: the values written
+// after it, by the store or by another, stay.
+TEST_F(RegistryStoreTest, AKeyDeletedAsOfAMomentToComeKeepsTheValuesWrittenAfter) {
+    Store store(Path());
+    Store other(Path());
+    store.WriteString(QStringLiteral("K"), QStringLiteral("before"), QStringLiteral("1"));
+    const int64_t anHourAhead = store.NextMoment() + int64_t{3600} * 1000000000;
+    store.DeleteKeyAsOf(QStringLiteral("K"), anHourAhead);
+    EXPECT_FALSE(store.ValueExists(QStringLiteral("K"), QStringLiteral("before")));
+    store.WriteString(QStringLiteral("K"), QStringLiteral("after"), QStringLiteral("2"));
+    other.WriteString(QStringLiteral("K"), QStringLiteral("other"), QStringLiteral("3"));
+    EXPECT_EQ(Store(Path()).ValueNames(QStringLiteral("K")).join(QLatin1Char(' ')).toStdString(), "after other");
 }

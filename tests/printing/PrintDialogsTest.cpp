@@ -27,6 +27,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QRadioButton>
 
@@ -491,6 +492,34 @@ TEST_F(PrintDialogs, PrintCommandThroughTheRealWindows) {
     EXPECT_EQ(TDlgDruckAbbrechen::Current(), nullptr);
     EXPECT_EQ(fake().Pages(), 1);
     EXPECT_FALSE(fake().Printing());
+}
+
+// A print job disables the main window while it runs; once it ends, the
+// control that had the focus has it again, print after print. Left without
+// one, the main window, active again, gave the focus to its first control:
+// the font box, whose caret then blinked, a repaint twice a second, until
+// another document was activated.
+TEST_F(PrintDialogs, AfterAPrintTheFocusIsWhereItWas) {
+    QWidget mainWindow;
+    auto* fontBox = new QLineEdit(&mainWindow);  // first in the focus chain
+    auto* drawing = new QWidget(&mainWindow);
+    drawing->setFocusPolicy(Qt::StrongFocus);
+    ShowActive(&mainWindow);
+    drawing->setFocus();
+    ASSERT_TRUE(drawing->hasFocus());
+    TwoByTwo(doc.sheet);
+    doc.AddStandardFigures();
+    for (int print = 1; print <= 2; ++print) {
+        WhenShown<TDlgDruckauswahl>([](TDlgDruckauswahl& d) {
+            while (d.Page() < TDlgDruckauswahl::kFirstSheetPage) d.cmdWeiterClick();
+            d.cmdDruckenClick();
+        });
+        PrintDocument(doc, &mainWindow);
+        EXPECT_EQ(mainWindow.focusWidget(), drawing) << "print " << print;
+        ShowActive(&mainWindow);  // as the desktop gives the window back its activation
+        EXPECT_TRUE(drawing->hasFocus()) << "print " << print;
+        EXPECT_FALSE(fontBox->hasFocus()) << "print " << print;
+    }
 }
 
 TEST_F(PrintDialogs, TheTestPrintOfThePrintPositionDialogDrawsTheSheetShifted) {
