@@ -843,6 +843,9 @@ private:
     bool SettlePageFields();
     void LayOutPageFieldsAgain();
     void SettlePageFieldsBeforePages();
+    // The same after pages laid out anew (outside a whole layout): the
+    // lines of the fields laid out again are painted; whether any were.
+    bool SettlePageFieldsAfterPages();
     bool HasPageFields() const;
     // Whether lines below the view may wait for their places after an edit.
     bool PagesMayWait();

@@ -1104,7 +1104,10 @@ int32_t TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& c
     // A waiting piece known before the wrap is known after it, unless the wrap took it.
     const bool waitingKnown = par == wrapWaitPar_ && KnownWaitingPiece();
     TRtWrapper wrapper(*this, par);
-    wrapper.AfterKey(edit, edited, horizon);
+    // Where page numbers or the page count show, no line waits below the
+    // horizon: the count the fields measure at after the key is that of
+    // every line (a waiting line wrapped later may add or take a page).
+    wrapper.AfterKey(edit, edited, horizon != INT32_MAX && HasPageFields() ? INT32_MAX : horizon);
     wrapper.Run(compare, change);
     UpdateParObjectEdges(par);
     TLine* left = const_cast<TLine*>(wrapper.Waiting());

@@ -805,6 +805,22 @@ std::vector<TEditsCase> EditsCases() {
          "abiword-table-and-section-break.rtf",
          {{S::Select, Percent(94.7), 36}, {S::Cut}, {S::Undo}, {S::Undo}, {S::Select, Percent(85), 36}, {S::Cut},
           {S::Undo}, {S::Undo}}},
+        // Index 802 of 5,066 is in a table cell: the selection up from the row below takes three of twelve pages
+        // away (and an undo, a paste or a page break brings the second digit back). Every line that shows the page
+        // count, in view or not, measures it at the digits of the count left.
+        {"a deletion that lowers the page count to one digit, at 117 per cent", "deletion-that-lowers-the-page-count.rtf",
+         {{S::ZoomTo, 0, 117}, {S::CursorTo, 802.5 / 5066}, MoveStep(Qt::Key_Down), MoveStep(Qt::Key_Up, 5),
+          MoveStep(Qt::Key_Home), {S::Delete}, {S::Undo}, {S::Redo}, {S::PageBreak}, {S::Undo}}},
+        {"a cut that lowers the page count to one digit, at 117 per cent", "deletion-that-lowers-the-page-count.rtf",
+         {{S::ZoomTo, 0, 117}, {S::CursorTo, 802.5 / 5066}, MoveStep(Qt::Key_Down), MoveStep(Qt::Key_Up, 5),
+          MoveStep(Qt::Key_Home), {S::Cut}, {S::Paste}, {S::Undo}, {S::Backspace}, {S::Undo}, {S::Undo}}},
+        // A word of 5,511 letters fills nine pages to the last line: a letter typed at its start moves a letter into
+        // every line down to the text's end, which wraps to a tenth page far below the view; Backspace takes it back.
+        {"letters typed and taken back at the start of a word that fills nine pages, below the page count",
+         "page-count-before-a-long-paragraph.rtf",
+         {{S::CursorTo, 0.01}, {S::Type, 0, 1}, {S::Type, 0, 1}, {S::Type, 0, 1}, {S::Type, 0, 1}, {S::Backspace},
+          {S::Backspace}, {S::Backspace}, {S::Backspace}},
+         false, {600, 400}},
     };
 }
 
