@@ -95,9 +95,11 @@ bool TRtRTFTextPaint::ScanParagraphWords(TParagraph* par, bool cursorFlag) {
                     for (size_t k = 0; k < chars.size(); ++k) {
                         uint32_t add = heldBack ? 0 : afsWasChecked;
                         if (result & wcMisspelled) add |= afsMisSpelled;
-                        const uint32_t remove = afsHyphen | ((result & wcMisspelled) ? 0 : afsMisSpelled);
+                        // The checker's places only: the user's soft hyphens stay.
+                        const uint32_t remove = afsCheckedHyphen | ((result & wcMisspelled) ? 0 : afsMisSpelled);
                         if ((result & wcHyphenation) && next < points.size() && k > 0 && points[next] == k) {
-                            add |= afsHyphen;
+                            // The checker counts bytes: a place inside a letter parts none.
+                            if (!InsideLetter(par, chars[k].line, int32_t(chars[k].index))) add |= afsCheckedHyphen;
                             ++next;
                         }
                         setStyle(chars[k], add, remove);

@@ -821,6 +821,19 @@ std::vector<TEditsCase> EditsCases() {
          {{S::CursorTo, 0.01}, {S::Type, 0, 1}, {S::Type, 0, 1}, {S::Type, 0, 1}, {S::Type, 0, 1}, {S::Backspace},
           {S::Backspace}, {S::Backspace}, {S::Backspace}},
          false, {600, 400}},
+        // Spelling checked as one types (the tests' checker: places to hyphenate every third byte of a long word),
+        // switched on, off and on again over Vietnamese words of letters with tone marks, words hyphenated, lines
+        // wrapped at a small window: the text lays out as a fresh editor with the same checker lays it out.
+        {"spelling checked as one types switched on, off and on over Vietnamese words, hyphenated, wrapped at the window",
+         "spelling-switched-on-vietnamese.rtf", {{S::Spelling, 0, 1}, {S::Spelling, 0, 0}, {S::Spelling, 0, 1}}, true,
+         {400, 300}, rtUseHyphenation},
+        // The same over words of GBK letters, whose bytes the checker counts: its places never part a letter, so
+        // the caret, moved over the lines, never rests between a letter's two bytes.
+        {"spelling checked as one types switched on over GBK words, hyphenated, then Down, Down, Up, End and Home",
+         "spelling-switched-on-gbk.rtf",
+         {{S::Spelling, 0, 1}, MoveStep(Qt::Key_Down, 2, false), MoveStep(Qt::Key_Up, 1, false),
+          MoveStep(Qt::Key_End, 1, false), MoveStep(Qt::Key_Home, 1, false), {S::Spelling, 0, 0}},
+         false, {1000, 700}, rtUseHyphenation},
     };
 }
 
@@ -847,3 +860,48 @@ TEST_P(EditorEditsTable, LayOutAndPaintAsTheWholeText) {
 
 INSTANTIATE_TEST_SUITE_P(EditorEdits, EditorEditsTable, testing::ValuesIn(EditsCases()));
 
+
+// The tests' checker gives "Wortbeispiel" places to hyphenate after every
+// third byte ("Wor-tbe-isp-iel"): the lines break there in a narrow window,
+// but the places are the checker's, not the user's. The text saved and
+// copied holds only the soft hyphen the user put in with Ctrl+minus (before
+// the "b"), and the checker, switched off, leaves that one where it was.
+TEST(EditorEdits, TheCheckersPlacesToHyphenateAreNeitherSavedNorCopied) {
+    TShownEditor e;
+    e.edit.resize(QSize(160, 300));
+    e.edit.Core().SetWordWrap(true);
+    e.edit.Core().SetEditOptions(e.edit.Core().EditOptions() | rtUseHyphenation);
+    e.edit.SetText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs44 Wortbeispiel Wortbeispiel\\par}");
+    TEditorEdits edits(e.edit);
+    const auto saved = [&] {
+        e.edit.Core().SetTextSaveFormat("RTF");
+        return e.edit.GetText();
+    };
+    const auto hyphens = [](const std::string& rtf) {
+        int32_t count = 0;
+        for (size_t at = rtf.find("\\-"); at != std::string::npos; at = rtf.find("\\-", at + 2)) ++count;
+        return count;
+    };
+    edits.Apply({TEditStep::Spelling, 0, 1});
+    bool broken = false;
+    for (const TLine* l = e.edit.Text().FirstPar()->firstLine; l; l = l->next) broken = broken || (l->flags & lfHyphenEnd);
+    EXPECT_TRUE(broken) << "the lines break at the checker's places";
+    EXPECT_EQ(hyphens(saved()), 0);
+    // Ctrl+minus before the "b" of the second word: the user's own soft hyphen.
+    e.edit.Core().SetCursorIndex(17);
+    edits.Apply({TEditStep::SoftHyphen});
+    edits.Apply({TEditStep::CursorTo, 0});
+    EXPECT_EQ(hyphens(saved()), 1);
+    EXPECT_NE(saved().find("Wort\\-beispiel"), std::string::npos) << saved();
+    edits.Apply({TEditStep::SelectAll});
+    edits.Apply({TEditStep::Copy});
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    for (const QString& format : copied->formats()) {
+        if (format.contains(QLatin1String("rtf"))) EXPECT_EQ(hyphens(copied->data(format).toStdString()), 1) << format.toStdString();
+    }
+    EXPECT_FALSE(copied->text().contains(QChar(0xAD)));
+    edits.Apply({TEditStep::Spelling, 0, 0});
+    EXPECT_NE(saved().find("Wort\\-beispiel"), std::string::npos) << saved();
+    EXPECT_EQ(hyphens(saved()), 1);
+}
