@@ -834,6 +834,9 @@ std::vector<TEditsCase> EditsCases() {
          {{S::Spelling, 0, 1}, MoveStep(Qt::Key_Down, 2, false), MoveStep(Qt::Key_Up, 1, false),
           MoveStep(Qt::Key_End, 1, false), MoveStep(Qt::Key_Home, 1, false), {S::Spelling, 0, 0}},
          false, {1000, 700}, rtUseHyphenation},
+        // Misspelled words beside correct ones in a run of one look, measured as one run: each keeps its own marks.
+        {"spelling checked as one types switched on and off over GBK words, wrapped at the window",
+         "spelling-switched-on-gbk.rtf", {{S::Spelling, 0, 1}, {S::Spelling, 0, 0}}, true, {600, 400}},
     };
 }
 
@@ -905,3 +908,53 @@ TEST(EditorEdits, TheCheckersPlacesToHyphenateAreNeitherSavedNorCopied) {
     EXPECT_NE(saved().find("Wort\\-beispiel"), std::string::npos) << saved();
     EXPECT_EQ(hyphens(saved()), 1);
 }
+
+
+// Random edits of texts of every script (Vietnamese letters with tone marks,
+// bulleted, GBK letters among Latin words, Hebrew and Arabic; typed: these,
+// Chinese and words with soft hyphens), words hyphenated and lines wrapped
+// at the window, among which spelling checked as one types (the tests'
+// checker) is switched on and off: after every step the layout and the
+// paint are a fresh editor's with the same checker, and no place rests
+// inside a letter. (A cursor that leaves a word whose places then come
+// back is among them.)
+TEST(EditorEdits, RandomEditsWithSpellingSwitchedOnAndOffMidWayLayOutAsAFreshEditor) {
+    using S = TEditStep;
+    constexpr int kSteps = 14;
+    const char* files[] = {"spelling-switched-on-vietnamese.rtf", "spelling-switched-on-gbk.rtf",
+                           "hand-made.rtf", "bulleted-vietnamese-paragraphs.rtf"};
+    uint32_t seed = 0;
+    for (const char* file : files) {
+        std::mt19937 random(++seed);
+        SCOPED_TRACE(file);
+        TShownEditor e;
+        e.edit.resize(QSize(500, 360));
+        e.edit.Core().SetWordWrap(true);
+        e.edit.Core().SetEditOptions(e.edit.Core().EditOptions() | rtUseHyphenation);
+        e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(file))).toStdString());
+        TEditorEdits edits(e.edit);
+        TEditChecks checks(e.edit);
+        for (int step = 0; step < kSteps; ++step) {
+            const double at = std::uniform_real_distribution<double>(0, 1)(random);
+            const int32_t count = int32_t(random() % 40) + 1;
+            std::vector<TEditStep> steps;
+            switch (random() % 10) {
+            case 0:
+            case 1: steps = {{S::Spelling, 0, int32_t(random() % 2)}}; break;
+            case 2: steps = {{S::CursorTo, at}, {S::TypeText, 0, count, 0, 0, int32_t(random() % 4)}}; break;
+            case 3: steps = {{S::CursorTo, at}, {S::TypeWord, 0, count}}; break;
+            case 4: steps = {{S::CursorTo, at}, {random() % 2 ? S::Backspace : S::Delete}}; break;
+            case 5: steps = {{S::Select, at, count}, {random() % 2 ? S::Cut : S::Delete}}; break;
+            case 6: steps = {MoveStep(kMoveKeys[random() % 4], 1 + int32_t(random() % 3), false)}; break;
+            case 7: steps = {{S::CursorTo, at}, {S::SoftHyphen}}; break;
+            case 8: steps = {{S::Undo}}; break;
+            default: steps = {{S::Redo}}; break;
+            }
+            for (const TEditStep& s : steps) {
+                SCOPED_TRACE("step " + std::to_string(step) + ", kind " + std::to_string(int(s.kind)));
+                ASSERT_EQ(checks.Step(edits, s, true), "");
+            }
+        }
+    }
+}
+
