@@ -1348,17 +1348,23 @@ bool TRtEditorCore::FinderReplace(const std::string& text) {
 
 void TRtEditorCore::ClearSpellingMarks() {
     TRtEditText& t = *text_;
-    constexpr uint32_t kMarks = afsMisSpelled | afsWasChecked;
+    bool places = false;
     for (TParagraph* p = t.FirstPar(); p; p = p->next) {
         for (TLine* l = p->firstLine; l; l = l->next) {
             if (!l->HasAttrs()) continue;
             for (int32_t i = 0; i < int32_t(l->Length()); ++i) {
                 TAttr a = t.GetAttr(l, i);
-                if (!a.Has(kMarks)) continue;
-                a.style &= ~kMarks;
+                if (!a.Has(afsWordMarks)) continue;
+                places = places || a.Has(afsCheckedHyphen);
+                a.style &= ~afsWordMarks;
                 t.PutAttr(l, i, a);
             }
         }
+    }
+    if (places) {
+        TRestore<bool> unchecked(t.WordCheckSuspended, true);
+        ReformatAll(true);
+        ScrollAndRepaint();
     }
     Invalidate();
 }
@@ -1991,8 +1997,7 @@ void TRtEditorCore::TakeInsertAttr(TAttr attr) {
         if (protection & ppHidden) attr.style &= ~afsHidden;
     }
     if (attr.style & (afsIsObject | afsIsFootnote | afsIsInsertpoint | afsAutomatic)) attr.reference = 0;
-    attr.style &= ~(afsAutomatic | afsIsInsertpoint | afsIsObject | afsIsFootnote | afsHyphen | afsWasChecked |
-                    afsMisSpelled);
+    attr.style &= ~(afsAutomatic | afsIsInsertpoint | afsIsObject | afsIsFootnote | afsHyphen | afsWordMarks);
     if (t.HiddenTextAttr.Hidden()) attr.style &= ~afsHidden;
     // Text typed into protected text is not protected itself while the protection is on.
     if (protection & ppProtected) attr.style &= ~afsProtected;

@@ -561,8 +561,10 @@ public:
     // once it was selected (SelectFoundText: the user may have moved on) or
     // without a word found. True when replaced.
     bool FinderReplace(const std::string& text);
-    // Clears the misspelled and checked marks of every character of the
-    // body text and repaints it.
+    // Clears the word checker's marks of every character of the body text
+    // (misspelled, checked, its places to hyphenate) and repaints it; where
+    // places went, the text is laid out without them, as a text opened
+    // without a checker is (no word is checked meanwhile).
     void ClearSpellingMarks();
     void SetFoundFlag() { foundFlag_ = true; }
     // Scrolls the cursor into view and repaints.

@@ -13,7 +13,7 @@ bool SameShownLook(const TAttr& a, const TAttr& b) {
 
 bool TRtUndoGrouping::TLook::operator==(const TLook& other) const {
     // Marks kept for the style commands and the spelling check are no look.
-    constexpr uint32_t kMarks = afsParStyleMarks | afsWasChecked | afsMisSpelled | afsHotStyle | afsHyphen;
+    constexpr uint32_t kMarks = afsParStyleMarks | afsWordMarks | afsHotStyle | afsHyphen;
     TAttr mine = attr, theirs = other.attr;
     mine.style &= ~kMarks;
     theirs.style &= ~kMarks;

@@ -13,8 +13,8 @@
 
 namespace {
 
-// Style bits that do not split a run.
-constexpr uint32_t kRunNeutralStyles = afsMisSpelled | afsWasChecked;
+// Style bits that do not split a run: the word checker's marks, which are not written.
+constexpr uint32_t kRunNeutralStyles = afsWordMarks;
 
 bool SameRun(const TAttr& a, const TAttr& b) {
     return a.font == b.font && a.size == b.size && a.textColor == b.textColor && a.backColor == b.backColor &&

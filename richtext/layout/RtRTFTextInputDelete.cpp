@@ -121,7 +121,7 @@ void TRtRTFTextInput::FinishDeletion(int32_t deletedAt, const TLine* rangeEnd) {
     // The letters on either side of the place meet in a word no check has
     // seen: it is checked again (or held back while it is being typed).
     ClearCursorWordChecked();
-    RecheckCursorParagraph(false);
+    RecheckCursorParagraph(false, true);
     ClearSelection();
     MarkSelectedLines();
     HostOrNone().CaretPositionChanged();

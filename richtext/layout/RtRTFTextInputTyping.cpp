@@ -347,10 +347,11 @@ void TRtRTFTextInput::Backspace() {
     }
     if (Cursor.line->prev && (Cursor.line->prev->flags & lfHyphenEnd) && Cursor.line->HasAttrs() &&
         Cursor.line->Length() > 0 && (StyleAt(Cursor.line, 0) & afsHyphen)) {
-        // The line was broken at a hyphenation point (the line before ends in
-        // its hyphen): backspace takes the point away, not a character. A
-        // place to hyphenate that no break uses (the word checker marks them
-        // in every long word) leaves Backspace to take the letter before.
+        // The line was broken at the user's soft hyphen (the line before ends
+        // in its hyphen): backspace takes it away, not a character. A soft
+        // hyphen that no break uses (words not hyphenated, or a break forced
+        // before it) and the word checker's places (not the user's text)
+        // leave Backspace to take the letter before.
         TAttr a = GetAttr(Cursor.line, 0);
         a.style &= ~afsHyphen;
         PutAttr(Cursor.line, 0, a);

@@ -148,6 +148,11 @@ bool TRtRTFTextIo::ClearMarkedText() {
             (ProtectedProp & ppParProtected) && (ProtectedProp & ppProtectSelectedTextToo);
         for (TParagraph* p = FirstPar(); p; p = p->next) {
             if (!p->Has(pfMarked) || (keepProtected && p->Has(pfProtected))) continue;
+            if (p == Cursor.par) CurrentAttr.style &= ~kClearedCellStyles;
+            // An empty cell whose end keeps none of those styles stays as it
+            // is: it makes no undo record, so that clearing only such cells
+            // leaves no undo step that would change nothing.
+            if (ParagraphLength(p) == 0 && !(p->markAttr.style & kClearedCellStyles)) continue;
             SaveUndo(p, uakText, meutDeleteText);
             ClearParText(p, 0, ParagraphLength(p));
             p->MarkChanged();
@@ -157,7 +162,6 @@ bool TRtRTFTextIo::ClearMarkedText() {
                 a.style &= ~kClearedCellStyles;
                 PutAttr(p->firstLine, 0, a);
             }
-            if (p == Cursor.par) CurrentAttr.style &= ~kClearedCellStyles;
             emptied = true;
         }
         MarkedCount = 0;

@@ -312,7 +312,10 @@ public:
     // ================= word scan (RtRTFTextPaintWords.cpp)
     bool ScanParagraphWords(TParagraph* par, bool cursorFlag);
     void ClearCursorWordChecked();
-    void RecheckCursorParagraph(bool clear);
+    // The words of the cursor's paragraph that wait are checked; where the
+    // checker's places to hyphenate came or went, the paragraph is wrapped
+    // again, unless `wrapFollows` (the caller wraps it next).
+    void RecheckCursorParagraph(bool clear, bool wrapFollows = false);
     bool WordCheckSuspended = false;
     bool HoldBackCursorWord = false;
     // Word-check hook: word, result (preset 1), hyphenation points (preset 0).
@@ -813,6 +816,7 @@ private:
     bool resizing_ = false;
     bool checkRunning_ = false;
     bool recheckPending_ = false;
+    bool placesMoved_ = false;  // the last word scan set or took the checker's places to hyphenate
     const TParagraph* lastMeasured_ = nullptr;
     int32_t lastBookmarkDepth_ = 0;
     // A double-byte lead byte that ends a line measured last, in the run's
@@ -843,6 +847,9 @@ private:
     bool SettlePageFields();
     void LayOutPageFieldsAgain();
     void SettlePageFieldsBeforePages();
+    // The same after pages laid out anew (outside a whole layout): the
+    // lines of the fields laid out again are painted; whether any were.
+    bool SettlePageFieldsAfterPages();
     bool HasPageFields() const;
     // Whether lines below the view may wait for their places after an edit.
     bool PagesMayWait();

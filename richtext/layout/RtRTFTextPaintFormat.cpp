@@ -593,6 +593,10 @@ void TRtRTFTextPaint::Refresh(bool all) {
         FormatHeadersFooters();
         ReformatAll(all);
     }
+    // The pass ran inside the scope, where the page fields wait: the page
+    // count it gave (fewer pages after cells emptied, more after an undo)
+    // measures them now, in every line that shows one.
+    if (!formatting_ && owed_ != TOwed::pass && SettlePageFieldsAfterPages()) ScrollToCursor();
     // What follows reads the lines: left to the whole layout when the pass is.
     refreshOwed_ = owed_ == TOwed::pass;
     if (!refreshOwed_) AnnounceRefresh();
@@ -745,6 +749,13 @@ void TRtRTFTextPaint::SettlePageFieldsBeforePages() {
     if (NoCanvas() || loading_ || PaintLocked || !HasPageFields()) return;
     TRtRTFTextIo::UpdatePageLayout(nullptr);
     SettlePageFields();
+}
+
+bool TRtRTFTextPaint::SettlePageFieldsAfterPages() {
+    if (!SettlePageFields()) return false;
+    UpdatePageLayout(nullptr);
+    RepaintAll();
+    return true;
 }
 
 bool TRtRTFTextPaint::HasPageFields() const {
@@ -930,10 +941,7 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
         UpdatePageLayout(nullptr);
         RepaintAll();
     }
-    if (SettlePageFields()) {
-        UpdatePageLayout(nullptr);
-        RepaintAll();
-    }
+    SettlePageFieldsAfterPages();
     ScrollToCursor();
     if (!RepaintChangedLinesLater) RepaintChangedLines();
     HostOrNone().CaretPositionChanged();

@@ -38,12 +38,14 @@ constexpr uint32_t kMeasuredStyleMask = 0xCFF081FFu;
 bool IsObjectCode(char ch) { return ch >= kObjectChar && ch <= kCodeCloseChar; }
 
 // Gives the characters of a run measured as one the attribute measured for
-// it. Letters that differ in the marks of the paragraph style alone share a
-// run, but each keeps its own marks: the style commands read them, and an
-// undo that put letters back must leave them as they were.
+// it. Letters that differ in the marks of the paragraph style or of the word
+// checker alone share a run, but each keeps its own marks: the style
+// commands read them, an undo that put letters back must leave them as they
+// were, and the checker's marks are those of each word.
 void SetRunFormat(TAttrTable& attrs, TLine* line, uint32_t from, uint32_t to, const TAttr& attr, uint32_t format) {
-    const uint32_t marks = attr.style & afsParStyleMarks;
-    const auto ownMarks = [&](uint32_t i) { return attrs.Format(line->FormatAt(i)).style & afsParStyleMarks; };
+    constexpr uint32_t kOwn = afsParStyleMarks | afsWordMarks;
+    const uint32_t marks = attr.style & kOwn;
+    const auto ownMarks = [&](uint32_t i) { return attrs.Format(line->FormatAt(i)).style & kOwn; };
     uint32_t differing = from;
     while (differing < to && ownMarks(differing) == marks) ++differing;
     if (differing == to) {
@@ -59,8 +61,8 @@ void SetRunFormat(TAttrTable& attrs, TLine* line, uint32_t from, uint32_t to, co
     uint32_t markedFormat = format;
     for (uint32_t i = from; i < to; ++i) {
         const uint32_t own = ownMarks(i);
-        if (own != (marked.style & afsParStyleMarks)) {
-            marked.style = (attr.style & ~afsParStyleMarks) | own;
+        if (own != (marked.style & kOwn)) {
+            marked.style = (attr.style & ~kOwn) | own;
             markedFormat = own == marks ? format : attrs.Intern(marked);
         }
         line->SetFormatAt(i, markedFormat);

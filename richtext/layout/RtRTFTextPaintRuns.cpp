@@ -53,7 +53,8 @@ uint8_t DrawnCharset(const TTextHeader& header, const TAttr& attr) { return Draw
 // Styles that never end a run, on the screen and on the printer: a run is
 // drawn alike whatever marks of its paragraph style and of the word scan its
 // letters carry, but the wavy line under a misspelled word on the screen.
-constexpr uint32_t kScreenRunNeutral = afsDBCSOne | afsDBCSTwo | afsParStyleMarks | (afsWordMarks & ~afsMisSpelled);
+constexpr uint32_t kScreenRunNeutral =
+    afsDBCSOne | afsDBCSTwo | afsParStyleMarks | afsHyphen | (afsWordMarks & ~afsMisSpelled);
 constexpr uint32_t kPrinterRunNeutral = kScreenRunNeutral | afsMisSpelled;
 
 bool SameRunAttr(const TAttr& a, const TAttr& b, uint32_t neutral) {

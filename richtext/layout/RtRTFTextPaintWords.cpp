@@ -5,8 +5,10 @@
 #include "richtext/layout/RtRTFTextPaint.h"
 
 #include "richtext/model/EngineSettings.h"
+#include "richtext/model/TextOptions.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,6 +46,7 @@ bool TRtRTFTextPaint::ScanParagraphWords(TParagraph* par, bool cursorFlag) {
     }
     if (!OnSpellCheckWord) return false;
     checkRunning_ = true;
+    placesMoved_ = false;
     bool changed = false;
     const auto& delimiters = RtEngine().WordDelimiters;
     std::vector<TWordChar> word;
@@ -62,6 +65,7 @@ bool TRtRTFTextPaint::ScanParagraphWords(TParagraph* par, bool cursorFlag) {
         const uint32_t style = (a.style & ~remove) | add;
         if (style == a.style) return;
         if ((style ^ a.style) & afsMisSpelled) changed = true;
+        if ((style ^ a.style) & afsCheckedHyphen) placesMoved_ = true;
         a.style = style;
         PutAttr(c.line, int32_t(c.index), a);
     };
@@ -95,9 +99,11 @@ bool TRtRTFTextPaint::ScanParagraphWords(TParagraph* par, bool cursorFlag) {
                     for (size_t k = 0; k < chars.size(); ++k) {
                         uint32_t add = heldBack ? 0 : afsWasChecked;
                         if (result & wcMisspelled) add |= afsMisSpelled;
-                        const uint32_t remove = afsHyphen | ((result & wcMisspelled) ? 0 : afsMisSpelled);
+                        // The checker's places only: the user's soft hyphens stay.
+                        const uint32_t remove = afsCheckedHyphen | ((result & wcMisspelled) ? 0 : afsMisSpelled);
                         if ((result & wcHyphenation) && next < points.size() && k > 0 && points[next] == k) {
-                            add |= afsHyphen;
+                            // The checker counts bytes: a place inside a letter parts none.
+                            if (!InsideLetter(par, chars[k].line, int32_t(chars[k].index))) add |= afsCheckedHyphen;
                             ++next;
                         }
                         setStyle(chars[k], add, remove);
@@ -146,7 +152,7 @@ bool TRtRTFTextPaint::ScanParagraphWords(TParagraph* par, bool cursorFlag) {
     return changed;
 }
 
-void TRtRTFTextPaint::RecheckCursorParagraph(bool clear) {
+void TRtRTFTextPaint::RecheckCursorParagraph(bool clear, bool wrapFollows) {
     if (clear) {
         ClearCursorWordChecked();
         recheckPending_ = true;
@@ -161,4 +167,7 @@ void TRtRTFTextPaint::RecheckCursorParagraph(bool clear) {
         HostOrNone().Invalidate();
     }
     recheckPending_ = false;
+    // The checker's places came or went where lines may break at them: the
+    // paragraph is wrapped again, as a text opened with them wraps.
+    if (std::exchange(placesMoved_, false) && !wrapFollows && HasEditOption(rtUseHyphenation)) RelayoutAfterEdit(Cursor.par);
 }

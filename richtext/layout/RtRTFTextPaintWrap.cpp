@@ -45,7 +45,7 @@ struct TScan {
 
 // Styles whose characters the scan takes one by one: hidden ones (by the
 // mask), pairs marked in double-byte mode, hyphenation points and objects.
-constexpr uint32_t kNoLetterRun = afsDBCSOne | afsDBCSTwo | afsHyphen | afsIsObject;
+constexpr uint32_t kNoLetterRun = afsDBCSOne | afsDBCSTwo | afsHyphen | afsCheckedHyphen | afsIsObject;
 
 // The letters of a piece from `from` on that a line takes as plain letters
 // (no blank, tab, no-break space or line break, in attributes that `plain`
@@ -485,7 +485,9 @@ TScan TRtWrapper::ScanLine(TParPlace source, int32_t lineIndex, bool firstLine) 
             break;
         } else {
             s.x += w;
-            if ((style & afsHyphen) && (s.hyphenPoint < 0 || s.x <= limit)) s.hyphenPoint = s.count - s.lastBreak - 1;
+            if ((style & (afsHyphen | afsCheckedHyphen)) && (s.hyphenPoint < 0 || s.x <= limit)) {
+                s.hyphenPoint = s.count - s.lastBreak - 1;
+            }
         }
         ++s.count;
         source.Advance();
@@ -1104,7 +1106,10 @@ int32_t TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& c
     // A waiting piece known before the wrap is known after it, unless the wrap took it.
     const bool waitingKnown = par == wrapWaitPar_ && KnownWaitingPiece();
     TRtWrapper wrapper(*this, par);
-    wrapper.AfterKey(edit, edited, horizon);
+    // Where page numbers or the page count show, no line waits below the
+    // horizon: the count the fields measure at after the key is that of
+    // every line (a waiting line wrapped later may add or take a page).
+    wrapper.AfterKey(edit, edited, horizon != INT32_MAX && HasPageFields() ? INT32_MAX : horizon);
     wrapper.Run(compare, change);
     UpdateParObjectEdges(par);
     TLine* left = const_cast<TLine*>(wrapper.Waiting());

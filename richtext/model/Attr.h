@@ -42,11 +42,17 @@ constexpr uint32_t afsParStyleMarks = afsParStyleBold | afsParStyleItalic | afsP
                                       afsParStyleSize | afsParStyleColor | afsParStyleBGColor;
 constexpr uint32_t afsDBCSOne = 1u << 28;
 constexpr uint32_t afsDBCSTwo = 1u << 29;
+// A place where the word checker says the word may be hyphenated, before
+// the letter (afsHyphen is the user's own soft hyphen there). The checker's,
+// not the user's: never written to a file or the clipboard, never compared
+// by undo, and never inside a letter (between a double-byte letter's two
+// bytes, or before a letter's combining mark).
+constexpr uint32_t afsCheckedHyphen = 1u << 30;
 // What the word scan marks on letters: misspelled, checked, a place to
 // hyphenate. The scan sets them as it reaches the words, so that the same
 // letters carry other marks in an edited text than in the same text opened
 // anew; none changes a letter's width.
-constexpr uint32_t afsWordMarks = afsMisSpelled | afsHyphen | afsWasChecked;
+constexpr uint32_t afsWordMarks = afsMisSpelled | afsCheckedHyphen | afsWasChecked;
 
 // Special character codes in line texts.
 constexpr char kObjectChar = 1;       // a single embedded object

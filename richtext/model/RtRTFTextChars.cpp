@@ -207,7 +207,7 @@ uint32_t TRtRTFText::LeadTailStamp() const {
 
 TAttr TRtRTFText::RunLook(uint32_t format) const {
     TAttr a = attrs_.Format(format);
-    a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks);
+    a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks | afsWordMarks);
     return a;
 }
 

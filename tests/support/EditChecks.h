@@ -193,7 +193,8 @@ private:
             bool lead = false;
             TAttr leadLook;
             const auto look = [](TAttr a) {
-                a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks);
+                // The word checker's marks are no look: they come and go with the checker.
+                a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks | afsWordMarks);
                 a.width = 0;  // each byte's own advance
                 return a;
             };

@@ -805,6 +805,38 @@ std::vector<TEditsCase> EditsCases() {
          "abiword-table-and-section-break.rtf",
          {{S::Select, Percent(94.7), 36}, {S::Cut}, {S::Undo}, {S::Undo}, {S::Select, Percent(85), 36}, {S::Cut},
           {S::Undo}, {S::Undo}}},
+        // Index 802 of 5,066 is in a table cell: the selection up from the row below takes three of twelve pages
+        // away (and an undo, a paste or a page break brings the second digit back). Every line that shows the page
+        // count, in view or not, measures it at the digits of the count left.
+        {"a deletion that lowers the page count to one digit, at 117 per cent", "deletion-that-lowers-the-page-count.rtf",
+         {{S::ZoomTo, 0, 117}, {S::CursorTo, 802.5 / 5066}, MoveStep(Qt::Key_Down), MoveStep(Qt::Key_Up, 5),
+          MoveStep(Qt::Key_Home), {S::Delete}, {S::Undo}, {S::Redo}, {S::PageBreak}, {S::Undo}}},
+        {"a cut that lowers the page count to one digit, at 117 per cent", "deletion-that-lowers-the-page-count.rtf",
+         {{S::ZoomTo, 0, 117}, {S::CursorTo, 802.5 / 5066}, MoveStep(Qt::Key_Down), MoveStep(Qt::Key_Up, 5),
+          MoveStep(Qt::Key_Home), {S::Cut}, {S::Paste}, {S::Undo}, {S::Backspace}, {S::Undo}, {S::Undo}}},
+        // A word of 5,511 letters fills nine pages to the last line: a letter typed at its start moves a letter into
+        // every line down to the text's end, which wraps to a tenth page far below the view; Backspace takes it back.
+        {"letters typed and taken back at the start of a word that fills nine pages, below the page count",
+         "page-count-before-a-long-paragraph.rtf",
+         {{S::CursorTo, 0.01}, {S::Type, 0, 1}, {S::Type, 0, 1}, {S::Type, 0, 1}, {S::Type, 0, 1}, {S::Backspace},
+          {S::Backspace}, {S::Backspace}, {S::Backspace}},
+         false, {600, 400}},
+        // Spelling checked as one types (the tests' checker: places to hyphenate every third byte of a long word),
+        // switched on, off and on again over Vietnamese words of letters with tone marks, words hyphenated, lines
+        // wrapped at a small window: the text lays out as a fresh editor with the same checker lays it out.
+        {"spelling checked as one types switched on, off and on over Vietnamese words, hyphenated, wrapped at the window",
+         "spelling-switched-on-vietnamese.rtf", {{S::Spelling, 0, 1}, {S::Spelling, 0, 0}, {S::Spelling, 0, 1}}, true,
+         {400, 300}, rtUseHyphenation},
+        // The same over words of GBK letters, whose bytes the checker counts: its places never part a letter, so
+        // the caret, moved over the lines, never rests between a letter's two bytes.
+        {"spelling checked as one types switched on over GBK words, hyphenated, then Down, Down, Up, End and Home",
+         "spelling-switched-on-gbk.rtf",
+         {{S::Spelling, 0, 1}, MoveStep(Qt::Key_Down, 2, false), MoveStep(Qt::Key_Up, 1, false),
+          MoveStep(Qt::Key_End, 1, false), MoveStep(Qt::Key_Home, 1, false), {S::Spelling, 0, 0}},
+         false, {1000, 700}, rtUseHyphenation},
+        // Misspelled words beside correct ones in a run of one look, measured as one run: each keeps its own marks.
+        {"spelling checked as one types switched on and off over GBK words, wrapped at the window",
+         "spelling-switched-on-gbk.rtf", {{S::Spelling, 0, 1}, {S::Spelling, 0, 0}}, true, {600, 400}},
     };
 }
 
@@ -830,4 +862,99 @@ TEST_P(EditorEditsTable, LayOutAndPaintAsTheWholeText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EditorEdits, EditorEditsTable, testing::ValuesIn(EditsCases()));
+
+
+// The tests' checker gives "Wortbeispiel" places to hyphenate after every
+// third byte ("Wor-tbe-isp-iel"): the lines break there in a narrow window,
+// but the places are the checker's, not the user's. The text saved and
+// copied holds only the soft hyphen the user put in with Ctrl+minus (before
+// the "b"), and the checker, switched off, leaves that one where it was.
+TEST(EditorEdits, TheCheckersPlacesToHyphenateAreNeitherSavedNorCopied) {
+    TShownEditor e;
+    e.edit.resize(QSize(160, 300));
+    e.edit.Core().SetWordWrap(true);
+    e.edit.Core().SetEditOptions(e.edit.Core().EditOptions() | rtUseHyphenation);
+    e.edit.SetText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs44 Wortbeispiel Wortbeispiel\\par}");
+    TEditorEdits edits(e.edit);
+    const auto saved = [&] {
+        e.edit.Core().SetTextSaveFormat("RTF");
+        return e.edit.GetText();
+    };
+    const auto hyphens = [](const std::string& rtf) {
+        int32_t count = 0;
+        for (size_t at = rtf.find("\\-"); at != std::string::npos; at = rtf.find("\\-", at + 2)) ++count;
+        return count;
+    };
+    edits.Apply({TEditStep::Spelling, 0, 1});
+    bool broken = false;
+    for (const TLine* l = e.edit.Text().FirstPar()->firstLine; l; l = l->next) broken = broken || (l->flags & lfHyphenEnd);
+    EXPECT_TRUE(broken) << "the lines break at the checker's places";
+    EXPECT_EQ(hyphens(saved()), 0);
+    // Ctrl+minus before the "b" of the second word: the user's own soft hyphen.
+    e.edit.Core().SetCursorIndex(17);
+    edits.Apply({TEditStep::SoftHyphen});
+    edits.Apply({TEditStep::CursorTo, 0});
+    EXPECT_EQ(hyphens(saved()), 1);
+    EXPECT_NE(saved().find("Wort\\-beispiel"), std::string::npos) << saved();
+    edits.Apply({TEditStep::SelectAll});
+    edits.Apply({TEditStep::Copy});
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    for (const QString& format : copied->formats()) {
+        if (format.contains(QLatin1String("rtf"))) EXPECT_EQ(hyphens(copied->data(format).toStdString()), 1) << format.toStdString();
+    }
+    EXPECT_FALSE(copied->text().contains(QChar(0xAD)));
+    edits.Apply({TEditStep::Spelling, 0, 0});
+    EXPECT_NE(saved().find("Wort\\-beispiel"), std::string::npos) << saved();
+    EXPECT_EQ(hyphens(saved()), 1);
+}
+
+
+// Random edits of texts of every script (Vietnamese letters with tone marks,
+// bulleted, GBK letters among Latin words, Hebrew and Arabic; typed: these,
+// Chinese and words with soft hyphens), words hyphenated and lines wrapped
+// at the window, among which spelling checked as one types (the tests'
+// checker) is switched on and off: after every step the layout and the
+// paint are a fresh editor's with the same checker, and no place rests
+// inside a letter. (A cursor that leaves a word whose places then come
+// back is among them.)
+TEST(EditorEdits, RandomEditsWithSpellingSwitchedOnAndOffMidWayLayOutAsAFreshEditor) {
+    using S = TEditStep;
+    constexpr int kSteps = 14;
+    const char* files[] = {"spelling-switched-on-vietnamese.rtf", "spelling-switched-on-gbk.rtf",
+                           "hand-made.rtf", "bulleted-vietnamese-paragraphs.rtf"};
+    uint32_t seed = 0;
+    for (const char* file : files) {
+        std::mt19937 random(++seed);
+        SCOPED_TRACE(file);
+        TShownEditor e;
+        e.edit.resize(QSize(500, 360));
+        e.edit.Core().SetWordWrap(true);
+        e.edit.Core().SetEditOptions(e.edit.Core().EditOptions() | rtUseHyphenation);
+        e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(file))).toStdString());
+        TEditorEdits edits(e.edit);
+        TEditChecks checks(e.edit);
+        for (int step = 0; step < kSteps; ++step) {
+            const double at = std::uniform_real_distribution<double>(0, 1)(random);
+            const int32_t count = int32_t(random() % 40) + 1;
+            std::vector<TEditStep> steps;
+            switch (random() % 10) {
+            case 0:
+            case 1: steps = {{S::Spelling, 0, int32_t(random() % 2)}}; break;
+            case 2: steps = {{S::CursorTo, at}, {S::TypeText, 0, count, 0, 0, int32_t(random() % 4)}}; break;
+            case 3: steps = {{S::CursorTo, at}, {S::TypeWord, 0, count}}; break;
+            case 4: steps = {{S::CursorTo, at}, {random() % 2 ? S::Backspace : S::Delete}}; break;
+            case 5: steps = {{S::Select, at, count}, {random() % 2 ? S::Cut : S::Delete}}; break;
+            case 6: steps = {MoveStep(kMoveKeys[random() % 4], 1 + int32_t(random() % 3), false)}; break;
+            case 7: steps = {{S::CursorTo, at}, {S::SoftHyphen}}; break;
+            case 8: steps = {{S::Undo}}; break;
+            default: steps = {{S::Redo}}; break;
+            }
+            for (const TEditStep& s : steps) {
+                SCOPED_TRACE("step " + std::to_string(step) + ", kind " + std::to_string(int(s.kind)));
+                ASSERT_EQ(checks.Step(edits, s, true), "");
+            }
+        }
+    }
+}
 

@@ -138,3 +138,51 @@ TEST(SelectionDeletion, RandomSelectionsMadeAndTakenEveryWayWrapAsAWholeLayout) 
         }
     }
 }
+
+// Two rows of two empty cells, alone or before an empty paragraph: from
+// each cell, a selection made every way (Shift+Right three times, up and
+// down by lines and words, a Shift+click on each cell) and taken by Delete,
+// Backspace, Ctrl+X, Ctrl+Delete or Ctrl+Backspace. Where the text is saved
+// as before, no undo step was made (Ctrl+Z would change nothing); where it
+// changed, one step was, which Ctrl+Z takes back to the text as it was.
+TEST(SelectionDeletion, DeletionsOverEmptyCellsThatTakeNothingMakeNoUndoStep) {
+    const auto written = [](TShownEditor& e) {
+        e.edit.Core().SetTextSaveFormat("RTF");
+        return e.edit.GetText();
+    };
+    const TSelectionTaking deletions[] = {kTakeDelete, kTakeBackspace, kTakeCut, kTakeWordDelete, kTakeWordBackspace};
+    for (const char* file : {"two-rows-of-empty-cells-only.rtf", "two-rows-of-empty-cells.rtf"}) {
+        TEditorOn on(file, {600, 400});
+        std::vector<std::vector<TEditStep>> ways;
+        for (uint8_t way = 0; way < kShiftClick; ++way) {
+            for (const int32_t times : {1, 2}) ways.push_back(SelectionTakenSteps(TSelectionWay(way), times, kTakeDelete));
+        }
+        ways.push_back({MoveStep(Qt::Key_Right, 3), {S::Delete}});
+        for (const int32_t x : {5, 300}) {
+            for (const int32_t y : {5, 25}) ways.push_back(SelectionTakenSteps(kShiftClick, 1, kTakeDelete, {x, y}));
+        }
+        for (int32_t cell = 0; cell < 4; ++cell) {
+            for (size_t way = 0; way < ways.size(); ++way) {
+                for (const TSelectionTaking taking : deletions) {
+                    SCOPED_TRACE(std::string(file) + ", cell " + std::to_string(cell) + ", way " + std::to_string(way) +
+                                 ", taken by " + std::to_string(taking));
+                    on.e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(file))).toStdString());
+                    on.e.edit.Text().ClearUndo();
+                    on.edits.Apply({S::CursorTo, on.At(cell)});
+                    std::vector<TEditStep> steps = ways[way];
+                    steps.back() = SelectionTakenSteps(kShiftClick, 1, taking).back();
+                    const std::string before = written(on.e);
+                    for (const TEditStep& step : steps) on.edits.Apply(step);
+                    const int32_t made = on.e.edit.Text().GetUndoStack().UndoGroupCount();
+                    if (written(on.e) == before) {
+                        EXPECT_EQ(made, 0) << "a deletion that took nothing made an undo step";
+                        continue;
+                    }
+                    EXPECT_EQ(made, 1);
+                    on.edits.Apply({S::Undo});
+                    EXPECT_EQ(written(on.e), before);
+                }
+            }
+        }
+    }
+}

@@ -429,10 +429,10 @@ TEST(Typing, ParagraphStartsBandsAndHyphenationPoints) {
     EXPECT_EQ(f.text.CheckInvariants(), "");
     f.UndoAll();
 
-    // Backspace at a line broken at a hyphenation point takes the point away;
-    // at a line broken by force inside a word, where a place to hyphenate
-    // that no break uses happens to start the line (a word checker marks
-    // them in every long word), it takes the letter before.
+    // Backspace at a line broken at a soft hyphen takes the soft hyphen
+    // away; at a line broken by force inside a word (words not hyphenated),
+    // where a soft hyphen that no break uses happens to start the line, it
+    // takes the letter before.
     const std::string word = "Silbentrennungsbeispiel";
     for (const bool hyphenates : {true, false}) {
         SCOPED_TRACE(hyphenates ? "broken at the point" : "broken by force");

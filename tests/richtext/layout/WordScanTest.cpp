@@ -65,15 +65,21 @@ TEST(WordScan, TheWordBeingTypedIsHeldBack) {
     EXPECT_TRUE(t.Misspelled(6));
 }
 
+// The checker's points mark its own places; a soft hyphen the user put in
+// (before the "t") stays the user's.
 TEST(WordScan, HyphenationPointsMarkTheirCharacters) {
     TCheckedText t;
     t.points = {3, 5};
     t.Fill({"hyphenate"});
+    SetStyle(t.text, t.Par(0), 7, 8, afsHyphen);
     t.Arm();
     t.text.ScanParagraphWords(t.Par(0), false);
     std::string marks;
-    for (int32_t i = 0; i < 9; ++i) marks += (t.text.StyleAt(t.Par(0)->firstLine, i) & afsHyphen) ? '-' : '.';
-    EXPECT_EQ(marks, "...-.-...");
+    for (int32_t i = 0; i < 9; ++i) {
+        const uint32_t style = t.text.StyleAt(t.Par(0)->firstLine, i);
+        marks += (style & afsCheckedHyphen) ? '-' : (style & afsHyphen) ? '~' : '.';
+    }
+    EXPECT_EQ(marks, "...-.-.~.");
 }
 
 // Through the editing layer: the word being typed stays unmarked while the
