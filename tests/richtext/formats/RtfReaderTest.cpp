@@ -568,7 +568,7 @@ TEST(RtfReader, StyleSheetFormatsTheParagraphsThatNameAStyle) {
     // Paragraphs refer to their style by its name in the text's style names.
     std::vector<std::string> names;
     for (int i = 0; i < 6; ++i) names.push_back(read.text.GetNameByIndex(read.Par(i).style));
-    EXPECT_EQ(names, (std::vector<std::string>{"heading 1", "heading 1", "", "", "note", "b"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"heading 1", "heading 1", "", "", "Note", "B"}));
     // A style based on another takes what it leaves unset from it, through the chain.
     EXPECT_EQ(read.AttrAt(4, 0).style, afsBold | afsItalic);
     EXPECT_EQ(read.AttrAt(4, 0).size, 16);
