@@ -918,6 +918,62 @@ TEST(RtfReader, DatesTakeTheFormsAndNamesOfTheirRunsLanguage) {
     EXPECT_EQ(FieldTexts(again.text), shown);
 }
 
+namespace {
+
+// Each field object of a text: its name, its language and the font, size,
+// boldness and colour it shows in.
+std::vector<std::string> FieldLooks(TRtRTFText& text) {
+    std::vector<std::string> looks;
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const TAttr a = text.GetAttr(l, int32_t(i));
+                TTextObj* reference = a.Has(afsIsObject) ? text.ObjRefs().GetItem(a.reference) : nullptr;
+                auto* field = reference ? dynamic_cast<TRtObjectField*>(reference->object) : nullptr;
+                if (!field) continue;
+                looks.push_back(field->FieldName + " " + std::to_string(field->Language) + " " +
+                                text.Header().Fonts[a.font].name + " " + std::to_string(a.size) +
+                                (a.Has(afsBold) ? " bold" : "") + (a.textColor ? " coloured" : ""));
+            }
+        }
+    }
+    return looks;
+}
+
+}  // namespace
+
+// A field shows in the font and size its instruction's text gives, and
+// keeps its language (AbiWord gives them in a group of the instruction's
+// own, and no result): those of its last letter, as LibreOffice shows it.
+// The instruction's bold and colour LibreOffice leaves, and so does the
+// editor. Our writing gives them as the field's run and language, and the
+// language at the paragraph's start too, where LibreOffice takes a date's.
+TEST(RtfReader, FieldsTakeTheFontSizeAndLanguageOfTheirInstructionsText) {
+    struct ClockHeldStill {
+        TRtFieldClock running = std::exchange(RtFieldClock, [] { return QDateTime(QDate(2026, 12, 15), QTime(9, 5, 30)); });
+        ~ClockHeldStill() { RtFieldClock = running; }
+    } clock;
+    TRtfText read;
+    read.Load(FixtureBytes("field-looks-in-their-instruction-groups.rtf"));
+    const std::vector<std::u16string> shown = {u"mardi 15 d\u00e9cembre 2026", u"Montag, 15. Januar 2024", u"Dienstag",
+                                               u"15. Dezember 2026"};
+    const std::vector<std::string> looks = {"DATE 1036 Times New Roman 15", "CREATEDATE 1031 Arial 10",
+                                            "TIME 1031 Arial 8", "TIME 1031 Arial 11"};
+    EXPECT_EQ(FieldTexts(read.text), shown);
+    EXPECT_EQ(FieldLooks(read.text), looks);
+    const std::string rtf = read.Save();
+    for (const char* written : {"\\pard\\ql\\lang1036 \\plain\\f0\\fs22 Le \\plain\\f1\\fs30 {\\field\\lang1036{",
+                                "\\pard\\ql\\lang1031 \\plain\\f0\\fs20 Erstellt: {\\field\\lang1031{",
+                                "\\plain\\f0\\fs16 Zeit: {\\field\\lang1031{"}) {
+        EXPECT_NE(rtf.find(written), rtf.npos) << written << "\n" << rtf;
+    }
+    TRtfText again;
+    again.Load(rtf);
+    EXPECT_EQ(FieldTexts(again.text), shown);
+    EXPECT_EQ(FieldLooks(again.text), looks);
+    EXPECT_EQ(again.Save(), rtf);
+}
+
 TEST(RtfReader, SymbolFontBulletsBecomeTheEngineBullet) {
     // A bullet list as the common word processor writes it: the level text
     // holds the symbol font's private-area code as a negative \u, the font
