@@ -54,6 +54,12 @@ struct FixedDrawer : test::FixedMeasurer {
     explicit FixedDrawer(const std::string& rtf) : FixedDrawer() { drawer.SetRTF(rtf); }
 };
 
+// Date and time fields show this moment while it lives.
+struct TClockHeldStill {
+    TRtFieldClock running = std::exchange(RtFieldClock, [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30)); });
+    ~TClockHeldStill() { RtFieldClock = running; }
+};
+
 // A label text and the tokens it must read as.
 struct TokenCase {
     const char* rtf;
@@ -1044,10 +1050,7 @@ TEST(RTFDrawerFields, ShowTheirNamesUntilFilledFromAnOpenDataSet) {
 // serial print. Nothing of an instruction prints, however its
 // letters come.
 TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
-    struct ClockHeldStill {
-        TRtFieldClock running = std::exchange(RtFieldClock, [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30)); });
-        ~ClockHeldStill() { RtFieldClock = running; }
-    } clock;
+    const TClockHeldStill clock;
     const TokenCase cases[] = {
         // As a word processor writes them, and as the text dialog stores them again.
         {"{Nr. {\\field{\\*\\fldinst { SEQ Rechnung \\\\* ARABIC }}{\\fldrslt {\\lang1024\\noproof 1}}}.}",
@@ -1152,10 +1155,7 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
 // own), as the text dialog shows it; the instruction's bold and colour it
 // leaves, as the dialog and LibreOffice do. Outside it the look goes on.
 TEST(RTFDrawerFields, PrintInTheSizeAndLanguageOfTheirInstructionsText) {
-    struct ClockHeldStill {
-        TRtFieldClock running = std::exchange(RtFieldClock, [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30)); });
-        ~ClockHeldStill() { RtFieldClock = running; }
-    } clock;
+    const TClockHeldStill clock;
     const struct {
         const char* rtf;
         const char* shown;
