@@ -195,6 +195,7 @@ void TRTFBasicDrawer::StartReading() {
     FieldShowsResult = false;
     instruction_.clear();
     instructionLetters_.clear();
+    instructionLook_ = {};
     instructionStar_ = false;
     instructionSkipDepth_ = 0;
     form_.Take();
@@ -315,6 +316,10 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
             if (FormFieldWord(parser, name, value, hasParameter)) return;
             if (name == "u") AddInstructionLetter(value);
             if (name == "uc") unicodeSkip_ = std::clamp(value, 0, 16);
+            // The font, size and language of its letters are the field's (TakeInstruction).
+            if (name == "f" || name == "fs" || name == "lang" || name == "plain") {
+                HandleBodyWord(parser, name, value, hasParameter);
+            }
             if (name != "fldrslt") return;
             // An instruction without a group of its own ends where the result starts.
             EndInstruction();
@@ -770,6 +775,8 @@ void TRTFBasicDrawer::BeginInstruction(int32_t depth) {
     instructionDepth_ = depth;
     instruction_.clear();
     instructionLetters_.clear();
+    instructionLook_ = {};
+    fieldLook_ = CurrentFont;
     // The instruction of a field in another's result says only whether its
     // result, part of the one shown, is a link's text.
     nestedInstruction_ = instructionTaken_ || resultDepth_ > 0;
@@ -852,7 +859,7 @@ void TRTFBasicDrawer::PutLetters(std::u16string_view letters, const TRTFFontStat
     flush();
 }
 
-void TRTFBasicDrawer::PutSymbol(const std::string& instruction) {
+void TRTFBasicDrawer::PutSymbol(const std::string& instruction, const TRTFFontState& instructionFont) {
     // SYMBOL, the character's code, then the switches: "\f" with a font's
     // name (quoted or one word), "\s" with a size in points.
     std::vector<std::string> words;
@@ -871,7 +878,7 @@ void TRTFBasicDrawer::PutSymbol(const std::string& instruction) {
     // Codes beyond a byte have no character, as the text dialog reads them.
     const int code = std::stoi(words[1]);
     if (code < 32 || code > 255) return;
-    TRTFFontState font = CurrentFont;
+    TRTFFontState font = instructionFont;
     for (size_t i = 2; i + 1 < words.size(); ++i) {
         if (words[i] == "\\f" && !words[i + 1].empty()) {
             const std::string& name = words[++i];
@@ -898,28 +905,36 @@ void TRTFBasicDrawer::TakeInstruction() {
     if (std::exchange(instructionTaken_, true)) return;
     const std::string instruction = std::exchange(instruction_, {});
     std::u16string letters = std::exchange(instructionLetters_, {});
+    // The field's look, in the face, size and code page of its instruction's letters.
+    const TInstructionLook look = std::exchange(instructionLook_, {});
+    TRTFFontState font = look.Given ? fieldLook_ : CurrentFont;
+    if (look.Given) {
+        font.FontName = look.Font.FontName;
+        font.FontSize = look.Font.FontSize;
+        font.Charset = look.Font.Charset;
+    }
     // A link, a table of contents, a shape... shows its text, the field's result.
     FieldShowsResult = RtFieldShowsItsResult(instruction);
     fieldIsLink_ = FieldShowsResult && SameTextAscii(RtFieldNameOf(instruction), "HYPERLINK");
     if (const std::string shown = RtFieldInstructionText(instruction); !shown.empty()) {
         // Its instruction gives its text: its result is none.
-        PutText(shown, CurrentFont);
+        PutText(shown, font);
         return;
     }
     // A check box or drop-down list shows what its data says, whatever result the file gives it.
     const std::string name = RtFieldNameOf(instruction);
     if (std::u16string shown; RtFormFieldShows(name, form_.Take(), shown)) {
-        PutLetters(shown, CurrentFont);
+        PutLetters(shown, font);
         return;
     }
     if (SameTextAscii(name, "SYMBOL")) {
-        PutSymbol(instruction);
+        PutSymbol(instruction, font);
         return;
     }
     // A linked picture, which a label does not show.
     if (SameTextAscii(name, "INCLUDEPICTURE") || SameTextAscii(name, "IMPORT")) return;
     if (!FieldShowsResult && !field_.Open) {
-        field_ = {true, instruction, std::move(letters), CurrentFont, {}, Tokens.size(), language_};
+        field_ = {true, instruction, std::move(letters), font, {}, Tokens.size(), look.Given ? look.Language : language_};
     }
 }
 
@@ -940,6 +955,7 @@ void TRTFBasicDrawer::HandleFieldText(const std::string& text) {
 }
 
 void TRTFBasicDrawer::AppendInstruction(const std::string& bytes, std::u16string_view letters) {
+    if (!bytes.empty()) instructionLook_ = {CurrentFont, language_, true};
     instruction_.append(bytes, 0, kMaxInstruction - std::min(kMaxInstruction, instruction_.size()));
     instructionLetters_.append(letters.substr(0, kMaxInstruction - std::min(kMaxInstruction, instructionLetters_.size())));
 }

@@ -172,6 +172,16 @@ private:
     // The same as letters: those that the font's code page lacks as well.
     std::u16string instructionLetters_;
     void AppendInstruction(const std::string& bytes, std::u16string_view letters);
+    // The font and language of the instruction's last letter, in which the
+    // field shows, as the rich-text editor reads it (a writer may give them
+    // in a group of the instruction's own).
+    struct TInstructionLook {
+        TRTFFontState Font;
+        int32_t Language = 0;
+        bool Given = false;
+    };
+    TInstructionLook instructionLook_;
+    TRTFFontState fieldLook_;  // the look where the instruction begins
     // An ignorable group in the instruction is none of its text, but for a
     // form field's data ("\*\formfield"), which is read apart: its words
     // and texts (bytes of the instruction's font, and letters by code).
@@ -185,7 +195,7 @@ private:
     // variant of the font that holds them (one or two bytes), else as "?".
     void PutLetters(std::u16string_view letters, const TRTFFontState& font);
     // A SYMBOL field's character, in the font and size its instruction names.
-    void PutSymbol(const std::string& instruction);
+    void PutSymbol(const std::string& instruction, const TRTFFontState& instructionFont);
     int32_t instructionDepth_ = 0;
     bool nestedInstruction_ = false;
     bool instructionTaken_ = false;
@@ -338,7 +348,7 @@ private:
         TRTFFontState Font;
         std::string Result;
         size_t ResultStart = 0;
-        int32_t Language = 0;  // "\lang" where the field began
+        int32_t Language = 0;  // "\lang" of its instruction
     };
     TPendingField field_;
     bool fieldLocked_ = false;  // "\fldlock": the field keeps its result

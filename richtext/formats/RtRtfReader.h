@@ -142,7 +142,7 @@ protected:
         int8_t rtlBold = -1;
         int8_t rtlItalic = -1;
         uint8_t rtlSize = 0;
-        int32_t language = 0;  // \lang, up to the next \plain: kept for date and time fields and locked ones
+        int32_t language = 0;  // \lang, up to the next \plain: kept for fields
     };
 public:
     // A numbering level as read from a numbering group or the list table.
@@ -532,6 +532,18 @@ private:
     uint8_t instructionCharset_ = 0;
     void InstructionByte(char ch);
     void InstructionLetter(char32_t code);
+    // The look of the instruction's last letter: a field shows in its font
+    // and size and keeps its language, as other readers take them (a writer
+    // may give them in a group of the instruction's own, as AbiWord does, and
+    // a result none). Its other words (bold, colours ...) they leave.
+    struct TInstructionLook {
+        uint8_t font = 0;
+        uint8_t size = 0;
+        int32_t language = 0;
+        bool given = false;
+    };
+    TInstructionLook instructionLook_;
+    void NoteInstructionLook();
     void TakeInstructionBytes();
     // A letter's byte in the instruction's font, '?' where it has none.
     char InstructionByteOf(char32_t code);
@@ -568,6 +580,7 @@ private:
     void EndPageReferenceResult();
     int32_t FindOrAddInsertpoint(const std::string& name);
     void ReadFieldInstruction();
+    void ReadInstructionText();
     // The field's character in the run's look, in `font` where one is given.
     TRtObjectField* InsertFieldObject(const std::string& name, const std::string& mask, int32_t language = 0,
                                       int32_t font = -1);
@@ -600,7 +613,7 @@ private:
     bool resultLocked_ = false;
     // The result being read is marked ignorable ("{\*\fldrslt").
     bool resultMarked_ = false;
-    int32_t resultLanguage_ = 0;  // the language in force where the field began
+    int32_t resultLanguage_ = 0;  // the language of the field's instruction
     std::u32string fieldResult_;
     // The letters an equation shows where the file gives it no result, kept
     // as a result is, as our writing gives them.

@@ -180,11 +180,17 @@ void TRtRtfReader::InstructionByte(char ch) {
     if (InstructionCharset() != instructionCharset_) TakeInstructionBytes();
     instructionCharset_ = InstructionCharset();
     instructionBytes_ += ch;
+    NoteInstructionLook();
+}
+
+void TRtRtfReader::NoteInstructionLook() {
+    instructionLook_ = {State.attr.font, State.attr.size, State.language, true};
 }
 
 void TRtRtfReader::InstructionLetter(char32_t code) {
     if (fieldInstruction_.size() >= kMaxInstruction || (code < 32 && RtIsControlByte(char(code)))) return;
     fieldInstruction_ += InstructionByteOf(code);
+    NoteInstructionLook();
     TakeInstructionBytes();
     // A code beyond 16 bits is none: it stands in its place as the replacement character.
     instructionLetters_ += code <= 0xFFFF ? char16_t(code) : u'\uFFFD';
@@ -231,6 +237,22 @@ bool TRtRtfReader::NameReadAsInstruction(const std::string& name) {
 }
 
 void TRtRtfReader::ReadFieldInstruction() {
+    // The field is read in its instruction's font, size and language; what
+    // follows it in the field's group (its result) in those of the group.
+    const TInstructionLook look = std::exchange(instructionLook_, {});
+    const TInstructionLook outside{State.attr.font, State.attr.size, State.language, true};
+    if (look.given) {
+        State.attr.font = look.font;
+        State.attr.size = look.size;
+        State.language = look.language;
+    }
+    ReadInstructionText();
+    State.attr.font = outside.font;
+    State.attr.size = outside.size;
+    State.language = outside.language;
+}
+
+void TRtRtfReader::ReadInstructionText() {
     const std::string instruction = TrimmedField(fieldInstruction_);
     fieldInstruction_.clear();
     TakeInstructionBytes();
@@ -294,7 +316,9 @@ void TRtRtfReader::ReadFieldInstruction() {
     const bool clock = SameTextAscii(name, "DATE") || SameTextAscii(name, "TIME");
     const int32_t language = clock ? ClockFieldLanguage(font) : 0;
     if (language) mask = WideToCharset(maskLetters, RtLanguageCharset(language));
-    resultField_ = InsertFieldObject(name, mask, language, font);
+    // Another field keeps its language for other readers, which compute
+    // its result in it (the names of a document's dates, a number in words).
+    resultField_ = InsertFieldObject(name, mask, clock ? language : State.language, font);
     // A mask of letters that its bytes lack keeps them. Its bytes are then
     // those its letters have in the field's font, in which a writing gives
     // them by their codes: letters given in another font of the instruction

@@ -613,14 +613,17 @@ void BreakBasedOnLoops(std::map<int32_t, TRtReadParagraphStyle>& sheet) {
 }  // namespace
 
 void TRtRtfReader::KeepStyleSheet() {
+    // A style goes by its name as the text keeps it: that of the first
+    // definition to give it, whose letters another may give in other case.
     const auto nameOf = [this](int32_t number) {
         const auto found = styles_.find(number);
-        return found == styles_.end() ? std::string() : found->second.name;
+        if (found == styles_.end()) return std::string();
+        return found->second.nameIndex > 0 ? Text->GetNameByIndex(found->second.nameIndex) : found->second.name;
     };
     for (const auto& [number, def] : styles_) {
         if (def.nameIndex <= 0 || NameOwner(def.nameIndex) != &def) continue;
         TRtReadParagraphStyle style;
-        style.name = def.name;
+        style.name = nameOf(number);
         style.basedOn = StyleBasedOnItself(number) ? std::string() : nameOf(def.basedOnNumber);
         style.next = def.nextNumber == number ? std::string() : nameOf(def.nextNumber);
         style.attr = def.attr;

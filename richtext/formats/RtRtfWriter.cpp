@@ -450,9 +450,9 @@ int32_t TRtRTFWriter::BeginParagraph() {
         if (Par->Has(pfPageBreak)) out += "\\pagebb";
     }
     AppendParagraphProps(out);
-    // Other readers read a locked date's result again as a date of the
-    // language their paragraph starts in.
-    if (const int32_t language = LockedFieldLanguage()) AppendWord(out, "\\lang", language);
+    // Other readers read a locked date's result again, and compute a date,
+    // as a date of the language their paragraph starts in.
+    if (const int32_t language = DateFieldLanguage()) AppendWord(out, "\\lang", language);
     // A first line that starts a page says so before its text: the reader
     // marks the line it is in, and a line break of ours that no reader makes
     // (before a bookmark's end, a link's target) would carry it elsewhere.

@@ -206,8 +206,10 @@ private:
     // first character that is no letter of a target (IsLinkTargetChar).
     std::u16string HyperlinkTarget() const;
     int32_t WritePageReference(TTextObj& reference);
-    // The language of the paragraph's first locked field that keeps one; 0 for none.
-    int32_t LockedFieldLanguage() const;
+    // The language of the paragraph's first field that other readers show in
+    // a language: a locked one, whose result they read again as a date, and
+    // a date they compute themselves; 0 for none.
+    int32_t DateFieldLanguage() const;
     // The header and footer texts are written with the text (the whole text, not while one is edited).
     bool WritesHeadersAndFooters() const;
     // Those written, in the order written: not empty, of a range that can be written.

@@ -328,14 +328,25 @@ int32_t TRtRTFWriter::WritePageReference(TTextObj& reference) {
     return PutContent(out);
 }
 
-int32_t TRtRTFWriter::LockedFieldLanguage() const {
+namespace {
+
+// The fields whose result other readers compute as a date or a time.
+bool IsDateField(const std::string& name) {
+    constexpr std::string_view kDateFields[] = {"DATE", "TIME", "CREATEDATE", "SAVEDATE", "PRINTDATE"};
+    return std::any_of(std::begin(kDateFields), std::end(kDateFields),
+                       [&name](std::string_view date) { return SameTextAscii(name, date); });
+}
+
+}  // namespace
+
+int32_t TRtRTFWriter::DateFieldLanguage() const {
     for (const TLine* line = Par->firstLine; line; line = line->next) {
         for (uint32_t i = 0; i < line->Length(); ++i) {
             const TAttr a = Text->GetAttr(line, int32_t(i));
             if (!a.Has(afsIsObject)) continue;
             const TTextObj* reference = Text->ObjRefs().GetItem(a.reference);
             const auto* field = reference ? dynamic_cast<const TRtObjectField*>(reference->object) : nullptr;
-            if (field && field->Locked && field->Language) return field->Language;
+            if (field && (field->Locked || IsDateField(field->FieldName)) && field->Language) return field->Language;
         }
     }
     return 0;

@@ -382,14 +382,15 @@ uint32_t TRtRTFText::GetColor(int32_t index) const {
 }
 
 int32_t TRtRTFText::FindName(const std::string& name) const {
-    const auto it = std::find(names_.begin(), names_.end(), LowerAscii(name));
+    const auto same = [&name](const std::string& known) { return SameTextAscii(known, name); };
+    const auto it = std::find_if(names_.begin(), names_.end(), same);
     return it != names_.end() ? static_cast<int32_t>(it - names_.begin()) + 1 : 0;
 }
 
 int32_t TRtRTFText::FindOrAddName(const char* name) {
     if (!name) return 0;
     if (const int32_t found = FindName(name)) return found;
-    names_.push_back(LowerAscii(name));
+    names_.push_back(name);
     return static_cast<int32_t>(names_.size());
 }
 

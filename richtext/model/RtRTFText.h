@@ -384,8 +384,12 @@ public:
     // SelDirection from the two ends: backwards when the end lies before the anchor.
     void UpdateSelDirection();
     uint32_t GetColor(int32_t index) const;
+    // A style name's 1-based index, added when missing. Names keep the
+    // letters they were first given with (they are the user's, and other
+    // programs show them so); they are told apart without regard to the case
+    // of the letters A to Z, as RTF readers match a style by its name.
     int32_t FindOrAddName(const char* name);
-    // The 1-based index of a style name (compared in lower case), 0 when missing.
+    // The 1-based index of a style name (compared without regard to case), 0 when missing.
     int32_t FindName(const std::string& name) const;
     int32_t NameCount() const { return static_cast<int32_t>(names_.size()); }
     std::string GetNameByIndex(int32_t index) const;

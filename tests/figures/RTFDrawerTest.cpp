@@ -54,6 +54,12 @@ struct FixedDrawer : test::FixedMeasurer {
     explicit FixedDrawer(const std::string& rtf) : FixedDrawer() { drawer.SetRTF(rtf); }
 };
 
+// Date and time fields show this moment while it lives.
+struct TClockHeldStill {
+    TRtFieldClock running = std::exchange(RtFieldClock, [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30)); });
+    ~TClockHeldStill() { RtFieldClock = running; }
+};
+
 // A label text and the tokens it must read as.
 struct TokenCase {
     const char* rtf;
@@ -1077,10 +1083,7 @@ TEST(RTFDrawerFields, ShowTheirNamesUntilFilledFromAnOpenDataSet) {
 // serial print. Nothing of an instruction prints, however its
 // letters come.
 TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
-    struct ClockHeldStill {
-        TRtFieldClock running = std::exchange(RtFieldClock, [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30)); });
-        ~ClockHeldStill() { RtFieldClock = running; }
-    } clock;
+    const TClockHeldStill clock;
     const TokenCase cases[] = {
         // As a word processor writes them, and as the text dialog stores them again.
         {"{Nr. {\\field{\\*\\fldinst { SEQ Rechnung \\\\* ARABIC }}{\\fldrslt {\\lang1024\\noproof 1}}}.}",
@@ -1178,6 +1181,37 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
     ASSERT_EQ(TokenSummary(d.drawer), (Strings{"w:6", "s: ", "w:x"}));
     EXPECT_EQ(d.drawer.Tokens[0].FontStyle, fsBold);
     EXPECT_EQ(d.drawer.Tokens[2].FontStyle, 0);
+}
+
+// A field prints in the size and the language its instruction's text gives
+// (of its last letter; AbiWord gives them in a group of the instruction's
+// own), as the text dialog shows it; the instruction's bold and colour it
+// leaves, as the dialog and LibreOffice do. Outside it the look goes on.
+TEST(RTFDrawerFields, PrintInTheSizeAndLanguageOfTheirInstructionsText) {
+    const TClockHeldStill clock;
+    const struct {
+        const char* rtf;
+        const char* shown;
+        int32_t size;
+    } cases[] = {
+        {"{\\fs24 Le {\\field{\\*\\fldinst {\\fs30\\b\\cf1\\lang1036 DATE \\\\@ \"dddd\" }}} x}", "lundi", 15},
+        {"{\\fs24 On {\\field{\\*\\fldinst {\\fs30 TIME }{\\fs16\\lang1033 \\\\@ \"dddd\" }}} x}", "Monday", 8},
+        // The look of the field's group where the instruction gives none of its own.
+        {"{\\fs24\\lang1031 Am {\\field{\\*\\fldinst TIME \\\\@ \"dddd\"}} x}", "Montag", 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        FixedDrawer d(c.rtf);
+        const Strings tokens = TokenSummary(d.drawer);
+        const auto field = std::find(tokens.begin(), tokens.end(), std::string("w:") + c.shown);
+        ASSERT_NE(field, tokens.end()) << ::testing::PrintToString(tokens);
+        const auto& token = d.drawer.Tokens[size_t(field - tokens.begin())];
+        EXPECT_EQ(token.FontSize, c.size);
+        EXPECT_EQ(token.FontStyle, 0);
+        EXPECT_EQ(token.FontColor, gdi::Color(0));
+        EXPECT_EQ(tokens.back(), "w:x");
+        EXPECT_EQ(d.drawer.Tokens[tokens.size() - 1].FontSize, 12);
+    }
 }
 
 // A check box prints as a box, a drop-down list its chosen entry, in the

@@ -1278,6 +1278,10 @@ TEST_F(RTFTextDialogTest, RtfOfOtherWritersPrintsAsTheDialogShowsIt) {
         // Those of languages whose letters no code page holds (Hindi, Armenian) in the program's.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\lang1081 \\chdpl\\par\\lang1067 \\chdate\\par}",
          u"Montag,14.Dezember202614.12.26"},
+        // A date in the language its instruction gives in a group of its own, as AbiWord writes it.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\f0\\fs22\\lang1036 Le }{\\field{\\*\\fldinst {\\f0\\fs22\\lang1036 DATE "
+         "\\\\@ \"dddd d MMMM yyyy\" }}}\\par}",
+         u"Lelundi14d\u00e9cembre2026"},
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Heute {\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright3000\\shpbottom600"
          "{\\sp{\\sn shapeType}{\\sv 136}}{\\sp{\\sn gtextUNICODE}{\\sv Frisch gebacken!}}}}\\par}",
          u"HeuteFrischgebacken!"},

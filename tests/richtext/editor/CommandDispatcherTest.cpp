@@ -493,7 +493,7 @@ TEST(CommandDispatcher, ToolBarHearsTheCursorsDisplayValuesWhenTheyChange) {
         ++notices;
     };
     const TShownValueCase cases[] = {
-        {"heading", 2, "Courier New", 16, 0x0000FF, 0xFF0000, 0x008000, 1, "titel"},
+        {"heading", 2, "Courier New", 16, 0x0000FF, 0xFF0000, 0x008000, 1, "Titel"},
         {"right", 7, "Arial", 10, 0, 0, 0, 2, ""},
         {"justified", 13, "Arial", 10, 0, 0, 0, 3, ""},
     };

@@ -3,6 +3,7 @@
 // the editor's stored formats: the memory format and the I/O result.
 #include "EditorFixture.h"
 
+#include "foundation/Codepage1252.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/RtEngineErrors.h"
@@ -27,7 +28,7 @@ public:
         ++handed;
         updating.push_back(Updating);
         if (par.style == 0) par.style = text.FindOrAddName("Standard");
-        const bool title = text.GetNameByIndex(par.style) == "titel";
+        const bool title = SameTextAscii(text.GetNameByIndex(par.style), "Titel");
         par.leftIndent = title ? 600 : 300;
         par.markAttr = text.CurrentAttr;
         par.markAttr.size = title ? 20 : 14;
@@ -53,7 +54,7 @@ TEST(EditorStyleCollection, LinkingStylesTheCursorParagraphAndNewTextTakesItsLoo
     e.Type(QStringLiteral("ab"));
     e.core.SetRtStyleCollection(&e.styles);
     EXPECT_EQ(e.styles.handed, 1);
-    EXPECT_EQ(e.StyleOf(0), "standard");
+    EXPECT_EQ(e.StyleOf(0), "Standard");
     EXPECT_EQ(e.text.FirstPar()->leftIndent, 300);
     e.Type(QStringLiteral("c"));
     EXPECT_EQ(e.AttrAt(0, 2).size, 14);
@@ -72,7 +73,7 @@ TEST(EditorStyleCollection, ClearingAndEmptyNewParagraphsTakeTheStyle) {
     e.core.Clear();
     EXPECT_EQ(e.styles.handed, 2);
     EXPECT_EQ(e.text.CurrentAttr.size, 14);
-    EXPECT_EQ(e.StyleOf(0), "standard");
+    EXPECT_EQ(e.StyleOf(0), "Standard");
 
     // Enter at the end makes an empty paragraph: it is styled. Enter inside
     // a word gives the new paragraph text: it keeps what it has.
@@ -80,7 +81,7 @@ TEST(EditorStyleCollection, ClearingAndEmptyNewParagraphsTakeTheStyle) {
     e.Type(QStringLiteral("abcd"));
     e.Key(Qt::Key_Return);
     EXPECT_EQ(e.styles.handed, 3);
-    EXPECT_EQ(e.StyleOf(1), "standard");
+    EXPECT_EQ(e.StyleOf(1), "Standard");
     e.Key(Qt::Key_Up);
     e.Key(Qt::Key_Home);
     e.Key(Qt::Key_Right);
@@ -99,7 +100,7 @@ TEST(EditorStyleCollection, TheAttributeObjectsStyleNameGoesThroughTheCollection
 
     // Without a collection only the name changes.
     attrs.SetStyleName("Titel");
-    EXPECT_EQ(e.StyleOf(0), "titel");
+    EXPECT_EQ(e.StyleOf(0), "Titel");
     EXPECT_EQ(e.text.FirstPar()->leftIndent, 0);
 
     e.core.SetRtStyleCollection(&e.styles);
@@ -113,8 +114,8 @@ TEST(EditorStyleCollection, TheAttributeObjectsStyleNameGoesThroughTheCollection
     // A selection over both paragraphs styles both.
     e.Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
     attrs.SetStyleName("Standard");
-    EXPECT_EQ(e.StyleOf(0), "standard");
-    EXPECT_EQ(e.StyleOf(1), "standard");
+    EXPECT_EQ(e.StyleOf(0), "Standard");
+    EXPECT_EQ(e.StyleOf(1), "Standard");
     EXPECT_EQ(e.text.ParagraphByIndex(1)->leftIndent, 300);
 }
 

@@ -132,7 +132,7 @@ TEST(RtfEngineWords, TheStyleSheetGoesToTheEditorsStyleCollection) {
         {OptionBit(loAddReadParagraphStyles) | OptionBit(loOverwriteParagraphStyleAttr),
          {"Heading<>Sub bold li300 overwrite", "Sub<Heading> bold li300 overwrite", "Plain<> li0 overwrite"},
          {}},
-        {OptionBit(loApplyParagraphStylesAfterReading), {}, {"heading", "plain"}},  // as the text keeps style names
+        {OptionBit(loApplyParagraphStylesAfterReading), {}, {"Heading", "Plain"}},  // as the text keeps style names
     };
     for (const auto& c : kCases) {
         TEngineText t;

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -568,7 +569,7 @@ TEST(RtfReader, StyleSheetFormatsTheParagraphsThatNameAStyle) {
     // Paragraphs refer to their style by its name in the text's style names.
     std::vector<std::string> names;
     for (int i = 0; i < 6; ++i) names.push_back(read.text.GetNameByIndex(read.Par(i).style));
-    EXPECT_EQ(names, (std::vector<std::string>{"heading 1", "heading 1", "", "", "note", "b"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"heading 1", "heading 1", "", "", "Note", "B"}));
     // A style based on another takes what it leaves unset from it, through the chain.
     EXPECT_EQ(read.AttrAt(4, 0).style, afsBold | afsItalic);
     EXPECT_EQ(read.AttrAt(4, 0).size, 16);
@@ -772,26 +773,37 @@ TEST(RtfReader, UnicodeOutsideTheFontsCodePage) {
 
 namespace {
 
-// What the field objects of a text show, in text order, read in the code
-// page of each field character's font.
-std::vector<std::u16string> FieldTexts(TRtRTFText& text) {
-    std::vector<std::u16string> shown;
+// Each field object of a text, in text order, with the look of its character.
+void ForEachField(TRtRTFText& text, const std::function<void(TRtObjectField&, const TAttr&)>& take) {
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
         for (const TLine* l = p->firstLine; l; l = l->next) {
             for (uint32_t i = 0; i < l->Length(); ++i) {
                 const TAttr a = text.GetAttr(l, int32_t(i));
                 TTextObj* reference = a.Has(afsIsObject) ? text.ObjRefs().GetItem(a.reference) : nullptr;
-                auto* field = reference ? dynamic_cast<TRtObjectField*>(reference->object) : nullptr;
-                if (!field) continue;
-                std::string shownText;
-                field->GetFieldText(false, shownText);
-                const int32_t charset = text.Header().Fonts[a.font].charset;
-                shown.push_back(CharsetToWide(shownText, charset < 2 ? 1 : uint8_t(charset)));
+                if (auto* field = reference ? dynamic_cast<TRtObjectField*>(reference->object) : nullptr) take(*field, a);
             }
         }
     }
+}
+
+// What the field objects of a text show, in text order, read in the code
+// page of each field character's font.
+std::vector<std::u16string> FieldTexts(TRtRTFText& text) {
+    std::vector<std::u16string> shown;
+    ForEachField(text, [&](TRtObjectField& field, const TAttr& a) {
+        std::string shownText;
+        field.GetFieldText(false, shownText);
+        const int32_t charset = text.Header().Fonts[a.font].charset;
+        shown.push_back(CharsetToWide(shownText, charset < 2 ? 1 : uint8_t(charset)));
+    });
     return shown;
 }
+
+// Date and time fields show this moment while it lives.
+struct TClockHeldStill {
+    TRtFieldClock running = std::exchange(RtFieldClock, [] { return QDateTime(QDate(2026, 12, 15), QTime(9, 5, 30)); });
+    ~TClockHeldStill() { RtFieldClock = running; }
+};
 
 }  // namespace
 
@@ -886,10 +898,7 @@ TEST(RtfReader, AMacroButtonShowsTheDisplayTextOfItsInstruction) {
 // language ("\\lang"), in a variant of the font of that language's code page;
 // a run without a language shows the program's. Our writing reads back the same.
 TEST(RtfReader, DatesTakeTheFormsAndNamesOfTheirRunsLanguage) {
-    struct ClockHeldStill {
-        TRtFieldClock running = std::exchange(RtFieldClock, [] { return QDateTime(QDate(2026, 12, 15), QTime(9, 5, 30)); });
-        ~ClockHeldStill() { RtFieldClock = running; }
-    } clock;
+    const TClockHeldStill clock;
     const std::string rtf =
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\lang2052 \\chdpl\\par\\lang1066 \\chdate\\par\\lang1041 \\chdpa\\par"
         "\\lang1049 {\\field{\\*\\fldinst DATE \\\\@ \"dddd, d MMMM\"}{\\fldrslt x}}\\par\\plain\\chdate\\par}";
@@ -916,6 +925,50 @@ TEST(RtfReader, DatesTakeTheFormsAndNamesOfTheirRunsLanguage) {
     TRtfText again;
     again.Load(read.Save());
     EXPECT_EQ(FieldTexts(again.text), shown);
+}
+
+namespace {
+
+// Each field object of a text: its name, its language and the font, size,
+// boldness and colour it shows in.
+std::vector<std::string> FieldLooks(TRtRTFText& text) {
+    std::vector<std::string> looks;
+    ForEachField(text, [&](TRtObjectField& field, const TAttr& a) {
+        looks.push_back(field.FieldName + " " + std::to_string(field.Language) + " " + text.Header().Fonts[a.font].name +
+                        " " + std::to_string(a.size) + (a.Has(afsBold) ? " bold" : "") + (a.textColor ? " coloured" : ""));
+    });
+    return looks;
+}
+
+}  // namespace
+
+// A field shows in the font and size its instruction's text gives, and
+// keeps its language (AbiWord gives them in a group of the instruction's
+// own, and no result): those of its last letter, as LibreOffice shows it.
+// The instruction's bold and colour LibreOffice leaves, and so does the
+// editor. Our writing gives them as the field's run and language, and the
+// language at the paragraph's start too, where LibreOffice takes a date's.
+TEST(RtfReader, FieldsTakeTheFontSizeAndLanguageOfTheirInstructionsText) {
+    const TClockHeldStill clock;
+    TRtfText read;
+    read.Load(FixtureBytes("field-looks-in-their-instruction-groups.rtf"));
+    const std::vector<std::u16string> shown = {u"mardi 15 d\u00e9cembre 2026", u"Montag, 15. Januar 2024", u"Dienstag",
+                                               u"15. Dezember 2026"};
+    const std::vector<std::string> looks = {"DATE 1036 Times New Roman 15", "CREATEDATE 1031 Arial 10",
+                                            "TIME 1031 Arial 8", "TIME 1031 Arial 11"};
+    EXPECT_EQ(FieldTexts(read.text), shown);
+    EXPECT_EQ(FieldLooks(read.text), looks);
+    const std::string rtf = read.Save();
+    for (const char* written : {"\\pard\\ql\\lang1036 \\plain\\f0\\fs22 Le \\plain\\f1\\fs30 {\\field\\lang1036{",
+                                "\\pard\\ql\\lang1031 \\plain\\f0\\fs20 Erstellt: {\\field\\lang1031{",
+                                "\\plain\\f0\\fs16 Zeit: {\\field\\lang1031{"}) {
+        EXPECT_NE(rtf.find(written), rtf.npos) << written << "\n" << rtf;
+    }
+    TRtfText again;
+    again.Load(rtf);
+    EXPECT_EQ(FieldTexts(again.text), shown);
+    EXPECT_EQ(FieldLooks(again.text), looks);
+    EXPECT_EQ(again.Save(), rtf);
 }
 
 TEST(RtfReader, SymbolFontBulletsBecomeTheEngineBullet) {

@@ -564,7 +564,7 @@ TEST(RtfWriter, StyleNamesAndNumberingGroupsRoundTrip) {
         p->numberLevel = uint8_t(levels[size_t(i)]);
     }
     const std::string rtf = ExpectStableRoundTrip(source);
-    EXPECT_NE(rtf.find("{\\stylesheet{\\s1\\fs20 kapitel;}{\\s2\\fs20 abschnitt;}{\\s3\\fs20 ungenutzt;}}"), std::string::npos)
+    EXPECT_NE(rtf.find("{\\stylesheet{\\s1\\fs20 Kapitel;}{\\s2\\fs20 Abschnitt;}{\\s3\\fs20 Ungenutzt;}}"), std::string::npos)
         << rtf;
     EXPECT_NE(rtf.find("\\s2\\ql{\\listtext\\f0 A.\\tab}\\ls1\\ilvl1"), std::string::npos) << rtf;
 
@@ -582,6 +582,37 @@ TEST(RtfWriter, StyleNamesAndNumberingGroupsRoundTrip) {
         EXPECT_EQ(style->Group, group) << "one list is one group";
     }
     EXPECT_EQ(numbers, (std::vector<std::string>{"I.", "A.", "B.", "II.", "A.", ""}));
+}
+
+// Every name the writing gives is the user's, written as it was read, its
+// capitals and letters beyond ASCII too: style names (LibreOffice lists them
+// so and takes "Title" for its own title style), bookmarks, the names a page
+// reference and a merge field name, fonts. A style is found by its name
+// whatever the case of its letters: "TITLE" defined again is the title style.
+TEST(RtfWriter, NamesAreWrittenAsTheyWereRead) {
+    TRtfText read;
+    read.Load(FixtureBytes("style-names-keep-their-capitals.rtf"));
+    const std::string fixture = ExpectStableRoundTrip(read);
+    EXPECT_NE(fixture.find("{\\s1\\fs22 Normal;}{\\s2\\sb240\\sa120\\qc\\b1\\fs48 Title;}{\\s3\\fs20 Meine Vorlage;}"
+                           "{\\s4\\b1\\f1\\fs28\\sbasedon1\\snext3 \\'dcberschrift 1;}"),
+              fixture.npos) << fixture;
+
+    TRtfText names;
+    names.Load(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
+        "{\\stylesheet{\\s1\\qc\\b\\fs48 Title;}{\\s2\\i TITLE;}}"
+        "\\pard\\plain\\s1 Titel\\par\\pard\\plain\\s2 Noch ein Titel\\par"
+        "\\pard\\plain {\\*\\bkmkstart Kapitel_Eins}Kopf{\\*\\bkmkend Kapitel_Eins}\\par"
+        "\\pard\\plain\\f1 Siehe {\\field{\\*\\fldinst {PAGEREF Kapitel_Eins \\\\h}}{\\fldrslt {1}}}, Kunde "
+        "{\\field{\\*\\fldinst {MERGEFIELD KundenNummer}}{\\fldrslt {\\'abKundenNummer\\'bb}}}\\par}");
+    const int32_t title = names.text.FirstPar()->style;
+    EXPECT_EQ(names.text.FirstPar()->next->style, title);
+    EXPECT_EQ(names.text.FindName("title"), title);
+    const std::string rtf = ExpectStableRoundTrip(names);
+    for (const char* written : {"{\\stylesheet{\\s1\\qc\\b1\\fs48 Title;}}", "{\\*\\bkmkstart Kapitel_Eins}",
+                                "PAGEREF Kapitel_Eins", "MERGEFIELD KundenNummer", "\\froman\\fcharset0 Times New Roman;"}) {
+        EXPECT_NE(rtf.find(written), rtf.npos) << written << "\n" << rtf;
+    }
 }
 
 // A bullet or a number of no numbering group at a level (the editor's
@@ -1209,7 +1240,7 @@ TEST(RtfWriter, OtherProgramsTextsWriteBackStably) {
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s1\\qc\\sb240\\b\\fs28 Titel;}{\\s2\\li567\\sbasedon1\\snext2 "
          "Unter;}{\\s3\\ql\\b0\\sbasedon1 Schlicht;}}\\pard\\plain\\s1\\qc\\sb240\\b\\fs28 Ti{\\b0 tel}\\i x\\par"
          "\\pard\\plain\\s2\\li567 y{\\fs20 z}\\par\\pard\\plain\\s3 w\\par}",
-         {"{\\s1\\sb240\\qc\\b1\\fs28 titel;}", "{\\s2\\li567\\sbasedon1 unter;}", "{\\s3\\ql\\b0\\sbasedon1 schlicht;}"}},
+         {"{\\s1\\sb240\\qc\\b1\\fs28 Titel;}", "{\\s2\\li567\\sbasedon1 Unter;}", "{\\s3\\ql\\b0\\sbasedon1 Schlicht;}"}},
         // Fields whose result another program computed; a page number the
         // engine computes, written as it shows it there.
         {"{\\rtf1\\ansi Nr. {\\field{\\*\\fldinst { SEQ Bild \\\\* ARABIC }}{\\fldrslt {2}}}, "
@@ -2983,7 +3014,7 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(EachParagraph<std::string>(t, frame),
                        (std::vector<std::string>{"box/10", "box/10", "none", "none", "none"}));
          },
-         "\\brdrnone\\sbasedon1 plain;}"},
+         "\\brdrnone\\sbasedon1 Plain;}"},
         // A style gives the look it defines and leaves the rest of the look in force, which "\\pard" keeps
         // (a heading of OpenJade's after its bold title).
         {FixtureBytes("heading-style-after-a-bold-title.rtf"),

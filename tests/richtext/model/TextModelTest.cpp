@@ -339,7 +339,7 @@ TEST(TextModel, WordsAndNames) {
     EXPECT_EQ(text.FindOrAddName("Intro"), 1);
     EXPECT_EQ(text.FindOrAddName("INTRO"), 1);
     EXPECT_EQ(text.FindOrAddName(nullptr), 0);
-    EXPECT_EQ(text.GetNameByIndex(1), "intro");
+    EXPECT_EQ(text.GetNameByIndex(1), "Intro");  // as first given: a name keeps its capitals
     EXPECT_EQ(text.GetNameByIndex(2), "");
     EXPECT_EQ(text.GetColor(1), 0x0000FFu);
     EXPECT_EQ(text.GetColor(255), 0u);
