@@ -602,7 +602,11 @@ void TRtEditorCore::LayInPreeditLetters() {
     }
     const int32_t cursor = laid->ByteOfUnit(preedit_.cursor);
     if (cursor < length) {
-        t.Cursor = TView::PositionAt(par, laid->at + cursor);
+        // Before a letter of the composition the caret stands at that letter,
+        // also where its line starts there (a composition wrapped whole to
+        // the next row, the cursor at its start): not at the end of the row
+        // above, where the input method would put its candidate window.
+        t.Cursor = TView::StartingLine(TView::PositionAt(par, laid->at + cursor));
     } else {
         t.MoveOutOfLetter(t.Cursor, true);  // past the marks its last letter took
     }

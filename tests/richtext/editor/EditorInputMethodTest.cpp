@@ -23,6 +23,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -822,6 +823,116 @@ TEST(EditorInputMethod, TheCursorRectangleToldFollowsACompositionOntoTheNextRow)
                 }
                 if (::testing::Test::HasFailure()) break;
             }
+        }
+    }
+    QObject::disconnect(listening);
+}
+
+namespace {
+
+// Where a composition with the yellow background is drawn in a picture of
+// the view: the top of its first row of letters and where its first letter
+// starts, the bottom of its last row and where its last letter ends (x one
+// past its last pixel), read in the rows of its background (which fills its
+// letters' lines) less than `rowHeight` from the top and from the bottom,
+// where the letters' ink may cover its ends in some. The caret, drawn over
+// it as the inverse of its pixels, counts as it.
+struct TDrawnComposition {
+    bool found = false;
+    int top = 0, left = 0;
+    int bottom = 0, right = 0;
+};
+
+TDrawnComposition DrawnComposition(const QImage& view, int rowHeight) {
+    const auto ofIt = [&](int x, int y) {
+        const QRgb p = view.pixel(x, y) & 0xFFFFFF;
+        return p == 0xFFFF00 || p == 0x0000FF;
+    };
+    std::vector<int> lefts, rights;
+    for (int y = 0; y < view.height(); ++y) {
+        int left = -1, right = -1;
+        for (int x = 0; x < view.width(); ++x) {
+            if (!ofIt(x, y)) continue;
+            if (left < 0) left = x;
+            right = x + 1;
+        }
+        lefts.push_back(left);
+        rights.push_back(right);
+    }
+    TDrawnComposition d;
+    d.top = int(std::find_if(lefts.begin(), lefts.end(), [](int x) { return x >= 0; }) - lefts.begin());
+    if (d.top == view.height()) return d;
+    d.found = true;
+    d.bottom = view.height() - 1;
+    while (lefts[size_t(d.bottom)] < 0) --d.bottom;
+    d.left = view.width();
+    for (int y = d.top; y < d.top + rowHeight && y <= d.bottom; ++y) {
+        if (lefts[size_t(y)] >= 0) d.left = std::min(d.left, lefts[size_t(y)]);
+    }
+    for (int y = d.bottom; y > d.bottom - rowHeight && y >= d.top; --y) d.right = std::max(d.right, rights[size_t(y)]);
+    return d;
+}
+
+}  // namespace
+
+// An input method puts its candidate window by the rectangle it was last
+// told, and it reads that rectangle after each of its events: after every
+// step of a composition grown letter by letter at a full line's end, which
+// wraps it whole to the next row (and, on the view's last line, scrolls the
+// view), the rectangle told and the rectangle answered stand where the
+// composition is drawn: with the input method's cursor at its start (as
+// Pinyin keeps it) at its first letter, in its row; with the cursor at its
+// end after its last letter. At 100, 200 and 400 %.
+TEST(EditorInputMethod, TheInputMethodIsToldWhereItsCompositionIsDrawn) {
+    const QColor yellow(255, 255, 0);
+    const QString composition = QStringLiteral("zhonghuarenmingongheguo");
+    QInputMethod& method = *QGuiApplication::inputMethod();
+    std::optional<QRect> told;
+    const QMetaObject::Connection listening = QObject::connect(
+        &method, &QInputMethod::cursorRectangleChanged, [&] { told = method.cursorRectangle().toRect(); });
+    for (const int zoom : {100, 200, 400})
+    for (const bool lastLine : {false, true})
+    for (const bool cursorAtStart : {true, false}) {
+        SCOPED_TRACE(std::to_string(zoom) + " %, " + (lastLine ? "on the view's last line" : "a line's end in the view") +
+                     ", the input method's cursor " + (cursorAtStart ? "at its start" : "at its end"));
+        TShownEditor e;
+        e.edit.resize(500, 300);
+        e.edit.Core().SetWordWrap(true);
+        e.edit.SetZooming(zoom);
+        SendEvent(e.edit, Commit(QStringLiteral("line 1\n")));
+        if (lastLine) {
+            for (int i = 0; i < 40 && e.edit.Core().VertPosition() == 0; ++i) SendEvent(e.edit, Commit(QStringLiteral("ab\n")));
+            ASSERT_GT(e.edit.Core().VertPosition(), 0);
+        }
+        // Chinese letters to the line's end: the next one would wrap.
+        const TParagraph* par = e.edit.Text().Cursor.par;
+        for (int i = 0; i < 200 && !par->firstLine->next; ++i) SendEvent(e.edit, Commit(QStringLiteral("中")));
+        ASSERT_TRUE(par->firstLine->next);
+        e.Key(Qt::Key_Backspace);
+        ASSERT_FALSE(par->firstLine->next);
+        // The full line at the view's bottom.
+        e.Key(Qt::Key_Home, Qt::ControlModifier);
+        e.Key(Qt::Key_End, Qt::ControlModifier);
+        told.reset();
+        for (int n = 1; n <= int(composition.size()); ++n) {
+            SCOPED_TRACE(composition.left(n).toStdString());
+            SendEvent(e.edit, Preedit(composition.left(n), {Underline(0, n, QTextCharFormat::SingleUnderline, yellow),
+                                                           CursorAt(cursorAtStart ? 0 : n)}));
+            const QRect answered = CaretInView(e);
+            const TDrawnComposition drawn = DrawnComposition(e.edit.Grab(), answered.height());
+            ASSERT_TRUE(drawn.found) << "the composition is in view";
+            const auto expectAtDrawn = [&](const QRect& caret, const char* what) {
+                // The caret, shorter than the background's line, within the row.
+                EXPECT_NEAR(caret.x(), cursorAtStart ? drawn.left : drawn.right, 1) << what;
+                const bool inRow = cursorAtStart ? drawn.top <= caret.top() && caret.top() < drawn.top + caret.height()
+                                                 : drawn.bottom - caret.height() < caret.bottom() && caret.bottom() <= drawn.bottom;
+                EXPECT_TRUE(inRow) << what << " from " << caret.top() << " to " << caret.bottom() << ", the composition from "
+                                   << drawn.top << " to " << drawn.bottom;
+            };
+            expectAtDrawn(answered, "the rectangle answered");
+            ASSERT_TRUE(told) << "the input method is told";
+            expectAtDrawn(told->translated(-e.edit.viewport()->pos()), "the rectangle last told");
+            if (::testing::Test::HasFailure()) break;
         }
     }
     QObject::disconnect(listening);
