@@ -76,6 +76,7 @@ public:
         if (std::string redone = RedoDifference(redo, step); !redone.empty()) return redone;
         if (std::string undone = UndoneDifference(start, step); !undone.empty()) return undone;
         if (std::string pair = PlaceInsideALetter(); !pair.empty()) return pair;
+        if (std::string caret = CompositionCaretDifference(step); !caret.empty()) return caret;
         if (std::string screen = DifferenceFromAWholeRepaint(edit_); !screen.empty()) {
             return "the screen differs from a whole paint: " + screen;
         }
@@ -738,6 +739,31 @@ private:
         if (columnKept && MayMoveVertically(step)) return {};
         return {true, edit_.Core().CursorIndex(), t.VertScroll, t.HorzScroll, t.GoalColumn};
     }
+    // A composition left open with the input method's cursor at its start
+    // (as Pinyin keeps it): the rectangle input methods are told of (their
+    // candidate window's place) lies in the line of its first letter, also
+    // where a line's end moved it whole to the next line, not at the end of
+    // the line before.
+    std::string CompositionCaretDifference(const TEditStep& step) const {
+        if (step.kind != TEditStep::Compose || step.count / 8 % 4 != 1 || !TEditorEdits::ComposesWithCursorAtStart(step.count) ||
+            !edit_.Core().PreeditLaidIn()) {
+            return {};
+        }
+        const TRtEditText& t = edit_.Text();
+        const int32_t at = TRtRTFText::OffsetInParagraph(t.Cursor.par, t.Cursor.line, t.Cursor.offset);
+        const TLine* line = t.Cursor.par->firstLine;
+        for (int32_t start = 0; line->next && start + int32_t(line->Length()) <= at; line = line->next) {
+            start += int32_t(line->Length());
+        }
+        const int32_t top = t.ScaleByZoom(t.TopInset + line->yPos - t.VertScroll);
+        const int32_t bottom = t.ScaleByZoom(t.TopInset + line->yPos + line->height - t.VertScroll);
+        const QRect told = edit_.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-edit_.viewport()->pos());
+        if (told.top() < bottom && told.top() + told.height() > top) return {};
+        return "the input method is told of a composition's start from " + std::to_string(told.top()) + " to " +
+               std::to_string(told.top() + told.height()) + ", its first letter's line lies from " + std::to_string(top) +
+               " to " + std::to_string(bottom);
+    }
+
     // Whether the step's keys may move the cursor up or down by lines or a page.
     static bool MayMoveVertically(const TEditStep& step) {
         if (step.kind == TEditStep::SelectBack) return true;
