@@ -980,6 +980,53 @@ TEST(EditorInputMethod, KeysDuringACompositionLeaveItOnTheScreen) {
     EXPECT_EQ(QString::fromStdU16String(rich.Core().PreeditText()), QStringLiteral("ni hao"));
 }
 
+// The page keys an input method lets through while it composes (Pinyin
+// does) go from where the composition starts, as without one: on the
+// text's last line Page Down does nothing (on its first Page Up), and the
+// commit goes where the composition stood, as in Qt's editor; from another
+// line a page's walk that runs to the text's last (first) line ends at its
+// end (start), the editor's rule, where Qt's editor keeps the column.
+// "abc def", Enter, "ghi jkl", the cursor before "def" or "jkl", "zhong
+// wen" composed (its cursor at its start or end) or not, the key, "中文"
+// committed, "x".
+TEST(EditorInputMethod, PageKeysDuringACompositionGoFromWhereItStarts) {
+    const struct {
+        const char* name;
+        bool firstLine;
+        int key;
+        QString written;
+        bool asQt;
+    } cases[] = {
+        {"Page Down on the last line", false, Qt::Key_PageDown, QStringLiteral("abc def\nghi 中文xjkl"), true},
+        {"Page Up on the first line", true, Qt::Key_PageUp, QStringLiteral("abc 中文xdef\nghi jkl"), true},
+        {"Page Down from the line above", true, Qt::Key_PageDown, QStringLiteral("abc def\nghi jkl中文x"), false},
+        {"Page Up from the line below", false, Qt::Key_PageUp, QStringLiteral("中文xabc def\nghi jkl"), false},
+    };
+    for (const auto& c : cases)
+    for (const int composed : {-1, 0, 9}) {
+        SCOPED_TRACE(std::string(c.name) + (composed < 0 ? ", no composition" : ", the composition's cursor at " + std::to_string(composed)));
+        TEditorAndReference both;
+        const auto type = [&both](const QString& letters) {
+            for (const QChar letter : letters) {
+                both.editor->Key(0, {}, QString(letter));
+                SendKey(both.reference, 0, {}, QString(letter));
+            }
+        };
+        type(QStringLiteral("abc def"));
+        both.Do(Key(Qt::Key_Return, {}));
+        type(QStringLiteral("ghi jkl"));
+        if (c.firstLine) both.Do(Key(Qt::Key_Up, {}));
+        both.Do(Key(Qt::Key_End, {}));
+        for (int i = 0; i < 3; ++i) both.Do(Key(Qt::Key_Left, {}));
+        if (composed >= 0) both.Do(Preedit(QStringLiteral("zhong wen"), {Underline(0, 9), CursorAt(composed)}));
+        both.Do(Key(c.key, {}));
+        both.Do(Commit(QStringLiteral("中文")));
+        type(QStringLiteral("x"));
+        EXPECT_EQ(both.Text().toStdString(), c.written.toStdString());
+        if (c.asQt) both.ExpectSameAsReference();
+    }
+}
+
 // The core takes the events without a window (as the fuzz target of edits
 // drives it), its composition laid in all the same and taken out for commits.
 TEST(EditorInputMethod, TheCoreTakesEventsWithoutAWindow) {
