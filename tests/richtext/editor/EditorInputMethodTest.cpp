@@ -144,6 +144,14 @@ struct TEditorAndReference {
         Do(Key(Qt::Key_End, Qt::ControlModifier));
     }
 
+    // Letters typed as keys in both.
+    void Type(const QString& letters) {
+        for (const QChar letter : letters) {
+            editor->Key(0, {}, QString(letter));
+            SendKey(reference, 0, {}, QString(letter));
+        }
+    }
+
     void Do(const ImStep& step) {
         switch (step.kind) {
             case ImStep::Event:
@@ -955,10 +963,7 @@ TEST(EditorInputMethod, KeysDuringACompositionLeaveItOnTheScreen) {
         auto* pasted = new QMimeData;
         pasted->setText(QStringLiteral("xy "));
         QApplication::clipboard()->setMimeData(pasted);
-        for (const QChar c : QStringLiteral("abc ")) {
-            both.editor->Key(0, {}, QString(c));
-            SendKey(both.reference, 0, {}, QString(c));
-        }
+        both.Type(QStringLiteral("abc "));
         both.Do(Preedit(QStringLiteral("ni hao"), {Underline(0, 6), CursorAt(6)}));
         both.Do(Key(key, modifier));
         EXPECT_TRUE(both.editor->edit.Core().PreeditLaidIn()) << "the composition shows";
@@ -1006,22 +1011,16 @@ TEST(EditorInputMethod, PageKeysDuringACompositionGoFromWhereItStarts) {
     for (const int composed : {-1, 0, 9}) {
         SCOPED_TRACE(std::string(c.name) + (composed < 0 ? ", no composition" : ", the composition's cursor at " + std::to_string(composed)));
         TEditorAndReference both;
-        const auto type = [&both](const QString& letters) {
-            for (const QChar letter : letters) {
-                both.editor->Key(0, {}, QString(letter));
-                SendKey(both.reference, 0, {}, QString(letter));
-            }
-        };
-        type(QStringLiteral("abc def"));
+        both.Type(QStringLiteral("abc def"));
         both.Do(Key(Qt::Key_Return, {}));
-        type(QStringLiteral("ghi jkl"));
+        both.Type(QStringLiteral("ghi jkl"));
         if (c.firstLine) both.Do(Key(Qt::Key_Up, {}));
         both.Do(Key(Qt::Key_End, {}));
         for (int i = 0; i < 3; ++i) both.Do(Key(Qt::Key_Left, {}));
         if (composed >= 0) both.Do(Preedit(QStringLiteral("zhong wen"), {Underline(0, 9), CursorAt(composed)}));
         both.Do(Key(c.key, {}));
         both.Do(Commit(QStringLiteral("中文")));
-        type(QStringLiteral("x"));
+        both.Type(QStringLiteral("x"));
         EXPECT_EQ(both.Text().toStdString(), c.written.toStdString());
         if (c.asQt) both.ExpectSameAsReference();
     }
