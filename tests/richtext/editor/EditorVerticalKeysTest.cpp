@@ -5,8 +5,6 @@
 // while an input method composes move from where the composition starts.
 #include "EditorFixture.h"
 
-#include "richtext/editor/RtEditorCore.h"
-
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QTextBlock>
@@ -106,10 +104,18 @@ public:
         ours_.edit.setFocus();
     }
 
-    // (Places count in the text without a composition, as Qt's editor's do.)
     TState Ours() {
-        const TRtEditorCore::TPreeditAside aside(ours_.edit.Core());
         TRtEditText& t = ours_.edit.Text();
+        if (ours_.edit.Core().PreeditLaidIn()) {
+            // Places count in the text without the composition, as Qt's
+            // editor's do: the column as the input method is told it (the
+            // surrounding text is the whole of a paragraph this short).
+            // Nothing is selected while it shows (no Shift comes then).
+            TPlace p;
+            for (const TParagraph* q = t.FirstPar(); q && q != t.Cursor.par; q = q->next) ++p.par;
+            p.column = ours_.edit.inputMethodQuery(Qt::ImCursorPosition).toInt();
+            return {p, p};
+        }
         const auto place = [&t](const TRtPosition& at) {
             TPlace p;
             for (const TParagraph* q = t.FirstPar(); q && q != at.par; q = q->next) ++p.par;
