@@ -1104,7 +1104,8 @@ private:
     // Where the pre-edit lies in the text while it is laid in: the bytes
     // from `at` in the paragraph numbered `par`, where each UTF-16 unit of it
     // ends (bytes from `at`), and what laying it in changed besides: the
-    // insertion attribute and the colour table (its looks' colours).
+    // insertion attribute and the colour table (its looks' colours); and
+    // whether it went in where a run of Up and Down ended.
     struct TLaidPreedit {
         int32_t par = 0;
         int32_t at = 0;
@@ -1113,6 +1114,7 @@ private:
         TAttr insertAttr;
         std::array<TRtColorEntry, kColorCount> colors{};
         int64_t lettersLeftOut = 0;
+        bool verticalRunEnd = false;
 
         int32_t ByteOfUnit(int32_t unit) const {
             return unit <= 0 || unitEnds.empty() ? 0 : unitEnds[size_t(std::min(unit, int32_t(unitEnds.size()))) - 1];
@@ -1130,7 +1132,7 @@ private:
     };
     void LayInPreedit();
     void LayInPreeditLetters();
-    void TakeOutPreedit();
+    bool TakeOutPreedit();
     TAttr PreeditLook(int32_t unit, const TAttr& base);
     std::optional<QVariant> QueryAroundPreedit(Qt::InputMethodQuery query) const;
     void SetPreedit(const QInputMethodEvent& event, bool gettingInput);

@@ -554,6 +554,7 @@ void TRtEditorCore::LayInPreeditLetters() {
     laid->insertAttr = t.CurrentAttr;
     laid->colors = t.Header().Colors;
     laid->lettersLeftOut = t.LettersLeftOut();
+    laid->verticalRunEnd = t.VerticalRunEndsAtCursor();
     TParagraph* const par = t.Cursor.par;
     const int32_t lengthBefore = TRtRTFText::ParagraphLength(par);
     const int32_t start = TView::OffsetOf(t.Cursor);
@@ -602,7 +603,11 @@ void TRtEditorCore::LayInPreeditLetters() {
     }
     const int32_t cursor = laid->ByteOfUnit(preedit_.cursor);
     if (cursor < length) {
-        t.Cursor = TView::PositionAt(par, laid->at + cursor);
+        // Before a letter of the composition the caret stands at that letter,
+        // also where its line starts there (a composition wrapped whole to
+        // the next row, the cursor at its start): not at the end of the row
+        // above, where the input method would put its candidate window.
+        t.Cursor = TView::StartingLine(TView::PositionAt(par, laid->at + cursor));
     } else {
         t.MoveOutOfLetter(t.Cursor, true);  // past the marks its last letter took
     }
@@ -613,14 +618,15 @@ void TRtEditorCore::LayInPreeditLetters() {
 // to where they started; the text, its colours and the insertion attribute
 // are as before. Where its letters are no longer there as laid in (nothing
 // but an input method's event changes a text with a pre-edit in it) the text
-// is left alone.
-void TRtEditorCore::TakeOutPreedit() {
-    if (!laidPreedit_) return;
+// is left alone. True where they left it.
+bool TRtEditorCore::TakeOutPreedit() {
+    if (!laidPreedit_) return false;
     const TNewsWait wait(*this);
     const std::unique_ptr<TLaidPreedit> laid = std::move(laidPreedit_);
     TRtEditText& t = *text_;
     TParagraph* par = t.ParagraphByIndex(laid->par);
     const int32_t length = int32_t(laid->bytes.size());
+    bool taken = false;
     const TRtPosition from = par ? TView::PositionAt(par, laid->at) : TRtPosition{};
     if (par && TRtRTFText::ParagraphLength(par) >= laid->at + length && TView::Holds(from, laid->bytes)) {
         const TRestore<bool> suspended(t.UndoSuspended, true);
@@ -639,13 +645,20 @@ void TRtEditorCore::TakeOutPreedit() {
             selection->Follow(par, laid->at, -length);
             SelectAgain(t, *selection);
         }
+        taken = true;
     }
     t.CurrentAttr = laid->insertAttr;
     t.Header().Colors = laid->colors;
+    return taken;
 }
 
+// Up and Down given one after the other while a composition shows keep to
+// the column where the first of them began, as in Qt's editor: the run
+// goes on from the place where the composition went in after the last.
 TRtEditorCore::TPreeditAside::TPreeditAside(TRtEditorCore& core) : core_(core), laid_(core.laidPreedit_ != nullptr) {
-    if (laid_) core_.TakeOutPreedit();
+    if (!laid_) return;
+    const bool runEnd = core_.laidPreedit_->verticalRunEnd;
+    if (core_.TakeOutPreedit() && runEnd) core_.text_->GoOnWithVerticalRun();
 }
 
 TRtEditorCore::TPreeditAside::~TPreeditAside() {

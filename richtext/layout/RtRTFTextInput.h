@@ -177,6 +177,15 @@ public:
     // the cursor (an edit, a click, undo), even where it comes back to the
     // place the run left it.
     void EndVerticalRun() { verticalRun_ = false; }
+    // Whether the run of vertical moves ended where the cursor stands; and
+    // the run going on from the cursor, put back where it ended after
+    // something that is no move took it away (an input method's
+    // composition laid in at the cursor and taken out again).
+    bool VerticalRunEndsAtCursor() const { return verticalRun_ && Cursor == verticalEnd_; }
+    void GoOnWithVerticalRun() {
+        verticalEnd_ = Cursor;
+        verticalRun_ = true;
+    }
     void StartSelectionAtCursor(bool extend);
     // Shift+keys extend the selection from its anchor (set by the first of them).
     bool ExtendingSelection() const { return extending_; }

@@ -505,12 +505,14 @@ void TRtRTFTextInput::PageMove(bool down) {
         return;
     }
     int32_t sum = 0;
-    while (true) {
+    for (bool walked = false;; walked = true) {
         const TLine* line = Cursor.line;
         if (sum + line->height >= VisibleLayoutHeight || (sum > 0 && line->spaceBelow)) break;
         sum += line->height;
         if (!(down ? LineDown() : LineUp())) {
-            Cursor.offset = down ? int32_t(Cursor.line->Length()) : 0;
+            // A walk that ran to the text's last (first) line ends at its end
+            // (start); on that line already the key does nothing.
+            if (walked) Cursor.offset = down ? int32_t(Cursor.line->Length()) : 0;
             break;
         }
     }

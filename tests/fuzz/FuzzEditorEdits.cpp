@@ -81,7 +81,11 @@
 //   composition is open, which the saved text does not hold);
 // - a cursor key or a click puts the cursor where it puts a fresh editor's
 //   with the same text, view and cursor (a key that ends a composition
-//   from where its commit left the cursor);
+//   from where its commit left the cursor); Page Up on the text's first
+//   line and Page Down on its last leave it where it stands;
+// - a composition left open with the input method's cursor at its start
+//   (as Pinyin keeps it) has the input method told of a place in the line
+//   of its first letter;
 // - neither the cursor nor an end of the selection rests between the two
 //   bytes of a letter.
 // fuzz-max-len: 256

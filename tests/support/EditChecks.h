@@ -50,6 +50,7 @@ public:
         // The cursor's key is compared from where the commit of the composition that it ends left the cursor.
         edits.EndCompositionAhead(step);
         const TCursorPlace place = CursorPlaceBefore(step);
+        const std::optional<int32_t> pageAtEdge = PageKeyAtTheTextsEdge(step);
         const std::optional<TTrace> trace = TraceBefore(step);
         const TCommitExpectation commit = CommitBefore(step);
         const TDecomposedExpectation decomposed = DecomposedBefore(edits, step);
@@ -81,6 +82,11 @@ public:
         if (std::string redone = RedoDifference(redo, step); !redone.empty()) return redone;
         if (std::string undone = UndoneDifference(start, step); !undone.empty()) return undone;
         if (std::string pair = PlaceInsideALetter(); !pair.empty()) return pair;
+        if (pageAtEdge && edit_.Core().CursorIndex() != *pageAtEdge) {
+            return "a page key on the text's first or last line moved the cursor from " + std::to_string(*pageAtEdge) +
+                   " to " + std::to_string(edit_.Core().CursorIndex());
+        }
+        if (std::string caret = CompositionCaretDifference(step); !caret.empty()) return caret;
         if (std::string screen = DifferenceFromAWholeRepaint(edit_); !screen.empty()) {
             return "the screen differs from a whole paint: " + screen;
         }
@@ -744,6 +750,50 @@ private:
         if (columnKept && MayMoveVertically(step)) return {};
         return {true, edit_.Core().CursorIndex(), t.VertScroll, t.HorzScroll, t.GoalColumn};
     }
+    // Page Up on the text's first line and Page Down on its last do nothing,
+    // as in Qt's editor: where the step is such a key (outside tables and
+    // edit fields), the cursor that must stay.
+    std::optional<int32_t> PageKeyAtTheTextsEdge(const TEditStep& step) const {
+        if (step.kind != TEditStep::Move && step.kind != TEditStep::Extend) return std::nullopt;
+        const int key = kMoveKeys[size_t(step.count % 8)];
+        const bool down = key == Qt::Key_PageDown;
+        TRtEditText& t = edit_.Text();
+        if ((!down && key != Qt::Key_PageUp) || !t.Cursor.IsSet() || t.CellsMarked || t.EditFieldMode() ||
+            t.Cursor.par->IsCell() || edit_.Core().Preediting()) {
+            return std::nullopt;
+        }
+        for (const TParagraph* p = down ? t.Cursor.par->next : t.Cursor.par->prev; p; p = down ? p->next : p->prev) {
+            if (!t.HiddenParagraph(p)) return std::nullopt;
+        }
+        if (down ? t.Cursor.line->next != nullptr : t.Cursor.line->prev != nullptr) return std::nullopt;
+        return edit_.Core().CursorIndex();
+    }
+
+    // A composition left open with the input method's cursor at its start
+    // (as Pinyin keeps it): the rectangle input methods are told of (their
+    // candidate window's place) lies in the line of its first letter, also
+    // where a line's end moved it whole to the next line, not at the end of
+    // the line before.
+    std::string CompositionCaretDifference(const TEditStep& step) const {
+        if (step.kind != TEditStep::Compose || step.count / 8 % 4 != 1 || !TEditorEdits::ComposesWithCursorAtStart(step.count) ||
+            !edit_.Core().PreeditLaidIn()) {
+            return {};
+        }
+        const TRtEditText& t = edit_.Text();
+        const int32_t at = TRtRTFText::OffsetInParagraph(t.Cursor.par, t.Cursor.line, t.Cursor.offset);
+        const TLine* line = t.Cursor.par->firstLine;
+        for (int32_t start = 0; line->next && start + int32_t(line->Length()) <= at; line = line->next) {
+            start += int32_t(line->Length());
+        }
+        const int32_t top = t.ScaleByZoom(t.TopInset + line->yPos - t.VertScroll);
+        const int32_t bottom = t.ScaleByZoom(t.TopInset + line->yPos + line->height - t.VertScroll);
+        const QRect told = edit_.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-edit_.viewport()->pos());
+        if (told.top() < bottom && told.top() + told.height() > top) return {};
+        return "the input method is told of a composition's start from " + std::to_string(told.top()) + " to " +
+               std::to_string(told.top() + told.height()) + ", its first letter's line lies from " + std::to_string(top) +
+               " to " + std::to_string(bottom);
+    }
+
     // Whether the step's keys may move the cursor up or down by lines or a page.
     static bool MayMoveVertically(const TEditStep& step) {
         if (step.kind == TEditStep::SelectBack) return true;

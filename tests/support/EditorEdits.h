@@ -110,7 +110,8 @@ struct TEditStep {
                       // a letter more at each event, `count` % 8 + 1 letters of it; then (`count` / 8 % 4) the word
                       // committed, the composition left open, taken back, or the word committed with the next
                       // composition begun in the same event; its last letters marked as the input method's
-                      // choice when `count` / 32 is odd
+                      // choice when `count` / 32 is odd; its cursor at its start (as Pinyin keeps it) when
+                      // `count` / 64 is odd, else at its end
         CommitAround, // an input method's commit of the word `value` % kCompositions.size() over the `y` letters
                       // from `x` letters after the cursor (before it where `x` is negative), as input methods that
                       // spell the letters before the cursor anew send it; of nothing (the letters taken away) where
@@ -607,6 +608,8 @@ public:
         return changed_;
     }
 
+    // Whether a composition step puts the input method's cursor at the composition's start.
+    static bool ComposesWithCursorAtStart(int32_t count) { return count / 64 % 2 != 0; }
     // Whether the step opens a composition and takes it back (its input
     // method cancels it), which must leave no trace.
     static bool TakesCompositionBack(const TEditStep& step) {
@@ -752,17 +755,18 @@ private:
         QApplication::sendEvent(&edit_, &event);
     }
     // A composition as its keys come, each event showing a letter more,
-    // underlined with its cursor at its end (and the last letters on the
-    // input method's background as its choice); then committed, left open,
-    // taken back, or committed with the next composition begun.
+    // underlined with its cursor at its end or start (and the last letters
+    // on the input method's background as its choice); then committed, left
+    // open, taken back, or committed with the next composition begun.
     void Compose(const TComposition& c, int32_t count) {
         int32_t stages = 0;
         while (stages < int32_t(c.shown.size()) && c.shown[size_t(stages)]) ++stages;
         const int32_t shownStages = std::min(count % 8 + 1, stages);
         const bool choice = count / 32 % 2 != 0;
+        const bool cursorAtStart = ComposesWithCursorAtStart(count);
         for (int32_t i = 0; i < shownStages; ++i) {
             const QString shown = QString::fromUtf16(c.shown[size_t(i)]);
-            SendInputMethodEvent(shown, CompositionLooks(shown, choice), QString());
+            SendInputMethodEvent(shown, CompositionLooks(shown, choice, cursorAtStart), QString());
         }
         const QString word = QString::fromUtf16(c.word);
         switch (count / 8 % 4) {
@@ -771,17 +775,17 @@ private:
         case 2: SendInputMethodEvent(QString(), {}, QString()); break;
         default: {
             const QString next = QString::fromUtf16(c.shown[0]);
-            SendInputMethodEvent(next, CompositionLooks(next, false), word);
+            SendInputMethodEvent(next, CompositionLooks(next, false, cursorAtStart), word);
             break;
         }
         }
     }
-    static QList<QInputMethodEvent::Attribute> CompositionLooks(const QString& shown, bool choice) {
+    static QList<QInputMethodEvent::Attribute> CompositionLooks(const QString& shown, bool choice, bool cursorAtStart) {
         const int units = int(shown.size());
         QTextCharFormat underlined;
         underlined.setUnderlineStyle(QTextCharFormat::SingleUnderline);
-        QList<QInputMethodEvent::Attribute> looks{
-            {QInputMethodEvent::TextFormat, 0, units, underlined}, {QInputMethodEvent::Cursor, units, 1, QVariant()}};
+        QList<QInputMethodEvent::Attribute> looks{{QInputMethodEvent::TextFormat, 0, units, underlined},
+                                                  {QInputMethodEvent::Cursor, cursorAtStart ? 0 : units, 1, QVariant()}};
         if (choice && units > 1) {
             QTextCharFormat chosen;
             chosen.setBackground(QColor(0x33, 0x66, 0xCC));

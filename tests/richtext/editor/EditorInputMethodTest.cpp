@@ -23,6 +23,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -141,6 +142,14 @@ struct TEditorAndReference {
         editor->edit.SetText(rtf);
         reference.setPlainText(letters);
         Do(Key(Qt::Key_End, Qt::ControlModifier));
+    }
+
+    // Letters typed as keys in both.
+    void Type(const QString& letters) {
+        for (const QChar letter : letters) {
+            editor->Key(0, {}, QString(letter));
+            SendKey(reference, 0, {}, QString(letter));
+        }
     }
 
     void Do(const ImStep& step) {
@@ -827,6 +836,116 @@ TEST(EditorInputMethod, TheCursorRectangleToldFollowsACompositionOntoTheNextRow)
     QObject::disconnect(listening);
 }
 
+namespace {
+
+// Where a composition with the yellow background is drawn in a picture of
+// the view: the top of its first row of letters and where its first letter
+// starts, the bottom of its last row and where its last letter ends (x one
+// past its last pixel), read in the rows of its background (which fills its
+// letters' lines) less than `rowHeight` from the top and from the bottom,
+// where the letters' ink may cover its ends in some. The caret, drawn over
+// it as the inverse of its pixels, counts as it.
+struct TDrawnComposition {
+    bool found = false;
+    int top = 0, left = 0;
+    int bottom = 0, right = 0;
+};
+
+TDrawnComposition DrawnComposition(const QImage& view, int rowHeight) {
+    const auto ofIt = [&](int x, int y) {
+        const QRgb p = view.pixel(x, y) & 0xFFFFFF;
+        return p == 0xFFFF00 || p == 0x0000FF;
+    };
+    std::vector<int> lefts, rights;
+    for (int y = 0; y < view.height(); ++y) {
+        int left = -1, right = -1;
+        for (int x = 0; x < view.width(); ++x) {
+            if (!ofIt(x, y)) continue;
+            if (left < 0) left = x;
+            right = x + 1;
+        }
+        lefts.push_back(left);
+        rights.push_back(right);
+    }
+    TDrawnComposition d;
+    d.top = int(std::find_if(lefts.begin(), lefts.end(), [](int x) { return x >= 0; }) - lefts.begin());
+    if (d.top == view.height()) return d;
+    d.found = true;
+    d.bottom = view.height() - 1;
+    while (lefts[size_t(d.bottom)] < 0) --d.bottom;
+    d.left = view.width();
+    for (int y = d.top; y < d.top + rowHeight && y <= d.bottom; ++y) {
+        if (lefts[size_t(y)] >= 0) d.left = std::min(d.left, lefts[size_t(y)]);
+    }
+    for (int y = d.bottom; y > d.bottom - rowHeight && y >= d.top; --y) d.right = std::max(d.right, rights[size_t(y)]);
+    return d;
+}
+
+}  // namespace
+
+// An input method puts its candidate window by the rectangle it was last
+// told, and it reads that rectangle after each of its events: after every
+// step of a composition grown letter by letter at a full line's end, which
+// wraps it whole to the next row (and, on the view's last line, scrolls the
+// view), the rectangle told and the rectangle answered stand where the
+// composition is drawn: with the input method's cursor at its start (as
+// Pinyin keeps it) at its first letter, in its row; with the cursor at its
+// end after its last letter. At 100, 200 and 400 %.
+TEST(EditorInputMethod, TheInputMethodIsToldWhereItsCompositionIsDrawn) {
+    const QColor yellow(255, 255, 0);
+    const QString composition = QStringLiteral("zhonghuarenmingongheguo");
+    QInputMethod& method = *QGuiApplication::inputMethod();
+    std::optional<QRect> told;
+    const QMetaObject::Connection listening = QObject::connect(
+        &method, &QInputMethod::cursorRectangleChanged, [&] { told = method.cursorRectangle().toRect(); });
+    for (const int zoom : {100, 200, 400})
+    for (const bool lastLine : {false, true})
+    for (const bool cursorAtStart : {true, false}) {
+        SCOPED_TRACE(std::to_string(zoom) + " %, " + (lastLine ? "on the view's last line" : "a line's end in the view") +
+                     ", the input method's cursor " + (cursorAtStart ? "at its start" : "at its end"));
+        TShownEditor e;
+        e.edit.resize(500, 300);
+        e.edit.Core().SetWordWrap(true);
+        e.edit.SetZooming(zoom);
+        SendEvent(e.edit, Commit(QStringLiteral("line 1\n")));
+        if (lastLine) {
+            for (int i = 0; i < 40 && e.edit.Core().VertPosition() == 0; ++i) SendEvent(e.edit, Commit(QStringLiteral("ab\n")));
+            ASSERT_GT(e.edit.Core().VertPosition(), 0);
+        }
+        // Chinese letters to the line's end: the next one would wrap.
+        const TParagraph* par = e.edit.Text().Cursor.par;
+        for (int i = 0; i < 200 && !par->firstLine->next; ++i) SendEvent(e.edit, Commit(QStringLiteral("中")));
+        ASSERT_TRUE(par->firstLine->next);
+        e.Key(Qt::Key_Backspace);
+        ASSERT_FALSE(par->firstLine->next);
+        // The full line at the view's bottom.
+        e.Key(Qt::Key_Home, Qt::ControlModifier);
+        e.Key(Qt::Key_End, Qt::ControlModifier);
+        told.reset();
+        for (int n = 1; n <= int(composition.size()); ++n) {
+            SCOPED_TRACE(composition.left(n).toStdString());
+            SendEvent(e.edit, Preedit(composition.left(n), {Underline(0, n, QTextCharFormat::SingleUnderline, yellow),
+                                                           CursorAt(cursorAtStart ? 0 : n)}));
+            const QRect answered = CaretInView(e);
+            const TDrawnComposition drawn = DrawnComposition(e.edit.Grab(), answered.height());
+            ASSERT_TRUE(drawn.found) << "the composition is in view";
+            const auto expectAtDrawn = [&](const QRect& caret, const char* what) {
+                // The caret, shorter than the background's line, within the row.
+                EXPECT_NEAR(caret.x(), cursorAtStart ? drawn.left : drawn.right, 1) << what;
+                const bool inRow = cursorAtStart ? drawn.top <= caret.top() && caret.top() < drawn.top + caret.height()
+                                                 : drawn.bottom - caret.height() < caret.bottom() && caret.bottom() <= drawn.bottom;
+                EXPECT_TRUE(inRow) << what << " from " << caret.top() << " to " << caret.bottom() << ", the composition from "
+                                   << drawn.top << " to " << drawn.bottom;
+            };
+            expectAtDrawn(answered, "the rectangle answered");
+            ASSERT_TRUE(told) << "the input method is told";
+            expectAtDrawn(told->translated(-e.edit.viewport()->pos()), "the rectangle last told");
+            if (::testing::Test::HasFailure()) break;
+        }
+    }
+    QObject::disconnect(listening);
+}
+
 // A key the input method lets through while it composes (Ctrl+B, Ctrl+G,
 // Ctrl+Z, Ctrl+V, Ctrl+A, Shift+Home) works on the text without the
 // composition, as in Qt's editor, and the composition stays on the screen
@@ -844,10 +963,7 @@ TEST(EditorInputMethod, KeysDuringACompositionLeaveItOnTheScreen) {
         auto* pasted = new QMimeData;
         pasted->setText(QStringLiteral("xy "));
         QApplication::clipboard()->setMimeData(pasted);
-        for (const QChar c : QStringLiteral("abc ")) {
-            both.editor->Key(0, {}, QString(c));
-            SendKey(both.reference, 0, {}, QString(c));
-        }
+        both.Type(QStringLiteral("abc "));
         both.Do(Preedit(QStringLiteral("ni hao"), {Underline(0, 6), CursorAt(6)}));
         both.Do(Key(key, modifier));
         EXPECT_TRUE(both.editor->edit.Core().PreeditLaidIn()) << "the composition shows";
@@ -867,6 +983,47 @@ TEST(EditorInputMethod, KeysDuringACompositionLeaveItOnTheScreen) {
     SendKey(rich, Qt::Key_G, Qt::ControlModifier);
     EXPECT_TRUE(rich.Core().PreeditLaidIn()) << "the composition shows in the rich-text component";
     EXPECT_EQ(QString::fromStdU16String(rich.Core().PreeditText()), QStringLiteral("ni hao"));
+}
+
+// The page keys an input method lets through while it composes (Pinyin
+// does) go from where the composition starts, as without one: on the
+// text's last line Page Down does nothing (on its first Page Up), and the
+// commit goes where the composition stood, as in Qt's editor; from another
+// line a page's walk that runs to the text's last (first) line ends at its
+// end (start), the editor's rule, where Qt's editor keeps the column.
+// "abc def", Enter, "ghi jkl", the cursor before "def" or "jkl", "zhong
+// wen" composed (its cursor at its start or end) or not, the key, "中文"
+// committed, "x".
+TEST(EditorInputMethod, PageKeysDuringACompositionGoFromWhereItStarts) {
+    const struct {
+        const char* name;
+        bool firstLine;
+        int key;
+        QString written;
+        bool asQt;
+    } cases[] = {
+        {"Page Down on the last line", false, Qt::Key_PageDown, QStringLiteral("abc def\nghi 中文xjkl"), true},
+        {"Page Up on the first line", true, Qt::Key_PageUp, QStringLiteral("abc 中文xdef\nghi jkl"), true},
+        {"Page Down from the line above", true, Qt::Key_PageDown, QStringLiteral("abc def\nghi jkl中文x"), false},
+        {"Page Up from the line below", false, Qt::Key_PageUp, QStringLiteral("中文xabc def\nghi jkl"), false},
+    };
+    for (const auto& c : cases)
+    for (const int composed : {-1, 0, 9}) {
+        SCOPED_TRACE(std::string(c.name) + (composed < 0 ? ", no composition" : ", the composition's cursor at " + std::to_string(composed)));
+        TEditorAndReference both;
+        both.Type(QStringLiteral("abc def"));
+        both.Do(Key(Qt::Key_Return, {}));
+        both.Type(QStringLiteral("ghi jkl"));
+        if (c.firstLine) both.Do(Key(Qt::Key_Up, {}));
+        both.Do(Key(Qt::Key_End, {}));
+        for (int i = 0; i < 3; ++i) both.Do(Key(Qt::Key_Left, {}));
+        if (composed >= 0) both.Do(Preedit(QStringLiteral("zhong wen"), {Underline(0, 9), CursorAt(composed)}));
+        both.Do(Key(c.key, {}));
+        both.Do(Commit(QStringLiteral("中文")));
+        both.Type(QStringLiteral("x"));
+        EXPECT_EQ(both.Text().toStdString(), c.written.toStdString());
+        if (c.asQt) both.ExpectSameAsReference();
+    }
 }
 
 // The core takes the events without a window (as the fuzz target of edits

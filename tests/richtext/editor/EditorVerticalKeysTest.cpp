@@ -1,12 +1,17 @@
 // Up, Down and the page keys against Qt's own text editor given the same
 // keys: a run of them keeps to the column where its first key began, and
 // every other key (Left, End, a letter typed, Backspace) ends the run, also
-// where it brings the cursor back to the place the run left it.
+// where it brings the cursor back to the place the run left it; keys given
+// while an input method composes move from where the composition starts.
 #include "EditorFixture.h"
 
+#include <QtGui/QInputMethodEvent>
+#include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QTextBlock>
+#include <QtGui/QTextCharFormat>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QTextEdit>
 
 #include <gtest/gtest.h>
@@ -55,13 +60,22 @@ struct TKey {
     int key = 0;
     Qt::KeyboardModifiers modifiers;
     bool letter = false;  // the text's letter typed
+    // An input method's event instead of a key: a composition begun (Pinyin's
+    // "zhong wen", its cursor at `key` letters), or the text's letter committed.
+    enum TInput { None, Compose, Commit } input = None;
     std::string Name() const {
+        if (input == Compose) return "\"zhong wen\" composed, its cursor at " + std::to_string(key);
+        if (input == Commit) return "the letter committed";
         return letter ? "the letter" : QKeySequence(int(modifiers) | key).toString().toStdString();
     }
-    bool Page() const { return key == Qt::Key_PageUp || key == Qt::Key_PageDown; }
+    bool Page() const { return input == None && (key == Qt::Key_PageUp || key == Qt::Key_PageDown); }
 };
 
 TKey Press(int key, Qt::KeyboardModifiers modifiers = {}) { return {key, modifiers}; }
+TKey Compose(int cursor) { return {cursor, {}, false, TKey::Compose}; }
+TKey CommitLetter() { return {0, {}, false, TKey::Commit}; }
+
+const QString kComposed = QStringLiteral("zhong wen");
 
 // The editor at a zoom and Qt's editor (lines not wrapped), the same text in both.
 class TBothEditors {
@@ -92,6 +106,16 @@ public:
 
     TState Ours() {
         TRtEditText& t = ours_.edit.Text();
+        if (ours_.edit.Core().PreeditLaidIn()) {
+            // Places count in the text without the composition, as Qt's
+            // editor's do: the column as the input method is told it (the
+            // surrounding text is the whole of a paragraph this short).
+            // Nothing is selected while it shows (no Shift comes then).
+            TPlace p;
+            for (const TParagraph* q = t.FirstPar(); q && q != t.Cursor.par; q = q->next) ++p.par;
+            p.column = ours_.edit.inputMethodQuery(Qt::ImCursorPosition).toInt();
+            return {p, p};
+        }
         const auto place = [&t](const TRtPosition& at) {
             TPlace p;
             for (const TParagraph* q = t.FirstPar(); q && q != at.par; q = q->next) ++p.par;
@@ -115,6 +139,12 @@ public:
     // which differ in the two editors: Qt's is brought to the editor's line
     // by Up and Down, which keep its column.
     void Do(const TKey& k) {
+        if (k.input != TKey::None) {
+            Send(ours_.edit, k);
+            Send(theirs_, k);
+            TakeCompositionOutOfQtsLines();
+            return;
+        }
         const QString letter = k.letter ? text_.letter : QString();
         ours_.Key(k.key, k.modifiers, letter);
         SendKey(theirs_, k.key, k.modifiers, letter);
@@ -122,6 +152,37 @@ public:
         const Qt::KeyboardModifiers shift = k.modifiers & Qt::ShiftModifier;
         for (int guard = 0; guard < kParagraphs && Theirs().cursor.par != Ours().cursor.par; ++guard) {
             SendKey(theirs_, Theirs().cursor.par < Ours().cursor.par ? Qt::Key_Down : Qt::Key_Up, shift);
+        }
+    }
+
+    void Send(QWidget& target, const TKey& k) {
+        QTextCharFormat underlined;
+        underlined.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        const bool compose = k.input == TKey::Compose;
+        QInputMethodEvent event(compose ? kComposed : QString(),
+                                compose ? QList<QInputMethodEvent::Attribute>{
+                                              {QInputMethodEvent::TextFormat, 0, int(kComposed.size()), underlined},
+                                              {QInputMethodEvent::Cursor, k.key, 1, QVariant()}}
+                                        : QList<QInputMethodEvent::Attribute>{});
+        if (!compose) event.setCommitString(text_.letter);
+        QApplication::sendEvent(&target, &event);
+    }
+
+    // Qt's editor keeps a composition in the line where it began, also after
+    // a key moved its cursor elsewhere (the README names it), and measures
+    // that line with its letters: a key given then lands past them (End past
+    // the line's end, Up and Down into that line past the column). The
+    // editor shows it where the cursor stands, and keys work on the text
+    // without it, from the column where it starts. Qt's editor is given the
+    // keys so: its composition goes out of its lines once the event that
+    // showed it set its cursor's column (where the composition starts).
+    void TakeCompositionOutOfQtsLines() {
+        for (QTextBlock b = theirs_.document()->begin(); b.isValid(); b = b.next()) {
+            if (b.layout()->preeditAreaText().isEmpty()) continue;
+            b.layout()->setPreeditArea(-1, QString());
+            b.layout()->clearFormats();
+            theirs_.document()->markContentsDirty(b.position(), b.length());
+            theirs_.document()->documentLayout()->blockBoundingRect(b);  // laid out again
         }
     }
 
@@ -139,20 +200,25 @@ public:
 };
 
 // A random key: Up, Down, the page keys, Left, Right, Home, End and the
-// text's ends, with Shift and without, the letter typed and Backspace. The
-// page keys come only where their walk stays inside the text (at its ends
-// the editor puts the cursor at the line's end or start), the letter and
+// text's ends, with Shift and without, the letter typed and Backspace, and
+// an input method's composition begun and its letter committed, with the
+// keys that move (not Shift, nor letters, which go to the input method)
+// between them. The page keys come only where their walk stays inside the
+// text (a walk that runs past its ends puts the cursor at the line's end or
+// start, the editor's rule) or where the cursor stands on the text's first
+// (Page Up) or last line (Page Down), where they do nothing; the letter and
 // Backspace only where they leave the paragraphs as they are (lines wrap
-// in the editor, not in Qt's). Up on the first line and Down on the last
-// with a selection but without Shift come not at all: the editor drops the
-// selection, as its key table says, where Qt's editor keeps it.
-TKey RandomKey(std::mt19937& random, const TState& state, int pageReach) {
+// in the editor, not in Qt's). Up and Page Up on the first line and Down
+// and Page Down on the last with a selection but without Shift come not at
+// all: the editor drops the selection, as its key table says, where Qt's
+// editor keeps it.
+TKey RandomKey(std::mt19937& random, const TState& state, int pageReach, bool composing) {
     const auto below = [&](int n) { return int(random() % uint32_t(n)); };
     const bool selected = state.cursor != state.anchor;
     for (;;) {
-        const Qt::KeyboardModifiers shift = below(4) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+        const Qt::KeyboardModifiers shift = !composing && below(4) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
         const bool keepsSelection = selected && !shift;
-        switch (below(12)) {
+        switch (below(14)) {
         case 0:
         case 1:
             if (!keepsSelection || state.cursor.par > 0) return Press(Qt::Key_Up, shift);
@@ -162,20 +228,29 @@ TKey RandomKey(std::mt19937& random, const TState& state, int pageReach) {
             if (!keepsSelection || state.cursor.par < kParagraphs - 1) return Press(Qt::Key_Down, shift);
             break;
         case 4:
-            if (state.cursor.par - pageReach > 0) return Press(Qt::Key_PageUp, shift);
+            if (state.cursor.par - pageReach > 0 || (state.cursor.par == 0 && !keepsSelection)) {
+                return Press(Qt::Key_PageUp, shift);
+            }
             break;
         case 5:
-            if (state.cursor.par + pageReach < kParagraphs - 1) return Press(Qt::Key_PageDown, shift);
+            if (state.cursor.par + pageReach < kParagraphs - 1 || (state.cursor.par == kParagraphs - 1 && !keepsSelection)) {
+                return Press(Qt::Key_PageDown, shift);
+            }
             break;
         case 6: return Press(Qt::Key_Left, shift);
         case 7: return Press(Qt::Key_Right, shift);
         case 8: return Press(below(2) ? Qt::Key_End : Qt::Key_Home, shift);
         case 9: return Press(below(2) ? Qt::Key_End : Qt::Key_Home, shift | Qt::ControlModifier);
         case 10:
-            if (!selected) return TKey{0, {}, true};
+            if (!selected && !composing) return TKey{0, {}, true};
+            break;
+        case 11:
+            if (!selected && !composing && state.cursor.column > 0) return Press(Qt::Key_Backspace);
             break;
         default:
-            if (!selected && state.cursor.column > 0) return Press(Qt::Key_Backspace);
+            // (Begun over a selection, a composition takes it away in both.)
+            if (composing) return CommitLetter();
+            if (!selected) return Compose(below(2) ? int(kComposed.size()) : 0);
             break;
         }
     }
@@ -245,8 +320,10 @@ TEST(EditorVerticalKeys, RandomKeysKeepToTheColumnOfQtsEditor) {
                 both.Do(Press(Qt::Key_Home, Qt::ControlModifier));
                 for (int i = 0; i < column; ++i) both.Do(Press(Qt::Key_Right));
                 std::string difference;
+                bool composing = false;
                 for (int i = 0; i < kKeys && difference.empty(); ++i) {
-                    keys.push_back(RandomKey(random, both.Ours(), both.PageReach()));
+                    keys.push_back(RandomKey(random, both.Ours(), both.PageReach(), composing));
+                    if (keys.back().input != TKey::None) composing = keys.back().input == TKey::Compose;
                     both.Do(keys.back());
                     if (both.Ours() != both.Theirs()) {
                         difference = "after key " + std::to_string(i + 1) + ": ours " + both.Ours().Show() + ", Qt's " +
