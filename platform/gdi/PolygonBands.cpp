@@ -186,8 +186,22 @@ GDI_LANES_INLINE void PaintBandsIn(const Data& d, const PixelRows& target, std::
     });
     for (size_t i = 0; i < edgeCount; ++i) slot[static_cast<size_t>(order[i])] = static_cast<int32_t>(i);
     Crossings crossings(edgeCount);
+    // The stretches and the general rows' edges by the slots of their
+    // edges; each polygon's current stretch kept beside the others'.
+    std::vector<PolygonBands::Stretch> stretches = d.stretches;
+    for (PolygonBands::Stretch& s : stretches) {
+        if (s.kind != PolygonBands::Stretch::Pair) continue;
+        s.a = slot[static_cast<size_t>(s.a)];
+        s.b = slot[static_cast<size_t>(s.b)];
+    }
+    std::vector<std::pair<int32_t, int32_t>> general = d.general;
+    for (auto& [edge, winding] : general) edge = slot[static_cast<size_t>(edge)];
     std::vector<int32_t> at(d.polygons.size());
-    for (size_t i = 0; i < d.polygons.size(); ++i) at[i] = d.polygons[i].firstStretch;
+    std::vector<PolygonBands::Stretch> current(d.polygons.size());
+    for (size_t i = 0; i < d.polygons.size(); ++i) {
+        at[i] = d.polygons[i].firstStretch;
+        if (d.polygons[i].top < d.polygons[i].bottom) current[i] = stretches[static_cast<size_t>(at[i])];
+    }
     const int32_t insideMask = d.mode == PolyFillMode::Winding ? -1 : 1;
     const int64_t left = d.window.left(), right = int64_t{d.window.left()} + d.window.width();
     std::vector<std::pair<int64_t, int32_t>> sorted;
@@ -202,19 +216,18 @@ GDI_LANES_INLINE void PaintBandsIn(const Data& d, const PixelRows& target, std::
         if (out.HasRow(y) && (!out.clip || !clip.empty())) {
             uint32_t* row = out.Row(y);
             const int64_t* p = crossings.p.data();
-            auto crossingOf = [&](int32_t edge) { return p[slot[static_cast<size_t>(edge)]]; };
             for (const int32_t polygon : polygons.Row(y)) {
                 const size_t i = static_cast<size_t>(polygon);
-                const PolygonBands::Stretch* s = &d.stretches[static_cast<size_t>(at[i])];
-                while (y >= s->endRow) s = &d.stretches[static_cast<size_t>(++at[i])];
-                if (s->kind == PolygonBands::Stretch::Pair) {
-                    const int64_t a = crossingOf(s->a), b = crossingOf(s->b);
+                PolygonBands::Stretch& s = current[i];
+                while (y >= s.endRow) s = stretches[static_cast<size_t>(++at[i])];
+                if (s.kind == PolygonBands::Stretch::Pair) {
+                    const int64_t a = p[s.a], b = p[s.b];
                     PaintPixelRun<Lanes>(out, row, clip, std::min(a, b), std::max(a, b), colors[i]);
-                } else if (s->kind == PolygonBands::Stretch::General) {
+                } else if (s.kind == PolygonBands::Stretch::General) {
                     sorted.clear();
-                    for (int32_t k = s->a; k < s->a + s->b; ++k) {
-                        const auto [edge, winding] = d.general[static_cast<size_t>(k)];
-                        sorted.push_back({crossingOf(edge), winding});
+                    for (int32_t k = s.a; k < s.a + s.b; ++k) {
+                        const auto [edge, winding] = general[static_cast<size_t>(k)];
+                        sorted.push_back({p[edge], winding});
                     }
                     std::sort(sorted.begin(), sorted.end());
                     spans.clear();
