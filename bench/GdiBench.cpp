@@ -8,13 +8,14 @@
 #include "platform/gdi/BitmapCanvas.h"
 #include "platform/gdi/RecordingCanvas.h"
 
+#include "SideBySide.h"
+
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QRadialGradient>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -139,28 +140,7 @@ BENCHMARK(DrawText600Dpi);
 
 // ---- side by side with a plain QPainter
 
-double Seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Runs both sides once per iteration; the iteration time is the canvas's.
-void SideBySide(benchmark::State& state, double target, const std::function<void()>& canvas,
-                const std::function<void()>& painter) {
-    double canvasTotal = 0, painterTotal = 0;
-    for (auto _ : state) {
-        const double c = Seconds(canvas);
-        painterTotal += Seconds(painter);
-        canvasTotal += c;
-        state.SetIterationTime(c);
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["canvas_ms"] = 1000 * canvasTotal / n;
-    state.counters["qpainter_ms"] = 1000 * painterTotal / n;
-    state.counters["ratio"] = canvasTotal / painterTotal;
-    state.counters["target"] = target;
-}
+using bench::SideBySide;
 
 struct Page {
     gdi::BitmapCanvas canvas{kPageWidth, kPageHeight, 600};
@@ -275,7 +255,7 @@ void RadialGradientVsPainter(benchmark::State& state) {
     gradient.setColorAt(0.6, QColor(220, 60, 40));
     gradient.setColorAt(1, Qt::black);
     SideBySide(
-        state, 3.0, [&] { GradientRadial(canvas, {0, 0, kGradientSide, kGradientSide}, palette, 0, 0, 0, 1); },
+        state, 1.5, [&] { GradientRadial(canvas, {0, 0, kGradientSide, kGradientSide}, palette, 0, 0, 0, 1); },
         [&] { painter.fillRect(QRect(0, 0, kGradientSide, kGradientSide), gradient); });
 }
 BENCHMARK(RadialGradientVsPainter)->UseManualTime()->Unit(benchmark::kMillisecond);

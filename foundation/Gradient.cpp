@@ -68,18 +68,22 @@ void GradientLinear(gdi::Canvas& canvas, const gdi::Rect& r, TGradientpalette& p
     const int32_t n = std::min(area.Width() / step, palette.RampSize());
     if (n <= 0) return;
     RampScope scope(palette, n, &margin);
-    canvas.pen().style = gdi::PenStyle::Null;
+    // Each band a quadrilateral from the last one's right side to its own.
+    std::vector<gdi::Point> bands;
+    std::vector<gdi::Color> colors;
     TPoint p0 = corners[0], p3 = corners[3];
     for (int32_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i + 1) / n;
         const TPoint a = LerpPoint(corners[0], corners[1], t);
         const TPoint b = LerpPoint(corners[3], corners[2], t);
-        SetBandColor(canvas, palette.ColorAt(i));
-        const std::array<gdi::Point, 4> band{p0, a, b, p3};
-        canvas.Polygon(band);
+        bands.insert(bands.end(), {p0, a, b, p3});
+        colors.push_back(palette.ColorAt(i));
         p0 = a;
         p3 = b;
     }
+    const std::vector<int32_t> counts(static_cast<size_t>(n), 4);
+    canvas.pen().style = gdi::PenStyle::Null;
+    canvas.FilledPolygons(bands, counts, colors);
     canvas.pen().style = gdi::PenStyle::Solid;
 }
 
@@ -122,14 +126,17 @@ void GradientCone(gdi::Canvas& canvas, const gdi::Rect& r, TGradientpalette& pal
         const double a = degrees * std::numbers::pi / 180.0;
         return gdi::Point{c.x + Trunc(u * std::cos(a)), c.y + Trunc(u * std::sin(a))};
     };
-    canvas.pen().style = gdi::PenStyle::Null;
+    // Each wedge and its mirror image, in turn.
+    std::vector<gdi::Point> wedges;
+    std::vector<gdi::Color> colors;
     for (int32_t i = 0; i <= n; ++i) {
-        SetBandColor(canvas, palette.ColorAt(i));
-        const std::array<gdi::Point, 3> wedge{c, at(angle + (i - 0.5) * da), at(angle + (i + 0.5) * da)};
-        canvas.Polygon(wedge);
-        const std::array<gdi::Point, 3> mirrored{c, at(angle + 360 - (i - 0.5) * da), at(angle + 360 - (i + 0.5) * da)};
-        canvas.Polygon(mirrored);
+        wedges.insert(wedges.end(), {c, at(angle + (i - 0.5) * da), at(angle + (i + 0.5) * da)});
+        wedges.insert(wedges.end(), {c, at(angle + 360 - (i - 0.5) * da), at(angle + 360 - (i + 0.5) * da)});
+        colors.insert(colors.end(), 2, palette.ColorAt(i));
     }
+    const std::vector<int32_t> counts(colors.size(), 3);
+    canvas.pen().style = gdi::PenStyle::Null;
+    canvas.FilledPolygons(wedges, counts, colors);
 }
 
 void GradientRect(gdi::Canvas& canvas, const gdi::Rect& r, TGradientpalette& palette, double offsetX,

@@ -5,7 +5,10 @@
 // per band and at most the palette's ramp size bands. While a renderer
 // paints, the palette's ramp size is the band count (and, except for the
 // cone, its edge margin the margin given); both are restored afterwards.
-// A rectangle too small for one band draws nothing.
+// A rectangle too small for one band draws nothing. The bands of the
+// linear, radial and conical gradients go to the canvas in one call
+// (FilledPolygons, NestedEllipses), which a canvas on an image paints in
+// one pass down the rows, every pixel as band after band would paint it.
 //
 // Angles are degrees, clockwise on the y-down device; offsets are fractions
 // (-0.5 .. 0.5) of the rectangle's width by which the centre moves.

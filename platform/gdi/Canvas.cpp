@@ -388,6 +388,25 @@ void Canvas::DoNestedEllipses(std::span<const Rect> boxes, std::span<const Color
     }
 }
 
+void Canvas::FilledPolygons(std::span<const Point> points, std::span<const int32_t> counts,
+                            std::span<const Color> colors) {
+    counts = counts.first(std::min(counts.size(), colors.size()));
+    if (counts.empty() || !CountsFit(points, counts)) return;
+    if (pathOpen_) return Canvas::DoFilledPolygons(points, counts, colors.first(counts.size()));
+    DoFilledPolygons(points, counts, colors.first(counts.size()));
+}
+
+void Canvas::DoFilledPolygons(std::span<const Point> points, std::span<const int32_t> counts,
+                              std::span<const Color> colors) {
+    size_t next = 0;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        state_.brush.style = BrushStyle::Solid;
+        state_.brush.color = colors[i];
+        Polygon(points.subspan(next, static_cast<size_t>(counts[i])));
+        next += static_cast<size_t>(counts[i]);
+    }
+}
+
 // ---- areas
 
 void Canvas::FillRect(const Rect& r, const Brush& b) {

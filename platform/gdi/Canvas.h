@@ -216,6 +216,14 @@ public:
     // canvas paints each pixel once, in the colour of the last ellipse that
     // holds it, when the pen is null and the mix copies.
     void NestedEllipses(std::span<const Rect> boxes, std::span<const Color> colors);
+    // Polygons one after another (counts[i] points each), as Polygon draws
+    // them with the current pen, mix and fill mode, polygon i filled with a
+    // solid brush of colors[i]; the brush is left solid in the last colour.
+    // A raster canvas paints them in one pass when the pen is null and the
+    // mix copies: each pixel once, in the colour of the last polygon that
+    // holds it.
+    void FilledPolygons(std::span<const Point> points, std::span<const int32_t> counts,
+                        std::span<const Color> colors);
 
     // ---- areas without the pen
     void FillRect(const Rect& r, const Brush& b);
@@ -346,6 +354,10 @@ protected:
     virtual void DoPolygon(std::span<const Point> points, std::span<const int32_t> counts) = 0;
     // Boxes and colours of the same count; by default one Ellipse after the other.
     virtual void DoNestedEllipses(std::span<const Rect> boxes, std::span<const Color> colors);
+    // Counts that fit the points, as many colours; by default one Polygon
+    // after the other.
+    virtual void DoFilledPolygons(std::span<const Point> points, std::span<const int32_t> counts,
+                                  std::span<const Color> colors);
     virtual void DoFillRegion(const Region& deviceRegion, const Brush& b, uint32_t rop) = 0;
     // Device rectangles filled as FillRect fills each; by default one region
     // fill after the other.

@@ -35,6 +35,7 @@ namespace gdi {
 
 struct OutlineTools;
 class GlyphMask;
+struct PixelRows;
 class RegionRows;
 class ShapeSpans;
 struct TextScratch;
@@ -58,6 +59,11 @@ public:
     // into the pixels. The pixels are the same either way; the tests draw
     // both ways and compare them.
     void SetShortcuts(bool on) { shortcuts_ = on; }
+    // How many pixels the shortcuts of many bands (nested ellipses, filled
+    // polygons) write at a time: one of PixelLaneWidths(), or 0 (the
+    // default) for the widest this processor offers. The pixels are the
+    // same at every width; the tests force each in turn.
+    void SetPixelLanes(int32_t lanes) { lanes_ = lanes; }
 
 protected:
     // For canvases that own their painter; AttachPainter follows.
@@ -87,6 +93,8 @@ protected:
     bool ReportsTextInk() const override { return true; }
 
     void DoNestedEllipses(std::span<const Rect> boxes, std::span<const Color> colors) override;
+    void DoFilledPolygons(std::span<const Point> points, std::span<const int32_t> counts,
+                          std::span<const Color> colors) override;
 
 private:
     struct RasterOutline;
@@ -178,6 +186,10 @@ private:
     QTransform TextFrame(const XForm& m, int32_t x, int32_t y) const;
     template <typename Rects>
     void FillRects(const Rects& rects, const QBrush& brush, Rop2 mix);
+    // The target image's pixels for the shortcuts that write many bands:
+    // false unless the shortcuts are on, the canvas draws on an image whose
+    // pixels it can write, the pen is null and the mix copies.
+    bool BandTarget(PixelRows& rows);
 
     void InvalidateClip() { clipApplied_ = false; }
 
@@ -187,6 +199,7 @@ private:
     bool clipApplied_ = false;
     std::optional<QRegion> appliedClip_;
     bool shortcuts_ = true;
+    int32_t lanes_ = 0;
     std::unique_ptr<PolygonRows> polygonRows_;
     std::unique_ptr<TextScratch> textScratch_;  // the buffers of a text output, kept from one to the next
 };

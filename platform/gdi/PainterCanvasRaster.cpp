@@ -7,7 +7,10 @@
 
 #include "platform/gdi/CanvasGeometry.h"
 #include "platform/gdi/CoverageBlend.h"
+#include "platform/gdi/EllipseBands.h"
 #include "platform/gdi/GlyphMaskCache.h"
+#include "platform/gdi/PixelLanes.h"
+#include "platform/gdi/PolygonBands.h"
 #include "platform/gdi/QtConvert.h"
 #include "platform/gdi/RoundStroke.h"
 #include "platform/gdi/ShapeSpans.h"
@@ -646,6 +649,37 @@ void PainterCanvas::FillRects(const Rects& rects, const QBrush& brush, Rop2 mix)
     }
 }
 
+bool PainterCanvas::BandTarget(PixelRows& rows) {
+    QImage* image = TargetImage();
+    if (!shortcuts_ || !IsRaster() || !image || !SpanTarget::Writable(*image) || state().pen.style != PenStyle::Null ||
+        state().rop2 != Rop2::CopyPen) {
+        return false;
+    }
+    // As a span target copies into the image.
+    rows.bits = image->bits();
+    rows.stride = image->bytesPerLine();
+    rows.offset = ImageOffset();
+    rows.window = image->rect().translated(-rows.offset);
+    rows.clip = nullptr;
+    if (const std::optional<Region>& clip = state().clip) {
+        rows.window &= clip->qt().boundingRect();
+        // A clip of one rectangle is the window itself.
+        if (clip->RectCount() > 1) rows.clip = &clip->Rows();
+    }
+    return true;
+}
+
+namespace {
+
+std::vector<uint32_t> OpaqueColors(std::span<const Color> colors) {
+    std::vector<uint32_t> rgb;
+    rgb.reserve(colors.size());
+    for (const Color c : colors) rgb.push_back(ToQColor(c).rgb() | 0xFF000000u);
+    return rgb;
+}
+
+}  // namespace
+
 // Each row paints every ellipse's span less the next one's, in order, so a
 // pixel ends in the colour of the last ellipse that holds it and, when each
 // lies inside the one before, is painted once.
@@ -665,6 +699,12 @@ void PainterCanvas::DoNestedEllipses(std::span<const Rect> boxes, std::span<cons
         shapes.emplace_back(Shape::Ellipse, Rect{d.left, d.top, std::max(d.left, d.right - 1), std::max(d.top, d.bottom - 1)});
         top = std::min(top, shapes.back().Top());
         bottom = std::max(bottom, shapes.back().Bottom());
+    }
+    brush() = SolidBrush(colors.back());
+    if (PixelRows rows; BandTarget(rows)) {
+        // The same rows worked out for many ellipses at a time.
+        EllipseBands(shapes).Paint(rows, OpaqueColors(colors), lanes_);
+        return;
     }
     SpanTarget target(*image, ImageOffset(), state().clip, Rop2::CopyPen, 0);
     top = std::max(top, target.Window().top());
@@ -689,7 +729,26 @@ void PainterCanvas::DoNestedEllipses(std::span<const Rect> boxes, std::span<cons
             target.Run(y, std::max(s.left, next.right), s.right);
         }
     }
-    brush() = SolidBrush(colors.back());
+}
+
+void PainterCanvas::DoFilledPolygons(std::span<const Point> points, std::span<const int32_t> counts,
+                                     std::span<const Color> colors) {
+    PixelRows rows;
+    if (!BandTarget(rows)) return Canvas::DoFilledPolygons(points, counts, colors);
+    // Each polygon's outlines as RasterPolygon takes them; polygons that
+    // Polygon draws nothing of add none.
+    const XForm m = LogicalToDevice();
+    PolygonBands bands(state().polyFillMode, rows.window);
+    size_t next = 0;
+    for (const int32_t count : counts) {
+        const std::span<const Point> polygon = points.subspan(next, static_cast<size_t>(count));
+        next += static_cast<size_t>(count);
+        bands.Add(count >= 2 ? geometry::PolygonOutlines(polygon, std::span<const int32_t>(&count, 1), m)
+                             : std::vector<std::vector<QPoint>>{});
+    }
+    bands.Paint(rows, OpaqueColors(colors), lanes_);
+    brush().style = BrushStyle::Solid;
+    brush().color = colors.back();
 }
 
 // ---- text

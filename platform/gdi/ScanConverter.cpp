@@ -12,7 +12,7 @@ namespace gdi {
 
 namespace {
 
-constexpr int64_t kSub = 256;  // fixed point: 1/256 pixel
+constexpr int64_t kSub = kScanSubpixels;
 // Device coordinates are kept within the 32-bit range (rows then fit 32 bits).
 constexpr double kCoordLimit = 2147483000.0;
 
@@ -47,23 +47,19 @@ T CeilDiv(T a, T b) {  // b > 0
 // The first row whose centre lies at or below the fixed-point y.
 int32_t RowAtOrBelow(int64_t y) { return static_cast<int32_t>(CeilDiv<int64_t>(y - kSub / 2, kSub)); }
 
-// An edge on its way down the rows: the first pixel right of it in the
-// current row, kept exactly as p - r / den.
-struct ActiveEdge {
-    int64_t p, r, den, q, m;
-    int32_t endRow, winding;
-
-    void Step() {
-        p += q;
-        r -= m;
-        if (r < 0) {
-            ++p;
-            r += den;
-        }
-    }
-};
-
 }  // namespace
+
+EdgeCrossing CrossingOfRow(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int32_t y) {
+    // p = ceil(num / den) for x = x0 + (yc - y0) dx / dy, measured from the
+    // pixels' centres.
+    const int64_t dx = x1 - x0, dy = y1 - y0;
+    const int64_t yc = int64_t{y} * kSub + kSub / 2;
+    const __int128 num = __int128{x0 - kSub / 2} * dy + __int128{yc - y0} * dx;
+    const int64_t den = kSub * dy;
+    const __int128 p = CeilDiv<__int128>(num, den);
+    const int64_t q = FloorDiv<int64_t>(kSub * dx, den);
+    return {static_cast<int64_t>(p), static_cast<int64_t>(p * den - num), den, q, kSub * dx - q * den};
+}
 
 void ScanConverter::AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     if (y0 == y1) return;
@@ -139,23 +135,20 @@ void ScanConverter::Scan(const QRect& window, const RowSink& sink) const {
     std::erase_if(pending, [](const Edge& e) { return e.winding == 0; });
     if (pending.empty()) return;
 
+    struct ActiveEdge {
+        EdgeCrossing crossing;
+        int32_t endRow, winding;
+    };
     std::vector<ActiveEdge> active;  // kept in the order of their crossings
     SpanList spans;
     size_t next = 0;
     int32_t firstEnd = INT32_MAX;  // the first row in which an active edge ends
+    // Alternate filling looks at the lowest bit only.
+    const int32_t insideMask = mode_ == PolyFillMode::Winding ? -1 : 1;
     for (int32_t y = startRow(pending[0]); y < bottom;) {
         while (next < pending.size() && startRow(pending[next]) <= y) {
             const Edge& e = pending[next++];
-            // The crossing of row y's centre: p = ceil(num / den) for
-            // x = x0 + (yc - y0) dx / dy, measured from the pixels' centres.
-            const int64_t dx = e.x1 - e.x0, dy = e.y1 - e.y0;
-            const int64_t yc = int64_t{y} * kSub + kSub / 2;
-            const __int128 num = __int128{e.x0 - kSub / 2} * dy + __int128{yc - e.y0} * dx;
-            const int64_t den = kSub * dy;
-            const __int128 p = CeilDiv<__int128>(num, den);
-            const int64_t q = FloorDiv<int64_t>(kSub * dx, den);
-            active.push_back({static_cast<int64_t>(p), static_cast<int64_t>(p * den - num), den, q, kSub * dx - q * den,
-                              e.endRow, e.winding});
+            active.push_back({CrossingOfRow(e.x0, e.y0, e.x1, e.y1, y), e.endRow, e.winding});
             firstEnd = std::min(firstEnd, e.endRow);
         }
         if (y >= firstEnd) {
@@ -170,25 +163,16 @@ void ScanConverter::Scan(const QRect& window, const RowSink& sink) const {
         }
         // Crossings move little from row to row: an insertion sort.
         for (size_t i = 1; i < active.size(); ++i) {
-            for (size_t j = i; j > 0 && active[j].p < active[j - 1].p; --j) std::swap(active[j], active[j - 1]);
-        }
-        spans.clear();
-        int32_t winding = 0;
-        int64_t start = 0;
-        // Alternate filling looks at the lowest bit only.
-        const int32_t insideMask = mode_ == PolyFillMode::Winding ? -1 : 1;
-        for (size_t i = 0; i < active.size();) {
-            const int64_t p = active[i].p;
-            const bool wasInside = (winding & insideMask) != 0;
-            for (; i < active.size() && active[i].p == p; ++i) winding += active[i].winding;
-            const bool inside = (winding & insideMask) != 0;
-            if (inside && !wasInside) start = p;
-            if (!inside && wasInside) {
-                AppendSpan(spans, static_cast<int32_t>(std::max(start, left)), static_cast<int32_t>(std::min(p, right)));
+            for (size_t j = i; j > 0 && active[j].crossing.p < active[j - 1].crossing.p; --j) {
+                std::swap(active[j], active[j - 1]);
             }
         }
+        spans.clear();
+        AppendWindingSpans(
+            active.size(), [&](size_t i) { return active[i].crossing.p; }, [&](size_t i) { return active[i].winding; },
+            insideMask, left, right, spans);
         if (!spans.empty()) sink(y, spans);
-        for (ActiveEdge& a : active) a.Step();
+        for (ActiveEdge& a : active) a.crossing.Step();
         ++y;
     }
 }

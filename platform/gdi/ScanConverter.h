@@ -26,6 +26,51 @@ class QPainterPath;
 
 namespace gdi {
 
+// Fixed point of the scan converter's vertices: 1/256 pixel.
+constexpr int64_t kScanSubpixels = 256;
+
+// An edge on its way down the rows: p is the first pixel whose centre lies
+// right of the edge's crossing of the row's centre (or on it), kept exactly
+// as p - r / den; Step moves it to the next row.
+struct EdgeCrossing {
+    int64_t p, r, den, q, m;
+
+    void Step() {
+        p += q;
+        r -= m;
+        if (r < 0) {
+            ++p;
+            r += den;
+        }
+    }
+};
+
+// The crossing of row y by the edge from (x0, y0) to (x1, y1) (fixed point,
+// y0 < y1).
+EdgeCrossing CrossingOfRow(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int32_t y);
+
+// The spans of a row from its crossings sorted from left to right, each
+// with its winding (crossing(i), winding(i) for i < count): pixels from a
+// crossing where the winding becomes inside (insideMask 1: odd, alternate
+// filling; -1: not zero, winding filling) to the one where it stops being
+// so, kept to left..right-1.
+template <typename Crossing, typename Winding>
+void AppendWindingSpans(size_t count, Crossing crossing, Winding winding, int32_t insideMask, int64_t left,
+                        int64_t right, SpanList& spans) {
+    int32_t sum = 0;
+    int64_t start = 0;
+    for (size_t i = 0; i < count;) {
+        const int64_t p = crossing(i);
+        const bool wasInside = (sum & insideMask) != 0;
+        for (; i < count && crossing(i) == p; ++i) sum += winding(i);
+        const bool inside = (sum & insideMask) != 0;
+        if (inside && !wasInside) start = p;
+        if (!inside && wasInside) {
+            AppendSpan(spans, static_cast<int32_t>(std::max(start, left)), static_cast<int32_t>(std::min(p, right)));
+        }
+    }
+}
+
 class ScanConverter {
 public:
     explicit ScanConverter(PolyFillMode mode = PolyFillMode::Alternate) : mode_(mode) {}
@@ -45,12 +90,16 @@ public:
     // from top to bottom, with the spans within the window.
     void Scan(const QRect& window, const RowSink& sink) const;
 
-private:
     struct Edge {
         int64_t x0, y0, x1, y1;  // 1/256 pixel, y0 < y1
         int32_t winding;
         int32_t firstRow, endRow;  // rows firstRow..endRow-1
     };
+    // The edges added so far, each going down.
+    const std::vector<Edge>& Edges() const { return edges_; }
+    PolyFillMode Mode() const { return mode_; }
+
+private:
     void AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
     PolyFillMode mode_;
     std::optional<QRect> window_;

@@ -161,6 +161,12 @@ bool ShapeSpans::BaseRow(int32_t y, int32_t& left, int32_t& right) const {
     return true;
 }
 
+bool ShapeSpans::Ellipse(EllipseRows& rows) const {
+    if (base_ != Base::Ellipse) return false;
+    rows = {outline_.top, outline_.bottom, w_, h_, 2 * int64_t{outline_.top} + h_, 2 * int64_t{outline_.left} + w_};
+    return true;
+}
+
 void ShapeSpans::KeptPart(const Cut& cut, int64_t v, int32_t left, int32_t right, int32_t& from, int32_t& to) const {
     from = left;
     to = right;

@@ -37,6 +37,16 @@ public:
     // Whether every row is its base row (no pie or chord cuts it).
     bool OneSpanPerRow() const { return cuts_ == Cuts::None; }
 
+    // What the base rows of an ellipse are worked out from: row y of
+    // top..bottom-1 with v = 2y + 1 - centreRows within -h..h (h > 0) holds
+    // the pixels whose u = 2x + 1 - centreColumns has u²h² <= w²(h² - v²).
+    struct EllipseRows {
+        int32_t top, bottom;
+        int64_t w, h, centreRows, centreColumns;
+    };
+    // Those numbers, for an ellipse (false for other shapes).
+    bool Ellipse(EllipseRows& rows) const;
+
 private:
     // Twice the offset of a pixel's centre from the rectangle's centre.
     int64_t U(int32_t x) const { return 2 * int64_t{x} + 1 - 2 * int64_t{outline_.left} - w_; }

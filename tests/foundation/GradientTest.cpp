@@ -1,11 +1,13 @@
 // Gradient palettes (stops and colour ramp) and the four gradient renderers.
 #include "foundation/Exceptions.h"
+#include "foundation/FillData.h"
 #include "foundation/Gradient.h"
 #include "foundation/GradientPalette.h"
 #include "foundation/MyMemIniFile.h"
 #include "foundation/Stream.h"
 #include "foundation/StreamHelp.h"
 #include "platform/gdi/BitmapCanvas.h"
+#include "platform/gdi/PixelLanes.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "support/Colors.h"
 
@@ -14,6 +16,9 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -333,5 +338,78 @@ TEST(GradientRenderers, RingsEndAsTheBandsPaintedOneOverTheOther) {
             }
         }
         EXPECT_TRUE(rings.bitmap().image() == stacked.bitmap().image()) << static_cast<int>(c.kind) << " " << c.angle;
+    }
+}
+
+namespace {
+
+// A random gradient fill: every kind, any angle (right angles often),
+// offsets and margins beyond their ranges too, two to eight stops and any
+// ramp size a fill allows.
+void RandomGradient(TFillData& fill, std::mt19937& random) {
+    auto number = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    auto whole = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
+    auto colour = [&] { return gdi::Rgb(whole(0, 255), whole(0, 255), whole(0, 255)); };
+    fill.SetKind(fkGradient);
+    fill.SetGradientType(static_cast<uint8_t>(whole(0, 3)));
+    TGradientpalette palette(colour(), colour());
+    for (int32_t i = whole(0, 6); i > 0; --i) palette.Add(whole(0, 100), colour());
+    palette.SetRampSize(whole(0, 3) == 0 ? whole(1, 12) : whole(1, kMaxRampSize));
+    fill.SetPalette(palette);
+    const double angles[] = {0, 90, 180, 270, 360, 45, number(0, 360), number(0, 360)};
+    fill.SetWinkel(static_cast<float>(angles[whole(0, 7)]));
+    fill.SetAbstandX(static_cast<float>(number(-0.7, 0.7)));
+    fill.SetAbstandY(static_cast<float>(number(-0.7, 0.7)));
+    fill.SetRandabstand(static_cast<float>(whole(0, 1) ? number(0, 0.6) : 0));
+}
+
+}  // namespace
+
+TEST(GradientRenderers, ShortcutsPaintEveryPixelAsThePlainWay) {
+    // The canvas with its shortcuts off paints band after band through
+    // Polygon and Ellipse; with them on, at every width of the processor's
+    // lanes, the same pixels must come out: random fills, band steps, sizes
+    // (tiny, odd and far larger than the canvas), places, origins and clips.
+    std::mt19937 random(20261217);
+    auto whole = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
+    auto side = [&] { return whole(0, 9) == 0 ? whole(100, 20000) : whole(0, 2) == 0 ? whole(1, 4) : whole(1, 120); };
+    for (int round = 0; round < 80; ++round) {
+        TFillData fill;
+        RandomGradient(fill, random);
+        const int32_t width = whole(1, 90), height = whole(1, 90), step = whole(1, 4);
+        const int32_t left = whole(-20, width), top = whole(-20, height);
+        const gdi::Rect r{left, top, left + side(), top + side()};
+        const gdi::Point origin{whole(-15, 15), whole(-15, 15)};
+        std::optional<gdi::Region> clip;
+        if (whole(0, 2) > 0) {
+            auto box = [&] {
+                const int32_t l = whole(-10, width), t = whole(-10, height);
+                return gdi::Rect{l, t, l + whole(1, 80), t + whole(1, 80)};
+            };
+            clip = gdi::Region::FromRect(box());
+            if (whole(0, 1)) clip->Combine(*clip, gdi::Region::FromEllipse(box()), gdi::RegionCombine::Xor);
+        }
+        auto render = [&](bool shortcuts, int32_t lanes) {
+            gdi::BitmapCanvas canvas(width, height);
+            canvas.FillRect({0, 0, width, height}, gdi::SolidBrush(gdi::Rgb(1, 254, 3)));
+            canvas.SetShortcuts(shortcuts);
+            canvas.SetPixelLanes(lanes);
+            canvas.SetViewportOrg(origin.x, origin.y);
+            canvas.SelectClipRgn(clip ? &*clip : nullptr);
+            fill.RenderGradient(canvas, r, step);
+            return canvas.bitmap().image();
+        };
+        const QImage plain = render(false, 0);
+        for (const int32_t lanes : gdi::PixelLaneWidths()) {
+            const QImage fast = render(true, lanes);
+            std::string first;
+            for (int32_t y = 0; y < height && first.empty(); ++y) {
+                for (int32_t x = 0; x < width && first.empty(); ++x) {
+                    if (fast.pixel(x, y) != plain.pixel(x, y)) first = std::to_string(x) + "," + std::to_string(y);
+                }
+            }
+            EXPECT_EQ(first, "") << "round " << round << ", type " << int{fill.GradientType()} << ", " << lanes
+                                 << " at a time: first difference";
+        }
     }
 }

@@ -6,6 +6,7 @@
 #include "PixelTestSupport.h"
 #include "ReferenceRaster.h"
 
+#include "platform/gdi/PixelLanes.h"
 #include "platform/gdi/ShapeSpans.h"
 
 #include <QtGui/QPainter>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -320,16 +322,58 @@ TEST(RasterPaths, WideRoundPensTakeThePixelsNearTheirLines) {
     }
 }
 
+// Polygons one after another on an image, with the shortcuts off: Polygon
+// after Polygon through the scan converter, the plain way.
+QImage PolygonsInTurn(std::span<const Point> points, std::span<const int32_t> counts, std::span<const Color> colors,
+                      PolyFillMode mode, const std::optional<Region>& clip) {
+    BitmapCanvas plain(kSide, kSide);
+    plain.SetShortcuts(false);
+    plain.StretchBlt({0, 0, kSide, kSide}, Bitmap(Background()), {0, 0, kSide, kSide});
+    plain.SelectClipRgn(clip ? &*clip : nullptr);
+    plain.SetPolyFillMode(mode);
+    plain.pen().style = PenStyle::Null;
+    size_t next = 0;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        plain.brush() = SolidBrush(colors[i]);
+        plain.Polygon(points.subspan(next, static_cast<size_t>(counts[i])));
+        next += static_cast<size_t>(counts[i]);
+    }
+    return plain.bitmap().image();
+}
+
+// Draws on a bitmap canvas at every width of the processor's lanes and
+// expects the image.
+void ExpectAtEveryWidth(const std::function<void(Canvas&)>& draw, const QImage& expected, const std::string& what) {
+    for (const int32_t lanes : PixelLaneWidths()) {
+        BitmapCanvas canvas(kSide, kSide);
+        canvas.StretchBlt({0, 0, kSide, kSide}, Bitmap(Background()), {0, 0, kSide, kSide});
+        canvas.SetPixelLanes(lanes);
+        draw(canvas);
+        const QImage got = canvas.bitmap().image();
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                if (got.pixel(x, y) != expected.pixel(x, y)) {
+                    ADD_FAILURE() << what << " " << lanes << " at a time: first difference at " << x << "," << y;
+                    return;
+                }
+            }
+        }
+    }
+}
+
 TEST(RasterPaths, NestedEllipsesEndAsTheEllipsesDrawnInTurn) {
     Random random;
     for (int round = 0; round < 40; ++round) {
-        // Nested boxes as a radial gradient makes them, and boxes at random.
+        // Nested boxes as a radial gradient makes them, and boxes at random;
+        // every fourth round's circles are some 8,200 pixels wide (their tops
+        // cross the canvas), of sides either side of 8,190.
         std::vector<Rect> boxes;
         std::vector<Color> colors;
         const int32_t cx = random.Int(0, kSide), cy = random.Int(0, kSide);
+        const bool wide = round % 4 == 2;
         for (int i = 0; i < 8; ++i) {
-            const int32_t r = 40 - 5 * i;
-            boxes.push_back(round % 2 ? random.Box() : Rect{cx - r, cy - r, cx + r + round % 3, cy + r});
+            const int32_t r = wide ? 4097 - i : 40 - 5 * i, y = wide ? cy + 4080 : cy;
+            boxes.push_back(round % 2 ? random.Box() : Rect{cx - r, y - r, cx + r + round % 3, y + r});
             colors.push_back(Rgb(30 * i, 255 - 30 * i, 7 * i));
         }
         const std::optional<Region> clip = random.Clip();
@@ -341,13 +385,78 @@ TEST(RasterPaths, NestedEllipsesEndAsTheEllipsesDrawnInTurn) {
             stacked.brush() = SolidBrush(colors[i]);
             stacked.Ellipse(boxes[i].left, boxes[i].top, boxes[i].right, boxes[i].bottom);
         }
-        ExpectOnEveryTarget(
-            [&](Canvas& c) {
-                Prepare(c, clip, Rop2::CopyPen, false);
-                c.NestedEllipses(boxes, colors);
-                EXPECT_EQ(c.brush().color, colors.back());
-            },
-            stacked.bitmap().image(), "nested round " + std::to_string(round));
+        const auto draw = [&](Canvas& c) {
+            Prepare(c, clip, Rop2::CopyPen, false);
+            c.NestedEllipses(boxes, colors);
+            EXPECT_EQ(c.brush().color, colors.back());
+        };
+        ExpectOnEveryTarget(draw, stacked.bitmap().image(), "nested round " + std::to_string(round));
+        ExpectAtEveryWidth(draw, stacked.bitmap().image(), "nested round " + std::to_string(round));
+    }
+}
+
+TEST(RasterPaths, FilledPolygonsEndAsThePolygonsDrawnInTurn) {
+    Random random;
+    for (int round = 0; round < 120; ++round) {
+        // Bands sharing their sides as a linear gradient makes them, wedges
+        // about a centre as a cone makes them (some reaching far beyond the
+        // canvas), or polygons at random (crossing themselves, with repeated
+        // points, too few points or none, some gone round twice).
+        std::vector<Point> points;
+        std::vector<int32_t> counts;
+        const int kind = round % 3;
+        if (kind == 0) {
+            const Point a{random.Int(-20, kSide), random.Int(-20, 10)}, b{random.Int(-20, kSide + 20), random.Int(-20, kSide + 20)};
+            const Point down{random.Int(-30, 30), random.Int(20, 100)};
+            const int n = random.Int(1, 40);
+            auto at = [&](int i, bool bottom) {
+                return Point{a.x + (b.x - a.x) * i / n + (bottom ? down.x : 0), a.y + (b.y - a.y) * i / n + (bottom ? down.y : 0)};
+            };
+            for (int i = 0; i < n; ++i) {
+                points.insert(points.end(), {at(i, false), at(i + 1, false), at(i + 1, true), at(i, true)});
+                counts.push_back(4);
+            }
+        } else if (kind == 1) {
+            const Point c{random.Int(-10, kSide + 10), random.Int(-10, kSide + 10)};
+            const double reach = random.Chance(30) ? 5e5 : random.Int(5, 120);
+            const int n = random.Int(2, 40);
+            auto at = [&](double turn) {
+                return Point{c.x + static_cast<int32_t>(reach * std::cos(turn)), c.y + static_cast<int32_t>(reach * std::sin(turn))};
+            };
+            for (int i = 0; i < n; ++i) {
+                points.insert(points.end(), {c, at(6.2832 * (i - 0.5) / n), at(6.2832 * (i + 0.7) / n)});
+                counts.push_back(3);
+            }
+        } else {
+            for (int polygon = random.Int(1, 12); polygon > 0; --polygon) {
+                const size_t first = points.size();
+                counts.push_back(random.Int(0, 7));
+                for (int i = 0; i < counts.back(); ++i) {
+                    points.push_back(i > 0 && random.Chance(15) ? points.back()
+                                                                  : Point{random.Int(-10, kSide + 10), random.Int(-10, kSide + 10)});
+                }
+                if (random.Chance(20)) {
+                    // Round twice: every edge counts double.
+                    points.insert(points.end(), points.begin() + static_cast<ptrdiff_t>(first), points.end());
+                    counts.back() *= 2;
+                }
+            }
+        }
+        std::vector<Color> colors;
+        for (size_t i = 0; i < counts.size(); ++i) colors.push_back(Rgb(random.Int(0, 255), random.Int(0, 255), random.Int(0, 255)));
+        const PolyFillMode mode = random.Chance(50) ? PolyFillMode::Alternate : PolyFillMode::Winding;
+        const std::optional<Region> clip = random.Clip();
+        const QImage expected = PolygonsInTurn(points, counts, colors, mode, clip);
+        const auto draw = [&](Canvas& c) {
+            Prepare(c, clip, Rop2::CopyPen, false);
+            c.SetPolyFillMode(mode);
+            c.FilledPolygons(points, counts, colors);
+            EXPECT_EQ(c.brush().style, BrushStyle::Solid);
+            EXPECT_EQ(c.brush().color, colors.back());
+        };
+        const std::string what = "polygons round " + std::to_string(round);
+        ExpectAtEveryWidth(draw, expected, what);
+        ExpectOnEveryTarget(draw, expected, what);
     }
 }
 
