@@ -688,7 +688,7 @@ void TRTFBasicDrawer::PutPendingListLabel(const TRTFFontState& font) {
     const bool nothingAfter = label->Follow == rtFollowNothing;
     bool whole = false;
     std::string bytes = WideToCharset(label->Letters, font.Charset, &whole);
-    if (!label->OwnFont.empty() && HasFaceForFontName(label->OwnFont, Measurer())) {
+    if (ListFontDrawsItself(label->OwnFont)) {
         TRTFFontState own = font;
         own.FontName = label->OwnFont;
         own.Charset = gdi::SYMBOL_CHARSET;
@@ -702,6 +702,12 @@ void TRTFBasicDrawer::PutPendingListLabel(const TRTFFontState& font) {
         PutLetters(label->Letters, font);
     }
     if (!nothingAfter) PutText(" ", font);
+}
+
+bool TRTFBasicDrawer::ListFontDrawsItself(const std::string& name) const {
+    // As the editor draws a bullet of a font of its own (NumberDrawnInItsOwnFont):
+    // in a face of that very name, not one that stands in for it.
+    return !name.empty() && IsFontInstalled(name) && SameTextAscii(measurer_->TextFace(FaceNameUtf8(name)), name);
 }
 
 void TRTFBasicDrawer::TryNoteMark(int32_t depth) {

@@ -310,6 +310,9 @@ private:
     uint8_t CharsetOf(int32_t number) const;
     gdi::Color ColorOf(int32_t index) const;
     bool IsFontInstalled(const std::string& name) const;
+    // Whether a list's bullet of a font of its own draws in that font: as the
+    // editor draws it, where the system has a face of that very name.
+    bool ListFontDrawsItself(const std::string& name) const;
 
     // The font state saved at every opened group; equal states pushed one
     // after the other are one entry with a count.

@@ -2,6 +2,7 @@
 // of the text's style names.
 #include "richtext/formats/RtRtfWriter.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
@@ -48,7 +49,22 @@ void AppendHexByte(std::string& out, int32_t value) {
     out += kHex[byte & 15];
 }
 
+// The letters of bytes in a charset: a double-byte letter's two bytes are one.
+int32_t LetterCount(const std::string& bytes, uint8_t charset) {
+    return IsDoubleByteCharset(charset) ? int32_t(CharsetToWide(bytes, charset).size()) : int32_t(bytes.size());
+}
+
 }  // namespace
+
+void TRtRTFWriter::AppendListText(std::string& out, const std::string& text, const TRtRTFNumberingStyle& style) {
+    // A bullet of a font of its own is that font's signs, its bytes; a list's
+    // letters go by their codes, whatever font a reader takes them in.
+    if (NumberInItsOwnFont(&style)) {
+        AppendEscapedName(out, text);
+        return;
+    }
+    AppendCharsetText(out, text, style.Charset, true);
+}
 
 int32_t TRtRTFWriter::FontNumberOf(const std::string& name) const {
     if (name.empty()) return -1;
@@ -111,12 +127,12 @@ void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle&
     std::string places;
     int32_t length = 0;
     const auto add = [&](const TRtRTFNumberingStyle& shown, int32_t shownNumber) {
-        AppendEscapedName(text, shown.TextB);
+        AppendListText(text, shown.TextB, shown);
         AppendHexByte(text, shownNumber - 1);
-        AppendEscapedName(text, shown.TextA);
-        length += int32_t(shown.TextB.size()) + 1;
+        AppendListText(text, shown.TextA, shown);
+        length += LetterCount(shown.TextB, shown.Charset) + 1;
         AppendHexByte(places, length);
-        length += int32_t(shown.TextA.size());
+        length += LetterCount(shown.TextA, shown.Charset);
     };
     // The engine shows the numbers of the levels above that the group has,
     // as far as the text's length byte can say; beyond that the level's own
@@ -125,7 +141,7 @@ void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle&
     for (int32_t above = 1; level.UsePrev && above < number; ++above) {
         if (const TRtRTFNumberingStyle* shown = levels[size_t(above - 1)]) add(*shown, above);
     }
-    const int32_t ownLength = int32_t(level.TextB.size() + 1 + level.TextA.size());
+    const int32_t ownLength = LetterCount(level.TextB, level.Charset) + 1 + LetterCount(level.TextA, level.Charset);
     if (length + ownLength > 255) {
         text.clear();
         places.clear();
@@ -307,9 +323,9 @@ void TRtRTFWriter::AppendNumberingWords(std::string& out, const TRtRTFNumberingS
     if (style.UsePrev) out += "\\pnprev";
     AppendWord(out, "\\pnhang\\pnindent", style.Indent);
     out += "{\\pntxtb ";
-    AppendEscapedName(out, style.TextB);
+    AppendListText(out, style.TextB, style);
     out += "}{\\pntxta ";
-    AppendEscapedName(out, style.TextA);
+    AppendListText(out, style.TextA, style);
     out += '}';
 }
 
@@ -342,7 +358,11 @@ void TRtRTFWriter::AppendNumberText(std::string& out, bool inList) const {
     const int32_t font = style ? FontNumberOf(style->Font) : -1;
     AppendWord(out, "\\f", font >= 0 ? font : fontNumbers_[ParagraphFont()]);
     out += ' ';
-    AppendEscapedName(out, text);
+    if (style) {
+        AppendListText(out, text, *style);
+    } else {
+        AppendEscapedName(out, text);
+    }
     // What follows the number: a tab, a blank or nothing, as its level says.
     const TRtNumberFollow follow = style ? style->Follow : rtFollowTab;
     out += follow == rtFollowTab ? "\\tab" : follow == rtFollowBlank ? " " : "";

@@ -109,6 +109,8 @@ TEST(RtfReader, TextGroupsAndEscapes) {
         // Unicode characters become the font charset's byte; the fallback goes.
         {"{\\rtf1 \\u228?\\u8364?\\uc2\\u252xy!}", "\xe4\x80\xfc!"},
         {"{\\rtf1 \\u-3913?}", "?"},
+        // "\\u0" is no letter, and its fallback stands for it (LibreOffice: "AB").
+        {"{\\rtf1 A\\u0 ?B}", "AB"},
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}\\f0 \\u1058\\'d2}", "\xd2"},
         // Mends: a bad hex escape is skipped and reading goes on.
         {"{\\rtf1 a\\'zzb\\'4gc}", "azzbgc"},

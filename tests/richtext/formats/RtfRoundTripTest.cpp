@@ -99,6 +99,7 @@ TKept Kept(TRtRTFText& text) {
         k.tabs.push_back(tabs);
         const TRtRTFNumberingStyle* number = p->numberStyle ? text.NumberStyles().FindParStyle(*p) : nullptr;
         k.numbering.push_back(number ? std::to_string(number->Style) + "[" + number->TextB + "|" + number->TextA + "]" +
+                                           std::to_string(number->Charset) + ":" +
                                            number->Font + "/" + std::to_string(number->Size) + "/" +
                                            std::to_string(number->Indent) + "/" + std::to_string(p->numberLevel) +
                                            "/" + std::to_string(p->numberStart) +
@@ -2123,6 +2124,45 @@ TEST(RtfWriter, LettersOfAFontOfTheDefaultCharsetAreWrittenByTheirCodes) {
     EXPECT_EQ(TextAsACharsetBlindReaderTakesIt(rtf, true), u"stub \u2014 \u00abDrucker\u00bb f\u00fcr Etiketten||") << rtf;
     EXPECT_NE(rtf.find("f\\u252\\'fcr"), rtf.npos) << rtf;
     EXPECT_EQ(ShownText(read.text), u"stub \u2014 \u00abDrucker\u00bb f\u00fcr Etiketten||");
+}
+
+// A list's own text (before and after its number, a list level's text) reads
+// in the font the list names for it, else in the font in force, as the text
+// does: a font of the default charset's UTF-8 bytes as the letters they spell
+// (SciTE's and RTF::Document's "№" and bullet), a Cyrillic font's bytes as
+// its letters; a bullet in a font the table lacks or that names no letter
+// ("\u0", as LibreOffice writes them) shows the round bullet. Our writing
+// gives such letters by their codes, so that every reader takes them so.
+TEST(RtfWriter, AListsOwnTextReadsInTheListsFont) {
+    const auto numbers = [](TRtRTFText& t) {
+        t.UpdateNumbering();
+        std::vector<std::u16string> letters;
+        for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+            TRtRTFNumberingStyle* style = nullptr;
+            const std::string number = t.GetNumberText(p, style);
+            letters.push_back(NumberLettersInTextFont(style, number));
+        }
+        return letters;
+    };
+    struct TCase {
+        const char* fixture;
+        std::vector<std::u16string> numbers;
+    };
+    const TCase cases[] = {
+        {"numbering-group-texts-in-utf8.rtf", {u"\u21161\u00a7", u"\u2022", u""}},
+        {"list-texts-in-their-lists-fonts.rtf", {u"\u21161\u00a7", u"\u21161\u00a7", u"\u2022", u""}},
+        {"bullets-in-a-missing-font-or-of-no-letter.rtf", {u"\u2022", u"\u2022", u""}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        TRtfText read;
+        read.Load(FixtureBytes(c.fixture));
+        EXPECT_EQ(numbers(read.text), c.numbers);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        TRtfText again;
+        again.Load(rtf);
+        EXPECT_EQ(numbers(again.text), c.numbers) << rtf;
+    }
 }
 
 // A control character that a text holds is no letter: it is not written.
