@@ -161,6 +161,12 @@ const std::vector<TListCase>& ListCases() {
          "{\\leveltext \\'04\\'00.\\'01);}{\\levelnumbers\\'01\\'03;}\\f0}\\listid3}}{\\listoverridetable"
          "{\\listoverride\\listid3\\listoverridecount0\\ls3}}\\pard\\plain\\f0\\ls3\\ilvl1 Punkt\\par}",
          u"\u21161.a)"},
+        {"number above of a letter another code page holds elsewhere",
+         ListFontTable(kCyrillic) + "{\\*\\listtable{\\list\\listtemplateid3{\\listlevel\\levelnfc0\\levelstartat1"
+         "{\\leveltext \\'02\\'80\\'00;}{\\levelnumbers\\'02;}\\f0}{\\listlevel\\levelnfc4\\levelstartat1"
+         "{\\leveltext \\'04\\'00\\'b9\\'01);}{\\levelnumbers\\'01\\'03;}\\f1}\\listid3}}{\\listoverridetable"
+         "{\\listoverride\\listid3\\listoverridecount0\\ls3}}\\pard\\plain\\f0\\ls3\\ilvl1 Punkt\\par}",
+         u"\u20ac1\u2116a)"},
     };
     return cases;
 }
