@@ -251,6 +251,7 @@ void TRtRtfReader::PushGroup() {
         return;
     }
     if (State.destination == TDestination::DocVariable && Groups.size() == docVariableDepth_) ++docVariablePart_;
+    NoteInResultGroup(true);
     Groups.push_back(State);
     GroupSeen = true;
 }
@@ -361,6 +362,7 @@ void TRtRtfReader::ReadControlWord() {
 
 void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, bool hasValue) {
     if (word != "'") EndSystemBytes();
+    if (word != "fldrslt") NoteInResultGroup(false);
     const bool ignorable = IgnorableNext;
     IgnorableNext = false;
     // Only a picture right after an engine object repeats it.
@@ -438,7 +440,13 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
                              State.destination == TDestination::PageReferenceResult ||
                              State.destination == TDestination::Footnote;
         if (word == "fldrslt" && inField) {
-            if (State.destination == TDestination::FieldObjectResult) resultMarked_ = ignorable;
+            if (State.destination == TDestination::FieldObjectResult ||
+                State.destination == TDestination::PageReferenceResult) {
+                resultMarked_ = ignorable;
+                resultGroupDepth_ = Groups.size();
+                resultInnerGroups_ = 0;
+                resultWords_ = false;
+            }
             return;
         }
         if (ignorable && !BeginInfoWord(word)) State.destination = TDestination::Skip;
@@ -510,7 +518,19 @@ void TRtRtfReader::ReadHexEscape() {
     SourceByte(ch);
 }
 
+void TRtRtfReader::NoteInResultGroup(bool group) {
+    const bool result = State.destination == TDestination::FieldObjectResult ||
+                        State.destination == TDestination::PageReferenceResult;
+    if (resultGroupDepth_ == 0 || !result) return;
+    if (!group || Groups.size() != resultGroupDepth_) {
+        resultWords_ = true;
+    } else {
+        ++resultInnerGroups_;
+    }
+}
+
 void TRtRtfReader::SourceByte(char ch) {
+    NoteInResultGroup(false);
     // A list's text is read in its list's font once the list names it (ListTextLetters).
     if (InListText()) {
         EndSystemBytes();

@@ -607,6 +607,18 @@ private:
     bool resultLocked_ = false;
     // The result being read is marked ignorable ("{\*\fldrslt").
     bool resultMarked_ = false;
+    // The result group ("\fldrslt"): the depth it begins at (0 before it),
+    // the groups opened right inside it and whether a word or a byte stood
+    // in it. A group that holds nothing but one empty group is how our
+    // writing gives a field without a result; any other one that holds no
+    // letter is an empty result (TRtObjectField::EmptyResult).
+    size_t resultGroupDepth_ = 0;
+    int32_t resultInnerGroups_ = 0;
+    bool resultWords_ = false;
+    void NoteInResultGroup(bool group);
+    // Whether the result group that ends gave an empty result (not marked
+    // ignorable); forgets the group.
+    bool EndResultGroup(bool marked);
     int32_t resultLanguage_ = 0;  // the language in force where the field began
     std::u32string fieldResult_;
     // The letters an equation shows where the file gives it no result, kept

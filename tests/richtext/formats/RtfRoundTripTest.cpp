@@ -99,7 +99,8 @@ TKept Kept(TRtRTFText& text) {
         k.tabs.push_back(tabs);
         const TRtRTFNumberingStyle* number = p->numberStyle ? text.NumberStyles().FindParStyle(*p) : nullptr;
         k.numbering.push_back(number ? std::to_string(number->Style) + "[" + number->TextB + "|" + number->TextA + "]" +
-                                           std::to_string(number->Charset) + ":" +
+                                           // the code page of its letters, where it is no Western one
+                                           (number->Charset ? std::to_string(number->Charset) + ":" : "") +
                                            number->Font + "/" + std::to_string(number->Size) + "/" +
                                            std::to_string(number->Indent) + "/" + std::to_string(p->numberLevel) +
                                            "/" + std::to_string(p->numberStart) +
@@ -771,6 +772,53 @@ TEST(RtfReader, APageReferenceShowsTheFilesPageUntilALayoutPlacesItsBookmark) {
     ASSERT_TRUE(laidOut.text.LoadFromStream(in));
     laidOut.Layout();
     EXPECT_EQ(shown(laidOut.text), "2");
+}
+
+// A field or page reference whose result the file gives empty ("{\fldrslt }",
+// as LibreOffice writes the author of a document without one, or a result
+// group of looks and no letter, as Word writes them) shows nothing, as in
+// LibreOffice; one given no result (AbiWord's fields, our writing's data
+// fields with their empty group, older versions' name as a result marked
+// ignorable) shows its name in angle brackets, a page reference of a bookmark
+// the text lacks "[?]". Each is written so and reads back the same.
+TEST(RtfReader, AFieldWhoseResultIsEmptyShowsNothing) {
+    struct TCase {
+        std::string field;
+        std::string shown;
+    };
+    const TCase cases[] = {
+        {"{\\field{\\*\\fldinst AUTHOR}{\\fldrslt }}", ""},
+        {"{\\field{\\*\\fldinst  USERNAME }{\\fldrslt }}", ""},
+        {"{\\field{\\*\\fldinst {DOCVARIABLE Kunde}}{\\fldrslt {\\lang1031\\noproof }}}", ""},
+        {"{\\field{\\*\\fldinst Kunde}{\\fldrslt }}", ""},
+        {"{\\field{\\*\\fldinst PAGEREF Fehlt \\\\h}{\\fldrslt }}", ""},
+        {"{\\field{\\*\\fldinst AUTHOR}}", "<AUTHOR>"},
+        {"{\\field{\\*\\fldinst{Kunde}}{\\fldrslt{}}}", "<Kunde>"},
+        {"{\\field{\\*\\fldinst{Kunde}}{\\*\\fldrslt }}", "<Kunde>"},
+        {"{\\field{\\*\\fldinst PAGEREF Fehlt \\\\h}}", "[?]"},
+    };
+    const auto shown = [](TRtRTFText& t) {
+        TLine* line = t.FirstPar()->firstLine;
+        const TAttr a = t.GetAttr(line, 1);
+        TTextObj* ref = a.Has(afsIsObject) ? t.ObjRefs().GetItem(a.reference) : nullptr;
+        std::string text = "(no field)";
+        if (auto* field = ref ? dynamic_cast<TRtObjectField*>(ref->object) : nullptr) {
+            field->GetFieldText(false, text);
+        } else if (ref && ref->subKind == tosPageRef) {
+            t.GetReferenceText(ref, t.FirstPar(), text, kObjectChar, 1, line);
+        }
+        return text;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.field);
+        TRtfText read;
+        read.Load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0 A" + c.field + "B\\par}");
+        EXPECT_EQ(shown(read.text), c.shown);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        TRtfText again;
+        again.Load(rtf);
+        EXPECT_EQ(shown(again.text), c.shown) << rtf;
+    }
 }
 
 // A link's target is the hidden text after it up to the next character that
@@ -1985,7 +2033,7 @@ TEST(RtfWriter, AFieldIsWrittenWithTheResultItShows) {
     const TCase cases[] = {
         {FixtureBytes("date-field-with-a-four-digit-year.rtf"), today},
         {"{\\rtf1\\ansi x{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}\\par}", "1"},
-        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst Kunde}{\\fldrslt }}\\par}", ""},
+        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst Kunde}}\\par}", ""},
         // A data field as older versions wrote it: its name as a result marked ignorable.
         {"{\\rtf1\\ansi x{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\*\\fldrslt{Vor Name}}}\\par}", ""},
     };
@@ -2692,21 +2740,22 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
          "\\\\@\"M.d.yy\"}{\\fldrslt 15.03.24}}\\par}",
          [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"DATE=15.03.24"}); },
          "\\lang1031 \\plain\\f0\\fs24 Hamburg, {\\field\\fldlock\\lang1031{\\*\\fldinst{DATE "},
-        // A field whose result is empty is written with an empty result.
+        // A field whose result is empty shows nothing, as in LibreOffice (not its name in angle
+        // brackets, which a field given no result shows), and is written with an empty result.
         {FixtureBytes("field-with-an-empty-result.rtf"),
          [](TRtRTFText& t) {
              EXPECT_EQ(TextOf(t), "By \x01 and \x01.|");
-             EXPECT_EQ(Objects(t), (std::vector<std::string>{"AUTHOR=<AUTHOR>", "REF=Introduction"}));
+             EXPECT_EQ(Objects(t), (std::vector<std::string>{"AUTHOR=", "REF=Introduction"}));
          },
-         "{\\*\\fldinst{AUTHOR}}{\\fldrslt{}}}"},
+         "{\\*\\fldinst{AUTHOR}}{\\fldrslt }}"},
         // A reference to a bookmark is a field with the result the file gives it, which shows nothing
         // without one, as in LibreOffice; LibreOffice counts both references in our writing.
         {FixtureBytes("cross-reference-fields.rtf"),
          [](TRtRTFText& t) {
              EXPECT_EQ(TextOf(t), "Ziel \x02Sprungziel\x03. Verweis \x01. Mit Ergebnis \x01. Autor \x01.|");
-             EXPECT_EQ(Objects(t), (std::vector<std::string>{"REF=", "REF=Sprungziel", "AUTHOR=<AUTHOR>"}));
+             EXPECT_EQ(Objects(t), (std::vector<std::string>{"REF=", "REF=Sprungziel", "AUTHOR="}));
          },
-         "Verweis {\\field{\\*\\fldinst{REF Marke \\\\h}}{\\fldrslt{}}}. Mit Ergebnis {\\field{\\*\\fldinst{REF Marke "
+         "Verweis {\\field{\\*\\fldinst{REF Marke \\\\h}}{\\fldrslt }}. Mit Ergebnis {\\field{\\*\\fldinst{REF Marke "
          "\\\\h}}{\\fldrslt{Sprungziel}}}"},
         // A column break in a page of one column starts the next page there, and is written so.
         {FixtureBytes("column-break-in-a-paragraph.rtf"),
