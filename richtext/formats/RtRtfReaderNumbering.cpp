@@ -274,7 +274,11 @@ void TRtRtfReader::AppendListText(char32_t letter) {
 
 std::u32string TRtRtfReader::ListTextLetters(const std::u32string& read, const TNumberingLevel& level) const {
     const int32_t font = level.ownFont >= 0 ? level.ownFont : level.fontOfBytes;
-    const uint8_t charset = font >= 0 ? FontCharset(uint8_t(font)) : gdi::ANSI_CHARSET;
+    // A symbol font's bytes are its signs where the list names it; one only
+    // in force where the text stands (the font the header names as the
+    // default) gives its bytes as the Western letters they are.
+    uint8_t charset = font >= 0 ? FontCharset(uint8_t(font)) : gdi::ANSI_CHARSET;
+    if (charset == gdi::SYMBOL_CHARSET && font != level.ownFont) charset = gdi::ANSI_CHARSET;
     const int32_t codePage = font >= 0 ? ForeignCodePage(uint8_t(font)) : 0;
     std::u32string letters;
     std::string bytes;
@@ -456,7 +460,13 @@ void TRtRtfReader::TakeLevelText(TNumberingLevel& level, const std::u32string& t
             } else {
                 for (const char16_t c : CharsetToWide(shown.textAfter, shown.charset)) own += c;
             }
-            if (std::u32string_view(text).substr(from, place - from).starts_with(own)) from += own.size();
+            // A symbol font's sign of an ASCII byte is that byte's letter there (the "." the level's text
+            // repeats after the number above, in the level's own symbol font).
+            const auto plain = [](std::u32string letters) {
+                for (char32_t& c : letters) c = IsSign(c) && (c & 0xFF) < 0x80 ? (c & 0xFF) : c;
+                return letters;
+            };
+            if (plain(text.substr(from, place - from)).starts_with(plain(own))) from += own.size();
         }
     }
     before = text.substr(from, place - from);
