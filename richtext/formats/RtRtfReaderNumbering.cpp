@@ -3,6 +3,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/WholeLetters.h"
 #include "richtext/formats/RtRtfReaderCodePages.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/EngineSettings.h"
@@ -63,14 +64,7 @@ uint8_t CharsetOfListLetters(const std::u16string& letters) {
 
 std::u16string Utf16(const std::u32string& letters) {
     std::u16string units;
-    for (const char32_t c : letters) {
-        if (c <= 0xFFFF) {
-            units += char16_t(c);
-        } else {
-            units += char16_t(0xD800 + ((c - 0x10000) >> 10));
-            units += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-        }
-    }
+    for (const char32_t c : letters) AppendUtf16(units, c);
     return units;
 }
 

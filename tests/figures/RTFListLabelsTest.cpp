@@ -8,7 +8,6 @@
 #include "foundation/Stream.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "richtext/formats/RtFormatClasses.h"
-#include "richtext/formats/RtRtfWriter.h"
 #include "richtext/layout/RtRTFTextPaint.h"
 #include "richtext/model/TextHeader.h"
 
