@@ -339,6 +339,8 @@ void TRtRtfReader::TakeListTexts(TNumberingLevel& level, const std::u32string& b
     // the list draws is none (a font the table lacks, a font of letters).
     const auto shown = [](std::u32string text) {
         std::erase_if(text, [](char32_t c) { return IsSign(c) || c == kListTextNoLetter; });
+        // Bytes that spell no letter (a lead byte alone) show as "?", as a letter no code page holds.
+        std::replace(text.begin(), text.end(), U'\uFFFD', U'?');
         return Utf16(text);
     };
     const std::u16string letters[2] = {shown(before), shown(after)};
