@@ -268,11 +268,15 @@ void TRtRtfReader::AppendListText(char32_t letter) {
 
 std::u32string TRtRtfReader::ListTextLetters(const std::u32string& read, const TNumberingLevel& level) const {
     const int32_t font = level.ownFont >= 0 ? level.ownFont : level.fontOfBytes;
-    // A symbol font's bytes are its signs where the list names it; one only
-    // in force where the text stands (the font the header names as the
+    // A symbol font's bytes are its signs where the list names it, also one
+    // that a file gives the Western charset (LibreOffice's Wingdings); one
+    // only in force where the text stands (the font the header names as the
     // default) gives its bytes as the Western letters they are.
     uint8_t charset = font >= 0 ? FontCharset(uint8_t(font)) : gdi::ANSI_CHARSET;
     if (charset == gdi::SYMBOL_CHARSET && font != level.ownFont) charset = gdi::ANSI_CHARSET;
+    if (font >= 0 && font == level.ownFont && IsSymbolFontName(Header->Fonts[size_t(font)].name)) {
+        charset = gdi::SYMBOL_CHARSET;
+    }
     const int32_t codePage = font >= 0 ? ForeignCodePage(uint8_t(font)) : 0;
     std::u32string letters;
     std::string bytes;
