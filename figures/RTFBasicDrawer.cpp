@@ -317,6 +317,7 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
         // text; the instruction of a field in it is read (whether it is a link).
         if (Ignoring && !(name == "fldinst" && IgnoreDepth == parser.Depth)) return;
         Ignoring = false;
+        if (resultDepth_ > 0 && name != "fldrslt") resultWords_ = true;
         if (InFieldInstruction) {
             if (FormFieldWord(parser, name, value, hasParameter)) return;
             if (name == "u") AddInstructionLetter(value);
@@ -343,8 +344,6 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
             resultGiven_ = true;
             resultInnerGroups_ = 0;
             resultWords_ = false;
-        } else if (resultDepth_ > 0) {
-            resultWords_ = true;
         }
         // A result that is shown keeps its look and its line breaks.
         const bool shown = resultDepth_ > 0 && (FieldShowsResult || field_.Open);
