@@ -1807,10 +1807,10 @@ void TRtRtfReader::KeepFontsOfParagraphs(TParagraph* first) {
     for (int32_t i = 0; i < styles.Count(); ++i) {
         const TRtRTFNumberingStyle* style = styles.GetItem(i);
         if (style->Font.empty() || (!used.count(style) && !groups.count(style->Group))) continue;
-        // The writer names the first font of that name.
-        const auto font = std::find_if(Header->Fonts.begin(), Header->Fonts.end(),
-                                       [&](const TRtFontEntry& f) { return SameTextAscii(f.name, style->Font); });
-        if (font != Header->Fonts.end()) fontAddedUnused_[size_t(font - Header->Fonts.begin())] = false;
+        // The font the writer names for it.
+        if (const int32_t font = TRtRTFWriter::NumberingFontIndex(*Header, *style); font >= 0) {
+            fontAddedUnused_[size_t(font)] = false;
+        }
     }
 }
 

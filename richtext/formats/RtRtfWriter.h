@@ -75,6 +75,11 @@ public:
     // that is not written: an empty one, or one of odd or even pages beside
     // the texts of the last page, which take their words.
     static const char* HeaderFooterWord(TRtRTFText& text, const TRtSpecialTextProperty& item);
+    // The font of the header that a numbering style's font names, which the
+    // writer names for it and a reading keeps: for a bullet of a font of its
+    // own (a symbol font's signs) the first of that name in the symbol
+    // charset, else the first of that name; -1 for none.
+    static int32_t NumberingFontIndex(const TTextHeader& header, const TRtRTFNumberingStyle& style);
 
     // Appends the bytes of a text in a charset as the letters they are
     // (AppendCharsetLetter), the rest escaped as AppendEscapedName does;
@@ -289,6 +294,8 @@ private:
     // The font's number in the font table (names compared as a reader
     // compares them), -1 for a font not in it.
     int32_t FontNumberOf(const std::string& name) const;
+    // The number of the font a numbering style's font names (NumberingFontIndex).
+    int32_t FontNumberOf(const TRtRTFNumberingStyle& style) const;
     // The fonts that the numbering written names, in the order first named:
     // those of the numbered paragraphs' styles and of their lists' levels.
     std::vector<std::string> NumberingFontNames();

@@ -66,6 +66,24 @@ void TRtRTFWriter::AppendListText(std::string& out, const std::string& text, con
     AppendCharsetText(out, text, style.Charset, true);
 }
 
+int32_t TRtRTFWriter::NumberingFontIndex(const TTextHeader& header, const TRtRTFNumberingStyle& style) {
+    if (style.Font.empty()) return -1;
+    // A symbol font's signs read back as signs only in a font of the symbol charset (or name).
+    const bool signs = NumberInItsOwnFont(&style);
+    int32_t first = -1;
+    for (int32_t i = 0; i < kFontCount; ++i) {
+        if (!SameTextAscii(header.Fonts[size_t(i)].name, style.Font)) continue;
+        if (!signs || header.Fonts[size_t(i)].charset == gdi::SYMBOL_CHARSET) return i;
+        if (first < 0) first = i;
+    }
+    return first;
+}
+
+int32_t TRtRTFWriter::FontNumberOf(const TRtRTFNumberingStyle& style) const {
+    const int32_t index = NumberingFontIndex(Text->Header(), style);
+    return index >= 0 ? fontNumbers_[size_t(index)] : FontNumberOf(style.Font);
+}
+
 int32_t TRtRTFWriter::FontNumberOf(const std::string& name) const {
     if (name.empty()) return -1;
     const TTextHeader& h = Text->Header();
@@ -151,7 +169,7 @@ void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle&
     out += "{\\leveltext";
     AppendHexByte(out, length);
     out += text + ";}{\\levelnumbers" + places + ";}";
-    if (const int32_t font = FontNumberOf(level.Font); font >= 0) AppendWord(out, "\\f", font);
+    if (const int32_t font = FontNumberOf(level); font >= 0) AppendWord(out, "\\f", font);
     if (level.Size > 0) AppendWord(out, "\\fs", level.Size * 2);
     if (level.UsePrev) out += "\\levelprev1";
     out += "}\r\n";
@@ -318,7 +336,7 @@ void TRtRTFWriter::AppendNumberingWords(std::string& out, const TRtRTFNumberingS
     out += NumberingWord(style.Style);
     // Other readers number from the start word only: it is written, 1 when the paragraph has none.
     if (style.Style != rt_bullet) AppendWord(out, "\\pnstart", std::max(1, start));
-    if (const int32_t font = FontNumberOf(style.Font); font >= 0) AppendWord(out, "\\pnf", font);
+    if (const int32_t font = FontNumberOf(style); font >= 0) AppendWord(out, "\\pnf", font);
     if (style.Size > 0) AppendWord(out, "\\pnfs", style.Size * 2);
     if (style.UsePrev) out += "\\pnprev";
     AppendWord(out, "\\pnhang\\pnindent", style.Indent);
@@ -355,7 +373,7 @@ void TRtRTFWriter::AppendNumberText(std::string& out, bool inList) const {
     // the number then becomes text of the paragraph on reading.
     const bool simple = h.HasStoreOption(soSimpleNumberCompatibilityText);
     if (!simple) out += inList ? "{\\listtext" : "{\\pntext";
-    const int32_t font = style ? FontNumberOf(style->Font) : -1;
+    const int32_t font = style ? FontNumberOf(*style) : -1;
     AppendWord(out, "\\f", font >= 0 ? font : fontNumbers_[ParagraphFont()]);
     out += ' ';
     if (style) {
