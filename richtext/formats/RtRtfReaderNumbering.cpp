@@ -323,7 +323,8 @@ void TRtRtfReader::TakeListTexts(TNumberingLevel& level, const std::u32string& b
     const bool signs = std::any_of(before.begin(), before.end(), IsSign) || std::any_of(after.begin(), after.end(), IsSign);
     const TRtFontEntry* own = level.ownFont >= 0 ? &Header->Fonts[size_t(level.ownFont)] : nullptr;
     const bool symbolFont = own && (own->charset == gdi::SYMBOL_CHARSET || IsSymbolFontName(own->name));
-    level.signs = signs && symbolFont;
+    // Only a bullet shows in a font of its own; a number's text shows in the text's font.
+    level.signs = signs && symbolFont && level.kind == rt_bullet;
     if (level.signs) {
         // The signs of the level's symbol font, drawn in it: its bytes (a
         // letter by its code there too where ASCII holds it).
@@ -339,10 +340,13 @@ void TRtRtfReader::TakeListTexts(TNumberingLevel& level, const std::u32string& b
         level.charset = gdi::ANSI_CHARSET;
         return;
     }
-    // Letters, in the charset that holds them; a sign that no symbol font of
-    // the list draws is none (a font the table lacks, a font of letters).
-    const auto shown = [](std::u32string text) {
-        std::erase_if(text, [](char32_t c) { return IsSign(c) || c == kListTextNoLetter; });
+    // Letters, in the charset that holds them: a bullet's sign that no symbol
+    // font of the list draws is none (a font the table lacks, a font of
+    // letters), a number's the Western letter of its byte, as it shows.
+    const bool bullet = level.kind == rt_bullet;
+    const auto shown = [bullet](std::u32string text) {
+        std::erase_if(text, [bullet](char32_t c) { return (bullet && IsSign(c)) || c == kListTextNoLetter; });
+        for (char32_t& c : text) c = IsSign(c) ? CharsetByteToUnicode(uint8_t(c & 0xFF), gdi::ANSI_CHARSET) : c;
         // Bytes that spell no letter (a lead byte alone) show as "?", as a letter no code page holds.
         std::replace(text.begin(), text.end(), U'\uFFFD', U'?');
         return Utf16(text);
