@@ -853,9 +853,10 @@ private:
     // font's bytes as its signs.
     std::u32string ListTextLetters(const std::u32string& read, const TNumberingLevel& level) const;
     // The level's texts, made of what was read, as the bytes of its style, in
-    // a charset that holds them and the letters it shows of the levels above.
+    // a charset that holds them and the letters it shows of the levels above;
+    // each of at most `limit` letters (0: any number).
     void TakeListTexts(TNumberingLevel& level, const std::u32string& before, const std::u32string& after,
-                       const std::u16string& shownAbove = {}) const;
+                       size_t limit, const std::u16string& shownAbove = {}) const;
     std::bitset<256> fontInTable_;  // the font numbers of the file that its font table names
     std::map<int32_t, int32_t> listStarts_;     // a list level's numbering style to its start number
     std::map<int32_t, uint32_t> runningLevels_;  // per numbering group, the levels counting (bit n: level n)

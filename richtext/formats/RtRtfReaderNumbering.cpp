@@ -319,7 +319,7 @@ std::u32string TRtRtfReader::ListTextLetters(const std::u32string& read, const T
 }
 
 void TRtRtfReader::TakeListTexts(TNumberingLevel& level, const std::u32string& before, const std::u32string& after,
-                                 const std::u16string& shownAbove) const {
+                                 size_t limit, const std::u16string& shownAbove) const {
     const bool signs = std::any_of(before.begin(), before.end(), IsSign) || std::any_of(after.begin(), after.end(), IsSign);
     const TRtFontEntry* own = level.ownFont >= 0 ? &Header->Fonts[size_t(level.ownFont)] : nullptr;
     const bool symbolFont = own && (own->charset == gdi::SYMBOL_CHARSET || IsSymbolFontName(own->name));
@@ -347,15 +347,24 @@ void TRtRtfReader::TakeListTexts(TNumberingLevel& level, const std::u32string& b
     const auto shown = [bullet](std::u32string text) {
         std::erase_if(text, [bullet](char32_t c) { return (bullet && IsSign(c)) || c == kListTextNoLetter; });
         for (char32_t& c : text) c = IsSign(c) ? CharsetByteToUnicode(uint8_t(c & 0xFF), gdi::ANSI_CHARSET) : c;
-        // Bytes that spell no letter (a lead byte alone) show as "?", as a letter no code page holds.
-        std::replace(text.begin(), text.end(), U'\uFFFD', U'?');
+        // Bytes that spell no letter (a lead byte alone) show as "?", as a
+        // letter no code page holds does (one beyond 16 bits too).
+        for (char32_t& c : text) c = c == U'\uFFFD' || c > 0xFFFF ? U'?' : c;
         return Utf16(text);
     };
-    const std::u16string letters[2] = {shown(before), shown(after)};
+    std::u16string letters[2] = {shown(before), shown(after)};
     // Where the level shows the numbers of levels above, their letters are of its text too.
     level.charset = CharsetOfListLetters(letters[0] + letters[1] + shownAbove);
-    level.textBefore = WideToCharset(letters[0], level.charset);
-    level.textAfter = WideToCharset(letters[1], level.charset);
+    // A text keeps no more letters than a reading of it takes (a numbering
+    // group's): a letter its code page spells with a tone mark counts two.
+    for (int part = 0; part < 2; ++part) {
+        std::string& bytes = part == 0 ? level.textBefore : level.textAfter;
+        bytes = WideToCharset(letters[part], level.charset);
+        while (limit > 0 && CharsetToWide(bytes, level.charset).size() > limit) {
+            letters[part].pop_back();
+            bytes = WideToCharset(letters[part], level.charset);
+        }
+    }
     if (level.kind != rt_bullet) return;
     // A bullet of letters shows them in its paragraph's font, which holds
     // them, and one without a letter (a bullet that names none, "\u0", as
@@ -413,7 +422,7 @@ void TRtRtfReader::EndNumberingGroup() {
     if (Header->HasLoadOption(loOnlyListText)) return;
     const bool outline = numbering_.level >= 1 && !Header->HasLoadOption(loIgnoreOutlineStyles);
     TakeListTexts(numbering_, ListTextLetters(numbering_.readBefore, numbering_),
-                  ListTextLetters(numbering_.readAfter, numbering_));
+                  ListTextLetters(numbering_.readAfter, numbering_), kMaxNumberText);
     if (numberingSection_) {
         // The outline table defines group 1; no paragraph is numbered by it.
         if (outline) OutlineStyleOf(numbering_);
@@ -500,7 +509,7 @@ void TRtRtfReader::EndListLevel() {
         if (!level.usePrev || above.signs) continue;
         for (const std::string* text : {&above.textBefore, &above.textAfter}) shownAbove += CharsetToWide(*text, above.charset);
     }
-    TakeListTexts(level, before, after, shownAbove);
+    TakeListTexts(level, before, after, 0, shownAbove);
     level.readLevel.clear();
     TakeEngineBullet(level, coded);
     lists_.back().levels.push_back(std::move(level));
