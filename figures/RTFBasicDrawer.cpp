@@ -217,6 +217,8 @@ void TRTFBasicDrawer::StartReading() {
     fieldLocked_ = false;
     fieldStar_ = resultMarked_ = false;
     resultDepth_ = 0;
+    resultGiven_ = resultWords_ = false;
+    resultInnerGroups_ = 0;
     bodyRun_.clear();
     unicodeSkip_ = 1;
     fallbackToSkip_ = 0;
@@ -252,6 +254,10 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
     if (depth < instructionDepth_) EndInstruction();
     if (depth < nestedLinkDepth_) nestedLinkDepth_ = 0;
     if (depth < resultDepth_) resultDepth_ = 0;
+    if (Destination == kDestField && resultDepth_ > 0 && depth > LastDepth) {
+        if (depth == resultDepth_ + 1) ++resultInnerGroups_;
+        if (depth > resultDepth_ + 1) resultWords_ = true;
+    }
     const bool fontTableRead = depth < DestinationDepth && Destination == kDestFontTable;
     if (depth < DestinationDepth) {
         if (Destination == kDestField) {
@@ -312,6 +318,7 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
         // text; the instruction of a field in it is read (whether it is a link).
         if (Ignoring && !(name == "fldinst" && IgnoreDepth == parser.Depth)) return;
         Ignoring = false;
+        if (resultDepth_ > 0 && name != "fldrslt") resultWords_ = true;
         if (InFieldInstruction) {
             if (FormFieldWord(parser, name, value, hasParameter)) return;
             if (name == "u") AddInstructionLetter(value);
@@ -339,6 +346,9 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
             TakeInstruction();
             resultDepth_ = parser.Depth;
             resultMarked_ = star;
+            resultGiven_ = true;
+            resultInnerGroups_ = 0;
+            resultWords_ = false;
         }
         // A result that is shown keeps its look and its line breaks.
         const bool shown = resultDepth_ > 0 && (FieldShowsResult || field_.Open);
@@ -483,6 +493,8 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
         Ignoring = true;
     } else if (word == "field"sv) {
         fieldLocked_ = false;
+        resultGiven_ = resultWords_ = false;
+        resultInnerGroups_ = 0;
         Destination = kDestField;
         DestinationDepth = parser.Depth;
     }
@@ -693,7 +705,7 @@ void TRTFBasicDrawer::PutPendingListLabel(const TRTFFontState& font) {
     const bool nothingAfter = label->Follow == rtFollowNothing;
     bool whole = false;
     std::string bytes = WideToCharset(label->Letters, font.Charset, &whole);
-    if (!label->OwnFont.empty() && HasFaceForFontName(label->OwnFont, Measurer())) {
+    if (ListFontDrawsItself(label->OwnFont)) {
         TRTFFontState own = font;
         own.FontName = label->OwnFont;
         own.Charset = gdi::SYMBOL_CHARSET;
@@ -707,6 +719,12 @@ void TRTFBasicDrawer::PutPendingListLabel(const TRTFFontState& font) {
         PutLetters(label->Letters, font);
     }
     if (!nothingAfter) PutText(" ", font);
+}
+
+bool TRTFBasicDrawer::ListFontDrawsItself(const std::string& name) const {
+    // As the editor draws a bullet of a font of its own (NumberDrawnInItsOwnFont):
+    // in a face of that very name, not one that stands in for it.
+    return !name.empty() && IsFontInstalled(name) && SameTextAscii(measurer_->TextFace(FaceNameUtf8(name)), name);
 }
 
 void TRTFBasicDrawer::TryNoteMark(int32_t depth) {
@@ -950,6 +968,7 @@ void TRTFBasicDrawer::HandleFieldText(const std::string& text) {
         PutBodyText(text);
     } else if (field_.Open && (resultDepth_ > 0 || ResultWithoutGroup())) {
         field_.Result += text;
+        resultWords_ = true;
         PutBodyText(text);
     }
 }
@@ -971,7 +990,9 @@ void TRTFBasicDrawer::FinishField() {
     TPendingField field = std::exchange(field_, {});
     const std::string result = RtCleanFieldResult(std::move(field.Result));
     const std::string name = RtFieldNameOf(field.Instruction);
-    if (RtFieldKeepsResult(name, result, fieldLocked_, std::exchange(resultMarked_, false))) return;
+    const bool marked = std::exchange(resultMarked_, false);
+    const bool emptyResult = EmptyResultGiven(result, marked);
+    if (RtFieldKeepsResult(name, result, fieldLocked_, marked)) return;
     while (Tokens.size() > field.ResultStart) Tokens.PopBack();
     // A label is one page.
     if (std::string page; RtOnePageFieldText(name, page)) {
@@ -989,12 +1010,23 @@ void TRTFBasicDrawer::FinishField() {
         PutLetters(RtEquationText(field.InstructionLetters), field.Font);
         return;
     }
+    // A field whose result the file gives empty shows nothing (LibreOffice's
+    // author of a document without one), where one given none is a data field.
+    if (emptyResult) return;
     // A data field shows its name (a merge field the name it names), never the rest of its instruction.
     std::string dataName = name;
     if (SameTextAscii(name, "MERGEFIELD")) dataName = RtFieldNameOf(RtFieldArgumentsOf(field.Instruction));
     if (Tokens.size() >= kMaxTokens || dataName.empty()) return;
     PutPendingListLabel(field.Font);
     Tokens.AddField("<" + dataName + ">", dataName, Tokens.StyleOf(field.Font));
+}
+
+bool TRTFBasicDrawer::EmptyResultGiven(const std::string& result, bool marked) {
+    const bool ownFormOfNone = resultInnerGroups_ == 1 && !resultWords_;
+    const bool given = std::exchange(resultGiven_, false);
+    resultInnerGroups_ = 0;
+    resultWords_ = false;
+    return given && !marked && !ownFormOfNone && result.empty();
 }
 
 // The table keeps the names as written; whether the system has a font is

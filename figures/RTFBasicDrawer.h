@@ -320,6 +320,9 @@ private:
     uint8_t CharsetOf(int32_t number) const;
     gdi::Color ColorOf(int32_t index) const;
     bool IsFontInstalled(const std::string& name) const;
+    // Whether a list's bullet of a font of its own draws in that font: as the
+    // editor draws it, where the system has a face of that very name.
+    bool ListFontDrawsItself(const std::string& name) const;
 
     // The font state saved at every opened group; equal states pushed one
     // after the other are one entry with a count.
@@ -355,6 +358,14 @@ private:
     bool fieldStar_ = false;     // "\*" was the field's last word
     bool resultMarked_ = false;  // its result is marked ignorable ("{\*\fldrslt")
     int32_t resultDepth_ = 0;
+    // Its result group: given at all, the groups opened right inside it and
+    // whether a word or text stood in it. As the rich-text reader takes it,
+    // one that holds no letter is an empty result, which shows nothing, but
+    // for one that holds only an empty group, our writing's field without one.
+    bool resultGiven_ = false;
+    int32_t resultInnerGroups_ = 0;
+    bool resultWords_ = false;
+    bool EmptyResultGiven(const std::string& result, bool marked);
     // The first table entry of each font number.
     std::unordered_map<int32_t, size_t> fontIndex_;
     // Per entry of FontNames: whether the system has the font, asked on first use.

@@ -49,7 +49,8 @@ QToolButton* FrameKindButton(QWidget* parent, const char* name, const QString& c
 }
 
 // A field as the rich-text reader takes it: a field instruction whose first
-// word is the name (quoted when it holds blanks).
+// word is the name (quoted when it holds blanks), and no result (an empty one
+// would show nothing: a data field shows its name until a serial print fills it).
 std::string FieldRTF(const std::string& name) {
     std::string escaped;
     for (const char c : name) {
@@ -57,7 +58,7 @@ std::string FieldRTF(const std::string& name) {
         if (c != '"') escaped += c;
     }
     if (escaped.find(' ') != std::string::npos) escaped = '"' + escaped + '"';
-    return "{\\rtf1{\\field{\\*\\fldinst " + escaped + "}{\\fldrslt }}}";
+    return "{\\rtf1{\\field{\\*\\fldinst " + escaped + "}}}";
 }
 
 // Whether the program's main window shows its track-table command.

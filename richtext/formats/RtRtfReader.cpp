@@ -102,6 +102,7 @@ void TRtRtfReader::ResetRead() {
     IgnorableNext = false;
     FallbackToSkip = 0;
     fontMap_.fill(0);
+    fontInTable_.reset();
     defaultFontNumber_ = -1;
     fontTableRead_ = false;
     defaultFaceFont_ = -1;
@@ -252,6 +253,7 @@ void TRtRtfReader::PushGroup() {
         return;
     }
     if (State.destination == TDestination::DocVariable && Groups.size() == docVariableDepth_) ++docVariablePart_;
+    NoteInResultGroup(true);
     Groups.push_back(State);
     GroupSeen = true;
 }
@@ -364,6 +366,7 @@ void TRtRtfReader::ReadControlWord() {
 void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, bool hasValue) {
     if (word != "'") EndSystemBytes();
     if (word != "'" && word != "-") PartLeadByte();
+    if (word != "fldrslt") NoteInResultGroup(false);
     const bool ignorable = IgnorableNext;
     IgnorableNext = false;
     // Only a picture right after an engine object repeats it.
@@ -441,7 +444,13 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
                              State.destination == TDestination::PageReferenceResult ||
                              State.destination == TDestination::Footnote;
         if (word == "fldrslt" && inField) {
-            if (State.destination == TDestination::FieldObjectResult) resultMarked_ = ignorable;
+            if (State.destination == TDestination::FieldObjectResult ||
+                State.destination == TDestination::PageReferenceResult) {
+                resultMarked_ = ignorable;
+                resultGroupDepth_ = Groups.size();
+                resultInnerGroups_ = 0;
+                resultWords_ = false;
+            }
             return;
         }
         if (ignorable && !BeginInfoWord(word)) State.destination = TDestination::Skip;
@@ -452,6 +461,9 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     case TRtfWordKind::Character:
         if (keyword->action == 1010) {
             PutTextChar(kLineBreakChar);
+        } else if (InListText() && keyword->action >= 32) {
+            // A letter by its word (\bullet, \endash) is that letter of the Western code page.
+            ListTextLetter(CharsetByteToUnicode(uint8_t(keyword->action), gdi::ANSI_CHARSET));
         } else if (keyword->action != 10) {
             OutputSymbol(char(keyword->action));
         }
@@ -510,7 +522,25 @@ void TRtRtfReader::ReadHexEscape() {
     SourceByte(ch);
 }
 
+void TRtRtfReader::NoteInResultGroup(bool group) {
+    const bool result = State.destination == TDestination::FieldObjectResult ||
+                        State.destination == TDestination::PageReferenceResult;
+    if (resultGroupDepth_ == 0 || !result) return;
+    if (!group || Groups.size() != resultGroupDepth_) {
+        resultWords_ = true;
+    } else {
+        ++resultInnerGroups_;
+    }
+}
+
 void TRtRtfReader::SourceByte(char ch) {
+    NoteInResultGroup(false);
+    // A list's text is read in its list's font once the list names it (ListTextLetters).
+    if (InListText()) {
+        EndSystemBytes();
+        OutputSymbol(ch);
+        return;
+    }
     int32_t codePage = uint8_t(ch) >= 0x80 && FallbackToSkip == 0 ? ForeignCodePage(State.attr.font) : 0;
     // Only the text reads bytes of the system's character set as UTF-8:
     // names, the numbers' texts and the other words of a file are its bytes,
@@ -582,14 +612,15 @@ bool TRtRtfReader::ByteOfCharacter(char32_t code, uint8_t& byte) {
 void TRtRtfReader::ReadUnicode(int32_t value) {
     // Values above 32767 are written as negative 16-bit numbers.
     const char32_t code = char32_t(value < 0 ? (value + 65536) & 0xFFFF : value);
-    if (code == 0) return;
+    // "\u0" is no letter; its fallback stands for it all the same (LibreOffice writes a bullet of a picture so).
+    if (code == 0) {
+        if (InListText()) ListTextLetter(kListTextNoLetter);
+        FallbackToSkip = State.unicodeSkip;
+        return;
+    }
     if (code >= kSymbolAreaFirst && code <= kSymbolAreaLast) {
         SymbolAreaCharacter(code);
         return;
-    }
-    if (State.destination == TDestination::LevelText || State.destination == TDestination::NumberingTextBefore ||
-        State.destination == TDestination::NumberingTextAfter) {
-        numbering_.codedLetters = true;
     }
     if (PutCodedLetter(code)) FallbackToSkip = State.unicodeSkip;
 }
@@ -610,6 +641,10 @@ bool TRtRtfReader::PutCodedLetter(char32_t code) {
 }
 
 bool TRtRtfReader::PutCharacter(char32_t code) {
+    if (InListText()) {
+        ListTextLetter(code);
+        return true;
+    }
     if (State.destination == TDestination::FieldInstruction) {
         InstructionLetter(code);
         return true;
@@ -720,21 +755,21 @@ void TRtRtfReader::SymbolAreaCharacter(char32_t code) {
     // Symbol fonts give their glyphs these codes, the font's own byte plus
     // U+F000. A list level names its font after its text.
     const char ch = char(code & 0xFF);
-    const bool numberText = State.destination == TDestination::LevelText ||
-                            State.destination == TDestination::NumberingTextBefore ||
-                            State.destination == TDestination::NumberingTextAfter;
+    // A list's text keeps the sign till its font is known (TakeListTexts).
+    if (InListText()) {
+        ListTextLetter(code);
+        FallbackToSkip = State.unicodeSkip;
+        return;
+    }
     const TRtFontEntry* font = State.attr.font < kFontCount ? &Header->Fonts[State.attr.font] : nullptr;
     // A symbol font that the file names another charset (LibreOffice names Symbol's and Wingdings'
     // "\fcharset0") draws its glyphs in its entry of the symbol charset.
     const bool symbolName = font && font->charset != gdi::SYMBOL_CHARSET && IsSymbolFontName(font->name);
-    if (!numberText && !symbolName && (!font || font->charset != gdi::SYMBOL_CHARSET)) return;  // the fallback stands for it
+    if (!symbolName && (!font || font->charset != gdi::SYMBOL_CHARSET)) return;  // the fallback stands for it
     FallbackToSkip = 0;
     const bool inText = State.destination == TDestination::Body || State.destination == TDestination::FieldResult ||
                         State.destination == TDestination::HeaderFooter;
-    if (numberText) {
-        numbering_.symbolArea = true;
-        OutputSymbol(ch);
-    } else if (inText && uint8_t(ch) == kSymbolBullet && SameTextAscii(font->name, "Symbol")) {
+    if (inText && uint8_t(ch) == kSymbolBullet && SameTextAscii(font->name, "Symbol")) {
         // The bullet of the common symbol font is the engine's bullet.
         const int32_t index = Header->FindOrAddFont(RtEngine().BulletFontName, gdi::SYMBOL_CHARSET);
         TAttr attr = State.attr;
@@ -1028,6 +1063,7 @@ void TRtRtfReader::EndFontEntry() {
     if (!existed && fontCharset_ >= 0 && fontCharset_ != gdi::DEFAULT_CHARSET) entry.charset = fontCharset_;
     if (!existed) entry.familyPitch = fontFamily_;
     fontMap_[size_t(fontNumber_)] = int16_t(index);
+    fontInTable_.set(size_t(fontNumber_));
     fontCodePages_[size_t(index)] = fontCharset_ == gdi::DEFAULT_CHARSET ? kRtfSystemCodePage : fontCharset_ >= 0 ? 0 : -1;
     if (!existed) fontAddedUnused_[size_t(index)] = fontAdded_[size_t(index)] = true;
     fontNumber_ = -1;
@@ -1793,10 +1829,10 @@ void TRtRtfReader::KeepFontsOfParagraphs(TParagraph* first) {
     for (int32_t i = 0; i < styles.Count(); ++i) {
         const TRtRTFNumberingStyle* style = styles.GetItem(i);
         if (style->Font.empty() || (!used.count(style) && !groups.count(style->Group))) continue;
-        // The writer names the first font of that name.
-        const auto font = std::find_if(Header->Fonts.begin(), Header->Fonts.end(),
-                                       [&](const TRtFontEntry& f) { return SameTextAscii(f.name, style->Font); });
-        if (font != Header->Fonts.end()) fontAddedUnused_[size_t(font - Header->Fonts.begin())] = false;
+        // The font the writer names for it.
+        if (const int32_t font = TRtRTFWriter::NumberingFontIndex(*Header, *style); font >= 0) {
+            fontAddedUnused_[size_t(font)] = false;
+        }
     }
 }
 

@@ -26,6 +26,7 @@
 #include "richtext/model/RtObjectField.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -159,14 +160,32 @@ public:
         int32_t size = 0;
         bool usePrev = false;
         std::string font;
+        // The texts around the number: bytes in `charset`, or a symbol font's
+        // signs where the level keeps its font for them (TakeListTexts).
         std::string textBefore;
         std::string textAfter;
-        std::string levelText;  // the list table's level text, its length byte first
-        bool symbolArea = false;  // the text came as symbol-font codes of \u
-        bool codedLetters = false;  // the text came as letters by their codes (\u outside that area)
-        bool symbolFont = false;    // the font named is of the symbol charset
+        uint8_t charset = 0;
+        // The texts as read: a letter by its code as that letter (a symbol
+        // font's sign as its code U+F020 to U+F0FF), a byte of the file as
+        // kListTextByte plus the byte, which the list's font reads once the
+        // level is whole (a level names its font after its text); a byte
+        // below 32 stands for itself, the place of a level's number.
+        std::u32string readBefore;
+        std::u32string readAfter;
+        std::u32string readLevel;   // the list table's level text, after its length byte
+        int32_t levelLength = -1;   // that length byte, -1 before it
+        int32_t fontOfBytes = -1;   // the font in force where the text's bytes stood
+        int32_t ownFont = -1;       // the font the list names for its text, where the font table has it
+        bool signs = false;         // the texts are signs of that font, a symbol font, drawn in it
         uint8_t follow = 0;       // \levelfollow: what follows the number (TRtNumberFollow)
     };
+    // A byte of the file in a list's text as read (TNumberingLevel), beyond every letter's code.
+    static constexpr char32_t kListTextByte = 0x110000;
+    // A letter of a list's text that shows nothing ("\u0"), though it counts in a level text's length.
+    static constexpr char32_t kListTextNoLetter = kListTextByte + 256;
+    // Codes U+F020 to U+F0FF: the characters of a symbol font.
+    static constexpr char32_t kSymbolAreaFirst = 0xF020;
+    static constexpr char32_t kSymbolAreaLast = 0xF0FF;
 
 protected:
     struct TListRead {
@@ -344,9 +363,6 @@ private:
         {0x2014, '-'},   {0x2011, '-'}, {0x2002, ' '}, {0x2003, ' '},  {0x2005, ' '},  {0x00A0, ' '},
     };
     void PutNamedLetter(int32_t name);
-    // Codes U+F020 to U+F0FF: the characters of a symbol font.
-    static constexpr char32_t kSymbolAreaFirst = 0xF020;
-    static constexpr char32_t kSymbolAreaLast = 0xF0FF;
     static constexpr uint8_t kSymbolBullet = 0xB7;  // the bullet of the font "Symbol"
     void SymbolAreaCharacter(char32_t code);
     void SkipBinary(int32_t count);
@@ -613,6 +629,18 @@ private:
     bool resultLocked_ = false;
     // The result being read is marked ignorable ("{\*\fldrslt").
     bool resultMarked_ = false;
+    // The result group ("\fldrslt"): the depth it begins at (0 before it),
+    // the groups opened right inside it and whether a word or a byte stood
+    // in it. A group that holds nothing but one empty group is how our
+    // writing gives a field without a result; any other one that holds no
+    // letter is an empty result (TRtObjectField::EmptyResult).
+    size_t resultGroupDepth_ = 0;
+    int32_t resultInnerGroups_ = 0;
+    bool resultWords_ = false;
+    void NoteInResultGroup(bool group);
+    // Whether the result group that ends gave an empty result (not marked
+    // ignorable); forgets the group.
+    bool EndResultGroup(bool marked);
     int32_t resultLanguage_ = 0;  // the language of the field's instruction
     std::u32string fieldResult_;
     // The letters an equation shows where the file gives it no result, kept
@@ -833,7 +861,25 @@ private:
     TNumberingLevel numbering_;
     bool numberingSection_ = false;  // the group is a level of the outline table (\pnseclvl)
     std::vector<TListRead> lists_;
-    void TakeLevelText(TNumberingLevel& level, const std::string& text) const;
+    // A list text's letters: its place bytes and the letters of its level
+    // text around the level's own number (the texts of the levels above left
+    // to them).
+    void TakeLevelText(TNumberingLevel& level, const std::u32string& text, std::u32string& before,
+                       std::u32string& after) const;
+    // Whether a letter or byte read goes to a list's text.
+    bool InListText() const;
+    void ListTextLetter(char32_t letter);
+    void AppendListText(char32_t letterOrByte);
+    // The letters of a list's text as read, its bytes read in the font that
+    // the list names, else in the one in force where they stood; a symbol
+    // font's bytes as its signs.
+    std::u32string ListTextLetters(const std::u32string& read, const TNumberingLevel& level) const;
+    // The level's texts, made of what was read, as the bytes of its style, in
+    // a charset that holds them and the letters it shows of the levels above;
+    // each of at most `limit` letters (0: any number).
+    void TakeListTexts(TNumberingLevel& level, const std::u32string& before, const std::u32string& after,
+                       size_t limit, const std::u16string& shownAbove = {}) const;
+    std::bitset<256> fontInTable_;  // the font numbers of the file that its font table names
     std::map<int32_t, int32_t> listStarts_;     // a list level's numbering style to its start number
     std::map<int32_t, uint32_t> runningLevels_;  // per numbering group, the levels counting (bit n: level n)
     void TakeListStart(TParagraph& par);

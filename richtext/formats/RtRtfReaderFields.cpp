@@ -384,8 +384,10 @@ void TRtRtfReader::EndFieldObjectResult() {
     const TCharPlace at = std::exchange(resultAt_, {});
     const bool locked = std::exchange(resultLocked_, false);
     const bool marked = std::exchange(resultMarked_, false);
+    const bool emptyGiven = EndResultGroup(marked);
     if (!field || !at.line) return;
     CleanResultLetters(result);
+    field->EmptyResult = emptyGiven && result.empty() && equation.empty();
     // An equation without a result keeps the letters it shows, kept as a
     // result given in the file is where it began (KeepResultLetters).
     if (!result.empty() || equation.empty()) {
@@ -529,7 +531,18 @@ void TRtRtfReader::InsertPageReference(const std::string& arguments) {
 void TRtRtfReader::EndPageReferenceResult() {
     const std::string result = TrimmedField(RtCleanFieldResult(std::exchange(pageReferenceResult_, {})));
     TTextObj* reference = Text->ObjRefs().GetItem(std::exchange(pageReference_, 0));
+    const bool emptyGiven = EndResultGroup(std::exchange(resultMarked_, false));
     if (reference && !result.empty()) reference->result = result;
+    if (reference && result.empty() && emptyGiven) reference->emptyResult = true;
+}
+
+bool TRtRtfReader::EndResultGroup(bool marked) {
+    // A result group of no letters that is not our writing's form of none.
+    const bool ownFormOfNone = resultInnerGroups_ == 1 && !resultWords_;
+    const bool given = std::exchange(resultGroupDepth_, 0) > 0 && !marked && !ownFormOfNone;
+    resultInnerGroups_ = 0;
+    resultWords_ = false;
+    return given;
 }
 
 int32_t TRtRtfReader::FindOrAddInsertpoint(const std::string& name) {

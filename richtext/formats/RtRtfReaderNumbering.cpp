@@ -1,7 +1,10 @@
 // TRtRtfReader: numbering groups of paragraphs, the list table and the style sheet.
 #include "richtext/formats/RtRtfReader.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/WholeLetters.h"
+#include "richtext/formats/RtRtfReaderCodePages.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
@@ -10,8 +13,10 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -34,27 +39,39 @@ TRtNumberStyle KindOfLevelFormat(int32_t format) {
 constexpr int32_t kMaxLevels = 9;
 constexpr int32_t kMaxNumberingTwips = 31680;
 
-void AppendNumberText(std::string& text, char ch, size_t limit) {
-    if (text.size() < limit) text += ch;
+using TNumberingLevel = TRtRtfReader::TNumberingLevel;
+
+bool IsSign(char32_t c) { return c >= TRtRtfReader::kSymbolAreaFirst && c <= TRtRtfReader::kSymbolAreaLast; }
+
+// What a list's text reads: a letter or byte, as many as the text may hold.
+void AppendRead(std::u32string& text, char32_t c, size_t limit) {
+    if (text.size() < limit) text += c;
 }
 
-// Text before or after a number: control characters are none of it.
-void AppendNumberLetter(std::string& text, char ch, size_t limit) {
-    if (uint8_t(ch) >= 32) AppendNumberText(text, ch, limit);
+// The charset a list's letters are kept in: the Western one where it holds
+// them all, else the first that does; where none does, the Western one.
+uint8_t CharsetOfListLetters(const std::u16string& letters) {
+    std::vector<uint8_t> order = {gdi::ANSI_CHARSET};
+    order.insert(order.end(), std::begin(kVariantCharsets), std::end(kVariantCharsets));
+    order.insert(order.end(), std::begin(kDoubleByteCharsets), std::end(kDoubleByteCharsets));
+    for (const uint8_t charset : order) {
+        bool whole = false;
+        WideToCharset(letters, charset, &whole);
+        if (whole) return charset;
+    }
+    return gdi::ANSI_CHARSET;
+}
+
+std::u16string Utf16(const std::u32string& letters) {
+    std::u16string units;
+    for (const char32_t c : letters) AppendUtf16(units, c);
+    return units;
 }
 
 // The bullet of the font "Symbol", given as its \u code, as the engine's own
-// bullet, which the engine draws whether that font is installed or not. A
-// text given as letters by their codes is those letters, also where it names
-// a font of the symbol charset, whose bytes would be that font's own signs
-// (LibreOffice writes its bullet "\u8226" in OpenSymbol): they show in the
-// paragraph's font.
-void TakeEngineBullet(TRtRtfReader::TNumberingLevel& level) {
-    if (level.codedLetters && !level.symbolArea && level.symbolFont) {
-        level.font.clear();
-        return;
-    }
-    if (!level.symbolArea || level.kind != rt_bullet || !SameTextAscii(level.font, "Symbol")) return;
+// bullet, which the engine draws whether that font is installed or not.
+void TakeEngineBullet(TNumberingLevel& level, bool coded) {
+    if (!coded || !level.signs || level.kind != rt_bullet || !SameTextAscii(level.font, "Symbol")) return;
     if (level.textBefore != "\xB7" || !level.textAfter.empty()) return;
     level.textBefore = std::string(1, char(RtEngine().BulletChar));
     level.font = RtEngine().BulletFontName;
@@ -102,7 +119,8 @@ bool TRtRtfReader::BeginNumberingDestination(int32_t action, int32_t value) {
         break;
     case 40:  // leveltext
         if (now == TDestination::ListLevel) {
-            numbering_.levelText.clear();
+            numbering_.readLevel.clear();
+            numbering_.levelLength = -1;
             next = TDestination::LevelText;
         }
         break;
@@ -116,18 +134,22 @@ bool TRtRtfReader::BeginNumberingDestination(int32_t action, int32_t value) {
 }
 
 bool TRtRtfReader::NumberingChar(char ch) {
+    const char32_t c = uint8_t(ch) < 32 ? char32_t(uint8_t(ch)) : kListTextByte + uint8_t(ch);
+    if (InListText() && uint8_t(ch) >= 32) numbering_.fontOfBytes = State.attr.font;
     switch (State.destination) {
-    case TDestination::NumberingTextBefore: AppendNumberLetter(numbering_.textBefore, ch, kMaxNumberText); return true;
-    case TDestination::NumberingTextAfter: AppendNumberLetter(numbering_.textAfter, ch, kMaxNumberText); return true;
-    case TDestination::LevelText: {
-        // A ";" ends the text once its length byte is read and it is as long as that says.
-        const std::string& text = numbering_.levelText;
-        // Its length byte and as many letters as that can say: a level that
-        // shows the numbers of the levels above holds their texts too.
-        constexpr size_t kLevelTextLimit = 1 + 255;
-        if (ch != ';' || text.empty() || text.size() <= uint8_t(text[0])) AppendNumberText(numbering_.levelText, ch, kLevelTextLimit);
+    case TDestination::NumberingTextBefore:
+    case TDestination::NumberingTextAfter:
+        // Control characters are no text before or after a number.
+        if (uint8_t(ch) >= 32) AppendListText(c);
         return true;
-    }
+    case TDestination::LevelText:
+        // The length byte first; then a ";" ends the text once it is as long as that says.
+        if (numbering_.levelLength < 0) {
+            numbering_.levelLength = uint8_t(ch);
+        } else if (ch != ';' || numbering_.readLevel.size() < size_t(numbering_.levelLength)) {
+            AppendListText(c);
+        }
+        return true;
     case TDestination::Numbering:
     case TDestination::ListTable:
     case TDestination::List:
@@ -202,10 +224,156 @@ bool TRtRtfReader::NumberingAction(int32_t action, int32_t value) {
 
 void TRtRtfReader::NumberingFont(int32_t value) {
     if (value < 0 || value >= 255) return;
+    // A font the font table lacks is none of the list's own: its text reads
+    // in the font in force and shows in the paragraph's (LibreOffice names
+    // its bullets' OpenSymbol so where the text uses none).
+    if (!fontInTable_[size_t(value)]) {
+        numbering_.font.clear();
+        numbering_.ownFont = -1;
+        return;
+    }
     // The font stays when a paragraph read is numbered in that list (KeepNumberingFonts).
-    const TRtFontEntry& font = Header->Fonts[size_t(fontMap_[size_t(value)])];
-    numbering_.font = font.name;
-    numbering_.symbolFont = font.charset == gdi::SYMBOL_CHARSET;
+    numbering_.ownFont = fontMap_[size_t(value)];
+    numbering_.font = Header->Fonts[size_t(numbering_.ownFont)].name;
+}
+
+bool TRtRtfReader::InListText() const {
+    return State.destination == TDestination::NumberingTextBefore ||
+           State.destination == TDestination::NumberingTextAfter || State.destination == TDestination::LevelText;
+}
+
+void TRtRtfReader::ListTextLetter(char32_t letter) {
+    // The fallback of a \u stands for the letter already taken, a letter's word too.
+    if (FallbackToSkip > 0) {
+        --FallbackToSkip;
+        return;
+    }
+    // A letter given by its code below 32 is no place of a number, nor text.
+    if (letter >= 32) AppendListText(letter);
+}
+
+void TRtRtfReader::AppendListText(char32_t letter) {
+    switch (State.destination) {
+    case TDestination::NumberingTextBefore: AppendRead(numbering_.readBefore, letter, kMaxNumberText); break;
+    case TDestination::NumberingTextAfter: AppendRead(numbering_.readAfter, letter, kMaxNumberText); break;
+    case TDestination::LevelText:
+        // A letter before the length byte: the text names no length, and is empty.
+        if (numbering_.levelLength < 0) numbering_.levelLength = 0;
+        // As many letters and bytes as a length byte can say, each a byte of UTF-8 at most.
+        AppendRead(numbering_.readLevel, letter, 4 * 255);
+        break;
+    default: break;
+    }
+}
+
+std::u32string TRtRtfReader::ListTextLetters(const std::u32string& read, const TNumberingLevel& level) const {
+    const int32_t font = level.ownFont >= 0 ? level.ownFont : level.fontOfBytes;
+    // A symbol font's bytes are its signs where the list names it, also one
+    // that a file gives the Western charset (LibreOffice's Wingdings); one
+    // only in force where the text stands (the font the header names as the
+    // default) gives its bytes as the Western letters they are.
+    uint8_t charset = font >= 0 ? FontCharset(uint8_t(font)) : gdi::ANSI_CHARSET;
+    if (charset == gdi::SYMBOL_CHARSET && font != level.ownFont) charset = gdi::ANSI_CHARSET;
+    if (font >= 0 && font == level.ownFont && IsSymbolFontName(Header->Fonts[size_t(font)].name)) {
+        charset = gdi::SYMBOL_CHARSET;
+    }
+    const int32_t codePage = font >= 0 ? ForeignCodePage(uint8_t(font)) : 0;
+    std::u32string letters;
+    std::string bytes;
+    const auto endBytes = [&] {
+        for (size_t at = 0; at < bytes.size(); ++at) {
+            const auto byte = uint8_t(bytes[at]);
+            char32_t letter = byte;
+            if (charset == gdi::SYMBOL_CHARSET) {
+                letter = kSymbolAreaFirst - 0x20 + byte;  // the font's sign of the byte
+            } else if (byte < 0x80) {
+            } else if (codePage == kRtfSystemCodePage) {
+                // Bytes that spell a letter in UTF-8 are that letter, others Windows-1252.
+                const size_t length = RtUtf8LetterAt(bytes, at, letter);
+                if (length == 0) letter = CharsetByteToUnicode(byte, gdi::ANSI_CHARSET);
+                at += std::max<size_t>(length, 1) - 1;
+            } else if (codePage != 0) {
+                letter = RtForeignCodePageLetter(byte, codePage);
+            } else {
+                const size_t length = CharsetCharLength(bytes, at, charset);
+                for (const char16_t unit : CharsetToWide(std::string_view(bytes).substr(at, length), charset)) {
+                    letters += unit;
+                }
+                at += length - 1;
+                continue;
+            }
+            letters += letter;
+        }
+        bytes.clear();
+    };
+    for (const char32_t c : read) {
+        if (c >= kListTextByte && c != kListTextNoLetter) {
+            bytes += char(c - kListTextByte);
+            continue;
+        }
+        endBytes();
+        letters += c;
+    }
+    endBytes();
+    return letters;
+}
+
+void TRtRtfReader::TakeListTexts(TNumberingLevel& level, const std::u32string& before, const std::u32string& after,
+                                 size_t limit, const std::u16string& shownAbove) const {
+    const bool signs = std::any_of(before.begin(), before.end(), IsSign) || std::any_of(after.begin(), after.end(), IsSign);
+    const TRtFontEntry* own = level.ownFont >= 0 ? &Header->Fonts[size_t(level.ownFont)] : nullptr;
+    const bool symbolFont = own && (own->charset == gdi::SYMBOL_CHARSET || IsSymbolFontName(own->name));
+    // Only a bullet shows in a font of its own; a number's text shows in the text's font.
+    level.signs = signs && symbolFont && level.kind == rt_bullet;
+    if (level.signs) {
+        // The signs of the level's symbol font, drawn in it: its bytes (a
+        // letter by its code there too where ASCII holds it).
+        const auto bytesOf = [](const std::u32string& text) {
+            std::string bytes;
+            for (const char32_t c : text) {
+                if (c != kListTextNoLetter) bytes += IsSign(c) ? char(c & 0xFF) : c < 0x80 ? char(c) : '?';
+            }
+            return bytes;
+        };
+        level.textBefore = bytesOf(before);
+        level.textAfter = bytesOf(after);
+        level.charset = gdi::ANSI_CHARSET;
+        return;
+    }
+    // Letters, in the charset that holds them: a bullet's sign that no symbol
+    // font of the list draws is none (a font the table lacks, a font of
+    // letters), a number's the Western letter of its byte, as it shows.
+    const bool bullet = level.kind == rt_bullet;
+    const auto shown = [bullet](std::u32string text) {
+        std::erase_if(text, [bullet](char32_t c) { return (bullet && IsSign(c)) || c == kListTextNoLetter; });
+        for (char32_t& c : text) c = IsSign(c) ? CharsetByteToUnicode(uint8_t(c & 0xFF), gdi::ANSI_CHARSET) : c;
+        // Bytes that spell no letter (a lead byte alone) show as "?", as a
+        // letter no code page holds does (one beyond 16 bits too).
+        for (char32_t& c : text) c = c == U'\uFFFD' || c > 0xFFFF ? U'?' : c;
+        return Utf16(text);
+    };
+    std::u16string letters[2] = {shown(before), shown(after)};
+    // Where the level shows the numbers of levels above, their letters are of its text too.
+    level.charset = CharsetOfListLetters(letters[0] + letters[1] + shownAbove);
+    // A text keeps no more letters than a reading of it takes (a numbering
+    // group's): a letter its code page spells with a tone mark counts two.
+    for (int part = 0; part < 2; ++part) {
+        std::string& bytes = part == 0 ? level.textBefore : level.textAfter;
+        bytes = WideToCharset(letters[part], level.charset);
+        while (limit > 0 && CharsetToWide(bytes, level.charset).size() > limit) {
+            letters[part].pop_back();
+            bytes = WideToCharset(letters[part], level.charset);
+        }
+    }
+    if (level.kind != rt_bullet) return;
+    // A bullet of letters shows them in its paragraph's font, which holds
+    // them, and one without a letter (a bullet that names none, "\u0", as
+    // LibreOffice writes a bullet of a picture) the round bullet.
+    level.font.clear();
+    if (level.textBefore.empty() && level.textAfter.empty()) {
+        level.textBefore = "\x95";
+        level.charset = gdi::ANSI_CHARSET;
+    }
 }
 
 int32_t TRtRtfReader::NumberingStyleOf(const TNumberingLevel& level, int32_t group) {
@@ -215,7 +383,8 @@ int32_t TRtRtfReader::NumberingStyleOf(const TNumberingLevel& level, int32_t gro
     // is another style. An indent left out takes that of any style that fits.
     const int32_t number = styles.FindOrAddStyle(TRtNumberStyle(level.kind), level.textBefore, level.level, group,
                                                  level.usePrev, level.size, level.indent, level.font,
-                                                 level.textAfter, TZeroMeans::Zero, TRtNumberFollow(level.follow));
+                                                 level.textAfter, TZeroMeans::Zero, TRtNumberFollow(level.follow),
+                                                 level.charset);
     if (level.indentLeft || level.indentFirst) {
         if (TRtRTFNumberingStyle* style = styles.FindStyle(number, 0)) {
             style->IndentLeft = level.indentLeft;
@@ -236,6 +405,7 @@ int32_t TRtRtfReader::OutlineStyleOf(const TNumberingLevel& level) {
         style.TextB = level.textBefore;
         style.TextA = level.textAfter;
         style.Font = level.font;
+        style.Charset = level.charset;
         style.UsePrev = level.usePrev;
         style.Follow = TRtNumberFollow(level.follow);
         if (level.size > 0) style.Size = level.size;
@@ -251,12 +421,14 @@ int32_t TRtRtfReader::OutlineStyleOf(const TNumberingLevel& level) {
 void TRtRtfReader::EndNumberingGroup() {
     if (Header->HasLoadOption(loOnlyListText)) return;
     const bool outline = numbering_.level >= 1 && !Header->HasLoadOption(loIgnoreOutlineStyles);
+    TakeListTexts(numbering_, ListTextLetters(numbering_.readBefore, numbering_),
+                  ListTextLetters(numbering_.readAfter, numbering_), kMaxNumberText);
     if (numberingSection_) {
         // The outline table defines group 1; no paragraph is numbered by it.
         if (outline) OutlineStyleOf(numbering_);
         return;
     }
-    TakeEngineBullet(numbering_);
+    TakeEngineBullet(numbering_, std::any_of(numbering_.readBefore.begin(), numbering_.readBefore.end(), IsSign));
     numberingGivenInPar_ = true;
     State.listAfterNumbering = false;
     // An outline level takes its kind from the outline table or from the
@@ -273,13 +445,14 @@ void TRtRtfReader::EndNumberingGroup() {
 // numbers of levels above its own make the level one that shows them too
 // (the engine puts each such level's text in front, with what stands after
 // its number); the level keeps the text around its own number.
-void TRtRtfReader::TakeLevelText(TNumberingLevel& level, const std::string& text) const {
-    const auto isPlace = [](char c) { return uint8_t(c) < 32; };
-    size_t place = text.find(char(level.level - 1));
+void TRtRtfReader::TakeLevelText(TNumberingLevel& level, const std::u32string& text, std::u32string& before,
+                                 std::u32string& after) const {
+    const auto isPlace = [](char32_t c) { return c < 32; };
+    size_t place = text.find(char32_t(level.level - 1));
     if (place == text.npos) {
         const auto last = std::find_if(text.rbegin(), text.rend(), isPlace);
         if (last == text.rend()) {
-            level.textBefore = text;
+            before = text;
             return;
         }
         place = size_t(text.rend() - last) - 1;
@@ -289,34 +462,56 @@ void TRtRtfReader::TakeLevelText(TNumberingLevel& level, const std::string& text
     if (above != text.rend()) {
         level.usePrev = true;
         from = size_t(text.rend() - above);
-        const size_t upper = uint8_t(*above);
+        const size_t upper = *above;
         const std::vector<TNumberingLevel>& levels = lists_.back().levels;
         // What stands after the number above is that level's own.
-        if (upper < levels.size() && std::string_view(text).substr(from, place - from).starts_with(levels[upper].textAfter)) {
-            from += levels[upper].textAfter.size();
+        if (upper < levels.size()) {
+            const TNumberingLevel& shown = levels[upper];
+            std::u32string own;
+            if (shown.signs) {
+                for (const char c : shown.textAfter) own += kSymbolAreaFirst - 0x20 + uint8_t(c);
+            } else {
+                for (const char16_t c : CharsetToWide(shown.textAfter, shown.charset)) own += c;
+            }
+            // A symbol font's sign of an ASCII byte is that byte's letter there (the "." the level's text
+            // repeats after the number above, in the level's own symbol font).
+            const auto plain = [](std::u32string letters) {
+                for (char32_t& c : letters) c = IsSign(c) && (c & 0xFF) < 0x80 ? (c & 0xFF) : c;
+                return letters;
+            };
+            if (plain(text.substr(from, place - from)).starts_with(plain(own))) from += own.size();
         }
     }
-    level.textBefore = text.substr(from, place - from);
-    const auto after = text.begin() + std::ptrdiff_t(place) + 1;
-    level.textAfter.assign(after, std::find_if(after, text.end(), isPlace));
+    before = text.substr(from, place - from);
+    const auto afterPlace = text.begin() + std::ptrdiff_t(place) + 1;
+    after.assign(afterPlace, std::find_if(afterPlace, text.end(), isPlace));
 }
 
 void TRtRtfReader::EndListLevel() {
     if (lists_.empty() || lists_.back().levels.size() >= size_t(kMaxLevels)) return;
     TNumberingLevel level = numbering_;
     // The level text: its length, then the text with a byte below 32 for each
-    // level's number; the text around this level's number is kept.
-    const std::string& raw = level.levelText;
-    if (!raw.empty()) {
-        const std::string text = raw.substr(1, std::min<size_t>(uint8_t(raw[0]), raw.size() - 1));
-        TakeLevelText(level, text);
+    // level's number; the text around this level's own number is kept.
+    std::u32string before, after;
+    bool coded = false;
+    if (level.levelLength >= 0) {
+        coded = std::any_of(level.readLevel.begin(), level.readLevel.end(), IsSign);
+        const std::u32string letters = ListTextLetters(level.readLevel, level);
+        const std::u32string text = letters.substr(0, size_t(level.levelLength));
+        TakeLevelText(level, text, before, after);
         // A level text without a place for a number (a bullet that Apache FOP
         // gives no kind) shows no number, whatever kind the level names.
-        const bool placed = std::any_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 32; });
+        const bool placed = std::any_of(text.begin(), text.end(), [](char32_t c) { return c < 32; });
         if (!placed && level.kind != rt_bullet) level.kind = rt_none;
     }
-    level.levelText.clear();
-    TakeEngineBullet(level);
+    std::u16string shownAbove;
+    for (const TNumberingLevel& above : lists_.back().levels) {
+        if (!level.usePrev || above.signs) continue;
+        for (const std::string* text : {&above.textBefore, &above.textAfter}) shownAbove += CharsetToWide(*text, above.charset);
+    }
+    TakeListTexts(level, before, after, 0, shownAbove);
+    level.readLevel.clear();
+    TakeEngineBullet(level, coded);
     lists_.back().levels.push_back(std::move(level));
 }
 

@@ -108,7 +108,7 @@ std::string_view CharsetLetterAt(std::string_view bytes, size_t at, uint8_t char
 }  // namespace
 
 void TRtRTFWriter::AppendCharsetLetter(std::string& out, char16_t letter, std::string_view bytes, uint8_t charset,
-                                       int32_t& uc) {
+                                       int32_t& uc, bool byCode) {
     // Bytes of no letter in a double-byte code page (a damaged letter, the
     // code page's byte of none) go out as the one letter they read as,
     // U+FFFD, with "?" for readers of bytes: their own bytes would read as
@@ -129,7 +129,7 @@ void TRtRTFWriter::AppendCharsetLetter(std::string& out, char16_t letter, std::s
         UnicodeToDoubleByte(letter, charset, spelt) && spelt.size() == 2) {
         bytes = spelt;
     }
-    if (WrittenByCode(letter, bytes, charset)) {
+    if (WrittenByCode(letter, bytes, charset) || (byCode && letter != kNoLetter)) {
         if (int32_t(bytes.size()) != uc) {
             uc = int32_t(bytes.size());
             AppendWord(out, "\\uc", uc);
@@ -146,7 +146,7 @@ void TRtRTFWriter::EndCharsetLetters(std::string& out, int32_t& uc) {
     uc = 1;
 }
 
-void TRtRTFWriter::AppendCharsetText(std::string& out, std::string_view bytes, uint8_t charset) {
+void TRtRTFWriter::AppendCharsetText(std::string& out, std::string_view bytes, uint8_t charset, bool byCode) {
     int32_t uc = 1;
     for (size_t at = 0; at < bytes.size();) {
         const auto byte = uint8_t(bytes[at]);
@@ -157,7 +157,7 @@ void TRtRTFWriter::AppendCharsetText(std::string& out, std::string_view bytes, u
         }
         char16_t letter = 0;
         const std::string_view unit = CharsetLetterAt(bytes, at, charset, letter);
-        AppendCharsetLetter(out, letter, unit, charset, uc);
+        AppendCharsetLetter(out, letter, unit, charset, uc, byCode);
         at += unit.size();
     }
     EndCharsetLetters(out, uc);

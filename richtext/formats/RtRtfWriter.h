@@ -75,10 +75,17 @@ public:
     // that is not written: an empty one, or one of odd or even pages beside
     // the texts of the last page, which take their words.
     static const char* HeaderFooterWord(TRtRTFText& text, const TRtSpecialTextProperty& item);
+    // The font of the header that a numbering style's font names, which the
+    // writer names for it and a reading keeps: for a bullet of a font of its
+    // own (a symbol font's signs) the first of that name in the symbol
+    // charset, else the first of that name; -1 for none.
+    static int32_t NumberingFontIndex(const TTextHeader& header, const TRtRTFNumberingStyle& style);
 
     // Appends the bytes of a text in a charset as the letters they are
-    // (AppendCharsetLetter), the rest escaped as AppendEscapedName does.
-    static void AppendCharsetText(std::string& out, std::string_view bytes, uint8_t charset);
+    // (AppendCharsetLetter), the rest escaped as AppendEscapedName does;
+    // with `byCode` every letter beyond ASCII by its code, whatever font a
+    // reader has in force (one of the default charset reads bytes as UTF-8).
+    static void AppendCharsetText(std::string& out, std::string_view bytes, uint8_t charset, bool byCode = false);
     // The letters a reader that honours "\\u" gets of bytes in a charset as
     // AppendCharsetText writes them: a letter written by its code as that
     // letter, each other byte as the charset's byte.
@@ -100,7 +107,7 @@ protected:
     // A font of the default charset is in the reader's own character set
     // (UTF-8 for some), so its letters always go by their codes.
     static void AppendCharsetLetter(std::string& out, char16_t letter, std::string_view bytes, uint8_t charset,
-                                    int32_t& uc);
+                                    int32_t& uc, bool byCode = false);
     // "\uc1" again where letters changed it.
     static void EndCharsetLetters(std::string& out, int32_t& uc);
 
@@ -262,6 +269,8 @@ private:
     void AppendOutlineTable(std::string& out);
     bool outlineTableWritten_ = false;
     void AppendNumberingWords(std::string& out, const TRtRTFNumberingStyle& style, int32_t start) const;
+    // Appends a text of a list (before or after its number, or its label) of the style's bytes.
+    static void AppendListText(std::string& out, const std::string& text, const TRtRTFNumberingStyle& style);
     // The number text for other readers, and the numbering group or list reference.
     void AppendNumberText(std::string& out, bool inList) const;
     void AppendNumbering(std::string& out) const;
@@ -285,6 +294,8 @@ private:
     // The font's number in the font table (names compared as a reader
     // compares them), -1 for a font not in it.
     int32_t FontNumberOf(const std::string& name) const;
+    // The number of the font a numbering style's font names (NumberingFontIndex).
+    int32_t FontNumberOf(const TRtRTFNumberingStyle& style) const;
     // The fonts that the numbering written names, in the order first named:
     // those of the numbered paragraphs' styles and of their lists' levels.
     std::vector<std::string> NumberingFontNames();

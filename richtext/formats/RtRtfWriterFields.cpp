@@ -322,6 +322,11 @@ int32_t TRtRTFWriter::WritePageReference(TTextObj& reference) {
     AppendFieldWord(out, reference.name, RunCharset());
     out += " \\\\h}{\\*\\wpfldfrm{";
     AppendEscapedName(out, reference.extra);
+    // An empty result as other programs write it (WriteObject).
+    if (page.empty() && reference.emptyResult) {
+        out += "}}}{\\fldrslt }}";
+        return PutContent(out);
+    }
     out += "}}}{\\fldrslt{";
     AppendEscapedName(out, page);
     out += "}}}";
@@ -391,8 +396,14 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     // program, a date, a page number), for readers that do not compute it
     // (not marked ignorable: they would compute it, or show nothing); a
     // field without a result has none (others would show its stand-in as text).
-    out += "}}{\\fldrslt{";
     const std::string shown = FieldShownText(*field);
+    // An empty result is written as other programs write it: a result group
+    // that holds nothing; our form of a field without one holds an empty group.
+    if (field->EmptyResult && shown.empty()) {
+        out += "}}{\\fldrslt }}";
+        return PutContent(out);
+    }
+    out += "}}{\\fldrslt{";
     // Other readers draw a check box of their own and show a ruby's base from its instruction: a result
     // would show beside it.
     if (SameTextAscii(field->FieldName, "FORMCHECKBOX") || IsRuby(*field)) {

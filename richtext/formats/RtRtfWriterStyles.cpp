@@ -2,6 +2,7 @@
 // of the text's style names.
 #include "richtext/formats/RtRtfWriter.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
@@ -48,7 +49,40 @@ void AppendHexByte(std::string& out, int32_t value) {
     out += kHex[byte & 15];
 }
 
+// The letters of bytes in a charset: a double-byte letter's two bytes are one.
+int32_t LetterCount(const std::string& bytes, uint8_t charset) {
+    return IsDoubleByteCharset(charset) ? int32_t(CharsetToWide(bytes, charset).size()) : int32_t(bytes.size());
+}
+
 }  // namespace
+
+void TRtRTFWriter::AppendListText(std::string& out, const std::string& text, const TRtRTFNumberingStyle& style) {
+    // A bullet of a font of its own is that font's signs, its bytes; a list's
+    // letters go by their codes, whatever font a reader takes them in.
+    if (NumberInItsOwnFont(&style)) {
+        AppendEscapedName(out, text);
+        return;
+    }
+    AppendCharsetText(out, text, style.Charset, true);
+}
+
+int32_t TRtRTFWriter::NumberingFontIndex(const TTextHeader& header, const TRtRTFNumberingStyle& style) {
+    if (style.Font.empty()) return -1;
+    // A symbol font's signs read back as signs only in a font of the symbol charset (or name).
+    const bool signs = NumberInItsOwnFont(&style);
+    int32_t first = -1;
+    for (int32_t i = 0; i < kFontCount; ++i) {
+        if (!SameTextAscii(header.Fonts[size_t(i)].name, style.Font)) continue;
+        if (!signs || header.Fonts[size_t(i)].charset == gdi::SYMBOL_CHARSET) return i;
+        if (first < 0) first = i;
+    }
+    return first;
+}
+
+int32_t TRtRTFWriter::FontNumberOf(const TRtRTFNumberingStyle& style) const {
+    const int32_t index = NumberingFontIndex(Text->Header(), style);
+    return index >= 0 ? fontNumbers_[size_t(index)] : FontNumberOf(style.Font);
+}
 
 int32_t TRtRTFWriter::FontNumberOf(const std::string& name) const {
     if (name.empty()) return -1;
@@ -111,12 +145,12 @@ void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle&
     std::string places;
     int32_t length = 0;
     const auto add = [&](const TRtRTFNumberingStyle& shown, int32_t shownNumber) {
-        AppendEscapedName(text, shown.TextB);
+        AppendListText(text, shown.TextB, shown);
         AppendHexByte(text, shownNumber - 1);
-        AppendEscapedName(text, shown.TextA);
-        length += int32_t(shown.TextB.size()) + 1;
+        AppendListText(text, shown.TextA, shown);
+        length += LetterCount(shown.TextB, shown.Charset) + 1;
         AppendHexByte(places, length);
-        length += int32_t(shown.TextA.size());
+        length += LetterCount(shown.TextA, shown.Charset);
     };
     // The engine shows the numbers of the levels above that the group has,
     // as far as the text's length byte can say; beyond that the level's own
@@ -125,7 +159,7 @@ void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle&
     for (int32_t above = 1; level.UsePrev && above < number; ++above) {
         if (const TRtRTFNumberingStyle* shown = levels[size_t(above - 1)]) add(*shown, above);
     }
-    const int32_t ownLength = int32_t(level.TextB.size() + 1 + level.TextA.size());
+    const int32_t ownLength = LetterCount(level.TextB, level.Charset) + 1 + LetterCount(level.TextA, level.Charset);
     if (length + ownLength > 255) {
         text.clear();
         places.clear();
@@ -135,7 +169,7 @@ void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle&
     out += "{\\leveltext";
     AppendHexByte(out, length);
     out += text + ";}{\\levelnumbers" + places + ";}";
-    if (const int32_t font = FontNumberOf(level.Font); font >= 0) AppendWord(out, "\\f", font);
+    if (const int32_t font = FontNumberOf(level); font >= 0) AppendWord(out, "\\f", font);
     if (level.Size > 0) AppendWord(out, "\\fs", level.Size * 2);
     if (level.UsePrev) out += "\\levelprev1";
     out += "}\r\n";
@@ -302,14 +336,14 @@ void TRtRTFWriter::AppendNumberingWords(std::string& out, const TRtRTFNumberingS
     out += NumberingWord(style.Style);
     // Other readers number from the start word only: it is written, 1 when the paragraph has none.
     if (style.Style != rt_bullet) AppendWord(out, "\\pnstart", std::max(1, start));
-    if (const int32_t font = FontNumberOf(style.Font); font >= 0) AppendWord(out, "\\pnf", font);
+    if (const int32_t font = FontNumberOf(style); font >= 0) AppendWord(out, "\\pnf", font);
     if (style.Size > 0) AppendWord(out, "\\pnfs", style.Size * 2);
     if (style.UsePrev) out += "\\pnprev";
     AppendWord(out, "\\pnhang\\pnindent", style.Indent);
     out += "{\\pntxtb ";
-    AppendEscapedName(out, style.TextB);
+    AppendListText(out, style.TextB, style);
     out += "}{\\pntxta ";
-    AppendEscapedName(out, style.TextA);
+    AppendListText(out, style.TextA, style);
     out += '}';
 }
 
@@ -339,10 +373,14 @@ void TRtRTFWriter::AppendNumberText(std::string& out, bool inList) const {
     // the number then becomes text of the paragraph on reading.
     const bool simple = h.HasStoreOption(soSimpleNumberCompatibilityText);
     if (!simple) out += inList ? "{\\listtext" : "{\\pntext";
-    const int32_t font = style ? FontNumberOf(style->Font) : -1;
+    const int32_t font = style ? FontNumberOf(*style) : -1;
     AppendWord(out, "\\f", font >= 0 ? font : fontNumbers_[ParagraphFont()]);
     out += ' ';
-    AppendEscapedName(out, text);
+    if (style) {
+        AppendListText(out, text, *style);
+    } else {
+        AppendEscapedName(out, text);
+    }
     // What follows the number: a tab, a blank or nothing, as its level says.
     const TRtNumberFollow follow = style ? style->Follow : rtFollowTab;
     out += follow == rtFollowTab ? "\\tab" : follow == rtFollowBlank ? " " : "";

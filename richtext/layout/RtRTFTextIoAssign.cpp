@@ -151,7 +151,7 @@ TParagraph* TRtRTFTextIo::CopyParagraph(TRtRTFTextIo& source, const TParagraph& 
         par->numberStyle = int16_t(NumberStyles().FindOrAddStyle(style->Style, style->TextB, style->LevelInGroup,
                                                                  style->Group, style->UsePrev, style->Size,
                                                                  style->Indent, style->Font, style->TextA,
-                                                                 TZeroMeans::Any, style->Follow));
+                                                                 TZeroMeans::Any, style->Follow, style->Charset));
     }
     // Pieces: the first sized to the paragraph (at most 500 characters), then pieces of 100.
     const int32_t total = int32_t(chars.size());

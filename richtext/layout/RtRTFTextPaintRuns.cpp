@@ -432,12 +432,6 @@ int32_t TRtRTFTextPaint::PaintGapPageNumber(const gdi::Rect& gap, int32_t right,
     return right - extent.cx;
 }
 
-namespace {
-
-bool SameFaceName(std::string_view a, std::string_view b) { return SameTextAscii(a, b); }
-
-}  // namespace
-
 // The number's characters in the canvas font: a bullet of a symbol font in
 // that font where it is installed, else as the text font's bullet (the
 // style keeps its font name).
@@ -446,7 +440,7 @@ std::u16string TRtRTFTextPaint::NumberGlyphs(const TRtRTFNumberingStyle* style, 
     const gdi::LogFont textFont = canvas_->font();
     canvas_->font().faceName = style->Font;
     canvas_->font().charSet = gdi::SYMBOL_CHARSET;
-    if (SameFaceName(canvas_->TextFace(), style->Font)) return CharsetToWide(number, gdi::SYMBOL_CHARSET);
+    if (NumberDrawnInItsOwnFont(style, canvas_->TextFace())) return CharsetToWide(number, gdi::SYMBOL_CHARSET);
     canvas_->SetFont(textFont);
     return NumberLettersInTextFont(style, number);
 }

@@ -31,6 +31,9 @@ struct TTextObj {
     // For a page reference: the page the file that was read gave it, shown
     // until a layout has placed the bookmark it refers to.
     std::string result;
+    // For a page reference: the file gave it an empty result, which it shows
+    // (nothing) where no layout places its bookmark, not "[?]".
+    bool emptyResult = false;
     std::string name;
     int32_t width = 0;  // twips
     int32_t height = 0;

@@ -65,7 +65,8 @@ void TRtObjectField::GetFieldText(bool measuring, std::string& text) {
         owner->Editor->OnTextFieldGetText(owner->Editor, *this, text, done);
     }
     if (!done && RtFieldTextRoutine) RtFieldTextRoutine(*this, text);
-    if (text.empty()) text = ResultText.empty() && !ShowsOnlyItsResult(FieldName) ? "<" + FieldName + ">" : ResultText;
+    const bool showsName = ResultText.empty() && !EmptyResult && !ShowsOnlyItsResult(FieldName);
+    if (text.empty()) text = showsName ? "<" + FieldName + ">" : ResultText;
     Measuring = false;
 }
 
@@ -93,6 +94,7 @@ void TRtObjectField::WriteProperties(TRtComponentWriter& w) const {
     if (!FieldMask.empty()) w.WriteString("FieldMask", FieldMask);
     if (!MaskWide.empty()) w.WriteString("FieldMaskWide", UnicodeToMarkedAnsi(WideToQString(MaskWide)));
     if (!ResultText.empty()) w.WriteString("FieldResult", ResultText);
+    if (EmptyResult) w.WriteBoolean("FieldResultEmpty", true);
     if (Locked) w.WriteBoolean("FieldLocked", true);
     if (Language) w.WriteInteger("FieldLanguage", Language);
     if (!ResultWide.empty()) w.WriteString("FieldResultWide", UnicodeToMarkedAnsi(WideToQString(ResultWide)));
@@ -114,6 +116,10 @@ bool TRtObjectField::ReadProperty(const std::string& name, const TRtPropertyValu
     }
     if (name == "FieldResult" && v.kind == TRtPropertyValue::Kind::Text) {
         ResultText = v.text;
+        return true;
+    }
+    if (name == "FieldResultEmpty" && v.kind == TRtPropertyValue::Kind::Boolean) {
+        EmptyResult = v.boolean;
         return true;
     }
     if (name == "FieldLocked" && v.kind == TRtPropertyValue::Kind::Boolean) {

@@ -78,6 +78,10 @@ public:
     // The result's letters where ResultText, bytes of the field character's
     // font, cannot hold them all (several scripts); empty otherwise.
     std::u16string ResultWide;
+    // The file gave the field a result of nothing (LibreOffice's author of a
+    // document without one, "{\fldrslt }"): it shows nothing, where a field
+    // given no result shows its name in angle brackets.
+    bool EmptyResult = false;
     // A locked field shows the result it has instead of computing its text.
     bool Locked = false;
     // The language (RTF's \lang) a locked field's result is written in, 0
@@ -101,7 +105,8 @@ public:
     // The text to show: a locked field's result, else the editor's field
     // event, else the process-wide field text routine, else the result text,
     // else "<" + FieldName + ">" (a field without a result; a form field or
-    // a reference, REF, without one shows nothing).
+    // a reference, REF, without one shows nothing, as does one whose result
+    // is empty).
     virtual void GetFieldText(bool measuring, std::string& text);
     // Whether a text GetFieldText gave stands for a field without a result.
     bool ShowsNoResult(const std::string& text) const { return ResultText.empty() && text == "<" + FieldName + ">"; }

@@ -60,8 +60,12 @@ bool NumberInItsOwnFont(const TRtRTFNumberingStyle* style) {
     return style && !style->Font.empty() && style->Style == rt_bullet;
 }
 
+bool NumberDrawnInItsOwnFont(const TRtRTFNumberingStyle* style, std::string_view face) {
+    return NumberInItsOwnFont(style) && SameTextAscii(face, style->Font);
+}
+
 std::u16string NumberLettersInTextFont(const TRtRTFNumberingStyle* style, const std::string& number) {
-    if (!NumberInItsOwnFont(style)) return CharsetToWide(number, 1);
+    if (!NumberInItsOwnFont(style)) return CharsetToWide(number, style ? style->Charset : 0);
     std::u16string bullets;
     for (const char ch : number) bullets.push_back(BulletInTextFont(ch));
     return bullets;
@@ -80,6 +84,7 @@ void TRtRTFNumberingStyle::Assign(const TRtRTFNumberingStyle& s) {
     Locked = s.Locked;
     LevelInGroup = s.LevelInGroup;
     Follow = s.Follow;
+    Charset = s.Charset;
 }
 
 std::string TRtRTFNumberingStyle::GetDisplayName(const TRtRTFNumberingStyleCollection& collection) const {
@@ -180,14 +185,14 @@ TRtRTFNumberingStyle* TRtRTFNumberingStyleCollection::GetGroupStyle(int32_t grou
 int32_t TRtRTFNumberingStyleCollection::FindOrAddStyle(TRtNumberStyle style, const std::string& textB, int32_t level,
                                                        int32_t group, bool usePrev, int32_t size, int32_t indent,
                                                        const std::string& font, const std::string& textA,
-                                                       TZeroMeans zero, TRtNumberFollow follow) {
+                                                       TZeroMeans zero, TRtNumberFollow follow, uint8_t charset) {
     const auto matches = [zero](int32_t has, int32_t asked) {
         return has == asked || asked < 0 || (asked == 0 && zero == TZeroMeans::Any);
     };
     for (const auto& s : items_) {
         if (s->Style == style && s->UsePrev == usePrev && s->Group == group && s->LevelInGroup == level &&
             matches(s->Indent, indent) && matches(s->Size, size) && s->TextA == textA && s->TextB == textB &&
-            SameTextAscii(s->Font, font) && s->Follow == follow) {
+            SameTextAscii(s->Font, font) && s->Follow == follow && s->Charset == charset) {
             return s->Number;
         }
     }
@@ -200,6 +205,7 @@ int32_t TRtRTFNumberingStyleCollection::FindOrAddStyle(TRtNumberStyle style, con
     added.UsePrev = usePrev;
     added.Font = font;
     added.Follow = follow;
+    added.Charset = charset;
     if (size > 0) added.Size = size;
     if (indent > 0) added.Indent = indent;
     return added.Number;

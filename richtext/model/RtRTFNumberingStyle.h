@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TRtRTFText;
@@ -43,9 +44,16 @@ class TRtRTFNumberingStyle;
 // Whether a paragraph's number (GetNumberText's bytes) is a bullet of a font
 // of its own, drawn in that font where it is installed.
 bool NumberInItsOwnFont(const TRtRTFNumberingStyle* style);
+// Whether such a number is drawn in its font: where the system has a face of
+// that very name (`face`, the face it gives for the font's name). Where
+// another face stands in for it (fontconfig's for "Symbol" or "WingDings")
+// the number shows as its letters in the text's font. The editor and the
+// label draw it by this one rule.
+bool NumberDrawnInItsOwnFont(const TRtRTFNumberingStyle* style, std::string_view face);
 // The letters a paragraph's number shows in the font of the paragraph's
 // text: a bullet of a font of its own as the text font's sign for it, a
-// number as its bytes (Windows-1252). The editor and the label show them so.
+// number as its bytes in the style's charset. The editor and the label show
+// them so.
 std::u16string NumberLettersInTextFont(const TRtRTFNumberingStyle* style, const std::string& number);
 
 class TRtRTFNumberingStyleCollection;
@@ -68,6 +76,10 @@ public:
     int32_t IndentFirst = 0;
     int32_t Extra = 0;
     TRtNumberFollow Follow = rtFollowTab;
+    // The charset of TextB and TextA where the number shows in the text's
+    // font (a list's own letters beyond Windows-1252: "№" in Cyrillic); a
+    // bullet of a font of its own is that font's bytes.
+    uint8_t Charset = 0;
 
     std::string Format(int32_t number) const { return TextB + NumberToText(number, Style) + TextA; }
     std::string GetDisplayName(const TRtRTFNumberingStyleCollection& collection) const;
@@ -89,7 +101,7 @@ public:
     int32_t FindOrAddStyle(TRtNumberStyle style, const std::string& textB, int32_t level, int32_t group,
                            bool usePrev, int32_t size, int32_t indent, const std::string& font,
                            const std::string& textA, TZeroMeans zero = TZeroMeans::Any,
-                           TRtNumberFollow follow = rtFollowTab);
+                           TRtNumberFollow follow = rtFollowTab, uint8_t charset = 0);
     int32_t CollectGroupLevels(int32_t group);
     // The level table of the last CollectGroupLevels (levels 1 to 9 at 0 to 8).
     const std::array<TRtRTFNumberingStyle*, 9>& Levels() const { return levels_; }

@@ -1,6 +1,7 @@
 // TRtRTFText: paragraph numbers, their texts and the outline levels.
 #include "richtext/model/RtRTFText.h"
 
+#include "foundation/CharsetText.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtSpecialTextProperty.h"
 
@@ -21,6 +22,14 @@ bool IsListNumbering(const TRtRTFNumberingStyle& s) { return s.Style != rt_none 
 // Whether a paragraph's number text shows the numbers of the levels above it.
 bool ShowsLevelsAbove(const TRtRTFNumberingStyle& s, const TParagraph& p) {
     return s.Group > 0 && s.UsePrev && p.numberLevel >= 2 && p.numberLevel <= 9;
+}
+
+// The number text of a level above as the paragraph's own level shows it: its
+// letters in the charset of the own level's text.
+std::string FormatInCharsetOf(const TRtRTFNumberingStyle& above, int32_t number, const TRtRTFNumberingStyle& own) {
+    std::string text = above.Format(number);
+    if (above.Charset == own.Charset || NumberInItsOwnFont(&above) || NumberInItsOwnFont(&own)) return text;
+    return WideToCharset(CharsetToWide(text, above.Charset), own.Charset);
 }
 
 }  // namespace
@@ -158,7 +167,7 @@ std::string TRtRTFText::GetNumberText(const TParagraph* par, TRtRTFNumberingStyl
     const auto showLevels = [&](int32_t from, int32_t to, int32_t number) {
         for (int32_t shown = to; shown >= from; --shown) {
             const TRtRTFNumberingStyle* own = levels[size_t(shown - 1)];
-            if (own) text = own->Format(shown == from ? number : kUnstartedLevelNumber) + text;
+            if (own) text = FormatInCharsetOf(*own, shown == from ? number : kUnstartedLevelNumber, *style) + text;
         }
     };
     int32_t wanted = level - 1;

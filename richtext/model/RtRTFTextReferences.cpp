@@ -107,7 +107,7 @@ void TRtRTFText::GetReferenceText(TTextObj* reference, TParagraph* par, std::str
             }
         }
     }
-    text = reference->result.empty() ? "[?]" : reference->result;
+    text = reference->result.empty() && !reference->emptyResult ? "[?]" : reference->result;
 }
 
 void TRtRTFText::ResolveObjectReferences() {

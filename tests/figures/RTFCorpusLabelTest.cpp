@@ -5,6 +5,7 @@
 // and struck out where the editor shows them so.
 
 #include "figures/RTFBasicDrawer.h"
+#include "figures/RTFTextMeasurer.h"
 #include "foundation/CharsetText.h"
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
@@ -42,8 +43,6 @@ struct TPrinted {
         // Blanks and paragraph ends aside (a tab prints as one blank, a table's cells as words of one
         // paragraph); a letter with its tone marks as one (as the Vietnamese code page spells it).
         for (char32_t c : QString::fromStdU16String(text).toStdU32String()) {
-            // A symbol font's glyph by its byte (a list's bullet, which the editor takes as a letter of its byte).
-            if (c >= 0xF000 && c <= 0xF0FF) c = CharsetToWide(std::string(1, char(c & 0xFF)), 0)[0];
             if (c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\u00ad') continue;
             if (QChar::isMark(c) && !letters.empty()) {
                 const std::u32string joined = letters.substr(letters.size() - 1) + c;
@@ -68,10 +67,11 @@ TPrinted EditorShows(TRtRTFText& text) {
     for (TParagraph* p = text.FirstPar(); p; p = p->next) {
         TRtRTFNumberingStyle* style = nullptr;
         if (p->numberStyle) {
-            // As the editor paints it: a bullet in a font of its own where that is installed, else the text
-            // font's sign for it.
+            // As the editor paints it: a bullet in a font of its own where a face of that name is installed,
+            // else the text font's sign for it.
             const std::string number = text.GetNumberText(p, style);
-            const bool ownFont = NumberInItsOwnFont(style) && HasFaceForFontName(style->Font);
+            const bool ownFont =
+                style && NumberDrawnInItsOwnFont(style, ScreenRTFTextMeasurer().TextFace(style->Font));
             shown.Add(ownFont ? CharsetToWide(number, gdi::SYMBOL_CHARSET) : NumberLettersInTextFont(style, number),
                       false, false);
         }

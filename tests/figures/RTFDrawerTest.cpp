@@ -1079,8 +1079,9 @@ TEST(RTFDrawerFields, ShowTheirNamesUntilFilledFromAnOpenDataSet) {
 // the label shows the result they were written with, as the text dialog does,
 // or what the dialog shows of them: the page number and count of a text of
 // one page, a MACROBUTTON's display text, the date and time of the moment.
-// Data fields (whose result is empty or their name) keep their names for the
-// serial print. Nothing of an instruction prints, however its
+// Data fields (given no result, as our writing gives them with an empty
+// group, or their name) keep their names for the serial print; a field whose
+// result another program gives empty shows nothing, as in LibreOffice. Nothing of an instruction prints, however its
 // letters come.
 TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
     const TClockHeldStill clock;
@@ -1122,7 +1123,9 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
          {"w:1", "s: ", "w:Intro", "s: ", "w:4", "p", "w:2", "s: ", "w:Ende", "s: ", "w:5", "w:x"}},
         // A locked field keeps its result, whatever its kind.
         {"{{\\field\\fldlock{\\*\\fldinst{DATE \\\\@ \"dd.MM.yyyy\"}}{\\*\\fldrslt{29.02.2024}}}}", {"w:29.02.2024"}},
-        {"{{\\field{\\*\\fldinst Name}{\\fldrslt }}x}", {"f:<Name>", "w:x"}},
+        {"{{\\field{\\*\\fldinst Name}{\\fldrslt }}x}", {"w:x"}},
+        {"{{\\field{\\*\\fldinst{AUTHOR}}{\\fldrslt {\\lang1031 }}}x}", {"w:x"}},
+        {"{{\\field{\\*\\fldinst{Name}}{\\fldrslt{}}}x}", {"f:<Name>", "w:x"}},
         {"{{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\*\\fldrslt{Vor Name}}}}", {"f:<Vor Name>"}},
         // A result another program gives plainly is shown, also where it repeats the field's name.
         {"{{\\field\\fldedit {\\*\\fldinst AUTHOR \\\\*MERGEFORMAT}{\\fldrslt AUTHOR}}}", {"w:AUTHOR"}},

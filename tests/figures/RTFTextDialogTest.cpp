@@ -269,6 +269,13 @@ TEST_F(RTFTextDialogTest, FieldButtonShowsOnlyWithADataSetThatHasFieldsAndInsert
     const std::string rtf = dialog.GetRTF();
     EXPECT_NE(rtf.find("\\field"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("Vorname"), std::string::npos) << rtf;
+    // A data field, which the label prints by its name until a serial print fills it (a field given an
+    // empty result would print nothing).
+    TRTFDrawer label;
+    ASSERT_TRUE(TakeRTFOrNothing(label, rtf));
+    EXPECT_TRUE(std::any_of(label.Tokens.begin(), label.Tokens.end(), [](const TRTFToken& t) {
+        return t.Kind == kTokenField && t.Text == "<Vorname>";
+    })) << rtf;
 }
 
 TEST_F(RTFTextDialogTest, RoundTextButtonsGivePlacementAndAlignment) {

@@ -110,6 +110,8 @@ TEST(RtfReader, TextGroupsAndEscapes) {
         // Unicode characters become the font charset's byte; the fallback goes.
         {"{\\rtf1 \\u228?\\u8364?\\uc2\\u252xy!}", "\xe4\x80\xfc!"},
         {"{\\rtf1 \\u-3913?}", "?"},
+        // "\\u0" is no letter, and its fallback stands for it (LibreOffice: "AB").
+        {"{\\rtf1 A\\u0 ?B}", "AB"},
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}\\f0 \\u1058\\'d2}", "\xd2"},
         // Mends: a bad hex escape is skipped and reading goes on.
         {"{\\rtf1 a\\'zzb\\'4gc}", "azzbgc"},
@@ -820,9 +822,10 @@ TEST(RtfReader, FieldsOfOtherKindsShowTheirResult) {
         "{\\field{\\*\\fldinst { FILLIN Ort }}{\\fldrslt \\u1052?\\u1086?\\u1089?\\u1082?\\u1074?\\u1072?}} "
         "{\\field{\\*\\fldinst { FILLIN Ort }}{\\fldrslt \\u913?\\u952?\\u942?\\u957?\\u945? \\u8364?}}\\par}");
     EXPECT_EQ(read.Paragraphs(), std::vector<std::string>({"Tabelle \x01: \x01 \x01\x01", "\x01 \x01", ""}));
-    // Letters beyond the font's code page are kept in a variant of the font that has them.
+    // Letters beyond the font's code page are kept in a variant of the font that has them; a property
+    // whose result is empty shows nothing, as in LibreOffice.
     EXPECT_EQ(FieldTexts(read.text), std::vector<std::u16string>({u"1", u"\u00C4rger \u0141\u00F3d\u017A", u"6",
-                                                                   u"<DOCPROPERTY>", u"\u041C\u043E\u0441\u043A\u0432\u0430",
+                                                                   u"", u"\u041C\u043E\u0441\u043A\u0432\u0430",
                                                                    u"\u0391\u03B8\u03AE\u03BD\u03B1 \u20AC"}));
     EXPECT_EQ(read.FontAt(0, 11).name, "Times New Roman");
     EXPECT_EQ(read.FontAt(0, 11).charset, 238);

@@ -99,6 +99,8 @@ TKept Kept(TRtRTFText& text) {
         k.tabs.push_back(tabs);
         const TRtRTFNumberingStyle* number = p->numberStyle ? text.NumberStyles().FindParStyle(*p) : nullptr;
         k.numbering.push_back(number ? std::to_string(number->Style) + "[" + number->TextB + "|" + number->TextA + "]" +
+                                           // the code page of its letters, where it is no Western one
+                                           (number->Charset ? std::to_string(number->Charset) + ":" : "") +
                                            number->Font + "/" + std::to_string(number->Size) + "/" +
                                            std::to_string(number->Indent) + "/" + std::to_string(p->numberLevel) +
                                            "/" + std::to_string(p->numberStart) +
@@ -801,6 +803,53 @@ TEST(RtfReader, APageReferenceShowsTheFilesPageUntilALayoutPlacesItsBookmark) {
     ASSERT_TRUE(laidOut.text.LoadFromStream(in));
     laidOut.Layout();
     EXPECT_EQ(shown(laidOut.text), "2");
+}
+
+// A field or page reference whose result the file gives empty ("{\fldrslt }",
+// as LibreOffice writes the author of a document without one, or a result
+// group of looks and no letter, as Word writes them) shows nothing, as in
+// LibreOffice; one given no result (AbiWord's fields, our writing's data
+// fields with their empty group, older versions' name as a result marked
+// ignorable) shows its name in angle brackets, a page reference of a bookmark
+// the text lacks "[?]". Each is written so and reads back the same.
+TEST(RtfReader, AFieldWhoseResultIsEmptyShowsNothing) {
+    struct TCase {
+        std::string field;
+        std::string shown;
+    };
+    const TCase cases[] = {
+        {"{\\field{\\*\\fldinst AUTHOR}{\\fldrslt }}", ""},
+        {"{\\field{\\*\\fldinst  USERNAME }{\\fldrslt }}", ""},
+        {"{\\field{\\*\\fldinst {DOCVARIABLE Kunde}}{\\fldrslt {\\lang1031\\noproof }}}", ""},
+        {"{\\field{\\*\\fldinst Kunde}{\\fldrslt }}", ""},
+        {"{\\field{\\*\\fldinst PAGEREF Fehlt \\\\h}{\\fldrslt }}", ""},
+        {"{\\field{\\*\\fldinst AUTHOR}}", "<AUTHOR>"},
+        {"{\\field{\\*\\fldinst{Kunde}}{\\fldrslt{}}}", "<Kunde>"},
+        {"{\\field{\\*\\fldinst{Kunde}}{\\*\\fldrslt }}", "<Kunde>"},
+        {"{\\field{\\*\\fldinst PAGEREF Fehlt \\\\h}}", "[?]"},
+    };
+    const auto shown = [](TRtRTFText& t) {
+        TLine* line = t.FirstPar()->firstLine;
+        const TAttr a = t.GetAttr(line, 1);
+        TTextObj* ref = a.Has(afsIsObject) ? t.ObjRefs().GetItem(a.reference) : nullptr;
+        std::string text = "(no field)";
+        if (auto* field = ref ? dynamic_cast<TRtObjectField*>(ref->object) : nullptr) {
+            field->GetFieldText(false, text);
+        } else if (ref && ref->subKind == tosPageRef) {
+            t.GetReferenceText(ref, t.FirstPar(), text, kObjectChar, 1, line);
+        }
+        return text;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.field);
+        TRtfText read;
+        read.Load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0 A" + c.field + "B\\par}");
+        EXPECT_EQ(shown(read.text), c.shown);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        TRtfText again;
+        again.Load(rtf);
+        EXPECT_EQ(shown(again.text), c.shown) << rtf;
+    }
 }
 
 // A link's target is the hidden text after it up to the next character that
@@ -2074,7 +2123,7 @@ TEST(RtfWriter, AFieldIsWrittenWithTheResultItShows) {
     const TCase cases[] = {
         {FixtureBytes("date-field-with-a-four-digit-year.rtf"), today},
         {"{\\rtf1\\ansi x{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}\\par}", "1"},
-        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst Kunde}{\\fldrslt }}\\par}", ""},
+        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst Kunde}}\\par}", ""},
         // A data field as older versions wrote it: its name as a result marked ignorable.
         {"{\\rtf1\\ansi x{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\*\\fldrslt{Vor Name}}}\\par}", ""},
     };
@@ -2213,6 +2262,45 @@ TEST(RtfWriter, LettersOfAFontOfTheDefaultCharsetAreWrittenByTheirCodes) {
     EXPECT_EQ(TextAsACharsetBlindReaderTakesIt(rtf, true), u"stub \u2014 \u00abDrucker\u00bb f\u00fcr Etiketten||") << rtf;
     EXPECT_NE(rtf.find("f\\u252\\'fcr"), rtf.npos) << rtf;
     EXPECT_EQ(ShownText(read.text), u"stub \u2014 \u00abDrucker\u00bb f\u00fcr Etiketten||");
+}
+
+// A list's own text (before and after its number, a list level's text) reads
+// in the font the list names for it, else in the font in force, as the text
+// does: a font of the default charset's UTF-8 bytes as the letters they spell
+// (SciTE's and RTF::Document's "№" and bullet), a Cyrillic font's bytes as
+// its letters; a bullet in a font the table lacks or that names no letter
+// ("\u0", as LibreOffice writes them) shows the round bullet. Our writing
+// gives such letters by their codes, so that every reader takes them so.
+TEST(RtfWriter, AListsOwnTextReadsInTheListsFont) {
+    const auto numbers = [](TRtRTFText& t) {
+        t.UpdateNumbering();
+        std::vector<std::u16string> letters;
+        for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+            TRtRTFNumberingStyle* style = nullptr;
+            const std::string number = t.GetNumberText(p, style);
+            letters.push_back(NumberLettersInTextFont(style, number));
+        }
+        return letters;
+    };
+    struct TCase {
+        const char* fixture;
+        std::vector<std::u16string> numbers;
+    };
+    const TCase cases[] = {
+        {"numbering-group-texts-in-utf8.rtf", {u"\u21161\u00a7", u"\u2022", u""}},
+        {"list-texts-in-their-lists-fonts.rtf", {u"\u21161\u00a7", u"\u21161\u00a7", u"\u2022", u""}},
+        {"bullets-in-a-missing-font-or-of-no-letter.rtf", {u"\u2022", u"\u2022", u""}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        TRtfText read;
+        read.Load(FixtureBytes(c.fixture));
+        EXPECT_EQ(numbers(read.text), c.numbers);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        TRtfText again;
+        again.Load(rtf);
+        EXPECT_EQ(numbers(again.text), c.numbers) << rtf;
+    }
 }
 
 // A control character that a text holds is no letter: it is not written.
@@ -2742,21 +2830,22 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
          "\\\\@\"M.d.yy\"}{\\fldrslt 15.03.24}}\\par}",
          [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"DATE=15.03.24"}); },
          "\\lang1031 \\plain\\f0\\fs24 Hamburg, {\\field\\fldlock\\lang1031{\\*\\fldinst{DATE "},
-        // A field whose result is empty is written with an empty result.
+        // A field whose result is empty shows nothing, as in LibreOffice (not its name in angle
+        // brackets, which a field given no result shows), and is written with an empty result.
         {FixtureBytes("field-with-an-empty-result.rtf"),
          [](TRtRTFText& t) {
              EXPECT_EQ(TextOf(t), "By \x01 and \x01.|");
-             EXPECT_EQ(Objects(t), (std::vector<std::string>{"AUTHOR=<AUTHOR>", "REF=Introduction"}));
+             EXPECT_EQ(Objects(t), (std::vector<std::string>{"AUTHOR=", "REF=Introduction"}));
          },
-         "{\\*\\fldinst{AUTHOR}}{\\fldrslt{}}}"},
+         "{\\*\\fldinst{AUTHOR}}{\\fldrslt }}"},
         // A reference to a bookmark is a field with the result the file gives it, which shows nothing
         // without one, as in LibreOffice; LibreOffice counts both references in our writing.
         {FixtureBytes("cross-reference-fields.rtf"),
          [](TRtRTFText& t) {
              EXPECT_EQ(TextOf(t), "Ziel \x02Sprungziel\x03. Verweis \x01. Mit Ergebnis \x01. Autor \x01.|");
-             EXPECT_EQ(Objects(t), (std::vector<std::string>{"REF=", "REF=Sprungziel", "AUTHOR=<AUTHOR>"}));
+             EXPECT_EQ(Objects(t), (std::vector<std::string>{"REF=", "REF=Sprungziel", "AUTHOR="}));
          },
-         "Verweis {\\field{\\*\\fldinst{REF Marke \\\\h}}{\\fldrslt{}}}. Mit Ergebnis {\\field{\\*\\fldinst{REF Marke "
+         "Verweis {\\field{\\*\\fldinst{REF Marke \\\\h}}{\\fldrslt }}. Mit Ergebnis {\\field{\\*\\fldinst{REF Marke "
          "\\\\h}}{\\fldrslt{Sprungziel}}}"},
         // A column break in a page of one column starts the next page there, and is written so.
         {FixtureBytes("column-break-in-a-paragraph.rtf"),
