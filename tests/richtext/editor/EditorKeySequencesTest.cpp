@@ -2497,3 +2497,40 @@ TEST(EditorKeySequences, LooksAfterDeletionsDropsAndReplacementsAreQtsEditors) {
 TEST(EditorKeySequences, LooksOfTheEditorsOwnRules) {
     editor_key_sequences::LooksOfTheEditorsOwnRules();
 }
+
+// Thai AM after its consonant and tone mark, and the joiner and non-joiner
+// of Arabic, go on the letter before them as one letter, as in Qt's editor
+// (whose places of the cursor are the edges of such letters): Right and
+// Left, with Shift too, step over the whole letter, Delete before it takes
+// it whole, Backspace after it its last character, and letters typed,
+// dropped at the caret or committed there go in before or after it, never
+// inside it. Both editors take every step; the text, cursor and anchor agree
+// after each, and undo takes the text back in Qt's editor's steps.
+TEST(EditorKeySequences, ThaiAmAndTheJoinersGoOnTheLetterBeforeThemAsInQtsEditor) {
+    using namespace editor_key_sequences;
+    const QString water = QStringLiteral("x\u0E19\u0E49\u0E33\u0E43\u0E08y");  // x, น้ำ (one letter), ใ, จ, y
+    const QString twice = QStringLiteral("\u0E01\u0E33\u0E19\u0E49\u0E33");   // กำ, น้ำ
+    const QString persian = QStringLiteral("\u0645\u064A\u200C\u062E\u0648");  // م, ي and the non-joiner, خ, و
+    const QString joined = QStringLiteral("\u0628\u200D\u0628");               // ب and the joiner, ب
+    const TDo home = Press(Qt::Key_Home), end = Press(Qt::Key_End), right = Press(Qt::Key_Right),
+              left = Press(Qt::Key_Left), del = Press(Qt::Key_Delete), backspace = Press(Qt::Key_Backspace);
+    const struct Case {
+        const char* name;
+        std::vector<TDo> steps;
+    } cases[] = {
+        {"Right over Thai letters, then a letter typed", {Type(water), home, right, right, right, Type("Z")}},
+        {"Left over Thai letters, then a letter typed", {Type(twice), left, left, Type("Z")}},
+        {"Shift+Right and Shift+Left over Thai letters",
+         {Type(twice), home, Shift(Qt::Key_Right), Shift(Qt::Key_Right), Shift(Qt::Key_Left), Shift(Qt::Key_Left)}},
+        {"Delete before a Thai letter with its tone mark and AM", {Type(water), home, right, del, del}},
+        {"Backspace after a Thai letter with its tone mark and AM", {Type(twice), backspace, backspace, backspace}},
+        {"dropped at the caret after Left", {Type(twice), left, {TDo::DropAtCursor, QStringLiteral("ab")}}},
+        {"committed after Left", {Type(water), left, left, left, left, editor_key_sequences::Commit(QStringLiteral("\u0E01"))}},
+        {"Delete before an Arabic letter and its non-joiner", {Type(persian), home, del, del, del}},
+        {"Backspace after an Arabic letter and its joiner", {Type(joined), end, backspace, backspace, backspace}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Difference(c.steps), "");
+    }
+}
