@@ -2171,7 +2171,8 @@ namespace editor_key_sequences {
 // (No narrow letters, whose halves the two editors may place a pixel apart.)
 const QString kScriptWords[] = {QStringLiteral("ab"),   QStringLiteral("Nguyễn"), QStringLiteral("αβ"),
                                 QStringLiteral("жук"),  QStringLiteral("한국"), QStringLiteral("中文"),
-                                QStringLiteral("かな"), QStringLiteral("カナ"), QStringLiteral("ไทย")};
+                                QStringLiteral("かな"), QStringLiteral("カナ"), QStringLiteral("ไทย"),
+                                QStringLiteral("น้ำ")};
 
 TDo RandomPasteAndDropStep(std::mt19937& random) {
     const auto below = [&](int n) { return int(random() % uint32_t(n)); };
