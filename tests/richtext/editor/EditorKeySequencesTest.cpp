@@ -2177,8 +2177,9 @@ const QString kScriptWords[] = {QStringLiteral("ab"),   QStringLiteral("Nguyễn
 TDo RandomPasteAndDropStep(std::mt19937& random) {
     const auto below = [&](int n) { return int(random() % uint32_t(n)); };
     const QString& word = kScriptWords[below(int(std::size(kScriptWords)))];
-    // (No Return: Qt's editor parts the steps of letters typed after a drop
-    // into an empty paragraph, which the sequences of looks compare.)
+    // (No Return: in an empty paragraph that a paragraph break made in
+    // another empty one, Qt's editor makes letters typed after a drop a step
+    // of their own, where the editor's rule keeps them with the drop.)
     static const TDo keys[] = {Press(Qt::Key_Left), Press(Qt::Key_Right), Press(Qt::Key_Home), Press(Qt::Key_End),
                                Shift(Qt::Key_Left), Press(Qt::Key_Backspace), Press(Qt::Key_Delete)};
     const int kind = below(16);
@@ -2529,6 +2530,43 @@ TEST(EditorKeySequences, ThaiAmAndTheJoinersGoOnTheLetterBeforeThemAsInQtsEditor
         {"committed after Left", {Type(water), left, left, left, left, editor_key_sequences::Commit(QStringLiteral("\u0E01"))}},
         {"Delete before an Arabic letter and its non-joiner", {Type(persian), home, del, del, del}},
         {"Backspace after an Arabic letter and its joiner", {Type(joined), end, backspace, backspace, backspace}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Difference(c.steps), "");
+    }
+}
+
+// Letters typed right after a drop from another program or a paste join its
+// undo step, as in Qt's editor given the same events: in an empty paragraph
+// (the text's last, or one between others, the caret elsewhere), in an
+// empty text, at a paragraph's start, in a word's middle and at its end; a
+// paragraph break or an undo between starts another. Both editors take
+// every step; the text, cursor and anchor agree after each, and undo takes
+// the text back in Qt's editor's steps. (In an empty paragraph that a
+// paragraph break made in another empty one, Qt's editor makes the letters
+// a step of their own: the editor's rule keeps them with the drop.)
+TEST(EditorKeySequences, LettersTypedAfterADropOrAPasteJoinItsStepAsInQtsEditor) {
+    using namespace editor_key_sequences;
+    const TDo home = Press(Qt::Key_Home), right = Press(Qt::Key_Right), up = Press(Qt::Key_Up);
+    const TDo dropped{TDo::DropAtCursor, QStringLiteral("cd")};
+    const TDo pasted = Paste(QStringLiteral("cd"));
+    const struct Case {
+        const char* name;
+        std::vector<TDo> steps;
+    } cases[] = {
+        {"dropped into an empty last paragraph", {Type("ab"), kReturn, dropped, Type("ef")}},
+        {"pasted into an empty last paragraph", {Type("ab"), kReturn, pasted, Type("ef")}},
+        {"dropped into an empty paragraph between others", {Type("ab"), kReturn, kReturn, up, dropped, Type("ef")}},
+        {"pasted into an empty paragraph between others", {Type("ab"), kReturn, kReturn, up, pasted, Type("ef")}},
+        {"dropped into an empty paragraph, the caret elsewhere", {Type("ab"), kReturn, kReturn, Type("xy"), DropOn(2, false, "cd"), Type("ef")}},
+        {"dropped into an empty text", {dropped, Type("ef")}},
+        {"dropped at a paragraph's start", {Type("ab"), home, dropped, Type("ef")}},
+        {"pasted at a paragraph's start", {Type("ab"), home, pasted, Type("ef")}},
+        {"dropped in a word's middle", {Type("abc"), home, right, dropped, Type("ef")}},
+        {"dropped after a word", {Type("ab"), dropped, Type("ef")}},
+        {"dropped, then a paragraph break", {Type("ab"), kReturn, dropped, kReturn, Type("ef")}},
+        {"dropped, typed, undone, typed", {Type("ab"), kReturn, dropped, Type("ef"), Undo(), Type("gh")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
