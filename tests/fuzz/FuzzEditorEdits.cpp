@@ -567,6 +567,12 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, const TSetup& s
         step.x = pixel(view.width());
         step.y = pixel(view.height());
     };
+    // A drag's press, at a point of its own, before the step that moves and lets go.
+    const auto press = [&] {
+        TEditStep pressed{TEditStep::Press};
+        point(pressed);
+        steps.push_back(pressed);
+    };
     size_t edits = 0;
     int32_t wordLetters = 0;
     while (at < size && edits++ < kMaxEdits) {
@@ -626,9 +632,7 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, const TSetup& s
             }
             {
                 // A drag in two moves: the press, then the pointer held over a point on its way and let go at its end.
-                TEditStep press{TEditStep::Press};
-                point(press);
-                steps.push_back(press);
+                press();
                 point(step);
                 step.count = step.x;
                 step.value = step.y;
@@ -641,9 +645,7 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, const TSetup& s
                 step.count = int32_t(next());
                 break;
             }
-            TEditStep press{TEditStep::Press};
-            point(press);
-            steps.push_back(press);
+            press();
             point(step);
             break;
         }
