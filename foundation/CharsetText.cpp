@@ -280,6 +280,10 @@ char16_t CharsetByteToUnicode(uint8_t byte, uint8_t charset) {
 
 bool IsCombiningMark(char32_t code) { return code <= 0x10FFFF && QChar::isMark(code); }
 
+bool ContinuesLetter(char32_t code) {
+    return IsCombiningMark(code) || code == 0x0E33 || code == 0x0EB3 || code == 0x200C || code == 0x200D;
+}
+
 namespace {
 
 // For every charset, which of its bytes are combining marks.
@@ -295,7 +299,7 @@ const CombiningBytes& CombiningByteTables() {
             const uint8_t charset = static_cast<uint8_t>(c);
             if (charset == kSymbolCharset || IsDoubleByteCharset(charset)) continue;
             for (int b = 128; b < 256; ++b) {
-                const bool mark = IsCombiningMark(CharsetByteToUnicode(static_cast<uint8_t>(b), charset));
+                const bool mark = ContinuesLetter(CharsetByteToUnicode(static_cast<uint8_t>(b), charset));
                 made.byCharset[size_t(c)][size_t(b)] = mark;
                 made.any[size_t(c)] = made.any[size_t(c)] || mark;
             }

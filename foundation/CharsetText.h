@@ -79,9 +79,16 @@ bool CharsetHolding(char32_t code, uint8_t own, uint8_t& charset, uint8_t& byte)
 // before it as one letter, the cluster that the letter and the marks after
 // it make.
 bool IsCombiningMark(char32_t code);
-// True for a byte that is a combining mark in a single-byte charset: the tone
-// marks of Windows-1258, the points of Windows-1255, the vowel marks of
-// Windows-1256 and Windows-874. Never for a double-byte charset.
+// Whether a character goes on the letter before it as one letter, as
+// Unicode's grapheme clusters (and so Qt's cursor) keep them: a combining
+// mark, and the characters that are no marks but extend a cluster all the
+// same (Thai and Lao AM, spelt after the consonant it follows; the
+// zero-width joiner and non-joiner).
+bool ContinuesLetter(char32_t code);
+// True for a byte of a single-byte charset whose character goes on the
+// letter before it (ContinuesLetter): the tone marks of Windows-1258, the
+// points of Windows-1255, the vowel marks and joiners of Windows-1256, the
+// vowel and tone marks and AM of Windows-874. Never for a double-byte charset.
 bool IsCombiningByte(uint8_t byte, uint8_t charset);
 // True when some byte of the charset is a combining mark.
 bool HasCombiningBytes(uint8_t charset);

@@ -20,7 +20,9 @@
 // Then each edit is one byte of kind (bits 0-4 the kind, TInputKind; bit 5
 // Shift for a key or a click, a command switched off, a drag that takes the
 // selection along (dropped at its end, copied when the byte after its point
-// is odd), an undo or redo repeated, a paste offered as "text/rtf", Ctrl
+// is odd), a drag in two moves in place of bold (a press, the pointer held
+// over a point on its way and let go at its end: three points), an undo or
+// redo repeated, a paste offered as "text/rtf", Ctrl
 // for Backspace and Delete, a selection made from a place (upwards,
 // downwards, by Ctrl+Shift and the arrows or a Shift+click: the byte after
 // the place, bits 0-2 the way of TSelectionWay, a point for a Shift+click
@@ -33,7 +35,10 @@
 // field inserted, RTF of another program pasted, letters of other scripts
 // typed (from the script byte 0xF0 on letters handed over decomposed, a code
 // a key, or pasted from 0xF8 on, or dropped as a text file at the cursor from
-// 0xFC on; committed too), Ctrl+Page Down and Up (with Shift: the view scrolled by a road of
+// 0xFC on; committed too; with Shift a word of every script, kScriptWords,
+// pasted as plain text or dragged from another program and dropped at the
+// caret or at a point: the byte after it, bits 0-3 the word, bits 4-5 the
+// way, a point after it for a drop there), Ctrl+Page Down and Up (with Shift: the view scrolled by a road of
 // TScrollRoad, the wheel, a touch pad, the bars' arrows, grooves and
 // handles, or Ctrl+Home and Ctrl+End), Tab, Shift+Tab and Ctrl+Tab, an input
 // method's compositions and its commits, over letters around the cursor too,
@@ -86,8 +91,16 @@
 // - a composition left open with the input method's cursor at its start
 //   (as Pinyin keeps it) has the input method told of a place in the line
 //   of its first letter;
+// - a word of a script pasted or dropped where nothing is selected goes in
+//   at an edge of the paragraph's letters, with a blank after it only where
+//   the letters on both sides are of writing that parts its words with
+//   blanks (none beside Chinese, Japanese or Thai); a vowel jamo right after
+//   a consonant standing alone spells their syllable with it;
+// - a drag that a plain press began ends at the edge of a letter of the
+//   line under the pointer nearest to it;
 // - neither the cursor nor an end of the selection rests between the two
-//   bytes of a letter.
+//   bytes of a letter, nor before a character that goes on the letter
+//   before it as Qt's editor keeps letters (a mark, Thai AM, a joiner).
 // fuzz-max-len: 256
 // fuzz-timeout: 60
 // fuzz-leaks: at-exit
@@ -468,8 +481,8 @@ constexpr uint8_t kOtherBits = 0xC0;
 
 // An edit of the view, of other scripts, of the input method or another
 // key: its step, its bytes read.
-template <typename Next>
-TEditStep OtherStep(TOtherKind kind, bool shift, Next& next) {
+template <typename Next, typename Point>
+TEditStep OtherStep(TOtherKind kind, bool shift, Next& next, Point& point) {
     TEditStep step;
     switch (kind) {
     case kZoomStep: step = {TEditStep::Zoom, 0, int32_t(next() % 8)}; break;
@@ -483,7 +496,18 @@ TEditStep OtherStep(TOtherKind kind, bool shift, Next& next) {
         break;
     case kInsertField: step = {TEditStep::InsertField, 0, int32_t(next()), 0, 0, int32_t(next() % 10)}; break;
     case kPasteRtf: step = {TEditStep::PasteRtf, 0, int32_t(next()), 0, 0, shift ? 1 : 0}; break;
-    case kTypeText: step = {TEditStep::TypeText, 0, int32_t(next() % 64 + 1), 0, 0, int32_t(next())}; break;
+    case kTypeText: {
+        if (!shift) {
+            step = {TEditStep::TypeText, 0, int32_t(next() % 64 + 1), 0, 0, int32_t(next())};
+            break;
+        }
+        // A word of a script pasted (bits 4-5 of the byte 0 or 3), dropped at the caret (1) or at a point (2).
+        const uint32_t byte = next();
+        const int32_t way = int32_t(byte >> 4 & 3) % 3;
+        step = {TEditStep::PasteWord, 0, int32_t(byte & 0x0F), 0, 0, way};
+        if (way == 2) point(step);
+        break;
+    }
     case kScrollKey: {
         if (!shift) {
             step = {TEditStep::ScrollKey, 0, int32_t(next() % 8)};
@@ -543,13 +567,19 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, const TSetup& s
         step.x = pixel(view.width());
         step.y = pixel(view.height());
     };
+    // A drag's press, at a point of its own, before the step that moves and lets go.
+    const auto press = [&] {
+        TEditStep pressed{TEditStep::Press};
+        point(pressed);
+        steps.push_back(pressed);
+    };
     size_t edits = 0;
     int32_t wordLetters = 0;
     while (at < size && edits++ < kMaxEdits) {
         const uint8_t code = uint8_t(next());
         const bool shift = (code & kShift) != 0;
         if (setup.otherEdits() && (code & kOtherBits) == kOtherBits) {
-            steps.push_back(OtherStep(TOtherKind((code & kKindBits) % kOtherKinds), shift, next));
+            steps.push_back(OtherStep(TOtherKind((code & kKindBits) % kOtherKinds), shift, next, point));
             // The window's own size, for the points of the edits after a resize.
             if (steps.back().kind == TEditStep::Resize) view = {steps.back().x, steps.back().y};
             continue;
@@ -587,7 +617,6 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, const TSetup& s
         case kType: step.count = int32_t(next() % 64 + 1); break;
         // Sizes from 1 to 255 points with content of every kind.
         case kFontSize: step.count = setup.everyKind ? int32_t(1 + next() % 255) : int32_t(6 + next() % 40); break;
-        case kBold:
         case kItalic:
         case kAlignment: step.count = int32_t(next()); break;
         case kMove: step.count = int32_t(next() % 128); break;
@@ -596,15 +625,27 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, const TSetup& s
             step.count = shift ? 1 : 0;
             break;
         case kDoubleClick: point(step); break;
+        case kBold:
+            if (!shift) {
+                step.count = int32_t(next());
+                break;
+            }
+            {
+                // A drag in two moves: the press, then the pointer held over a point on its way and let go at its end.
+                press();
+                point(step);
+                step.count = step.x;
+                step.value = step.y;
+                point(step);
+            }
+            break;
         case kDrag: {
             if (shift) {
                 point(step);
                 step.count = int32_t(next());
                 break;
             }
-            TEditStep press{TEditStep::Press};
-            point(press);
-            steps.push_back(press);
+            press();
             point(step);
             break;
         }
@@ -656,6 +697,7 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, const TSetup& s
         step.kind = kind == kMove && shift        ? TEditStep::Extend
                     : kind == kItalic && shift    ? TEditStep::Spelling
                     : kind == kDrag && shift      ? TEditStep::DropText
+                    : kind == kBold && shift      ? TEditStep::DragVia
                     : kind == kBackspace && shift ? TEditStep::WordBackspace
                     : kind == kDelete && shift    ? TEditStep::WordDelete
                                                   : kStepOf[kind];

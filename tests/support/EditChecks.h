@@ -14,12 +14,15 @@
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextHeader.h"
 
+#include <QtCore/QTextBoundaryFinder>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <tuple>
 #include <string>
@@ -58,6 +61,8 @@ public:
         const std::string ontoItself = MovedOntoItself(step) ? TraceNow().text : std::string();
         const std::optional<bool> lookTyped = std::exchange(lookDuringComposition_, LookDuringComposition(step));
         const TRedoWatch redo = RedoWatchBefore(step);
+        const TWordPaste wordPaste = WordPasteBefore(step);
+        const TDragEnd dragEnd = DragEndBefore(step);
         std::string unchanged;
         edits.EachUndo = [&](bool redoing, const std::function<void()>& key) { WatchUndo(redoing, key, unchanged); };
         const bool told = edits.Apply(step);
@@ -82,6 +87,10 @@ public:
         if (std::string redone = RedoDifference(redo, step); !redone.empty()) return redone;
         if (std::string undone = UndoneDifference(start, step); !undone.empty()) return undone;
         if (std::string pair = PlaceInsideALetter(); !pair.empty()) return pair;
+        if (std::string pasted = WordPasteDifference(wordPaste); !pasted.empty()) return pasted;
+        if (std::string dragged = DragEndDifference(dragEnd, step); !dragged.empty()) return dragged;
+        pressedToSelect_ = step.kind == TEditStep::Press && edit_.Core().Selecting() && !edit_.Core().ResizingColumn() &&
+                           !edit_.Core().SelectsLetters() && !edit_.Text().CellsMarked && !edit_.Core().Preediting();
         if (pageAtEdge && edit_.Core().CursorIndex() != *pageAtEdge) {
             return "a page key on the text's first or last line moved the cursor from " + std::to_string(*pageAtEdge) +
                    " to " + std::to_string(edit_.Core().CursorIndex());
@@ -178,7 +187,7 @@ public:
             if (place->IsSet() && SecondByteAt(*place)) {
                 return std::string(name) + " rests between the two bytes of a letter";
             }
-            if (place->IsSet() && t.InsideCluster(place->line, place->offset)) {
+            if (place->IsSet() && (t.InsideCluster(place->line, place->offset) || BeforeMarkAt(*place))) {
                 return std::string(name) + " rests between a letter and its combining mark";
             }
         }
@@ -193,11 +202,12 @@ private:
     // the code pages of its fonts and the looks of its runs alone.
     struct TLetters {
         std::string bytes;
-        std::vector<bool> starts, marks, plain;
+        std::vector<bool> starts, marks, plain, shown;
 
         TLetters(const TRtRTFText& text, const TParagraph* par) {
             bool lead = false;
             TAttr leadLook;
+            QString letter;  // the characters of the letter so far, each byte's in its own code page
             const auto look = [](TAttr a) {
                 // The word checker's marks are no look: they come and go with the checker.
                 a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks | afsWordMarks);
@@ -210,8 +220,13 @@ private:
                     const TAttr a = l->HasAttrs() ? text.GetAttr(l, int32_t(i)) : TAttr{};
                     const int32_t charset = l->HasAttrs() ? text.Header().Fonts[a.font].charset : -1;
                     const bool second = lead && l->HasAttrs() && look(a) == leadLook;
-                    const bool mark = !second && byte >= 0x80 && charset > 0 && IsCombiningByte(byte, uint8_t(charset)) &&
-                                      !bytes.empty() && uint8_t(bytes.back()) >= 32;
+                    const char16_t code = charset > 0 && !IsDoubleByteCharset(uint8_t(charset))
+                                              ? CharsetByteToUnicode(byte, uint8_t(charset))
+                                              : char16_t(byte);
+                    const bool mark = !second && byte >= 0x80 && charset > 0 && !IsDoubleByteCharset(uint8_t(charset)) &&
+                                      !bytes.empty() && uint8_t(bytes.back()) >= 32 && GoesOn(letter, code);
+                    if (!mark) letter.clear();
+                    letter += QChar(code);
                     lead = !second && charset > 0 && IsDoubleByteCharset(uint8_t(charset)) &&
                            IsCharsetLeadByte(byte, uint8_t(charset));
                     leadLook = look(a);
@@ -221,13 +236,35 @@ private:
                     starts.push_back(!second && !mark);
                     marks.push_back(mark);
                     plain.push_back(byte >= 32 && !(a.style & kNotPlain));
+                    shown.push_back(!(a.style & kNotPlain));
                 }
             }
         }
         int32_t Size() const { return int32_t(bytes.size()); }
+        // Whether a character goes on the letter before it (its characters
+        // so far) as one letter, as Qt's editor (its cursor, a click) keeps its
+        // letters: a combining mark, and where Qt finds no edge of a letter
+        // before it (Thai AM after its consonant and tone mark, a joiner).
+        static bool GoesOn(const QString& letter, char16_t code) {
+            if (QChar::isMark(code)) return true;
+            static std::map<QString, bool> known;
+            const QString both = letter + QChar(code);
+            if (const auto found = known.find(both); found != known.end()) return found->second;
+            QTextBoundaryFinder edges(QTextBoundaryFinder::Grapheme, both);
+            edges.setPosition(int(letter.size()));
+            return known[both] = !edges.isAtBoundary();
+        }
         int32_t NextStart(int32_t at) const {
             do ++at; while (at < Size() && !starts[size_t(at)]);
             return at;
+        }
+        // Whether the bytes are letters, blanks and controls of text (no
+        // object, field, hidden or protected character).
+        bool Shown(int32_t from, int32_t to) const {
+            for (int32_t i = from; i < to; ++i) {
+                if (!shown[size_t(i)]) return false;
+            }
+            return true;
         }
         bool Plain(int32_t from, int32_t to) const {
             for (int32_t i = from; i < to; ++i) {
@@ -820,6 +857,169 @@ private:
                std::to_string(edit_.Core().CursorIndex()) + " where a fresh editor's goes to " + std::to_string(expected);
     }
 
+    // What a word of a script pasted or dropped from another program where
+    // nothing is selected must leave (TEditStep::PasteWord): the paragraph it
+    // went into with the word's letters at an edge of its letters, and a
+    // blank after them only where the letters on both sides of that place
+    // are of writing that parts its words with blanks (Latin, Greek,
+    // Cyrillic, Korean, Hebrew, Arabic and their like), none where either
+    // runs on without blanks (Chinese, Japanese, Thai and their like) or is
+    // a blank or the paragraph's end; a vowel jamo right after a consonant
+    // standing alone spells their syllable with it, and one after none is
+    // the letter of its sound. Unchecked where nothing came in (a drop
+    // refused), where the paragraph holds other than letters and blanks
+    // (objects, fields, hidden text), or while a composition is open.
+    struct TWordPaste {
+        bool active = false;
+        QString word;
+        std::vector<QString> paragraphs;  // their letters, composed
+        std::vector<bool> lettersOnly;
+    };
+    // The text's paragraphs' letters, composed.
+    std::vector<QString> ParagraphsComposed() const {
+        std::vector<QString> all;
+        for (const TParagraph* p = edit_.Text().FirstPar(); p; p = p->next) {
+            all.push_back(ParagraphLetters(edit_.Text(), p).normalized(QString::NormalizationForm_C));
+        }
+        return all;
+    }
+    TWordPaste WordPasteBefore(const TEditStep& step) const {
+        TRtEditText& t = edit_.Text();
+        if (step.kind != TEditStep::PasteWord || !t.Cursor.IsSet() || t.HasSelection() || t.CellsMarked ||
+            edit_.Core().Preediting()) {
+            return {};
+        }
+        TWordPaste w{true, kScriptWords[size_t(step.count) % kScriptWords.size()], ParagraphsComposed(), {}};
+        for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+            const TLetters letters(t, p);
+            w.lettersOnly.push_back(letters.Shown(0, letters.Size()));
+        }
+        return w;
+    }
+    // Writing that parts its words with blanks, by the script of a letter.
+    static bool PartsWordsWithBlanks(char32_t c) {
+        if ((c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF)) return false;
+        switch (QChar::script(c)) {
+        case QChar::Script_Han: case QChar::Script_Hiragana: case QChar::Script_Katakana: case QChar::Script_Bopomofo:
+        case QChar::Script_Thai: case QChar::Script_Lao: case QChar::Script_Khmer: case QChar::Script_Myanmar:
+            return false;
+        default: return true;
+        }
+    }
+    // What the word put in after `head` and before `tail` must leave, a
+    // blank after it where `blank` (for letters on both sides of writing
+    // parted by blanks).
+    static QString WordPutIn(QString head, const QString& word, const QString& tail, std::optional<bool>& blank) {
+        QString letters = word.normalized(QString::NormalizationForm_C);
+        const auto vowelJamo = [](QChar c) { return c.unicode() >= 0x1161 && c.unicode() <= 0x1175; };
+        if (!letters.isEmpty() && vowelJamo(letters[0]) && !head.isEmpty()) {
+            // A consonant standing alone is the leading consonant of its sound.
+            const QString leading = head.right(1).normalized(QString::NormalizationForm_KD);
+            if (leading.size() == 1 && leading[0].unicode() >= 0x1100 && leading[0].unicode() <= 0x1112) {
+                head = head.left(head.size() - 1) + (leading + letters[0]).normalized(QString::NormalizationForm_C);
+                letters.remove(0, 1);
+            }
+        }
+        // A vowel jamo left alone is the letter of its sound (U+314F on).
+        for (QChar& c : letters) {
+            if (vowelJamo(c)) c = QChar(char16_t(0x314F + (c.unicode() - 0x1161)));
+        }
+        head += letters;
+        int32_t last = int32_t(head.size()) - 1;
+        while (last > 0 && QChar::script(head[last].unicode()) == QChar::Script_Inherited) --last;
+        const auto white = [](QChar c) {
+            return c.unicode() < 32 || c == QLatin1Char(' ') || c.unicode() == 0xA0 || c == QChar::LineSeparator;
+        };
+        const auto word_ = [](QChar c) { return c.isLetterOrNumber() || c.isMark(); };
+        blank.reset();
+        if (last < 0 || tail.isEmpty() || white(head[last]) || white(tail[0])) {
+            blank = false;
+        } else if (word_(head[last]) && word_(tail[0])) {
+            blank = PartsWordsWithBlanks(head[last].unicode()) && PartsWordsWithBlanks(tail[0].unicode());
+        }
+        return head;
+    }
+    std::string WordPasteDifference(const TWordPaste& w) const {
+        if (!w.active || edit_.Core().Preediting()) return {};
+        const std::vector<QString> now = ParagraphsComposed();
+        if (now.size() != w.paragraphs.size()) return "a word pasted or dropped changed the count of paragraphs";
+        size_t changed = 0;
+        while (changed < now.size() && now[changed] == w.paragraphs[changed]) ++changed;
+        if (changed == now.size() || !w.lettersOnly[changed]) return {};
+        for (size_t i = changed + 1; i < now.size(); ++i) {
+            if (now[i] != w.paragraphs[i]) return "a word pasted or dropped changed two paragraphs";
+        }
+        const QString& before = w.paragraphs[changed];
+        const QString& after = now[changed];
+        int32_t same = 0;
+        while (same < before.size() && same < after.size() && before[same] == after[same]) ++same;
+        QTextBoundaryFinder edges(QTextBoundaryFinder::Grapheme, before);
+        // (The place may lie a letter past the letters kept: the consonant that a vowel joined.)
+        for (int32_t at = std::max(0, same - int32_t(w.word.size()) - 1); at <= same + 1 && at <= before.size(); ++at) {
+            edges.setPosition(at);
+            if (at > 0 && at < before.size() && !edges.isAtBoundary()) continue;
+            std::optional<bool> blank;
+            const QString tail = before.mid(at);
+            const QString head = WordPutIn(before.left(at), w.word, tail, blank);
+            for (const bool with : {false, true}) {
+                if (blank && *blank != with) continue;
+                if ((head + (with ? QStringLiteral(" ") : QString()) + tail).normalized(QString::NormalizationForm_C) == after) {
+                    return {};
+                }
+            }
+        }
+        const int32_t from = std::max(0, same - 8);
+        return "\"" + w.word.toStdString() + "\" put in left \"" + after.mid(from, 24).toStdString() + "\" of \"" +
+               before.mid(from, 24).toStdString() + "\" in paragraph " + std::to_string(changed);
+    }
+
+    // Where a drag that a plain press began must end: at the edge of a
+    // letter of the line under the pointer nearest to it (never inside a
+    // letter of two bytes or with marks; behind a line that wraps, before its
+    // last letter). Unchecked where the pointer is not over the line the
+    // cursor went to (above or below the text, between paragraphs), and
+    // where the view scrolled meanwhile.
+    struct TDragEnd {
+        bool active = false;
+        int32_t vert = 0, horz = 0;
+    };
+    TDragEnd DragEndBefore(const TEditStep& step) const {
+        const TRtEditText& t = edit_.Text();
+        const bool drag = step.kind == TEditStep::DragTo || step.kind == TEditStep::DragVia;
+        if (!drag || !pressedToSelect_ || !edit_.Core().Selecting()) return {};
+        return {true, t.VertScroll, t.HorzScroll};
+    }
+    std::string DragEndDifference(const TDragEnd& d, const TEditStep& step) const {
+        TRtEditText& t = edit_.Text();
+        if (!d.active || t.VertScroll != d.vert || t.HorzScroll != d.horz || !t.Cursor.IsSet() || t.CellsMarked) return {};
+        const int32_t x = t.UnscaleByZoom(step.x) - t.LeftInset;
+        TParagraph* par = nullptr;
+        TLine* line = nullptr;
+        if (!t.FindLineAtPos(par, line, x, t.UnscaleByZoom(step.y) - t.TopInset + t.VertScroll) || line != t.Cursor.line) {
+            return {};
+        }
+        const TLetters letters(t, par);
+        const int32_t start = TRtRTFText::OffsetInParagraph(par, line, 0);
+        const int32_t length = int32_t(line->Length());
+        const bool endKept = !line->next || (line->flags & lfHyphenEnd);
+        int32_t nearest = INT32_MAX;
+        for (int32_t o = 0; o <= length - (endKept ? 0 : 1); ++o) {
+            if (start + o < letters.Size() && !letters.starts[size_t(start + o)]) continue;
+            nearest = std::min(nearest, std::abs(t.CharIndexToX(par, line, o) - x));
+        }
+        const int32_t cursor = t.Cursor.offset;
+        const int32_t away = std::abs(t.CharIndexToX(par, line, cursor) - x);
+        if (nearest == INT32_MAX || away <= nearest + 1) return {};
+        return "a drag ended at " + std::to_string(cursor) + " of its line, " + std::to_string(away) +
+               " units from the pointer, where a letter's edge lies " + std::to_string(nearest) + " units from it";
+    }
+
+    // Whether the byte at `place` goes on the letter before it (TLetters::GoesOn).
+    bool BeforeMarkAt(const TRtPosition& place) const {
+        const TLetters letters(edit_.Text(), place.par);
+        const int32_t at = TRtRTFText::OffsetInParagraph(place.par, place.line, place.offset);
+        return at < letters.Size() && letters.marks[size_t(at)];
+    }
     // Whether the byte at `place` is the second byte of a letter.
     bool SecondByteAt(const TRtPosition& place) const {
         const TLetters letters(edit_.Text(), place.par);
@@ -911,7 +1111,7 @@ private:
     }
     static bool Zooming(TEditStep::Kind kind) { return kind == TEditStep::Zoom || kind == TEditStep::ZoomTo; }
     static bool Pointing(TEditStep::Kind kind) {
-        return kind == TEditStep::Click || kind == TEditStep::Press || kind == TEditStep::DragTo;
+        return kind == TEditStep::Click || kind == TEditStep::Press || kind == TEditStep::DragTo || kind == TEditStep::DragVia;
     }
 
     // The selection as its anchor's and cursor's paragraphs and offsets there.
@@ -944,6 +1144,7 @@ private:
     }
 
     std::optional<TSelection> selectedByWords_;  // after a double click on a word and Shift+clicks after it
+    bool pressedToSelect_ = false;  // the last step was a press that began a selection by letters
     std::optional<bool> lookDuringComposition_;  // armed by Bold during a composition, for the step after it
     TRtCustomRtfEdit& edit_;
     TFreshView fresh_;

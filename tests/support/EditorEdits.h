@@ -34,6 +34,7 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
+#include <QtGui/QDropEvent>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QTextCharFormat>
 #include <QtGui/QMouseEvent>
@@ -125,6 +126,10 @@ struct TEditStep {
         ShowHidden,    // hidden text shown, or no more
         CtrlExtend,    // Ctrl+Shift and the key `count` % 8 of kMoveKeys, `count` / 8 + 1 times
         Spelling,      // spelling checked as one types (with SpellingOfTests) from now on (odd `count`), or no more
+        DragVia,       // the mouse moved with the button held to (`count`, `value`), then to (x, y), and let go there
+        PasteWord,     // the word `count` % kScriptWords.size() put on the clipboard as plain text and pasted with
+                       // Ctrl+V (`value` 0), or dragged from another program and dropped at the caret (1) or at
+                       // the point (x, y) (2)
         Kinds
     };
     // The paragraph values that the attribute object sets: indents and spacing.
@@ -283,6 +288,22 @@ inline constexpr int32_t kDecomposedFrom = 0xF0;
 inline constexpr int32_t kDecomposedPastedFrom = 0xF8;
 inline constexpr int32_t kDecomposedDroppedFrom = 0xFC;
 
+// Words of every script the code pages hold, pasted and dropped beside one
+// another: of writing that parts its words with blanks (Latin, Vietnamese,
+// Greek, Cyrillic, Korean, Hebrew, Arabic) and of writing whose words run on
+// (Chinese, Japanese, Thai: a vowel after its consonant and tone mark, AM,
+// that goes on the letter before it); and Korean as an input method or a
+// file name hands it over: a consonant standing alone, a vowel jamo alone,
+// and a syllable as its three conjoining jamo.
+inline const std::array<QString, 16> kScriptWords{
+    QStringLiteral("ab"),           QStringLiteral("Nguy\u1EC5n"),     QStringLiteral("\u03B1\u03B2"),
+    QStringLiteral("\u0436\u0443\u043A"), QStringLiteral("\uD55C\uAD6D"), QStringLiteral("\u4E2D\u6587"),
+    QStringLiteral("\u304B\u306A"), QStringLiteral("\u30AB\u30CA"), QStringLiteral("\u0E44\u0E17\u0E22"),
+    QStringLiteral("\u0E19\u0E49\u0E33"), QStringLiteral("\u05E9\u05DC\u05D5\u05DD"),
+    QStringLiteral("\u0645\u0631\u062D\u0628\u0627"), QStringLiteral("\u314E"), QStringLiteral("\u1161"),
+    QStringLiteral("\u1112\u1161\u11AB"), QStringLiteral("\u0E01"),
+};
+
 // Words as input methods compose them: what the composition shows as the
 // keys come (pinyin, kana, Hangul as its letters join into syllables,
 // Vietnamese as its marks come, zhuyin), and the word committed.
@@ -388,6 +409,7 @@ public:
         case TEditStep::DoubleClick:
         case TEditStep::Press:
         case TEditStep::DragTo:
+        case TEditStep::DragVia:
         case TEditStep::Zoom:
         case TEditStep::ZoomTo:
         case TEditStep::Tab:
@@ -412,6 +434,7 @@ public:
         case TEditStep::TypeWord:
         case TEditStep::TypeVietnamese:
         case TEditStep::DropText:
+        case TEditStep::PasteWord:
         case TEditStep::InsertField:
         case TEditStep::PasteRtf:
         case TEditStep::TypeText:
@@ -485,6 +508,11 @@ public:
             break;
         case TEditStep::Press: Press({step.x, step.y}); break;
         case TEditStep::DragTo:
+            Mouse(QEvent::MouseMove, {step.x, step.y}, Qt::LeftButton);
+            Mouse(QEvent::MouseButtonRelease, {step.x, step.y}, Qt::NoButton);
+            break;
+        case TEditStep::DragVia:
+            Mouse(QEvent::MouseMove, {step.count, step.value}, Qt::LeftButton);
             Mouse(QEvent::MouseMove, {step.x, step.y}, Qt::LeftButton);
             Mouse(QEvent::MouseButtonRelease, {step.x, step.y}, Qt::NoButton);
             break;
@@ -602,6 +630,7 @@ public:
             if (!on) edit_.Text().OnSpellCheckWord = nullptr;
             break;
         }
+        case TEditStep::PasteWord: PasteWord(kScriptWords[size_t(step.count) % kScriptWords.size()], step); break;
         case TEditStep::Kinds: break;
         }
         QCoreApplication::processEvents();
@@ -731,6 +760,30 @@ private:
         for (int32_t i = 0; i < count; ++i) text += kDecomposedLetters[(next_ + i) % kDecomposedLetters.size()];
         next_ += count;
         return text;
+    }
+    // A word as another program offers it, plain text alone: pasted, or
+    // dragged to the caret or to the step's point and dropped there.
+    void PasteWord(const QString& word, const TEditStep& step) {
+        if (step.value == 0) {
+            QApplication::clipboard()->setText(word);
+            Key(Qt::Key_V, Qt::ControlModifier);
+            return;
+        }
+        QPoint at(step.x, step.y);
+        if (step.value == 1) {
+            int32_t x = 0, y = 0, width = 0, height = 0;
+            edit_.Core().CaretRect(x, y, width, height);
+            at = {x, y + height / 2};
+        }
+        QMimeData data;
+        data.setText(word);
+        QWidget& viewport = *edit_.viewport();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&viewport, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&viewport, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&viewport, &drop);
     }
     // As another program offers it: plain text alone, words of the letters typed.
     void PasteText(int32_t count, int32_t paragraphEvery = 0) {

@@ -2171,13 +2171,15 @@ namespace editor_key_sequences {
 // (No narrow letters, whose halves the two editors may place a pixel apart.)
 const QString kScriptWords[] = {QStringLiteral("ab"),   QStringLiteral("Nguyễn"), QStringLiteral("αβ"),
                                 QStringLiteral("жук"),  QStringLiteral("한국"), QStringLiteral("中文"),
-                                QStringLiteral("かな"), QStringLiteral("カナ"), QStringLiteral("ไทย")};
+                                QStringLiteral("かな"), QStringLiteral("カナ"), QStringLiteral("ไทย"),
+                                QStringLiteral("น้ำ")};
 
 TDo RandomPasteAndDropStep(std::mt19937& random) {
     const auto below = [&](int n) { return int(random() % uint32_t(n)); };
     const QString& word = kScriptWords[below(int(std::size(kScriptWords)))];
-    // (No Return: Qt's editor parts the steps of letters typed after a drop
-    // into an empty paragraph, which the sequences of looks compare.)
+    // (No Return: in an empty paragraph that a paragraph break made in
+    // another empty one, Qt's editor makes letters typed after a drop a step
+    // of their own, where the editor's rule keeps them with the drop.)
     static const TDo keys[] = {Press(Qt::Key_Left), Press(Qt::Key_Right), Press(Qt::Key_Home), Press(Qt::Key_End),
                                Shift(Qt::Key_Left), Press(Qt::Key_Backspace), Press(Qt::Key_Delete)};
     const int kind = below(16);
@@ -2496,4 +2498,78 @@ TEST(EditorKeySequences, LooksAfterDeletionsDropsAndReplacementsAreQtsEditors) {
 
 TEST(EditorKeySequences, LooksOfTheEditorsOwnRules) {
     editor_key_sequences::LooksOfTheEditorsOwnRules();
+}
+
+// Thai AM after its consonant and tone mark, and the joiner and non-joiner
+// of Arabic, go on the letter before them as one letter, as in Qt's editor
+// (whose places of the cursor are the edges of such letters): Right and
+// Left, with Shift too, step over the whole letter, Delete before it takes
+// it whole, Backspace after it its last character, and letters typed,
+// dropped at the caret or committed there go in before or after it, never
+// inside it. Both editors take every step; the text, cursor and anchor agree
+// after each, and undo takes the text back in Qt's editor's steps.
+TEST(EditorKeySequences, ThaiAmAndTheJoinersGoOnTheLetterBeforeThemAsInQtsEditor) {
+    using namespace editor_key_sequences;
+    const QString water = QStringLiteral("x\u0E19\u0E49\u0E33\u0E43\u0E08y");  // x, น้ำ (one letter), ใ, จ, y
+    const QString twice = QStringLiteral("\u0E01\u0E33\u0E19\u0E49\u0E33");   // กำ, น้ำ
+    const QString persian = QStringLiteral("\u0645\u064A\u200C\u062E\u0648");  // م, ي and the non-joiner, خ, و
+    const QString joined = QStringLiteral("\u0628\u200D\u0628");               // ب and the joiner, ب
+    const TDo home = Press(Qt::Key_Home), end = Press(Qt::Key_End), right = Press(Qt::Key_Right),
+              left = Press(Qt::Key_Left), del = Press(Qt::Key_Delete), backspace = Press(Qt::Key_Backspace);
+    const struct Case {
+        const char* name;
+        std::vector<TDo> steps;
+    } cases[] = {
+        {"Right over Thai letters, then a letter typed", {Type(water), home, right, right, right, Type("Z")}},
+        {"Left over Thai letters, then a letter typed", {Type(twice), left, left, Type("Z")}},
+        {"Shift+Right and Shift+Left over Thai letters",
+         {Type(twice), home, Shift(Qt::Key_Right), Shift(Qt::Key_Right), Shift(Qt::Key_Left), Shift(Qt::Key_Left)}},
+        {"Delete before a Thai letter with its tone mark and AM", {Type(water), home, right, del, del}},
+        {"Backspace after a Thai letter with its tone mark and AM", {Type(twice), backspace, backspace, backspace}},
+        {"dropped at the caret after Left", {Type(twice), left, {TDo::DropAtCursor, QStringLiteral("ab")}}},
+        {"committed after Left", {Type(water), left, left, left, left, editor_key_sequences::Commit(QStringLiteral("\u0E01"))}},
+        {"Delete before an Arabic letter and its non-joiner", {Type(persian), home, del, del, del}},
+        {"Backspace after an Arabic letter and its joiner", {Type(joined), end, backspace, backspace, backspace}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Difference(c.steps), "");
+    }
+}
+
+// Letters typed right after a drop from another program or a paste join its
+// undo step, as in Qt's editor given the same events: in an empty paragraph
+// (the text's last, or one between others, the caret elsewhere), in an
+// empty text, at a paragraph's start, in a word's middle and at its end; a
+// paragraph break or an undo between starts another. Both editors take
+// every step; the text, cursor and anchor agree after each, and undo takes
+// the text back in Qt's editor's steps. (In an empty paragraph that a
+// paragraph break made in another empty one, Qt's editor makes the letters
+// a step of their own: the editor's rule keeps them with the drop.)
+TEST(EditorKeySequences, LettersTypedAfterADropOrAPasteJoinItsStepAsInQtsEditor) {
+    using namespace editor_key_sequences;
+    const TDo home = Press(Qt::Key_Home), right = Press(Qt::Key_Right), up = Press(Qt::Key_Up);
+    const TDo dropped{TDo::DropAtCursor, QStringLiteral("cd")};
+    const TDo pasted = Paste(QStringLiteral("cd"));
+    const struct Case {
+        const char* name;
+        std::vector<TDo> steps;
+    } cases[] = {
+        {"dropped into an empty last paragraph", {Type("ab"), kReturn, dropped, Type("ef")}},
+        {"pasted into an empty last paragraph", {Type("ab"), kReturn, pasted, Type("ef")}},
+        {"dropped into an empty paragraph between others", {Type("ab"), kReturn, kReturn, up, dropped, Type("ef")}},
+        {"pasted into an empty paragraph between others", {Type("ab"), kReturn, kReturn, up, pasted, Type("ef")}},
+        {"dropped into an empty paragraph, the caret elsewhere", {Type("ab"), kReturn, kReturn, Type("xy"), DropOn(2, false, "cd"), Type("ef")}},
+        {"dropped into an empty text", {dropped, Type("ef")}},
+        {"dropped at a paragraph's start", {Type("ab"), home, dropped, Type("ef")}},
+        {"pasted at a paragraph's start", {Type("ab"), home, pasted, Type("ef")}},
+        {"dropped in a word's middle", {Type("abc"), home, right, dropped, Type("ef")}},
+        {"dropped after a word", {Type("ab"), dropped, Type("ef")}},
+        {"dropped, then a paragraph break", {Type("ab"), kReturn, dropped, kReturn, Type("ef")}},
+        {"dropped, typed, undone, typed", {Type("ab"), kReturn, dropped, Type("ef"), Undo(), Type("gh")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Difference(c.steps), "");
+    }
 }
