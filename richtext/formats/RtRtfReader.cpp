@@ -126,9 +126,7 @@ void TRtRtfReader::ResetRead() {
     tabKind_ = 0;
     tabSeenInPar_ = false;
     ResetTables();
-    fieldInstruction_.clear();
-    instructionLetters_.clear();
-    instructionBytes_.clear();
+    ClearInstruction();
     hyperlinkTarget_.clear();
     openFields_.clear();
     fieldMask_.clear();
@@ -1243,9 +1241,7 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         break;
     case 17:  // fldinst
         State.destination = TDestination::FieldInstruction;
-        fieldInstruction_.clear();
-        instructionLetters_.clear();
-        instructionBytes_.clear();
+        ClearInstruction();
         fieldMask_.clear();
         break;
     case 9:  // footnote

@@ -46,6 +46,9 @@ public:
     static constexpr int32_t kMaxGroupDepth = 2048;
     static constexpr size_t kMaxWordLength = 29;
     static constexpr size_t kMaxFontName = 255;
+    // A field instruction is read up to this many letters (a letter of two
+    // bytes, or given by its code, is one); the rest is dropped.
+    static constexpr size_t kMaxInstruction = 1024;
 
     // Whether an unquoted field name followed by a mask would be read as one
     // of the instructions the reader takes apart (a symbol, a link, a
@@ -538,7 +541,6 @@ private:
     void DropParagraphAfterTable();
 
     // Fields, headers and footers (RtRtfReaderFields.cpp).
-    static constexpr size_t kMaxInstruction = 1024;
     // The instruction as bytes, which name other fields, and as letters, in
     // which a link's target and a merge field's name are taken: the bytes
     // through the code page of their font, "\u" letters as they are.
@@ -546,6 +548,14 @@ private:
     std::u16string instructionLetters_;
     std::string instructionBytes_;  // bytes not yet taken into the letters
     uint8_t instructionCharset_ = 0;
+    // The letters read of the instruction, counted as TakeInstructionBytes
+    // makes them, and whether the last byte was a lead byte still without
+    // its second: the limit counts letters, so that an instruction reads the
+    // same whether its letters are given as bytes or by their codes.
+    size_t instructionLetterCount_ = 0;
+    bool instructionLeadOpen_ = false;
+    bool InstructionLetterBegins(uint8_t byte);
+    void ClearInstruction();
     void InstructionByte(char ch);
     void InstructionLetter(char32_t code);
     // The look of the instruction's last letter: a field shows in its font

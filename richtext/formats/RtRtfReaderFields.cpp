@@ -175,12 +175,35 @@ void TRtRtfReader::SetShownLetters(TRtObjectField& field, const std::u16string& 
 void TRtRtfReader::InstructionByte(char ch) {
     // Control characters are no text here either (the writer writes an
     // instruction's letters as read).
-    if (fieldInstruction_.size() >= kMaxInstruction || RtIsControlByte(ch)) return;
-    fieldInstruction_ += ch;
-    if (InstructionCharset() != instructionCharset_) TakeInstructionBytes();
+    if (RtIsControlByte(ch)) return;
+    if (InstructionCharset() != instructionCharset_) {
+        TakeInstructionBytes();
+        instructionLeadOpen_ = false;
+    }
     instructionCharset_ = InstructionCharset();
+    if (!InstructionLetterBegins(uint8_t(ch))) return;
+    fieldInstruction_ += ch;
     instructionBytes_ += ch;
     NoteInstructionLook();
+}
+
+bool TRtRtfReader::InstructionLetterBegins(uint8_t byte) {
+    // The second byte of a letter of two belongs to the letter its lead byte
+    // began, as TakeInstructionBytes pairs them; any other byte begins one.
+    const bool second = std::exchange(instructionLeadOpen_, false) && byte >= kLowestTrailByte;
+    if (second) return true;
+    if (instructionLetterCount_ >= kMaxInstruction) return false;
+    ++instructionLetterCount_;
+    instructionLeadOpen_ = IsDoubleByteCharset(instructionCharset_) && IsCharsetLeadByte(byte, instructionCharset_);
+    return true;
+}
+
+void TRtRtfReader::ClearInstruction() {
+    fieldInstruction_.clear();
+    instructionLetters_.clear();
+    instructionBytes_.clear();
+    instructionLetterCount_ = 0;
+    instructionLeadOpen_ = false;
 }
 
 void TRtRtfReader::NoteInstructionLook() {
@@ -188,7 +211,9 @@ void TRtRtfReader::NoteInstructionLook() {
 }
 
 void TRtRtfReader::InstructionLetter(char32_t code) {
-    if (fieldInstruction_.size() >= kMaxInstruction || (code < 32 && RtIsControlByte(char(code)))) return;
+    if (instructionLetterCount_ >= kMaxInstruction || (code < 32 && RtIsControlByte(char(code)))) return;
+    ++instructionLetterCount_;
+    instructionLeadOpen_ = false;
     fieldInstruction_ += InstructionByteOf(code);
     NoteInstructionLook();
     TakeInstructionBytes();
@@ -254,9 +279,9 @@ void TRtRtfReader::ReadFieldInstruction() {
 
 void TRtRtfReader::ReadInstructionText() {
     const std::string instruction = TrimmedField(fieldInstruction_);
-    fieldInstruction_.clear();
     TakeInstructionBytes();
     const std::u16string letters = TrimmedField(std::exchange(instructionLetters_, {}));
+    ClearInstruction();
     TRtFormData form = formField_.Take();
     // An instruction outside a field's group makes its own group the field's.
     if (openFields_.empty() || openFields_.back().depth < Groups.size()) BeginField();

@@ -245,24 +245,35 @@ void TRtRTFWriter::CloseAllFields(std::string& out) {
     skipLinkTarget_ = false;
 }
 
+namespace {
+
+// The letters of a link field's instruction: a place in the text (a
+// bookmark) is named by "\\l", as word processors write it.
+std::u16string LinkInstruction(std::u16string_view target) {
+    const bool place = target.front() == u'#' && target.size() > 1;
+    return (place ? u" HYPERLINK \\l \"" : u" HYPERLINK \"") + std::u16string(target.substr(place ? 1 : 0)) + u'"';
+}
+
+}  // namespace
+
 std::u16string TRtRTFWriter::LinkFieldTarget(const TAttr& attr) const {
     if (!attr.Has(afsHyperLink) || linkOpen_ || !Text->Header().HasStoreOption(soWordHyperLinkFormat)) return {};
     std::u16string target = HyperlinkTarget();
     // A target with a quotation mark cannot stand between the instruction's
     // quotation marks, and one of a backslash and a letter reads as a switch:
-    // the link stays "\uldb" text with its hidden target.
+    // the link stays "\uldb" text with its hidden target. So does one whose
+    // instruction the reader would cut (hidden text has no limit).
     if (target.find(u'"') != std::u16string::npos || (target.size() == 2 && target[0] == u'\\')) return {};
+    if (!target.empty() && LinkInstruction(target).size() > TRtRtfReader::kMaxInstruction) return {};
     return target;
 }
 
 bool TRtRTFWriter::OpenLinkField(std::string& out, const TAttr& attr) {
     const std::u16string target = LinkFieldTarget(attr);
     if (target.empty()) return false;
-    // A place in the text (a bookmark) is named by "\\l", as word processors write it.
-    const bool place = target.front() == u'#' && target.size() > 1;
-    out += place ? "{\\field{\\*\\fldinst { HYPERLINK \\\\l \"" : "{\\field{\\*\\fldinst { HYPERLINK \"";
-    AppendCodedLetters(out, place ? std::u16string_view(target).substr(1) : std::u16string_view(target));
-    out += "\"}}{\\fldrslt{";
+    out += "{\\field{\\*\\fldinst {";
+    AppendCodedLetters(out, LinkInstruction(target));
+    out += "}}{\\fldrslt{";
     linkOpen_ = true;
     return true;
 }

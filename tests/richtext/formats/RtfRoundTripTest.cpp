@@ -1945,6 +1945,67 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
     }
 }
 
+// The reader reads an instruction up to a limit of letters. What the writer
+// makes of an instruction read whole reads back whole, however it gives its
+// letters (a date's picture read by their codes, written as the bytes of a
+// double-byte code page; a link's target between quotation marks the file
+// left out), and a link whose target, hidden text of any length, would not
+// fit keeps it as hidden text.
+TEST(RtfWriter, AnInstructionReadWholeReadsBackWhole) {
+    const auto times = [](const std::string& piece, size_t count) {
+        std::string out;
+        for (size_t i = 0; i < count; ++i) out += piece;
+        return out;
+    };
+    const std::string start = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 MS Gothic;}}\\f0 ";
+    const std::string cases[] = {
+        "{\\lang1041\\f1{\\field{\\*\\fldinst DATE \\\\@ \"" + times("\\u24180?", 600) + "\"}{\\fldrslt x}}}",
+        "{\\f1{\\field{\\*\\fldinst " + times("\\'94\\'4e", 600) + "}{\\fldrslt x}}}",
+        "{\\field{\\*\\fldinst HYPERLINK " + times("a", 1013) + "}{\\fldrslt x}}",
+        "{\\field{\\*\\fldinst HYPERLINK \\\\l " + times("a", 1010) + "}{\\fldrslt x}}",
+        "{\\uldb x}{\\v #" + times("t", 1100) + "}",
+    };
+    // The letters of the field's name and mask, or the link's target, of the text's first paragraph.
+    const auto kept = [](TRtRTFText& t) {
+        std::u16string letters;
+        for (const TLine* l = t.FirstPar()->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const TAttr a = t.GetAttr(l, int32_t(i));
+                const TTextObj* ref = a.Has(afsIsObject) ? t.ObjRefs().GetItem(a.reference) : nullptr;
+                const auto* field = ref ? dynamic_cast<const TRtObjectField*>(ref->object) : nullptr;
+                const uint8_t charset = uint8_t(std::max(0, t.Header().Fonts[a.font].charset));
+                if (field) {
+                    letters += CharsetToWide(field->FieldName, charset) + u'|' +
+                               (field->MaskWide.empty() ? CharsetToWide(field->FieldMask, charset) : field->MaskWide);
+                } else if (a.Has(afsHidden)) {
+                    letters += CharsetToWide(std::string(1, l->CharAt(i)), charset);
+                }
+            }
+        }
+        return letters;
+    };
+    const std::u16string expected[] = {
+        u"DATE|\\@ \"" + std::u16string(600, u'\u5e74') + u'"',
+        std::u16string(600, u'\u5e74') + u'|',
+        std::u16string(1013, u'a'),
+        u'#' + std::u16string(1010, u'a'),
+        u'#' + std::u16string(1100, u't'),
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].substr(0, 80));
+        TRtfText read;
+        read.Load(start + cases[i] + "\\par}");
+        // (Compared as a whole, told by their lengths: the letters are too many to show.)
+        const std::u16string first = kept(read.text);
+        EXPECT_TRUE(first == expected[i]) << first.size() << " letters, not " << expected[i].size();
+        const std::string rtf = ExpectStableRoundTrip(read);
+        TRtfText again;
+        again.Load(rtf);
+        const std::u16string second = kept(again.text);
+        EXPECT_TRUE(second == expected[i]) << second.size() << " letters, not " << expected[i].size();
+    }
+}
+
 // The numbers of a list in a header, counted apart from the body's, are
 // written for readers that show the number texts: they were all "0".
 TEST(RtfWriter, AHeadersListIsWrittenWithTheNumbersItShows) {
