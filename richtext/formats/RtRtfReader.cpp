@@ -127,6 +127,7 @@ void TRtRtfReader::ResetRead() {
     tabSeenInPar_ = false;
     ResetTables();
     ClearInstruction();
+    apartField_ = {};
     hyperlinkTarget_.clear();
     openFields_.clear();
     fieldMask_.clear();
@@ -443,7 +444,8 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
                              State.destination == TDestination::Footnote;
         if (word == "fldrslt" && inField) {
             if (State.destination == TDestination::FieldObjectResult ||
-                State.destination == TDestination::PageReferenceResult) {
+                State.destination == TDestination::PageReferenceResult ||
+                (State.destination == TDestination::FieldResult && apartField_.field)) {
                 resultMarked_ = ignorable;
                 resultGroupDepth_ = Groups.size();
                 resultInnerGroups_ = 0;
@@ -522,7 +524,8 @@ void TRtRtfReader::ReadHexEscape() {
 
 void TRtRtfReader::NoteInResultGroup(bool group) {
     const bool result = State.destination == TDestination::FieldObjectResult ||
-                        State.destination == TDestination::PageReferenceResult;
+                        State.destination == TDestination::PageReferenceResult ||
+                        (State.destination == TDestination::FieldResult && apartField_.field);
     if (resultGroupDepth_ == 0 || !result) return;
     if (!group || Groups.size() != resultGroupDepth_) {
         resultWords_ = true;

@@ -54,6 +54,10 @@ public:
     // of the instructions the reader takes apart (a symbol, a link, a
     // picture...) instead of as a field of that name.
     static bool NameReadAsInstruction(const std::string& name);
+    // Whether a field of that name, which the reader takes apart, is kept as
+    // a field object of its instruction where its result holds no letter (a
+    // merge field, a link): written without one, it reads back as that object.
+    static bool KeptApartWithoutResult(const std::string& name);
 
     // What characters mean in the group being read.
     enum class TDestination : uint8_t {
@@ -622,6 +626,8 @@ private:
     bool FormFieldWord(const std::string& word, int32_t value, bool hasValue);
     void FormFieldByte(char ch) { formField_.AddBytes(std::string_view(&ch, 1), InstructionCharset()); }
     void FormFieldLetter(char32_t code) { formField_.AddLetter(code); }
+    // A field's mask of letters that its bytes lack keeps them (MaskWide).
+    void KeepMaskLetters(TRtObjectField& field, const std::u16string& maskLetters);
     // A field shows these letters: as bytes of its character's font, or as
     // the letters themselves where that font's code page lacks one.
     void SetShownLetters(TRtObjectField& field, const std::u16string& letters) const;
@@ -677,11 +683,28 @@ private:
     // The fields open, innermost last. A field ends with the group it began
     // in (the group of its "\field", or of an instruction outside one),
     // whatever it nests; each keeps what the field around it had pending.
+    // A merge field or a link, which the text keeps by the characters of
+    // its result: where its result gives none, the field is kept as a field
+    // object of its instruction (a merge field shows the name it names where
+    // the file gives it no result, nothing where the result is empty; a link
+    // nothing), which our writing gives back as the same field. The object,
+    // and where the text stood when the instruction was read.
+    struct TApartField {
+        std::unique_ptr<TRtObjectField> field;
+        TAttr attr;
+        const TParagraph* par = nullptr;
+        int32_t parChars = 0;
+    };
+    TApartField apartField_;
+    void NoteFieldReadApart(const std::string& instruction, const std::u16string& letters, size_t nameLength);
+    // Keeps the pending field read apart where its result stored no character.
+    void EndFieldReadApart();
     struct TOpenField {
         size_t depth = 0;  // the number of groups open where it began
         std::u16string hyperlinkTarget;
         int32_t mergePoint = 0;
         bool mergeMarked = false;
+        TApartField apartField;
     };
     std::vector<TOpenField> openFields_;
     void BeginField();

@@ -389,11 +389,20 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     // The field's own language, which this reader takes where the field begins.
     if (field->Language) AppendWord(out, "\\lang", field->Language);
     out += "{\\*\\fldinst{";
-    // A name that spells an instruction the reader takes apart stays a name between quotation marks.
+    // The result is what the field shows there (a result read from another
+    // program, a date, a page number), for readers that do not compute it
+    // (not marked ignorable: they would compute it, or show nothing); a
+    // field without a result has none (others would show its stand-in as text).
+    const std::string shown = FieldShownText(*field);
+    const bool resultless = shown.empty() || field->ShowsNoResult(shown);
+    // A name that spells an instruction the reader takes apart stays a name
+    // between quotation marks, but for a merge field or a link that shows no
+    // result, which the reader takes apart into this field again.
     const std::string& name = field->FieldName;
+    const bool readApart = resultless && TRtRtfReader::KeptApartWithoutResult(name);
     const uint8_t charset = RunCharset();
     AppendFieldWord(out, name, charset, false,
-                    name.find('"') == std::string::npos && TRtRtfReader::NameReadAsInstruction(name));
+                    name.find('"') == std::string::npos && TRtRtfReader::NameReadAsInstruction(name) && !readApart);
     // The reader takes the rest of the instruction as the mask.
     if (!field->MaskWide.empty()) {
         out += ' ';
@@ -403,11 +412,6 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
         AppendFieldWord(out, field->FieldMask, charset, true);
     }
     AppendFormData(out, field->Form);
-    // The result is what the field shows there (a result read from another
-    // program, a date, a page number), for readers that do not compute it
-    // (not marked ignorable: they would compute it, or show nothing); a
-    // field without a result has none (others would show its stand-in as text).
-    const std::string shown = FieldShownText(*field);
     // An empty result is written as other programs write it: a result group
     // that holds nothing; our form of a field without one holds an empty group.
     if (field->EmptyResult && shown.empty()) {

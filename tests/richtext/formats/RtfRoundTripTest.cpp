@@ -811,13 +811,25 @@ TEST(RtfReader, APageReferenceShowsTheFilesPageUntilALayoutPlacesItsBookmark) {
 // LibreOffice; one given no result (AbiWord's fields, our writing's data
 // fields with their empty group, older versions' name as a result marked
 // ignorable) shows its name in angle brackets, a page reference of a bookmark
-// the text lacks "[?]". Each is written so and reads back the same.
+// the text lacks "[?]". Each is written so and reads back the same. A merge
+// field or a link, which the text keeps by the letters of its result, stays a
+// field of its instruction where its result has none: a merge field shows the
+// name it names where it has no result (as a label prints it), a link nothing.
 TEST(RtfReader, AFieldWhoseResultIsEmptyShowsNothing) {
     struct TCase {
         std::string field;
         std::string shown;
+        std::string written = {};  // the instruction as written, where the case names it
     };
     const TCase cases[] = {
+        {"{\\field{\\*\\fldinst MERGEFIELD Kunde}{\\fldrslt }}", "", "\\fldinst{MERGEFIELD Kunde}}{\\fldrslt }"},
+        {"{\\field{\\*\\fldinst { MERGEFIELD \"Vor Name\" \\\\* MERGEFORMAT }}{\\fldrslt {\\lang1031 }}}", "",
+         "\\fldinst{MERGEFIELD \"Vor Name\" \\\\* MERGEFORMAT}}{\\fldrslt }"},
+        {"{\\field{\\*\\fldinst MERGEFIELD Kunde}}", "<Kunde>", "\\fldinst{MERGEFIELD Kunde}}{\\fldrslt{}}"},
+        {"{\\field{\\*\\fldinst{MERGEFIELD Kunde}}{\\fldrslt{}}}", "<Kunde>"},
+        {"{\\field{\\*\\fldinst HYPERLINK \"https://x.org/\"}{\\fldrslt }}", "",
+         "\\fldinst{HYPERLINK \"https://x.org/\"}}{\\fldrslt }"},
+        {"{\\field{\\*\\fldinst HYPERLINK \\\\l \"Marke\"}}", "", "\\fldinst{HYPERLINK \\\\l \"Marke\"}}{\\fldrslt{}}"},
         {"{\\field{\\*\\fldinst AUTHOR}{\\fldrslt }}", ""},
         {"{\\field{\\*\\fldinst  USERNAME }{\\fldrslt }}", ""},
         {"{\\field{\\*\\fldinst {DOCVARIABLE Kunde}}{\\fldrslt {\\lang1031\\noproof }}}", ""},
@@ -846,6 +858,7 @@ TEST(RtfReader, AFieldWhoseResultIsEmptyShowsNothing) {
         read.Load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0 A" + c.field + "B\\par}");
         EXPECT_EQ(shown(read.text), c.shown);
         const std::string rtf = ExpectStableRoundTrip(read);
+        if (!c.written.empty()) EXPECT_NE(rtf.find(c.written), std::string::npos) << rtf;
         TRtfText again;
         again.Load(rtf);
         EXPECT_EQ(shown(again.text), c.shown) << rtf;
