@@ -6,6 +6,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/Rounding.h"
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "platform/gdi/Bitmap.h"
@@ -486,6 +487,60 @@ TEST(RtfWriter, WhatFollowsAListsNumberIsKept) {
         const std::string written = ExpectStableRoundTrip(first);
         EXPECT_NE(written.find("\\levelfollow" + std::to_string(c.kept)), written.npos) << written;
         EXPECT_NE(written.find(c.label), written.npos) << written;
+    }
+}
+
+// Where the editor starts a list paragraph's text, as LibreOffice lays out
+// the same file (positions from the margin, in twips, taken from its PDF): a
+// tab after the number goes to the next stop after the number's end, the
+// hanging indent where the number ends before it, a tab stop before that,
+// else the next default stop; a number wider than its hanging indent, or one
+// that does not hang, never touches its text. A blank or nothing after it
+// takes only its own room. (The fixture's letters are 20 twips wide at 10
+// points: a bullet 20, "10." 60.)
+TEST(RtfReader, TheTabAfterAListsNumberGoesToTheNextStopAsInLibreOffice) {
+    const struct {
+        bool bullet;
+        int32_t first, left;
+        const char* tabs;
+        int32_t follow, defaultTab, textAt;
+    } cases[] = {
+        {true, 0, 0, "", 0, 720, 720},       {true, 360, 0, "", 0, 720, 720},
+        {true, -10, 10, "", 0, 720, 720},    {true, -360, 360, "", 0, 720, 360},
+        {true, 0, 0, "\\tx1000", 0, 720, 1000}, {true, -10, 10, "\\tx1000", 0, 720, 1000},
+        {true, -720, 720, "\\tx300", 0, 720, 300}, {true, 0, 0, "\\tx10\\tx1000", 0, 720, 1000},
+        {false, -40, 40, "", 0, 720, 720},   {false, 200, 0, "", 0, 720, 720},
+        {true, 0, 0, "", 0, 360, 360},       {true, 0, 0, "", 2, 720, 20},
+        {true, 0, 0, "", 1, 720, 40},        {true, -360, 360, "\\tqr\\tx1000", 0, 720, 360},
+        {true, -720, 720, "\\tx1000", 0, 720, 720},
+        // (LibreOffice ends or centres the text at a right or centred stop,
+        // where the editor starts it, as at a left one; and it takes a stop
+        // beyond the right margin, 1600 twips here, which the editor's tabs skip.)
+        {true, 0, 0, "\\tqr\\tx1500", 0, 720, 1500}, {true, 0, 0, "\\tqc\\tx1500", 0, 720, 1500},
+        {true, 0, 0, "\\tx5000", 0, 720, 720},
+    };
+    RegisterRtFormatClasses();
+    for (const auto& c : cases) {
+        const std::string level =
+            c.bullet ? "\\levelnfc23\\levelstartat1{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}"
+                     : "\\levelnfc0\\levelstartat10{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}";
+        const std::string indents = "\\fi" + std::to_string(c.first) + "\\li" + std::to_string(c.left);
+        const std::string rtf = "{\\rtf1\\ansi\\deff0\\deftab" + std::to_string(c.defaultTab) +
+                                "{\\fonttbl{\\f0\\fswiss Arial;}}{\\*\\listtable{\\list{\\listlevel\\leveljc0\\levelfollow" +
+                                std::to_string(c.follow) + level + indents +
+                                "}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\plain\\ls1" +
+                                indents + c.tabs + "\\f0\\fs20 Gr\\u252?\\u223?e\\par}";
+        SCOPED_TRACE(rtf);
+        TLaidOutText laidOut;
+        laidOut.SetWidthInChars(80);
+        TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+        laidOut.text.Header().RichMode = true;
+        laidOut.text.TextLoadFormat = "RTF";
+        ASSERT_TRUE(laidOut.text.LoadFromStream(in));
+        laidOut.Layout();
+        TParagraph* par = laidOut.Par(0);
+        const int32_t textAt = laidOut.text.CharIndexToX(par, par->firstLine, 0) - laidOut.text.GetParLeft(par);
+        EXPECT_EQ(textAt, MulDiv(c.textAt, laidOut.text.Header().LayoutResX, 1440));
     }
 }
 
