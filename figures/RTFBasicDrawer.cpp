@@ -975,8 +975,19 @@ void TRTFBasicDrawer::HandleFieldText(const std::string& text) {
 
 void TRTFBasicDrawer::AppendInstruction(const std::string& bytes, std::u16string_view letters) {
     if (!bytes.empty()) instructionLook_ = {CurrentFont, language_, true};
-    instruction_.append(bytes, 0, kMaxInstruction - std::min(kMaxInstruction, instruction_.size()));
-    instructionLetters_.append(letters.substr(0, kMaxInstruction - std::min(kMaxInstruction, instructionLetters_.size())));
+    // The limit counts letters, as the rich-text reader's does: the bytes
+    // kept are those of the letters kept (two for a letter of two bytes).
+    const size_t room = kMaxInstruction - std::min(kMaxInstruction, instructionLetters_.size());
+    if (letters.size() <= room) {
+        instruction_ += bytes;
+        instructionLetters_ += letters;
+        return;
+    }
+    instructionLetters_ += letters.substr(0, room);
+    if (room == 0) return;
+    const TCharsetText decoded = DecodeCharsetText(bytes, CurrentFont.Charset);
+    const size_t kept = decoded.ByteEnd.size() == letters.size() ? decoded.ByteEnd[room - 1] : std::min(room, bytes.size());
+    instruction_.append(bytes, 0, kept);
 }
 
 bool TRTFBasicDrawer::ResultWithoutGroup() const {

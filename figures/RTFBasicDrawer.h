@@ -167,6 +167,7 @@ private:
     void EndInstruction();
     void TakeInstruction();
     void AddInstructionLetter(int32_t value);
+    // As many letters as the rich-text reader reads of an instruction.
     static constexpr size_t kMaxInstruction = 1024;
     std::string instruction_;
     // The same as letters: those that the font's code page lacks as well.

@@ -126,9 +126,8 @@ void TRtRtfReader::ResetRead() {
     tabKind_ = 0;
     tabSeenInPar_ = false;
     ResetTables();
-    fieldInstruction_.clear();
-    instructionLetters_.clear();
-    instructionBytes_.clear();
+    ClearInstruction();
+    apartField_ = {};
     hyperlinkTarget_.clear();
     openFields_.clear();
     fieldMask_.clear();
@@ -445,7 +444,8 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
                              State.destination == TDestination::Footnote;
         if (word == "fldrslt" && inField) {
             if (State.destination == TDestination::FieldObjectResult ||
-                State.destination == TDestination::PageReferenceResult) {
+                State.destination == TDestination::PageReferenceResult ||
+                (State.destination == TDestination::FieldResult && apartField_.field)) {
                 resultMarked_ = ignorable;
                 resultGroupDepth_ = Groups.size();
                 resultInnerGroups_ = 0;
@@ -524,7 +524,8 @@ void TRtRtfReader::ReadHexEscape() {
 
 void TRtRtfReader::NoteInResultGroup(bool group) {
     const bool result = State.destination == TDestination::FieldObjectResult ||
-                        State.destination == TDestination::PageReferenceResult;
+                        State.destination == TDestination::PageReferenceResult ||
+                        (State.destination == TDestination::FieldResult && apartField_.field);
     if (resultGroupDepth_ == 0 || !result) return;
     if (!group || Groups.size() != resultGroupDepth_) {
         resultWords_ = true;
@@ -1243,9 +1244,7 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         break;
     case 17:  // fldinst
         State.destination = TDestination::FieldInstruction;
-        fieldInstruction_.clear();
-        instructionLetters_.clear();
-        instructionBytes_.clear();
+        ClearInstruction();
         fieldMask_.clear();
         break;
     case 9:  // footnote

@@ -46,11 +46,18 @@ public:
     static constexpr int32_t kMaxGroupDepth = 2048;
     static constexpr size_t kMaxWordLength = 29;
     static constexpr size_t kMaxFontName = 255;
+    // A field instruction is read up to this many letters (a letter of two
+    // bytes, or given by its code, is one); the rest is dropped.
+    static constexpr size_t kMaxInstruction = 1024;
 
     // Whether an unquoted field name followed by a mask would be read as one
     // of the instructions the reader takes apart (a symbol, a link, a
     // picture...) instead of as a field of that name.
     static bool NameReadAsInstruction(const std::string& name);
+    // Whether a field of that name, which the reader takes apart, is kept as
+    // a field object of its instruction where its result holds no letter (a
+    // merge field, a link): written without one, it reads back as that object.
+    static bool KeptApartWithoutResult(const std::string& name);
 
     // What characters mean in the group being read.
     enum class TDestination : uint8_t {
@@ -538,7 +545,6 @@ private:
     void DropParagraphAfterTable();
 
     // Fields, headers and footers (RtRtfReaderFields.cpp).
-    static constexpr size_t kMaxInstruction = 1024;
     // The instruction as bytes, which name other fields, and as letters, in
     // which a link's target and a merge field's name are taken: the bytes
     // through the code page of their font, "\u" letters as they are.
@@ -546,6 +552,14 @@ private:
     std::u16string instructionLetters_;
     std::string instructionBytes_;  // bytes not yet taken into the letters
     uint8_t instructionCharset_ = 0;
+    // The letters read of the instruction, counted as TakeInstructionBytes
+    // makes them, and whether the last byte was a lead byte still without
+    // its second: the limit counts letters, so that an instruction reads the
+    // same whether its letters are given as bytes or by their codes.
+    size_t instructionLetterCount_ = 0;
+    bool instructionLeadOpen_ = false;
+    bool InstructionLetterBegins(uint8_t byte);
+    void ClearInstruction();
     void InstructionByte(char ch);
     void InstructionLetter(char32_t code);
     // The look of the instruction's last letter: a field shows in its font
@@ -612,6 +626,8 @@ private:
     bool FormFieldWord(const std::string& word, int32_t value, bool hasValue);
     void FormFieldByte(char ch) { formField_.AddBytes(std::string_view(&ch, 1), InstructionCharset()); }
     void FormFieldLetter(char32_t code) { formField_.AddLetter(code); }
+    // A field's mask of letters that its bytes lack keeps them (MaskWide).
+    void KeepMaskLetters(TRtObjectField& field, const std::u16string& maskLetters);
     // A field shows these letters: as bytes of its character's font, or as
     // the letters themselves where that font's code page lacks one.
     void SetShownLetters(TRtObjectField& field, const std::u16string& letters) const;
@@ -667,11 +683,28 @@ private:
     // The fields open, innermost last. A field ends with the group it began
     // in (the group of its "\field", or of an instruction outside one),
     // whatever it nests; each keeps what the field around it had pending.
+    // A merge field or a link, which the text keeps by the characters of
+    // its result: where its result gives none, the field is kept as a field
+    // object of its instruction (a merge field shows the name it names where
+    // the file gives it no result, nothing where the result is empty; a link
+    // nothing), which our writing gives back as the same field. The object,
+    // and where the text stood when the instruction was read.
+    struct TApartField {
+        std::unique_ptr<TRtObjectField> field;
+        TAttr attr;
+        const TParagraph* par = nullptr;
+        int32_t parChars = 0;
+    };
+    TApartField apartField_;
+    void NoteFieldReadApart(const std::string& instruction, const std::u16string& letters, size_t nameLength);
+    // Keeps the pending field read apart where its result stored no character.
+    void EndFieldReadApart();
     struct TOpenField {
         size_t depth = 0;  // the number of groups open where it began
         std::u16string hyperlinkTarget;
         int32_t mergePoint = 0;
         bool mergeMarked = false;
+        TApartField apartField;
     };
     std::vector<TOpenField> openFields_;
     void BeginField();

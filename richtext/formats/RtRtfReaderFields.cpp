@@ -120,7 +120,7 @@ void TRtRtfReader::BeginField() {
     EndFieldsFrom(Groups.size());
     fieldLocked_ = false;
     openFields_.push_back({Groups.size(), std::exchange(hyperlinkTarget_, {}), std::exchange(mergePoint_, 0),
-                           std::exchange(mergeMarked_, false)});
+                           std::exchange(mergeMarked_, false), std::exchange(apartField_, {})});
 }
 
 void TRtRtfReader::EndFieldsFrom(size_t depth) {
@@ -130,6 +130,7 @@ void TRtRtfReader::EndFieldsFrom(size_t depth) {
         hyperlinkTarget_ = std::move(outer.hyperlinkTarget);
         mergePoint_ = outer.mergePoint;
         mergeMarked_ = outer.mergeMarked;
+        apartField_ = std::move(outer.apartField);
         openFields_.pop_back();
     }
 }
@@ -175,12 +176,35 @@ void TRtRtfReader::SetShownLetters(TRtObjectField& field, const std::u16string& 
 void TRtRtfReader::InstructionByte(char ch) {
     // Control characters are no text here either (the writer writes an
     // instruction's letters as read).
-    if (fieldInstruction_.size() >= kMaxInstruction || RtIsControlByte(ch)) return;
-    fieldInstruction_ += ch;
-    if (InstructionCharset() != instructionCharset_) TakeInstructionBytes();
+    if (RtIsControlByte(ch)) return;
+    if (InstructionCharset() != instructionCharset_) {
+        TakeInstructionBytes();
+        instructionLeadOpen_ = false;
+    }
     instructionCharset_ = InstructionCharset();
+    if (!InstructionLetterBegins(uint8_t(ch))) return;
+    fieldInstruction_ += ch;
     instructionBytes_ += ch;
     NoteInstructionLook();
+}
+
+bool TRtRtfReader::InstructionLetterBegins(uint8_t byte) {
+    // The second byte of a letter of two belongs to the letter its lead byte
+    // began, as TakeInstructionBytes pairs them; any other byte begins one.
+    const bool second = std::exchange(instructionLeadOpen_, false) && byte >= kLowestTrailByte;
+    if (second) return true;
+    if (instructionLetterCount_ >= kMaxInstruction) return false;
+    ++instructionLetterCount_;
+    instructionLeadOpen_ = IsDoubleByteCharset(instructionCharset_) && IsCharsetLeadByte(byte, instructionCharset_);
+    return true;
+}
+
+void TRtRtfReader::ClearInstruction() {
+    fieldInstruction_.clear();
+    instructionLetters_.clear();
+    instructionBytes_.clear();
+    instructionLetterCount_ = 0;
+    instructionLeadOpen_ = false;
 }
 
 void TRtRtfReader::NoteInstructionLook() {
@@ -188,7 +212,9 @@ void TRtRtfReader::NoteInstructionLook() {
 }
 
 void TRtRtfReader::InstructionLetter(char32_t code) {
-    if (fieldInstruction_.size() >= kMaxInstruction || (code < 32 && RtIsControlByte(char(code)))) return;
+    if (instructionLetterCount_ >= kMaxInstruction || (code < 32 && RtIsControlByte(char(code)))) return;
+    ++instructionLetterCount_;
+    instructionLeadOpen_ = false;
     fieldInstruction_ += InstructionByteOf(code);
     NoteInstructionLook();
     TakeInstructionBytes();
@@ -236,6 +262,10 @@ bool TRtRtfReader::NameReadAsInstruction(const std::string& name) {
     return false;
 }
 
+bool TRtRtfReader::KeptApartWithoutResult(const std::string& name) {
+    return SameTextAscii(name, "MERGEFIELD") || SameTextAscii(name, "HYPERLINK");
+}
+
 void TRtRtfReader::ReadFieldInstruction() {
     // The field is read in its instruction's font, size and language; what
     // follows it in the field's group (its result) in those of the group.
@@ -254,9 +284,9 @@ void TRtRtfReader::ReadFieldInstruction() {
 
 void TRtRtfReader::ReadInstructionText() {
     const std::string instruction = TrimmedField(fieldInstruction_);
-    fieldInstruction_.clear();
     TakeInstructionBytes();
     const std::u16string letters = TrimmedField(std::exchange(instructionLetters_, {}));
+    ClearInstruction();
     TRtFormData form = formField_.Take();
     // An instruction outside a field's group makes its own group the field's.
     if (openFields_.empty() || openFields_.back().depth < Groups.size()) BeginField();
@@ -292,11 +322,13 @@ void TRtRtfReader::ReadInstructionText() {
         if (!name.empty() && Text->IsAttrMode()) {
             mergePoint_ = FindOrAddInsertpoint(name);
             mergeMarked_ = false;
+            NoteFieldReadApart(instruction, letters, 10);
         }
         return;
     }
     if (StartsWithWord(instruction, "HYPERLINK ")) {
         hyperlinkTarget_ = LinkTarget(letters.substr(std::min<size_t>(10, letters.size())));
+        NoteFieldReadApart(instruction, letters, 9);
         State.attr.style |= afsHyperLink;
         return;
     }
@@ -323,12 +355,7 @@ void TRtRtfReader::ReadInstructionText() {
     // those its letters have in the field's font, in which a writing gives
     // them by their codes: letters given in another font of the instruction
     // would read back otherwise.
-    if (resultField_ && !language && CharsetToWide(mask, InstructionCharset()) != maskLetters) {
-        std::string bytes;
-        for (const char16_t letter : maskLetters) bytes += InstructionByteOf(letter);
-        resultField_->FieldMask = bytes;
-        if (CharsetToWide(bytes, InstructionCharset()) != maskLetters) resultField_->MaskWide = maskLetters;
-    }
+    if (resultField_ && !language) KeepMaskLetters(*resultField_, maskLetters);
     resultLocked_ = std::exchange(fieldLocked_, false);
     // A field whose instruction gives its text (a MACROBUTTON's) shows that, whatever its result.
     if (std::string shown = RtFieldInstructionText(instruction); resultField_ && !shown.empty()) {
@@ -358,6 +385,41 @@ void TRtRtfReader::ReadInstructionText() {
     }
     fieldResult_.clear();
     State.destination = resultField_ ? TDestination::FieldObjectResult : TDestination::Skip;
+}
+
+void TRtRtfReader::KeepMaskLetters(TRtObjectField& field, const std::u16string& maskLetters) {
+    if (CharsetToWide(field.FieldMask, InstructionCharset()) == maskLetters) return;
+    std::string bytes;
+    for (const char16_t letter : maskLetters) bytes += InstructionByteOf(letter);
+    field.FieldMask = bytes;
+    if (CharsetToWide(bytes, InstructionCharset()) != maskLetters) field.MaskWide = maskLetters;
+}
+
+void TRtRtfReader::NoteFieldReadApart(const std::string& instruction, const std::u16string& letters,
+                                      size_t nameLength) {
+    apartField_ = {};
+    if (!Text->IsAttrMode() || State.destination == TDestination::Skip) return;
+    // The instruction as it stands: its name, and the rest of it as the mask.
+    auto field = std::make_unique<TRtObjectField>();
+    field->FieldName = instruction.substr(0, nameLength);
+    field->FieldMask = TrimmedField(instruction.substr(std::min(nameLength, instruction.size())));
+    KeepMaskLetters(*field, TrimmedField(letters.substr(std::min(nameLength, letters.size()))));
+    field->Language = State.language;
+    apartField_ = {std::move(field), State.attr, Par, ParChars};
+}
+
+void TRtRtfReader::EndFieldReadApart() {
+    TApartField apart = std::exchange(apartField_, {});
+    if (!apart.field) return;
+    const bool emptyGiven = EndResultGroup(std::exchange(resultMarked_, false));
+    if (apart.par != Par || apart.parChars != ParChars) return;
+    apart.field->EmptyResult = emptyGiven;
+    TAttr attr = apart.attr;
+    attr.style |= afsIsObject;
+    attr.reference = AddObjectReference(apart.field.release());
+    StoreWithAttr(kObjectChar, attr);
+    // A link's target stays in its instruction.
+    hyperlinkTarget_.clear();
 }
 
 void TRtRtfReader::AddFieldResultChar(char32_t code) {
@@ -613,6 +675,7 @@ int32_t TRtRtfReader::ClockFieldLanguage(uint8_t& font) {
 }
 
 void TRtRtfReader::EndFieldResult() {
+    EndFieldReadApart();
     mergePoint_ = 0;
     if (hyperlinkTarget_.empty()) return;
     // The target follows the visible text as hidden text, in the look of the

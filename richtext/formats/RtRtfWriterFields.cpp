@@ -245,24 +245,35 @@ void TRtRTFWriter::CloseAllFields(std::string& out) {
     skipLinkTarget_ = false;
 }
 
+namespace {
+
+// The letters of a link field's instruction: a place in the text (a
+// bookmark) is named by "\\l", as word processors write it.
+std::u16string LinkInstruction(std::u16string_view target) {
+    const bool place = target.front() == u'#' && target.size() > 1;
+    return (place ? u" HYPERLINK \\l \"" : u" HYPERLINK \"") + std::u16string(target.substr(place ? 1 : 0)) + u'"';
+}
+
+}  // namespace
+
 std::u16string TRtRTFWriter::LinkFieldTarget(const TAttr& attr) const {
     if (!attr.Has(afsHyperLink) || linkOpen_ || !Text->Header().HasStoreOption(soWordHyperLinkFormat)) return {};
     std::u16string target = HyperlinkTarget();
     // A target with a quotation mark cannot stand between the instruction's
     // quotation marks, and one of a backslash and a letter reads as a switch:
-    // the link stays "\uldb" text with its hidden target.
+    // the link stays "\uldb" text with its hidden target. So does one whose
+    // instruction the reader would cut (hidden text has no limit).
     if (target.find(u'"') != std::u16string::npos || (target.size() == 2 && target[0] == u'\\')) return {};
+    if (!target.empty() && LinkInstruction(target).size() > TRtRtfReader::kMaxInstruction) return {};
     return target;
 }
 
 bool TRtRTFWriter::OpenLinkField(std::string& out, const TAttr& attr) {
     const std::u16string target = LinkFieldTarget(attr);
     if (target.empty()) return false;
-    // A place in the text (a bookmark) is named by "\\l", as word processors write it.
-    const bool place = target.front() == u'#' && target.size() > 1;
-    out += place ? "{\\field{\\*\\fldinst { HYPERLINK \\\\l \"" : "{\\field{\\*\\fldinst { HYPERLINK \"";
-    AppendCodedLetters(out, place ? std::u16string_view(target).substr(1) : std::u16string_view(target));
-    out += "\"}}{\\fldrslt{";
+    out += "{\\field{\\*\\fldinst {";
+    AppendCodedLetters(out, LinkInstruction(target));
+    out += "}}{\\fldrslt{";
     linkOpen_ = true;
     return true;
 }
@@ -378,11 +389,20 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     // The field's own language, which this reader takes where the field begins.
     if (field->Language) AppendWord(out, "\\lang", field->Language);
     out += "{\\*\\fldinst{";
-    // A name that spells an instruction the reader takes apart stays a name between quotation marks.
+    // The result is what the field shows there (a result read from another
+    // program, a date, a page number), for readers that do not compute it
+    // (not marked ignorable: they would compute it, or show nothing); a
+    // field without a result has none (others would show its stand-in as text).
+    const std::string shown = FieldShownText(*field);
+    const bool resultless = shown.empty() || field->ShowsNoResult(shown);
+    // A name that spells an instruction the reader takes apart stays a name
+    // between quotation marks, but for a merge field or a link that shows no
+    // result, which the reader takes apart into this field again.
     const std::string& name = field->FieldName;
+    const bool readApart = resultless && TRtRtfReader::KeptApartWithoutResult(name);
     const uint8_t charset = RunCharset();
     AppendFieldWord(out, name, charset, false,
-                    name.find('"') == std::string::npos && TRtRtfReader::NameReadAsInstruction(name));
+                    name.find('"') == std::string::npos && TRtRtfReader::NameReadAsInstruction(name) && !readApart);
     // The reader takes the rest of the instruction as the mask.
     if (!field->MaskWide.empty()) {
         out += ' ';
@@ -392,11 +412,6 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
         AppendFieldWord(out, field->FieldMask, charset, true);
     }
     AppendFormData(out, field->Form);
-    // The result is what the field shows there (a result read from another
-    // program, a date, a page number), for readers that do not compute it
-    // (not marked ignorable: they would compute it, or show nothing); a
-    // field without a result has none (others would show its stand-in as text).
-    const std::string shown = FieldShownText(*field);
     // An empty result is written as other programs write it: a result group
     // that holds nothing; our form of a field without one holds an empty group.
     if (field->EmptyResult && shown.empty()) {

@@ -172,9 +172,12 @@ public:
     void GetCellRect(const TParagraph* par, int32_t& x, int32_t& width);
     int32_t NextTabStop(const TParagraph* par, const TLine* line, int32_t x, int32_t charIndex);
     // The same for a line being built: whether it is the paragraph's first
-    // line and has a tab before, and where the text after the tab is read.
+    // line and has a tab before, and where the text after the tab is read;
+    // `hangingAt`, where not negative, a stop of the first line's hanging
+    // indent of its own (a list number's), taken where farther than the
+    // paragraph's.
     int32_t NextTabStopAt(const TParagraph* par, bool firstLine, bool tabBefore, const TLine* textLine, int32_t x,
-                          int32_t charIndex);
+                          int32_t charIndex, int32_t hangingAt = -1);
     void ComputeTabsAndJustify(TParagraph* par);
     int32_t ApplyLineSpacing(TParagraph* par, int32_t& height, int32_t& spacing, int32_t& ascent) const;
     // Whether a paragraph's lines are spaced at least a height: a line as

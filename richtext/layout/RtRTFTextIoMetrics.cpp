@@ -211,7 +211,7 @@ int32_t TRtRTFTextIo::NextTabStop(const TParagraph* par, const TLine* line, int3
 }
 
 int32_t TRtRTFTextIo::NextTabStopAt(const TParagraph* par, bool firstLine, bool tabBefore, const TLine* line,
-                                    int32_t x, int32_t charIndex) {
+                                    int32_t x, int32_t charIndex, int32_t hangingAt) {
     const int32_t savedSpacing = LastBorderSpacing;
     RightOrDecimalTab = false;
     CentringTab = false;
@@ -219,9 +219,9 @@ int32_t TRtRTFTextIo::NextTabStopAt(const TParagraph* par, bool firstLine, bool 
     const TTextHeader& header = Header();
     const int32_t resX = header.LayoutResX;
     int32_t hanging = -1;
-    if (firstLine && par->firstIndent < 0) {
-        const int32_t candidate = MulDiv(par->leftIndent, resX, 1440);
-        if (candidate >= x && !tabBefore) hanging = candidate;
+    if (firstLine && !tabBefore) {
+        const int32_t candidate = std::max(par->firstIndent < 0 ? MulDiv(par->leftIndent, resX, 1440) : -1, hangingAt);
+        if (candidate >= x) hanging = candidate;
     }
     TParagraph* mutablePar = const_cast<TParagraph*>(par);
     const int32_t rightRoom =

@@ -46,18 +46,30 @@ int32_t TRtRTFTextPaint::GetNumberLabelWidth(const TParagraph* par, const TLine*
     TRtRTFNumberingStyle* style = nullptr;
     const std::string number = GetNumberText(par, style);
     if (number.empty()) return 0;
-    // A number followed by a tab takes its hanging indent; one followed by a
-    // blank or by nothing only its own width (and the blank's).
     const TRtNumberFollow follow = style ? style->Follow : rtFollowTab;
-    const int32_t twips = follow != rtFollowTab ? 0 : std::max(style ? style->Indent : 0, -int32_t(par->firstIndent));
-    int32_t width = MulDiv(std::max(0, twips), Header().LayoutResX, 1440);
-    // The paragraph's first character: lines not wrapped yet after an edit may start empty.
+    // The number in the look of the paragraph's first character (lines not
+    // wrapped yet after an edit may start empty); a blank after it is its own.
+    int32_t width = 0;
     while (line && line->Length() == 0 && line->next) line = line->next;
     if (line && line->HasAttrs() && line->Length() > 0) {
-        const TAttr first = GetAttr(line, 0);
-        width = std::max(width, TextWidthFromTable(first, follow == rtFollowBlank ? number + ' ' : number));
+        width = TextWidthFromTable(GetAttr(line, 0), follow == rtFollowBlank ? number + ' ' : number);
     }
-    return width;
+    if (follow != rtFollowTab) return width;
+    // A tab after it goes to the next stop after its end, as a tab typed
+    // there would (and as LibreOffice places it): the hanging indent of its
+    // list or of the paragraph, a tab stop before it, else the next default
+    // stop; a number wider than its hanging indent (or one that does not
+    // hang) keeps its text a tab's way off, never touching it. A right,
+    // centred or decimal stop starts the text as a left one would: the width
+    // of the text it would align is not known before its line is wrapped.
+    // A stop in the right margin, which a tab in the text skips to nothing,
+    // gives way to the next default stop.
+    const int32_t start = GetIndentPixels(par, nullptr);
+    const int32_t own = style && style->Indent > 0 ? start + PixelsX(style->Indent) : -1;
+    int32_t stop = NextTabStopAt(par, true, false, nullptr, start + width, -1, own);
+    if (const int32_t step = Header().DefaultTabstopPx; stop <= start + width && step > 0)
+        stop = (start + width + step) / step * step;
+    return std::max(width, stop - start);
 }
 
 int32_t TRtRTFTextPaint::GetNumberingIndent(TParagraph* par, TLine* line) {

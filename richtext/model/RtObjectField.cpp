@@ -50,10 +50,22 @@ namespace {
 // A form field's or a reference's text (REF: the text of the place it names,
 // which the engine does not compute) is its result, never its name.
 bool ShowsOnlyItsResult(std::string_view fieldName) {
-    return RtIsFormFieldName(fieldName) || SameTextAscii(fieldName, "REF");
+    return RtIsFormFieldName(fieldName) || SameTextAscii(fieldName, "REF") || SameTextAscii(fieldName, "HYPERLINK");
 }
 
 }  // namespace
+
+std::string TRtObjectField::ShownName() const {
+    if (!SameTextAscii(FieldName, "MERGEFIELD")) return FieldName;
+    // The first word of the mask, or the words between its quotation marks.
+    size_t at = FieldMask.find_first_not_of(' ');
+    if (at == std::string::npos) return FieldName;
+    const bool quoted = FieldMask[at] == '"';
+    if (quoted) ++at;
+    const size_t end = FieldMask.find(quoted ? '"' : ' ', at);
+    std::string name = FieldMask.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    return name.empty() ? FieldName : name;
+}
 
 void TRtObjectField::GetFieldText(bool measuring, std::string& text) {
     Measuring = measuring;
@@ -66,7 +78,7 @@ void TRtObjectField::GetFieldText(bool measuring, std::string& text) {
     }
     if (!done && RtFieldTextRoutine) RtFieldTextRoutine(*this, text);
     const bool showsName = ResultText.empty() && !EmptyResult && !ShowsOnlyItsResult(FieldName);
-    if (text.empty()) text = showsName ? "<" + FieldName + ">" : ResultText;
+    if (text.empty()) text = showsName ? "<" + ShownName() + ">" : ResultText;
     Measuring = false;
 }
 

@@ -104,12 +104,15 @@ public:
 
     // The text to show: a locked field's result, else the editor's field
     // event, else the process-wide field text routine, else the result text,
-    // else "<" + FieldName + ">" (a field without a result; a form field or
-    // a reference, REF, without one shows nothing, as does one whose result
-    // is empty).
+    // else "<" + ShownName() + ">" (a field without a result; a form field,
+    // a reference, REF, or a link without one shows nothing, as does one
+    // whose result is empty).
     virtual void GetFieldText(bool measuring, std::string& text);
+    // The name a field without a result shows: its own, a merge field's
+    // (MERGEFIELD) the name it names, the first word of its mask.
+    std::string ShownName() const;
     // Whether a text GetFieldText gave stands for a field without a result.
-    bool ShowsNoResult(const std::string& text) const { return ResultText.empty() && text == "<" + FieldName + ">"; }
+    bool ShowsNoResult(const std::string& text) const { return ResultText.empty() && text == "<" + ShownName() + ">"; }
     // Whether a text GetFieldText gave is the result read, whose letters
     // ResultWide holds: those are shown and written instead of its bytes.
     bool ShowsWideResult(const std::string& text) const { return !ResultWide.empty() && text == ResultText; }

@@ -1248,6 +1248,21 @@ TEST(RTFDrawerFields, ARubyPrintsItsBase) {
     EXPECT_EQ(printed, u"A \u6771\u4eac B|\u6771\u4eac");
 }
 
+// An instruction is read up to as many letters as the text dialog reads of
+// it, a letter of two bytes as one: a data field of 600 kanji prints its
+// whole name, as the dialog shows it.
+TEST(RTFDrawerFields, AnInstructionIsReadToAsManyLettersAsTheTextDialogReads) {
+    std::string name;
+    for (int i = 0; i < 600; ++i) name += "\\'94\\'4e";
+    FixedDrawer d("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Gothic;}}\\f0 {\\field{\\*\\fldinst " + name + "}}}");
+    std::u16string printed;
+    for (const TRTFTokenList::Record& token : d.drawer.Tokens.Records()) {
+        if (token.IsDrawable())
+            printed += CharsetToWide(d.drawer.Tokens.Text(token), d.drawer.Tokens.Style(token).Font.Charset);
+    }
+    EXPECT_TRUE(printed == u'<' + std::u16string(600, u'\u5e74') + u'>') << printed.size() << " letters";
+}
+
 }  // namespace
 
 namespace {

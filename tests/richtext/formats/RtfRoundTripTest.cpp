@@ -6,6 +6,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/Rounding.h"
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "platform/gdi/Bitmap.h"
@@ -489,6 +490,60 @@ TEST(RtfWriter, WhatFollowsAListsNumberIsKept) {
     }
 }
 
+// Where the editor starts a list paragraph's text, as LibreOffice lays out
+// the same file (positions from the margin, in twips, taken from its PDF): a
+// tab after the number goes to the next stop after the number's end, the
+// hanging indent where the number ends before it, a tab stop before that,
+// else the next default stop; a number wider than its hanging indent, or one
+// that does not hang, never touches its text. A blank or nothing after it
+// takes only its own room. (The fixture's letters are 20 twips wide at 10
+// points: a bullet 20, "10." 60.)
+TEST(RtfReader, TheTabAfterAListsNumberGoesToTheNextStopAsInLibreOffice) {
+    const struct {
+        bool bullet;
+        int32_t first, left;
+        const char* tabs;
+        int32_t follow, defaultTab, textAt;
+    } cases[] = {
+        {true, 0, 0, "", 0, 720, 720},       {true, 360, 0, "", 0, 720, 720},
+        {true, -10, 10, "", 0, 720, 720},    {true, -360, 360, "", 0, 720, 360},
+        {true, 0, 0, "\\tx1000", 0, 720, 1000}, {true, -10, 10, "\\tx1000", 0, 720, 1000},
+        {true, -720, 720, "\\tx300", 0, 720, 300}, {true, 0, 0, "\\tx10\\tx1000", 0, 720, 1000},
+        {false, -40, 40, "", 0, 720, 720},   {false, 200, 0, "", 0, 720, 720},
+        {true, 0, 0, "", 0, 360, 360},       {true, 0, 0, "", 2, 720, 20},
+        {true, 0, 0, "", 1, 720, 40},        {true, -360, 360, "\\tqr\\tx1000", 0, 720, 360},
+        {true, -720, 720, "\\tx1000", 0, 720, 720},
+        // (LibreOffice ends or centres the text at a right or centred stop,
+        // where the editor starts it, as at a left one; and it takes a stop
+        // beyond the right margin, 1600 twips here, which the editor's tabs skip.)
+        {true, 0, 0, "\\tqr\\tx1500", 0, 720, 1500}, {true, 0, 0, "\\tqc\\tx1500", 0, 720, 1500},
+        {true, 0, 0, "\\tx5000", 0, 720, 720},
+    };
+    RegisterRtFormatClasses();
+    for (const auto& c : cases) {
+        const std::string level =
+            c.bullet ? "\\levelnfc23\\levelstartat1{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}"
+                     : "\\levelnfc0\\levelstartat10{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}";
+        const std::string indents = "\\fi" + std::to_string(c.first) + "\\li" + std::to_string(c.left);
+        const std::string rtf = "{\\rtf1\\ansi\\deff0\\deftab" + std::to_string(c.defaultTab) +
+                                "{\\fonttbl{\\f0\\fswiss Arial;}}{\\*\\listtable{\\list{\\listlevel\\leveljc0\\levelfollow" +
+                                std::to_string(c.follow) + level + indents +
+                                "}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\plain\\ls1" +
+                                indents + c.tabs + "\\f0\\fs20 Gr\\u252?\\u223?e\\par}";
+        SCOPED_TRACE(rtf);
+        TLaidOutText laidOut;
+        laidOut.SetWidthInChars(80);
+        TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+        laidOut.text.Header().RichMode = true;
+        laidOut.text.TextLoadFormat = "RTF";
+        ASSERT_TRUE(laidOut.text.LoadFromStream(in));
+        laidOut.Layout();
+        TParagraph* par = laidOut.Par(0);
+        const int32_t textAt = laidOut.text.CharIndexToX(par, par->firstLine, 0) - laidOut.text.GetParLeft(par);
+        EXPECT_EQ(textAt, MulDiv(c.textAt, laidOut.text.Header().LayoutResX, 1440));
+    }
+}
+
 // The older outline table (\pnseclvl) and \pn groups with a level number in
 // the outline group 1; list levels keep their indents and \levelprev.
 TEST(RtfWriter, OutlineTableAndListLevelsRoundTrip) {
@@ -811,13 +866,25 @@ TEST(RtfReader, APageReferenceShowsTheFilesPageUntilALayoutPlacesItsBookmark) {
 // LibreOffice; one given no result (AbiWord's fields, our writing's data
 // fields with their empty group, older versions' name as a result marked
 // ignorable) shows its name in angle brackets, a page reference of a bookmark
-// the text lacks "[?]". Each is written so and reads back the same.
+// the text lacks "[?]". Each is written so and reads back the same. A merge
+// field or a link, which the text keeps by the letters of its result, stays a
+// field of its instruction where its result has none: a merge field shows the
+// name it names where it has no result (as a label prints it), a link nothing.
 TEST(RtfReader, AFieldWhoseResultIsEmptyShowsNothing) {
     struct TCase {
         std::string field;
         std::string shown;
+        std::string written = {};  // the instruction as written, where the case names it
     };
     const TCase cases[] = {
+        {"{\\field{\\*\\fldinst MERGEFIELD Kunde}{\\fldrslt }}", "", "\\fldinst{MERGEFIELD Kunde}}{\\fldrslt }"},
+        {"{\\field{\\*\\fldinst { MERGEFIELD \"Vor Name\" \\\\* MERGEFORMAT }}{\\fldrslt {\\lang1031 }}}", "",
+         "\\fldinst{MERGEFIELD \"Vor Name\" \\\\* MERGEFORMAT}}{\\fldrslt }"},
+        {"{\\field{\\*\\fldinst MERGEFIELD Kunde}}", "<Kunde>", "\\fldinst{MERGEFIELD Kunde}}{\\fldrslt{}}"},
+        {"{\\field{\\*\\fldinst{MERGEFIELD Kunde}}{\\fldrslt{}}}", "<Kunde>"},
+        {"{\\field{\\*\\fldinst HYPERLINK \"https://x.org/\"}{\\fldrslt }}", "",
+         "\\fldinst{HYPERLINK \"https://x.org/\"}}{\\fldrslt }"},
+        {"{\\field{\\*\\fldinst HYPERLINK \\\\l \"Marke\"}}", "", "\\fldinst{HYPERLINK \\\\l \"Marke\"}}{\\fldrslt{}}"},
         {"{\\field{\\*\\fldinst AUTHOR}{\\fldrslt }}", ""},
         {"{\\field{\\*\\fldinst  USERNAME }{\\fldrslt }}", ""},
         {"{\\field{\\*\\fldinst {DOCVARIABLE Kunde}}{\\fldrslt {\\lang1031\\noproof }}}", ""},
@@ -846,6 +913,7 @@ TEST(RtfReader, AFieldWhoseResultIsEmptyShowsNothing) {
         read.Load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0 A" + c.field + "B\\par}");
         EXPECT_EQ(shown(read.text), c.shown);
         const std::string rtf = ExpectStableRoundTrip(read);
+        if (!c.written.empty()) EXPECT_NE(rtf.find(c.written), std::string::npos) << rtf;
         TRtfText again;
         again.Load(rtf);
         EXPECT_EQ(shown(again.text), c.shown) << rtf;
@@ -1942,6 +2010,67 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         TRtfText again;
         again.Load(first);
         EXPECT_EQ(again.Save(), first);
+    }
+}
+
+// The reader reads an instruction up to a limit of letters. What the writer
+// makes of an instruction read whole reads back whole, however it gives its
+// letters (a date's picture read by their codes, written as the bytes of a
+// double-byte code page; a link's target between quotation marks the file
+// left out), and a link whose target, hidden text of any length, would not
+// fit keeps it as hidden text.
+TEST(RtfWriter, AnInstructionReadWholeReadsBackWhole) {
+    const auto times = [](const std::string& piece, size_t count) {
+        std::string out;
+        for (size_t i = 0; i < count; ++i) out += piece;
+        return out;
+    };
+    const std::string start = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 MS Gothic;}}\\f0 ";
+    const std::string cases[] = {
+        "{\\lang1041\\f1{\\field{\\*\\fldinst DATE \\\\@ \"" + times("\\u24180?", 600) + "\"}{\\fldrslt x}}}",
+        "{\\f1{\\field{\\*\\fldinst " + times("\\'94\\'4e", 600) + "}{\\fldrslt x}}}",
+        "{\\field{\\*\\fldinst HYPERLINK " + times("a", 1013) + "}{\\fldrslt x}}",
+        "{\\field{\\*\\fldinst HYPERLINK \\\\l " + times("a", 1010) + "}{\\fldrslt x}}",
+        "{\\uldb x}{\\v #" + times("t", 1100) + "}",
+    };
+    // The letters of the field's name and mask, or the link's target, of the text's first paragraph.
+    const auto kept = [](TRtRTFText& t) {
+        std::u16string letters;
+        for (const TLine* l = t.FirstPar()->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const TAttr a = t.GetAttr(l, int32_t(i));
+                const TTextObj* ref = a.Has(afsIsObject) ? t.ObjRefs().GetItem(a.reference) : nullptr;
+                const auto* field = ref ? dynamic_cast<const TRtObjectField*>(ref->object) : nullptr;
+                const uint8_t charset = uint8_t(std::max(0, t.Header().Fonts[a.font].charset));
+                if (field) {
+                    letters += CharsetToWide(field->FieldName, charset) + u'|' +
+                               (field->MaskWide.empty() ? CharsetToWide(field->FieldMask, charset) : field->MaskWide);
+                } else if (a.Has(afsHidden)) {
+                    letters += CharsetToWide(std::string(1, l->CharAt(i)), charset);
+                }
+            }
+        }
+        return letters;
+    };
+    const std::u16string expected[] = {
+        u"DATE|\\@ \"" + std::u16string(600, u'\u5e74') + u'"',
+        std::u16string(600, u'\u5e74') + u'|',
+        std::u16string(1013, u'a'),
+        u'#' + std::u16string(1010, u'a'),
+        u'#' + std::u16string(1100, u't'),
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].substr(0, 80));
+        TRtfText read;
+        read.Load(start + cases[i] + "\\par}");
+        // (Compared as a whole, told by their lengths: the letters are too many to show.)
+        const std::u16string first = kept(read.text);
+        EXPECT_TRUE(first == expected[i]) << first.size() << " letters, not " << expected[i].size();
+        const std::string rtf = ExpectStableRoundTrip(read);
+        TRtfText again;
+        again.Load(rtf);
+        const std::u16string second = kept(again.text);
+        EXPECT_TRUE(second == expected[i]) << second.size() << " letters, not " << expected[i].size();
     }
 }
 

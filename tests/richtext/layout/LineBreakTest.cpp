@@ -251,9 +251,9 @@ TEST(LineBreak, NoWrapParagraphNeverBreaksForWidth) {
     }
 }
 
-// The painter gives a number at least its own width before the text; the
-// first line breaks with that room kept, also where the number is wider
-// than its hanging indent.
+// The painter gives a number at least its own width before the text (a
+// number wider than its hanging indent its text at the next default tab
+// stop, as a tab after it goes); the first line breaks with that room kept.
 TEST(LineBreak, AWideListNumberShortensTheFirstLine) {
     TLaidOutText t;
     t.SetWidthInChars(40);
@@ -276,9 +276,10 @@ TEST(LineBreak, AWideListNumberShortensTheFirstLine) {
         for (int32_t p = 0; p < 2; ++p) {
             TParagraph* par = t.Par(p);
             TLine* first = par->firstLine;
-            const int32_t numberWidth = 60;
+            // "Nr. 1:" is 60 pixels wide, 120 twips: beyond a hanging indent of 40, within one of 360.
+            const int32_t textAt = indent == 40 ? 720 : indent;
             EXPECT_EQ(t.text.CharIndexToX(par, first, 0) - t.text.GetParLeft(par),
-                      std::max(numberWidth, MulDiv(indent, t.text.Header().LayoutResX, 1440)));
+                      MulDiv(textAt, t.text.Header().LayoutResX, 1440));
             EXPECT_LE(t.text.CharIndexToX(par, first, int32_t(first->Length())), t.text.GetParRight(par));
             EXPECT_GE(t.text.CharIndexToX(par, first, int32_t(first->Length())), t.text.GetParRight(par) - 10)
                 << "the line is no shorter than it must be";
