@@ -381,6 +381,10 @@ void TRtRtfReader::ReadInstructionText() {
         const std::u16string shown = RtEquationText(letters);
         equationLetters_.assign(shown.begin(), shown.end());
         CleanResultLetters(equationLetters_);
+        // Up to as many letters as a result is read to: the closing brackets
+        // the letters add to those an instruction at its limit leaves open
+        // would be cut from our writing of them when read back.
+        if (equationLetters_.size() > kMaxInstruction) equationLetters_.resize(kMaxInstruction);
         KeepResultLetters(*resultField_, resultAt_, equationLetters_);
     }
     fieldResult_.clear();

@@ -1839,6 +1839,10 @@ TEST(RtfReader, AFieldResultIsReadHoweverItIsWritten) {
 // Texts whose first writing once read back as another text: the second
 // writing gave other bytes.
 TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
+    // An equation without a result whose instruction reaches the reader's limit with its brackets open: the
+    // letters it shows, its closing brackets added, would make more letters than a result is read to.
+    const std::string openEquation =
+        "{\\rtf1\\ansi{\\field{\\*\\fldinst{EQ " + std::string(40, '(') + std::string(990, 'a') + "}}}\\par}";
     const char* const cases[] = {
         // A field name between quotation marks, with a blank at its start.
         "{\\rtf1\\ansi Nr. {\\field{\\*\\fldinst {\" Kunde\"}}{\\fldrslt 7}}\\par}",
@@ -2000,6 +2004,7 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\r\\listtable{\\list2{\\listlevel\\bl{s*\\listtable{\\list\\listid1194737}}{*\\listoverridetable{de\\listid1194737\\rl}}}"
         "\xCC{\\pn\\pnlvl2\\pnstart3}\\par3}ars1\\ls1\\il\\par2\\ls1\\ilvl1 Z",
         "{\\rtf1{\\pn\\pnlvl2\\pnstart3}a\\par{\\pn\\pnlvl1}b\\par{\\pn\\pnlvl2\\pnstart5}c\\par}",
+        openEquation.c_str(),
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
