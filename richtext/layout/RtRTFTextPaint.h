@@ -875,7 +875,11 @@ private:
     // The same after pages laid out anew (outside a whole layout): the
     // lines of the fields laid out again are painted; whether any were.
     bool SettlePageFieldsAfterPages();
+    // Whether page numbers or the page count stand in the text or in a
+    // header or footer (which show on every page of the page views).
     bool HasPageFields() const;
+    // Whether a paragraph from `first` on holds such fields.
+    static bool HoldsPageFields(const TParagraph* first);
     // Whether lines below the view may wait for their places after an edit.
     bool PagesMayWait();
     // How far down the lines are laid out after an edit of a paragraph.

@@ -739,6 +739,12 @@ void TRtRTFTextPaint::LayOutPageFieldsAgain() {
             uint8_t change = 0;
             WrapParagraph(p, false, change);
         }
+        // Headers and footers show them on every page.
+        for (const auto& item : HeaderFooters().Items()) {
+            if (!HoldsPageFields(item->Paragraphs())) continue;
+            FormatParList(item->Paragraphs());
+            item->UpdateHeight();
+        }
     }
     TRtRTFTextIo::UpdatePageLayout(nullptr);
 }
@@ -758,11 +764,17 @@ bool TRtRTFTextPaint::SettlePageFieldsAfterPages() {
     return true;
 }
 
-bool TRtRTFTextPaint::HasPageFields() const {
-    for (const TParagraph* p = FirstPar(); p; p = p->next) {
+bool TRtRTFTextPaint::HoldsPageFields(const TParagraph* first) {
+    for (const TParagraph* p = first; p; p = p->next) {
         if (p->Has(pfHasPageFields)) return true;
     }
     return false;
+}
+
+bool TRtRTFTextPaint::HasPageFields() const {
+    if (HoldsPageFields(FirstPar())) return true;
+    const auto& items = HeaderFooters().Items();
+    return std::any_of(items.begin(), items.end(), [](const auto& item) { return HoldsPageFields(item->Paragraphs()); });
 }
 
 void TRtRTFTextPaint::ShowLaidOutText() {

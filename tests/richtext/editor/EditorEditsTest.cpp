@@ -1014,3 +1014,26 @@ TEST(EditorEdits, RandomEditsWithSpellingSwitchedOnAndOffMidWayLayOutAsAFreshEdi
         }
     }
 }
+
+// The page view of a text of some thirty small pages whose footer shows the
+// page's number and the page count: as opened, and after a deletion that
+// lowers the page count, a word typed and a paragraph break, it is laid out
+// and painted as a fresh editor lays out and paints the text, the footer's
+// fields measured at the digits the pages settle on (its lines, and those
+// of the text below the view, never laid out while the window is painted).
+TEST(EditorEdits, AFootersPageFieldsInThePageViewMeasureAtTheSettledDigits) {
+    using S = TEditStep;
+    TShownEditor e;
+    e.edit.resize(QSize(600, 400));
+    e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/page-fields-in-a-footer.rtf"))).toStdString());
+    e.edit.Core().SetLayoutMode(rtlayFullLayout);
+    TEditorEdits edits(e.edit);
+    TEditChecks checks(e.edit);
+    const std::vector<TEditStep> steps{{S::Select, 0.02, 2000}, {S::Delete},         {S::CursorTo, 0.5},
+                                       {S::TypeWord, 0, 12},    {S::CursorTo, 0.1}, {S::Enter}};
+    int32_t number = 0;
+    for (const TEditStep& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(++number));
+        ASSERT_EQ(checks.Step(edits, step, true), "");
+    }
+}
