@@ -158,6 +158,8 @@ bool TRtEditorCore::TextObjectMouse(int kind, int32_t x, int32_t y, Qt::Keyboard
 
 void TRtEditorCore::SetSelection(int32_t start, int32_t length) {
     text_->EndVerticalRun();
+    // The cursor leaves the word being typed, as by a key: it is checked now.
+    text_->RecheckCursorParagraph(false);
     pendingSelStart_.reset();
     pendingSelLength_.reset();
     text_->SetSelection(std::max(0, start), std::max(0, length));

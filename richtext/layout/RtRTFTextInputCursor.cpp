@@ -296,6 +296,10 @@ int32_t TRtRTFTextInput::OffsetAtGoal() {
 // The column is kept apart from the view's sideways scroll, which a move
 // (showing the cursor) or the scroll bar may change between two keys.
 void TRtRTFTextInput::BeginVerticalMove() {
+    // The word being typed is checked first (as CursorMove checks it): where
+    // its places to hyphenate come, its lines break anew, and the column is
+    // taken where the caret then stands.
+    if (!(PaintModes & pmKeepCursor) && Cursor.par && Cursor.line) RecheckCursorParagraph(false);
     if ((!verticalRun_ || !(Cursor == verticalEnd_)) && Cursor.par && Cursor.line) {
         verticalGoal_ = CharIndexToX(Cursor.par, Cursor.line, Cursor.offset) - HorzScroll;
     }

@@ -701,6 +701,8 @@ void TRtRTFTextInput::PageBreak() {
     if (Cursor.par->IsCell()) {
         // A page break never splits a row: the row's first cell starts a page, or no longer does.
         TParagraph* first = RowStart(Cursor.par);
+        // The text's first row starts the first page already: there is no break to set or take.
+        if (!first->prev) return;
         SaveUndo(first, uakParagraph, kUndoKindInput);
         first->flags ^= pfPageBreak;
         first->MarkChanged();

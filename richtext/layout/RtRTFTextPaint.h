@@ -817,6 +817,31 @@ private:
     bool checkRunning_ = false;
     bool recheckPending_ = false;
     bool placesMoved_ = false;  // the last word scan set or took the checker's places to hyphenate
+    // The first and the last letter whose misspelled mark or checker's place
+    // the last word scan changed (unset: none), on the pieces it found them
+    // on, and their offsets in the paragraph.
+    TParPlace remarkedFirst_, remarkedLast_;
+    int64_t remarkedFirstAt_ = 0, remarkedLastAt_ = 0;
+    // Letters an undo or redo put back carry the checker's marks of when
+    // the record was made, which their words may no longer have (a word
+    // joined by the deletion undone was checked whole): the words of the
+    // letters put back and of those beside them are checked anew as the
+    // wrap reaches them, and without a checker lose the marks, as in a text
+    // opened anew.
+    void ForgetUndoneWordChecks(const TUndoReach& reach);
+    // The checked marks (without a checker every mark of it) of the
+    // paragraph's letters from offset `from` up to `to`.
+    void ForgetWordChecks(TParagraph* par, int64_t from, int64_t to);
+    // A key's wrap (WrapParagraph's `edit` and `edited`) reaches over the
+    // letters the word scan before it marked anew: a word typed into may
+    // span lines before and after the key's, whose breaks and wavy lines
+    // change with its marks. Returns the offset in the paragraph that the
+    // wrap starts at now, where it is before the key's (else -1).
+    int64_t WidenKeyToRemarks(TParagraph* par, TParPlace& edit, const TLine*& edited) const;
+    // The lines of the paragraph from the one before the line holding
+    // `from` up to the one holding `to` are marked changed: they are
+    // painted with the key's.
+    static void MarkLinesChanged(TParagraph* par, int64_t from, int64_t to);
     const TParagraph* lastMeasured_ = nullptr;
     int32_t lastBookmarkDepth_ = 0;
     // A double-byte lead byte that ends a line measured last, in the run's
@@ -850,7 +875,11 @@ private:
     // The same after pages laid out anew (outside a whole layout): the
     // lines of the fields laid out again are painted; whether any were.
     bool SettlePageFieldsAfterPages();
+    // Whether page numbers or the page count stand in the text or in a
+    // header or footer (which show on every page of the page views).
     bool HasPageFields() const;
+    // Whether a paragraph from `first` on holds such fields.
+    static bool HoldsPageFields(const TParagraph* first);
     // Whether lines below the view may wait for their places after an edit.
     bool PagesMayWait();
     // How far down the lines are laid out after an edit of a paragraph.

@@ -739,6 +739,12 @@ void TRtRTFTextPaint::LayOutPageFieldsAgain() {
             uint8_t change = 0;
             WrapParagraph(p, false, change);
         }
+        // Headers and footers show them on every page.
+        for (const auto& item : HeaderFooters().Items()) {
+            if (!HoldsPageFields(item->Paragraphs())) continue;
+            FormatParList(item->Paragraphs());
+            item->UpdateHeight();
+        }
     }
     TRtRTFTextIo::UpdatePageLayout(nullptr);
 }
@@ -758,11 +764,17 @@ bool TRtRTFTextPaint::SettlePageFieldsAfterPages() {
     return true;
 }
 
-bool TRtRTFTextPaint::HasPageFields() const {
-    for (const TParagraph* p = FirstPar(); p; p = p->next) {
+bool TRtRTFTextPaint::HoldsPageFields(const TParagraph* first) {
+    for (const TParagraph* p = first; p; p = p->next) {
         if (p->Has(pfHasPageFields)) return true;
     }
     return false;
+}
+
+bool TRtRTFTextPaint::HasPageFields() const {
+    if (HoldsPageFields(FirstPar())) return true;
+    const auto& items = HeaderFooters().Items();
+    return std::any_of(items.begin(), items.end(), [](const auto& item) { return HoldsPageFields(item->Paragraphs()); });
 }
 
 void TRtRTFTextPaint::ShowLaidOutText() {
@@ -1054,6 +1066,7 @@ void TRtRTFTextPaint::NumbersChanged(const std::vector<TParagraph*>& renumbered)
 
 void TRtRTFTextPaint::RelayoutUndone() {
     const TUndoReach reach = TakeUndoReach();
+    ForgetUndoneWordChecks(reach);
     if (!LaysOutUndoneAsEdit(reach)) {
         Refresh(true);
         return;
@@ -1112,6 +1125,13 @@ void TRtRTFTextPaint::NoteEditedLines(TParagraph* first, const TLine* edited, TP
     // A cell aligned at the centre or bottom moves its first line with every change of its height.
     const bool aligned = first->IsCell() && first->Has(pfCellVCenter | pfCellVBottom);
     const TLine* top = aligned ? first->firstLine : edited->prev ? edited->prev : edited;
+    // Lines far below the view neither show nor are moved: they are not looked at.
+    const std::pair<int32_t, int32_t> band = KeyBand();
+    // The wrap may have rewritten lines above the key's, whose words the
+    // checker marked anew (WidenKeyToRemarks): they changed too.
+    for (const TLine* l = top->prev; l && l->yPos >= band.first; l = l->prev) {
+        if (l->flags & lfChanged) top = l;
+    }
     const int32_t moved = after ? TopOf(after) - before : 0;
     // A line of objects is painted again, as the lines after the edited ones
     // would be (LinesMayMove): its fields may show another page now. The
@@ -1125,8 +1145,6 @@ void TRtRTFTextPaint::NoteEditedLines(TParagraph* first, const TLine* edited, TP
         const auto it = shownAt.find(l);
         return it != shownAt.end() && l->yPos - it->second == moved && !(l->flags & lfHasObjects);
     };
-    // Lines far below the view neither show nor are moved: they are not looked at.
-    const std::pair<int32_t, int32_t> band = KeyBand();
     const auto clearChanged = [&](TLine* l) { l->flags &= ~lfChanged; };
     const TLine* bottom = edited;
     for (TParagraph* p = first; p; p = p->next) {

@@ -41,6 +41,7 @@ void TRtRTFTextPaint::ClearCursorWordChecked() {
 }
 
 bool TRtRTFTextPaint::ScanParagraphWords(TParagraph* par, bool cursorFlag) {
+    remarkedFirst_ = remarkedLast_ = {};
     if (WordCheckSuspended || NoCanvas() || PaintLocked || !par || !par->firstLine || !par->firstLine->HasAttrs()) {
         return false;
     }
@@ -66,12 +67,29 @@ bool TRtRTFTextPaint::ScanParagraphWords(TParagraph* par, bool cursorFlag) {
         if (style == a.style) return;
         if ((style ^ a.style) & afsMisSpelled) changed = true;
         if ((style ^ a.style) & afsCheckedHyphen) placesMoved_ = true;
+        if ((style ^ a.style) & (afsMisSpelled | afsCheckedHyphen)) {
+            // The piece shows or breaks otherwise: a wrap that compares its lines with the old ones sees it changed.
+            c.line->flags |= lfChanged;
+            if (!remarkedFirst_.line) {
+                remarkedFirst_ = {c.line, c.index};
+                remarkedFirstAt_ = c.at;
+            }
+            remarkedLast_ = {c.line, c.index};
+            remarkedLastAt_ = c.at;
+        }
         a.style = style;
         PutAttr(c.line, int32_t(c.index), a);
     };
+    // A word longer than the checker takes is none it checks: it carries
+    // no marks of it, as in a text opened anew (its letters may have had
+    // some while it was shorter).
+    bool tooLong = false;
+    constexpr uint32_t kShownMarks = afsMisSpelled | afsCheckedHyphen;
     const auto finishWord = [&]() {
         const bool atCursor = cursorFlag && cursorInWord();
-        if (!word.empty() && (toCheck || atCursor)) {
+        if (tooLong) {
+            for (const TWordChar& c : word) setStyle(c, 0, kShownMarks);
+        } else if (!word.empty() && (toCheck || atCursor)) {
             size_t from = 0;
             size_t to = word.size();
             while (to - from > 1 && delimiters[uint8_t(word[to - 1].ch)]) --to;
@@ -113,7 +131,7 @@ bool TRtRTFTextPaint::ScanParagraphWords(TParagraph* par, bool cursorFlag) {
         }
         word.clear();
         text.clear();
-        toCheck = atSign = web = false;
+        toCheck = atSign = web = tooLong = false;
     };
     int64_t lineAt = 0;
     for (TLine* line = par->firstLine; line; lineAt += line->Length(), line = line->next) {
@@ -139,7 +157,8 @@ bool TRtRTFTextPaint::ScanParagraphWords(TParagraph* par, bool cursorFlag) {
                 continue;
             }
             if (word.size() >= kMaxWordLength) {
-                toCheck = false;
+                tooLong = true;
+                setStyle({line, i, ch, lineAt + i}, 0, kShownMarks);
                 continue;
             }
             word.push_back({line, i, ch, lineAt + i});
@@ -150,6 +169,57 @@ bool TRtRTFTextPaint::ScanParagraphWords(TParagraph* par, bool cursorFlag) {
     finishWord();
     checkRunning_ = false;
     return changed;
+}
+
+int64_t TRtRTFTextPaint::WidenKeyToRemarks(TParagraph* par, TParPlace& edit, const TLine*& edited) const {
+    if (!remarkedFirst_.line || !edit.line) return -1;
+    if (edited && remarkedLastAt_ >= OffsetInParagraph(par, edited, int32_t(edited->Length()))) edited = remarkedLast_.line;
+    const int64_t keyAt = OffsetInParagraph(par, edit.line, int32_t(edit.index));
+    if (remarkedFirstAt_ >= keyAt) return -1;
+    edit = remarkedFirst_;
+    return remarkedFirstAt_;
+}
+
+void TRtRTFTextPaint::MarkLinesChanged(TParagraph* par, int64_t from, int64_t to) {
+    int64_t at = 0;
+    bool first = true;
+    for (TLine* l = par->firstLine; l && at <= to; at += l->Length(), l = l->next) {
+        if (at + int64_t(l->Length()) < from) continue;
+        // The line before may have given letters to this one, or taken some.
+        if (first && l->prev) l->prev->flags |= lfChanged;
+        first = false;
+        l->flags |= lfChanged;
+    }
+}
+
+void TRtRTFTextPaint::ForgetUndoneWordChecks(const TUndoReach& reach) {
+    const TUndoneStretch& stretch = reach.stretch;
+    if (reach.records == 1 && stretch.alone && stretch.par && stretch.first && !reach.beyondText) {
+        int64_t length = 0;
+        for (const TLine* l = stretch.first; l; l = l->next) {
+            length += l->Length();
+            if (l == stretch.last) break;
+        }
+        ForgetWordChecks(stretch.par, stretch.from - 1, stretch.from + length + 1);
+        return;
+    }
+    const bool known = reach.top && reach.bottom && !reach.beyondText;
+    const TParagraph* end = known ? reach.bottom->next : nullptr;
+    for (TParagraph* p = known ? reach.top : FirstPar(); p && p != end; p = p->next) ForgetWordChecks(p, 0, INT64_MAX);
+}
+
+void TRtRTFTextPaint::ForgetWordChecks(TParagraph* par, int64_t from, int64_t to) {
+    const uint32_t forget = OnSpellCheckWord ? afsWasChecked : afsWordMarks;
+    int64_t at = 0;
+    for (TLine* l = par->firstLine; l && at < to; at += l->Length(), l = l->next) {
+        if (!l->HasAttrs() || at + int64_t(l->Length()) <= from) continue;
+        for (int64_t i = std::max<int64_t>(from - at, 0); i < int64_t(l->Length()) && at + i < to; ++i) {
+            TAttr a = GetAttr(l, int32_t(i));
+            if (!(a.style & forget)) continue;
+            a.style &= ~forget;
+            PutAttr(l, int32_t(i), a);
+        }
+    }
 }
 
 void TRtRTFTextPaint::RecheckCursorParagraph(bool clear, bool wrapFollows) {

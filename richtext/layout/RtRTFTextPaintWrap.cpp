@@ -1102,7 +1102,12 @@ int32_t TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& c
         ComputeTabsAndJustify(par);
         return 0;
     }
-    if (OnSpellCheckWord && !Printing) ScanParagraphWords(par, false);
+    int64_t remarkedAbove = -1;
+    const int64_t keyAt = edit.line ? OffsetInParagraph(par, edit.line, int32_t(edit.index)) : -1;
+    if (OnSpellCheckWord && !Printing) {
+        ScanParagraphWords(par, false);
+        remarkedAbove = WidenKeyToRemarks(par, edit, edited);
+    }
     // A waiting piece known before the wrap is known after it, unless the wrap took it.
     const bool waitingKnown = par == wrapWaitPar_ && KnownWaitingPiece();
     TRtWrapper wrapper(*this, par);
@@ -1111,6 +1116,10 @@ int32_t TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& c
     // every line (a waiting line wrapped later may add or take a page).
     wrapper.AfterKey(edit, edited, horizon != INT32_MAX && HasPageFields() ? INT32_MAX : horizon);
     wrapper.Run(compare, change);
+    // The lines the wrap rewrote above the key's for a word's marks change
+    // with it (where the key changed the lines' heights, only those from
+    // the key's on are compared with the old ones).
+    if (compare && remarkedAbove >= 0) MarkLinesChanged(par, remarkedAbove, keyAt);
     UpdateParObjectEdges(par);
     TLine* left = const_cast<TLine*>(wrapper.Waiting());
     if (left || par == wrapWaitPar_) NoteWaitingWrap(par, left, !waitingKnown || wrapper.WrappedWaiting());

@@ -223,6 +223,7 @@ public:
     TRtRTFExtraDataCollection& ExtraData() { return *extraData_; }
     TRtRTFNumberingStyleCollection& NumberStyles() { return *numberStyles_; }
     TRtHeaderFooterCollection& HeaderFooters() { return *headerFooters_; }
+    const TRtHeaderFooterCollection& HeaderFooters() const { return *headerFooters_; }
 
     uint8_t FullText = 1;  // SwitchEditedText works only while on
     TAttr CurrentAttr;     // for new characters

@@ -4,7 +4,8 @@
 // The first byte makes the text. The second sets the editor up: bits 0-2
 // the window's size (400 x 300 and 600 x 400 to 1400 x 900), bit 3 lines
 // wrapped at the window, bits 4-5 the text's start (a paragraph, a table,
-// an empty paragraph and a table), bit 6 numbered lists (in table cells
+// an empty paragraph and a table) or its end (a paragraph at the start and
+// a table at the end), bit 6 numbered lists (in table cells
 // too), first lines indented left of the text and cells with borders, bit
 // 7 content of every kind: words of Vietnamese letters with two marks,
 // Chinese and Japanese letters in a Latin font, Hebrew and Arabic, no-break
@@ -152,7 +153,7 @@ enum TContent : uint8_t {
 struct TSetup {
     QSize view;
     bool wrap = false;
-    uint32_t opening = 0;  // 0 a paragraph, 1 a table, 2 an empty paragraph and a table
+    uint32_t opening = 0;  // 0 a paragraph, 1 a table, 2 an empty paragraph and a table; 3 a paragraph, and a table at the end
     bool lists = false;    // numbered lists and first lines indented left
     bool everyKind = false;  // content of every kind, and the edits of the view and of other scripts
     uint8_t content = 0;     // TContent
@@ -161,8 +162,7 @@ struct TSetup {
 };
 
 TSetup SetupOf(uint8_t byte, uint8_t content) {
-    return {kViews[byte & 7], (byte & 8) != 0, uint32_t((byte >> 4) & 3) % 3, (byte & 0x40) != 0, (byte & 0x80) != 0,
-            content};
+    return {kViews[byte & 7], (byte & 8) != 0, uint32_t((byte >> 4) & 3), (byte & 0x40) != 0, (byte & 0x80) != 0, content};
 }
 
 // Numbers from the text's seed, the same on every machine.
@@ -439,7 +439,7 @@ std::string TextOf(uint8_t seed, uint32_t opening, bool lists, bool everyKind, u
     rtf += "\\paperw" + std::to_string(pageWidth) + "\\paperh7200\\margl720\\margr720\\margt720\\margb720 ";
     TNumbers first(seed + 256u);
     if (opening == 2) rtf += "\\pard\\plain\\fs22\\par\n";
-    if (opening != 0) {
+    if (opening == 1 || opening == 2) {
         for (int32_t r = 1 + int32_t(first.Below(2)); r > 0; --r) rtf += Row(first, 2 + int32_t(first.Below(2)), lists, everyKind);
     }
     for (int32_t i = 0; i < paragraphs; ++i) {
@@ -460,7 +460,12 @@ std::string TextOf(uint8_t seed, uint32_t opening, bool lists, bool everyKind, u
             for (int32_t r = 0; r < rows; ++r) rtf += Row(n, 2 + int32_t(n.Below(2)), lists, everyKind);
         }
     }
-    return rtf + added.back() + "}";
+    rtf += added.back();
+    // A text that ends in a table, its cells empty now and then.
+    for (int32_t r = opening == 3 ? 1 + int32_t(first.Below(2)) : 0; r > 0; --r) {
+        rtf += Row(first, 2 + int32_t(first.Below(2)), lists, everyKind);
+    }
+    return rtf + "}";
 }
 
 // The kinds of edits of the input: TEditStep's, but one for a cursor key

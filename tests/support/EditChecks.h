@@ -15,6 +15,7 @@
 #include "richtext/model/TextHeader.h"
 
 #include <QtCore/QTextBoundaryFinder>
+#include <QtCore/QMimeData>
 
 #include <algorithm>
 #include <array>
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <string>
@@ -39,6 +41,8 @@ public:
     // layout is that editor's whole layout.
     // Empty when all agree; otherwise the first that differs.
     std::string Step(TEditorEdits& edits, const TEditStep& step, bool compareLayout) {
+        // (First: writing the text sets which colours are in use, which the traces below read.)
+        const TUndoSteps undoSteps = UndoStepsBefore(step);
         // A change leaves the view where it is: the caret stays in view only where it was.
         const bool cursorShown = TFreshView::CursorShown(edit_) && TFreshView::CaretInView(edit_);
         const int32_t cursor = edit_.Core().CursorIndex();
@@ -63,6 +67,7 @@ public:
         const TRedoWatch redo = RedoWatchBefore(step);
         const TWordPaste wordPaste = WordPasteBefore(step);
         const TDragEnd dragEnd = DragEndBefore(step);
+        const std::optional<TCopies> checkerSwitched = CopiesBefore(step);
         std::string unchanged;
         edits.EachUndo = [&](bool redoing, const std::function<void()>& key) { WatchUndo(redoing, key, unchanged); };
         const bool told = edits.Apply(step);
@@ -79,6 +84,9 @@ public:
             return "the selection replaced left its anchor behind: the next Shift+key extends from it";
         }
         if (!unchanged.empty()) return unchanged;
+        if (std::string step = UndoStepDifference(undoSteps); !step.empty()) return step;
+        if (std::string copies = CopiesDifference(checkerSwitched); !copies.empty()) return copies;
+        if (std::string place = CheckersPlaceInsideALetter(); !place.empty()) return place;
         if (std::string taken = selectionDeletion.Difference(edit_.Text()); !taken.empty()) return taken;
         if (std::string word = wordClick.Difference(edit_.Text()); !word.empty()) return word;
         if (std::string words = WordsExtendedDifference(byWords); !words.empty()) return words;
@@ -189,6 +197,27 @@ public:
             }
             if (place->IsSet() && (t.InsideCluster(place->line, place->offset) || BeforeMarkAt(*place))) {
                 return std::string(name) + " rests between a letter and its combining mark";
+            }
+        }
+        return {};
+    }
+
+    // The first place to hyphenate of the word checker (afsCheckedHyphen)
+    // that stands inside a letter (on a double-byte letter's second byte, or
+    // on a combining mark of the letter before), where a line broken there
+    // would part the letter; or one that outlived the checker. Empty where none does.
+    std::string CheckersPlaceInsideALetter() const {
+        const TRtEditText& t = edit_.Text();
+        for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+            const TLetters letters(t, p);
+            int32_t at = 0;
+            for (const TLine* l = p->firstLine; l; at += int32_t(l->Length()), l = l->next) {
+                for (uint32_t i = 0; l->HasAttrs() && i < l->Length(); ++i) {
+                    if (!(t.GetAttr(l, int32_t(i)).style & afsCheckedHyphen)) continue;
+                    const auto where = " at " + std::to_string(at + int32_t(i)) + " of paragraph " + std::to_string(p->index);
+                    if (!t.OnSpellCheckWord) return "a place to hyphenate of the word checker outlived it," + where;
+                    if (!letters.starts[size_t(at) + i]) return "a place to hyphenate of the word checker stands inside a letter," + where;
+                }
             }
         }
         return {};
@@ -1046,6 +1075,81 @@ private:
             return true;
         default: return false;
         }
+    }
+    // The text as saved and the selection as copied (RTF and plain text),
+    // before spelling checked as one types is switched on or off: the word
+    // checker's marks and places are its own, never saved or copied, so the
+    // switch changes neither.
+    struct TCopies {
+        std::string written;
+        std::vector<std::pair<QString, QByteArray>> copied;
+        friend bool operator==(const TCopies&, const TCopies&) = default;
+    };
+    // (Without the results of fields, which follow the pages: the checker's
+    // places break lines otherwise, and the pages with them.)
+    TCopies CopiesNow() const {
+        TCopies copies{WithoutFieldResults(Written()), {}};
+        if (const std::unique_ptr<QMimeData> data = edit_.Core().CopyToMime()) {
+            for (const QString& format : data->formats()) {
+                const QByteArray bytes = data->data(format);
+                const bool rtf = bytes.startsWith("{\\rtf");
+                copies.copied.emplace_back(format, rtf ? QByteArray::fromStdString(WithoutFieldResults(bytes.toStdString())) : bytes);
+            }
+        }
+        return copies;
+    }
+    // RTF without what its fields' result groups hold.
+    static std::string WithoutFieldResults(const std::string& rtf) {
+        std::string kept;
+        size_t from = 0;
+        for (size_t at = rtf.find("\\fldrslt"); at != std::string::npos; at = rtf.find("\\fldrslt", from)) {
+            kept.append(rtf, from, at - from);
+            int32_t depth = 1;
+            size_t i = at + 1;
+            for (; i < rtf.size() && depth > 0; ++i) {
+                if (rtf[i] == '\\') ++i;  // an escaped brace or backslash
+                else if (rtf[i] == '{') ++depth;
+                else if (rtf[i] == '}') --depth;
+            }
+            from = i - 1;  // the group's closing brace
+        }
+        return kept + rtf.substr(from);
+    }
+    std::optional<TCopies> CopiesBefore(const TEditStep& step) const {
+        if (step.kind != TEditStep::Spelling || edit_.Core().Preediting()) return std::nullopt;
+        return CopiesNow();
+    }
+    std::string CopiesDifference(const std::optional<TCopies>& before) const {
+        if (!before) return {};
+        const TCopies now = CopiesNow();
+        if (now.written != before->written) return "spelling checked as one types, switched on or off, changed the text as saved";
+        if (now.copied != before->copied) return "spelling checked as one types, switched on or off, changed the selection as copied";
+        return {};
+    }
+    // The undo steps before a step, with the text as saved then: a step that
+    // leaves the text as saved (and its looks) records none, so that no undo
+    // changes nothing. Unchecked while a composition is open.
+    struct TUndoSteps {
+        bool active = false;
+        int32_t steps = 0;
+        std::string written;
+    };
+    // (Rows pasted into a table fill its cells from the cursor's on: over
+    // cells that hold the same, they change nothing, yet make a step; the
+    // code of pastes keeps that rule apart.)
+    TUndoSteps UndoStepsBefore(const TEditStep& step) const {
+        if (edit_.Core().Preediting()) return {};
+        if (step.kind == TEditStep::Paste && edit_.Text().Cursor.par && edit_.Text().Cursor.par->IsCell()) {
+            const QMimeData* data = QApplication::clipboard()->mimeData();
+            if (data && data->data(QStringLiteral("text/rtf")).contains("\\row")) return {};
+        }
+        return {true, edit_.Text().GetUndoStack().UndoGroupCount(), Written()};
+    }
+    std::string UndoStepDifference(const TUndoSteps& before) const {
+        if (!before.active || edit_.Core().Preediting() || edit_.Text().GetUndoStack().UndoGroupCount() <= before.steps) {
+            return {};
+        }
+        return Written() == before.written ? "an edit that left the text as saved made an undo step" : std::string();
     }
     // Each undo and redo that has a step to take: it must change the text or
     // its looks as saved. The first such fault is kept in `fault`.

@@ -87,7 +87,10 @@ public:
     std::string Difference(TRtCustomRtfEdit& edit, bool changed, bool cursorInView) {
         QCoreApplication::processEvents();
         TRtEditorCore& core = edit.Core();
-        if (changed || edit.size() != fresh_.size() || core.Zooming() != fresh_.Zooming() ||
+        // A word held back while it was typed is checked once the cursor leaves it: its checker's places
+        // to hyphenate come, and lines with them, though the text is the same.
+        const bool released = heldBack_ && !edit.Text().HoldBackCursorWord;
+        if (changed || released || edit.size() != fresh_.size() || core.Zooming() != fresh_.Zooming() ||
             core.ViewOptions() != fresh_.Core().ViewOptions() || !laidOut_) {
             TakeText(edit);
         }
@@ -117,6 +120,10 @@ public:
             // (A cursor put where it stands would leave the word held back as it is typed.)
             fresh.SetCursorIndex(core.CursorIndex());
         }
+        // The cursor put leaves the word the fresh editor held back: where the
+        // editor still holds back the word at its cursor (its selection's
+        // anchor stands there), so does the fresh editor.
+        if (heldBack_ && !fresh_.Text().HoldBackCursorWord) HoldBackWordTyped(edit);
         fresh_.Text().CompletePages();
         return LayoutOf(fresh_.Text());
     }
@@ -220,7 +227,8 @@ private:
     // do): the fresh editor holds back the word at the same cursor.
     void HoldBackWordTyped(TRtCustomRtfEdit& edit) {
         TRtEditText& f = fresh_.Text();
-        if (!f.OnSpellCheckWord || !edit.Text().HoldBackCursorWord) return;
+        heldBack_ = f.OnSpellCheckWord && edit.Text().HoldBackCursorWord;
+        if (!heldBack_) return;
         f.HoldBackCursorWord = true;
         f.ClearCursorWordChecked();
         fresh_.Core().ReformatAll(true);
@@ -228,5 +236,6 @@ private:
 
     TRtCustomRtfEdit fresh_;
     bool laidOut_ = false;
+    bool heldBack_ = false;  // the fresh editor holds back the word at the cursor, as the editor did
     int32_t takes_ = 0;
 };

@@ -44,6 +44,9 @@ void PrintTo(const TEditsCase& c, std::ostream* out) { *out << c.name; }
 // A place as a fraction of the text's length.
 constexpr double Percent(double percent) { return percent / 100; }
 
+// The view of the cases of spelling checked as one types: 500 x 360 with its frame and bar.
+constexpr QSize kCheckedView{484, 358};
+
 // The bullets' command among the edit commands.
 const int32_t kBullets =
     int32_t(std::find(kEditCommands.begin(), kEditCommands.end(), std::pair(kRtGroupNumbering, 1)) -
@@ -837,6 +840,56 @@ std::vector<TEditsCase> EditsCases() {
         // Misspelled words beside correct ones in a run of one look, measured as one run: each keeps its own marks.
         {"spelling checked as one types switched on and off over GBK words, wrapped at the window",
          "spelling-switched-on-gbk.rtf", {{S::Spelling, 0, 1}, {S::Spelling, 0, 0}}, true, {600, 400}},
+        // Spelling checked as one types, words hyphenated at the checker's places, lines wrapped at a window of
+        // 500 x 360. A word held back while letters are typed into it (or taken from it) loses its marks until the
+        // cursor leaves it: its lines break anew and its wavy line goes, on every line the word spans, also on
+        // those before and after the key's, which the key's wrap and paint reach.
+        {"spelling on: letters typed into a GBK word that spans the next line take its wavy line there too",
+         "spelling-switched-on-gbk.rtf", {{S::Spelling, 0, 1}, {S::CursorTo, 0.396767}, {S::TypeText, 0, 1}}, true,
+         kCheckedView, rtUseHyphenation},
+        {"spelling on: a Delete in a Chinese word moves a part of it from the line before to the key's line",
+         "chinese-paragraph-with-latin-words.rtf",
+         {{S::CursorTo, 0.443015}, {S::TypeText, 0, 28, 0, 0, 1}, {S::Spelling, 0, 1}, {S::CursorTo, 0.765456},
+          {S::Delete}},
+         true, kCheckedView, rtUseHyphenation},
+        {"spelling on: a word typed, then left: its places come back and the bar reaches as a fresh editor's",
+         "chinese-paragraph-with-latin-words.rtf",
+         {{S::Spelling, 0, 1}, {S::CursorTo, 0.0206}, {S::TypeWord, 0, 5}, {S::CursorTo, 0.325}}, true, kCheckedView,
+         rtUseHyphenation},
+        {"spelling on: a selection set away from a word being typed checks the word, before the selection is cut",
+         "bulleted-vietnamese-paragraphs.rtf",
+         {{S::Spelling, 0, 1}, {S::CursorTo, 0.55869}, {S::TypeWord, 0, 34}, {S::Select, 0.198101, 31}, {S::Cut}}, true,
+         kCheckedView, rtUseHyphenation},
+        {"spelling on: a Delete in a Shift-JIS word, then a selection cut far above: the word held back is checked first",
+         "delete-after-shift-jis-letters.rtf",
+         {{S::Spelling, 0, 1}, {S::CursorTo, 0.825592}, {S::Delete}, {S::Select, 0.255614, 35}, {S::Cut}},
+         true, kCheckedView, rtUseHyphenation},
+        {"spelling on: Up from the end of a word being typed goes from where the checked word puts the caret",
+         "hand-made.rtf",
+         {{S::Spelling, 0, 1}, {S::CursorTo, 0.392383}, {S::TypeWord, 0, 17}, MoveStep(Qt::Key_Up, 2, false)}, true,
+         kCheckedView, rtUseHyphenation},
+        // A word longer than the checker takes (some 300 Vietnamese letters) has no marks, also where letters are
+        // typed into it.
+        {"spelling on: letters typed into a word of some 300 letters leave it without marks, as a fresh editor has it",
+         "bulleted-vietnamese-paragraphs.rtf", {{S::Spelling, 0, 1}, {S::CursorTo, 0.020615}, {S::TypeWord, 0, 5}},
+         true, kCheckedView, rtUseHyphenation},
+        // A selection deleted by a key: the word its ends join is held back as a word being typed, and its lines
+        // wrapped without its places.
+        {"spelling on: a letter selected in a Chinese word and deleted by a key holds the word back",
+         "chinese-paragraph-with-latin-words.rtf", {{S::Spelling, 0, 1}, {S::Select, 0.485427, 1}, {S::Delete}}, true,
+         kCheckedView, rtUseHyphenation},
+        // Undo puts back letters whose words the checker marked otherwise meanwhile (the word a cut joined, a word
+        // held back): they are checked anew, their lines broken and painted as a fresh editor's.
+        {"spelling on: a cut across Chinese words undone",
+         "chinese-paragraph-with-latin-words.rtf",
+         {{S::Select, 0.485427, 1}, {S::Delete}, {S::Select, 0.826181, 9}, {S::Delete}, {S::Spelling, 0, 1},
+          {S::Select, 0.344624, 39}, {S::Cut}, {S::Undo}},
+         true, kCheckedView, rtUseHyphenation},
+        {"spelling on: a word typed and a Backspace in another word, both undone",
+         "chinese-paragraph-with-latin-words.rtf",
+         {{S::Spelling, 0, 1}, {S::CursorTo, 0.876389}, {S::Backspace}, {S::CursorTo, 0.829603}, {S::TypeWord, 0, 22},
+          {S::Undo}, {S::Undo}},
+         true, kCheckedView, rtUseHyphenation},
     };
 }
 
@@ -911,18 +964,22 @@ TEST(EditorEdits, TheCheckersPlacesToHyphenateAreNeitherSavedNorCopied) {
 
 
 // Random edits of texts of every script (Vietnamese letters with tone marks,
-// bulleted, GBK letters among Latin words, Hebrew and Arabic; typed: these,
-// Chinese and words with soft hyphens), words hyphenated and lines wrapped
-// at the window, among which spelling checked as one types (the tests'
-// checker) is switched on and off: after every step the layout and the
-// paint are a fresh editor's with the same checker, and no place rests
-// inside a letter. (A cursor that leaves a word whose places then come
-// back is among them.)
+// bulleted, with a word of some 300 letters; GBK, Shift-JIS, Big5 and Korean
+// letters among Latin words, a long Chinese paragraph; Thai, Hebrew and
+// Arabic; long Latin words in a numbered list; typed: these, Chinese and
+// words with soft hyphens), words hyphenated and lines wrapped at the
+// window, among which spelling checked as one types (the tests' checker) is
+// switched on and off: after every step the layout and the paint are a
+// fresh editor's with the same checker, and no place rests inside a letter.
+// (A cursor that leaves a word whose places then come back is among them,
+// a selection set away from the word being typed, undo of letters whose
+// words the checker marked otherwise since, and keys up and down from it.)
 TEST(EditorEdits, RandomEditsWithSpellingSwitchedOnAndOffMidWayLayOutAsAFreshEditor) {
     using S = TEditStep;
-    constexpr int kSteps = 14;
+    constexpr int kSteps = 10;
     const char* files[] = {"spelling-switched-on-vietnamese.rtf", "spelling-switched-on-gbk.rtf",
-                           "hand-made.rtf", "bulleted-vietnamese-paragraphs.rtf"};
+                           "hand-made.rtf", "bulleted-vietnamese-paragraphs.rtf", "chinese-paragraph-with-latin-words.rtf",
+                           "delete-after-shift-jis-letters.rtf", "spelling-switched-on-thai-korean-and-long-words.rtf"};
     uint32_t seed = 0;
     for (const char* file : files) {
         std::mt19937 random(++seed);
@@ -958,3 +1015,25 @@ TEST(EditorEdits, RandomEditsWithSpellingSwitchedOnAndOffMidWayLayOutAsAFreshEdi
     }
 }
 
+// The page view of a text of some thirty small pages whose footer shows the
+// page's number and the page count: as opened, and after a deletion that
+// lowers the page count, a word typed and a paragraph break, it is laid out
+// and painted as a fresh editor lays out and paints the text, the footer's
+// fields measured at the digits the pages settle on (its lines, and those
+// of the text below the view, never laid out while the window is painted).
+TEST(EditorEdits, AFootersPageFieldsInThePageViewMeasureAtTheSettledDigits) {
+    using S = TEditStep;
+    TShownEditor e;
+    e.edit.resize(QSize(600, 400));
+    e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/page-fields-in-a-footer.rtf"))).toStdString());
+    e.edit.Core().SetLayoutMode(rtlayFullLayout);
+    TEditorEdits edits(e.edit);
+    TEditChecks checks(e.edit);
+    const std::vector<TEditStep> steps{{S::Select, 0.02, 2000}, {S::Delete},         {S::CursorTo, 0.5},
+                                       {S::TypeWord, 0, 12},    {S::CursorTo, 0.1}, {S::Enter}};
+    int32_t number = 0;
+    for (const TEditStep& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(++number));
+        ASSERT_EQ(checks.Step(edits, step, true), "");
+    }
+}
