@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,6 +20,10 @@ constexpr uint8_t kSymbolCharset = 2;
 constexpr char16_t kSymbolBase = 0xF000;
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr uint8_t kShiftJisCharset = 128;
+// Bytes of Shift-JIS that no pair starts and that its codec reads as no
+// letter, with the letters they are read as.
+constexpr std::pair<uint8_t, char16_t> kShiftJisLettersAlone[] = {
+    {0x80, u'\\'}, {0xA0, 0x00A0}, {0xFD, 0x00A9}, {0xFE, 0x2122}};
 
 enum class Width { Single, Double };
 
@@ -190,9 +195,17 @@ const std::vector<char16_t>& LetterTable(const CodePage& page) {
             table[size_t(first) << 8 | size_t(second)] = decode(pair, 2);
         }
     }
-    // Byte A0 of Shift-JIS, which the codec gives no letter, is the no-break
-    // space (as other readers of RTF, LibreOffice among them, read it).
-    if (page.charset == kShiftJisCharset && table[0xA0] == kReplacement) table[0xA0] = 0x00A0;
+    // The bytes alone of Shift-JIS that the codec gives no letter are read as
+    // other readers of RTF, LibreOffice among them, read them: A0 is the
+    // no-break space, 80 a backslash, FD "©" and FE "™". FF ("…" there) stays
+    // the code page's byte of no letter (CharsetNoLetterByte), which every
+    // byte of it would otherwise spell a letter; the RTF reader reads it as
+    // the code page's own "…".
+    if (page.charset == kShiftJisCharset) {
+        for (const auto [byte, letter] : kShiftJisLettersAlone) {
+            if (table[byte] == kReplacement) table[byte] = letter;
+        }
+    }
     return table;
 }
 
@@ -221,6 +234,10 @@ char16_t DoubleByteLetter(std::string_view bytes, uint8_t charset) {
     if (bytes.size() == 1) return first < 0x80 ? first : LetterTable(*page)[first];
     if (!IsLeadByte(first, charset)) return kReplacement;
     return LetterTable(*page)[size_t(first) << 8 | static_cast<uint8_t>(bytes[1])];
+}
+
+char16_t NoLetterByteReadElsewhere(uint8_t byte, uint8_t charset) {
+    return charset == kShiftJisCharset && byte == 0xFF ? u'\u2026' : 0;
 }
 
 uint8_t CharsetNoLetterByte(uint8_t charset) {

@@ -118,6 +118,10 @@ size_t CharsetCharLength(std::string_view bytes, size_t at, uint8_t charset);
 // U+FFFD): what a lead byte without a second byte is kept as, a letter of
 // its own that no byte after it pairs with. 0 for other charsets.
 uint8_t CharsetNoLetterByte(uint8_t charset);
+// The letter that other readers of RTF, LibreOffice among them, read the
+// byte of no letter as when it stands alone (Shift-JIS FF: "…", as every
+// other byte of that code page spells a letter); 0 where they read none.
+char16_t NoLetterByteReadElsewhere(uint8_t byte, uint8_t charset);
 // The letters of one charset by their bytes, its tables looked up once: a
 // letter of one byte, a double-byte letter's two bytes, or a Vietnamese
 // letter spelt as its base and tone mark (as DoubleByteLetter,

@@ -553,7 +553,9 @@ void TRtRtfReader::SourceByte(char ch) {
     }
     EndSystemBytes();
     if (codePage == 0) {
+        const bool fileByte = std::exchange(fileByte_, true);
         OutputSymbol(ch);
+        fileByte_ = fileByte;
         return;
     }
     // A letter of a Macintosh or DOS code page is read as its code is.
@@ -927,6 +929,15 @@ void TRtRtfReader::StoreSymbol(char ch) {
     if (!IsDoubleByteCharset(charset)) {
         // Hebrew and Arabic letters take the look given for right-to-left letters.
         StoreWithAttr(ch, IsRightToLeftCharset(charset) && uint8_t(ch) >= 0x80 ? RightToLeftLook(State.attr) : State.attr);
+        return;
+    }
+    // The byte of no letter alone in the file (not made from U+FFFD given
+    // by its code) is the letter other readers read it as, in the code
+    // page's own bytes.
+    std::string spelt;
+    if (const char16_t letter = fileByte_ && !trail ? NoLetterByteReadElsewhere(uint8_t(ch), charset) : 0;
+        letter != 0 && UnicodeToDoubleByte(letter, charset, spelt)) {
+        for (const char byte : spelt) StoreWithAttr(byte, EastAsianLook(State.attr));
         return;
     }
     const bool lead = !trail && IsCharsetLeadByte(uint8_t(ch), charset);

@@ -397,6 +397,8 @@ private:
     void StoreSymbol(char ch);
     // The byte stored last in a double-byte font began a letter of two.
     bool trailByteNext_ = false;
+    // The byte being stored is the file's own, not one made from a letter's code.
+    bool fileByte_ = false;
     // Where that lead byte went, and its code page.
     const TLine* leadLine_ = nullptr;
     int32_t leadAt_ = 0;

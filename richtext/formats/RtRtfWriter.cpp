@@ -94,7 +94,13 @@ bool WrittenByCode(char16_t letter, std::string_view bytes, uint8_t charset) {
     if (letter == kNoLetter) return IsDoubleByteCharset(charset);
     const bool sameInAnsi = bytes.size() == 1 && charset != gdi::DEFAULT_CHARSET &&
                             CharsetByteToUnicode(uint8_t(bytes[0]), gdi::ANSI_CHARSET) == letter;
-    return !sameInAnsi;
+    // A byte alone that a double-byte code page reads as a letter its encoder
+    // lacks (Shift-JIS FD: "©") goes as itself, which readers of the code page
+    // read as that letter; by its code it would read back in another font.
+    std::string spelt;
+    const bool onlyAlone =
+        bytes.size() == 1 && IsDoubleByteCharset(charset) && !UnicodeToDoubleByte(letter, charset, spelt);
+    return !sameInAnsi && !onlyAlone;
 }
 
 // The bytes of the letter at `at` that AppendCharsetText writes as one, and the letter.

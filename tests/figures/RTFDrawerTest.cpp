@@ -1001,6 +1001,8 @@ TEST(RTFDrawerCell, ALetterOfNoLetterPrintsOnceAndTakesNoNeighbour) {
         {"\\f2\\'d6\\'d0\\'b0{\\b Z} ok", u"中\uFFFDZ ok"},
         {"\\f1 x\\'82{\\i\\'a0\\'82\\'a0} ok", u"x\uFFFD\u00A0あ ok"},
         {"\\f1 A\\'82 Ende, A\\'82C Ende.", u"A\uFFFD Ende, A\uFFFDC Ende."},
+        // Bytes alone of Shift-JIS that its codec reads as none, as LibreOffice reads them.
+        {"\\f1 a\\'80b\\'fdc\\'fed\\'ffe\\'a0f", u"a\\b©c™d…e\u00A0f"},
     };
     for (const auto& [rtf, printed] : cases) {
         SCOPED_TRACE(rtf);

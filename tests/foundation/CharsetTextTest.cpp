@@ -31,8 +31,9 @@ TEST(CharsetText, DecodesByTheCharsetsCodePage) {
         {134, "\xD6\xD0x\xB0", u"中x\uFFFD", {2, 3, 4}},  // a lead byte at the end stands alone
         {99, "\x80", u"€", {1}},  // a charset without a code page of its own: Windows-1252
         {255, "\x1A\x1C\x7F\x81", u"\x1A\x1C\x7Fü", {1, 2, 3, 4}},  // the DOS code page: below 128 as everywhere
-        // Shift-JIS bytes without a letter; A0 alone is the no-break space, as LibreOffice reads it.
-        {128, "\x80\xA0\xFDx", u"\uFFFD\u00A0\uFFFDx", {1, 2, 3, 4}},
+        // Shift-JIS bytes that the codec reads as no letter alone, as LibreOffice reads them; FF ("…"
+        // there) is the byte of no letter, which the RTF reader reads as "…" spelt 81 63.
+        {128, "\x80\xA0\xFD\xFE\xFFx", u"\\\u00A0©™\uFFFDx", {1, 2, 3, 4, 5, 6}},
         {129, "\x81\xFFx", u"\uFFFDx", {2, 3}},  // a lead byte and one that is no second byte: one letter, none
     };
     for (const Case& c : cases) {

@@ -655,6 +655,7 @@ TEST(EditorCanvasPaint, LettersOfNoLetterAreDrawnInTheRoomTheyAreMeasuredIn) {
             noLetters += call.text[k] == u'\uFFFD';
         }
     }
-    EXPECT_EQ(noLetters, 8);
+    // Byte 80 alone of Shift-JIS is a backslash, as LibreOffice reads it.
+    EXPECT_EQ(noLetters, 7);
     EXPECT_EQ(drawn, 60);
 }

@@ -1743,6 +1743,9 @@ TEST(RtfReader, ADamagedOrUnknownLetterIsOneLetterThatTakesNoNeighbour) {
         {"before a blank and a letter it spells none with", "\\f2 A\\'82 Ende, A\\'82C Ende.",
          u"A\uFFFD Ende, A\uFFFDC Ende.|"},
         {"by its code in a Shift-JIS font", "\\f2 25 \\u65533?C, f\\u252?nf", u"25 \uFFFDC, fünf|"},
+        // Bytes alone of Shift-JIS that its codec reads as none, read as LibreOffice reads them ("…" spelt as
+        // the code page's own).
+        {"bytes alone in a Shift-JIS font", "\\f2 a\\'80b\\'fdc\\'fed\\'ffe\\'a0f", u"a\\b©c™d…e\u00A0f|"},
         {"by its code without a fallback", "\\f1 \\uc0\\u65533 C\\u-3 D", u"\uFFFDC\uFFFDD|"},
         {"by its code in a Western font", "\\f0 J\\u65533\\'3frg, Gr\\u65533\\'3f\\u65533\\'3fe", u"J\uFFFDrg, Gr\uFFFD\uFFFDe|"},
         {"by its code in a Greek font", "\\f5 a\\u65533?b", u"a\uFFFDb|"},
@@ -1886,6 +1889,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         // A date's picture with a letter that the font in force in the instruction lacks.
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset177 David;}}\\f0 {\\field{\\*\\fldinst DATE \\\\@ "
         "\"d.M.\\f1 \\u252?\"}{\\fldrslt x}}\\par}",
+        // Bytes alone of Shift-JIS that its codec reads as none.
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'80\\'fd\\'fe\\'ff\\'a0\\par}",
         // A Shift-JIS letter of NEC's row that IBM's rows spell too.
         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'ed\\'6c\\par}",
         // A field's name that ends in a lone lead byte of a double-byte font, before the rest of its instruction.
