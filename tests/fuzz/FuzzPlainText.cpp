@@ -13,6 +13,7 @@
 // - read as UTF-8 whatever they are, the bytes leave a sound text.
 // fuzz-max-len: 4096
 #include "foundation/Stream.h"
+#include "foundation/WholeLetters.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/formats/RtTextReader.h"
 #include "richtext/layout/RtRTFTextIo.h"
@@ -108,6 +109,11 @@ void CheckAsTextFile(const std::string& bytes, const std::string& text) {
             at += one.size();
         } else if (SpeltWithAMark(kept, at, one)) {
             at += 2;
+        } else if (const char32_t alone = whole_letters::Alone(code);
+                   alone != code && kept.mid(at, 1) == QStringView(QChar::fromUcs4(alone)).toString()) {
+            // A Korean jamo that spells no syllable with its neighbours comes
+            // in as the letter of its sound that the code page holds.
+            at += 1;
         } else if (code < 0x80 && marks > 0 && composed != withMarks && kept.mid(at, composed.size()) == composed) {
             at += composed.size();
             i += marks;
