@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -53,13 +52,9 @@ void TLast4Files::SetMenu(const TMenuItems& items) {
 
 namespace {
 
-// The latest value a save can have: the last microsecond that a moment of
-// the settings store can name. A value beyond it counts as saved before any
-// other.
-constexpr qint64 kLatestOrder = std::numeric_limits<int64_t>::max() / 1000;
-
 struct TStoredSave {
     QString path;
+    QString text;    // the value as stored
     qint64 order;    // the value: later than every save stored before it
     int64_t moment;  // of the settings store, as this program weighs it
 };
@@ -67,17 +62,21 @@ struct TStoredSave {
 // The saves in the settings, the latest first: by their values, each later
 // than every save that its program found stored, whatever the programs'
 // clocks say; saves of equal values (made by two programs that did not see
-// each other's) by the moments the settings store gave their writes.
+// each other's) by the moments the settings store gave their writes. A
+// value no clock gives, beyond the latest or below 0, is not the file's to
+// keep: that save counts as made before any other.
 std::vector<TStoredSave> StoredSaves() {
     std::vector<std::string> names;
     Settings().ReadSection(TLast4Files::kSavedSection, names);
     std::vector<TStoredSave> saves;
     for (const std::string& name : names) {
         bool isNumber = false;
-        qint64 order = Settings().ReadText(TLast4Files::kSavedSection, name, {}).toLongLong(&isNumber);
-        if (order < 0 || order > kLatestOrder) order = 0;
+        const QString text = Settings().ReadText(TLast4Files::kSavedSection, name, {});
+        qint64 order = text.toLongLong(&isNumber);
+        if (order < 0 || order > TLast4Files::kLatestOrder) order = 0;
         const QString path = SavedPath(name);
-        if (isNumber && !path.isEmpty()) saves.push_back({path, order, Settings().ValueMoment(TLast4Files::kSavedSection, name)});
+        if (isNumber && !path.isEmpty())
+            saves.push_back({path, text, order, Settings().ValueMoment(TLast4Files::kSavedSection, name)});
     }
     std::stable_sort(saves.begin(), saves.end(), [](const TStoredSave& a, const TStoredSave& b) {
         return a.order != b.order ? a.order > b.order : a.moment > b.moment;
@@ -90,9 +89,22 @@ std::vector<TStoredSave> StoredSaves() {
 // later than every save stored. The store's moments alone would not do: a
 // program does not weigh a moment more than a year after its clock, and
 // its own moments then stay behind those another program's clock gave.
+// Past the latest value only where a save stored has the latest.
 qint64 NextOrder(const std::vector<TStoredSave>& saves) {
-    qint64 order = std::min<qint64>(Settings().NextMoment() / 1000, kLatestOrder);
-    for (const TStoredSave& save : saves) order = std::max(order, std::min(save.order + 1, kLatestOrder));
+    qint64 order = std::min<qint64>(Settings().NextMoment() / 1000, TLast4Files::kLatestOrder);
+    for (const TStoredSave& save : saves) order = std::max(order, save.order + 1);
+    return order;
+}
+
+// Where the values stored reached the latest (a file that held one near
+// it), later saves would all take it and tie: the saves stored take values
+// again from the clock, in the order they were saved, and a save made now
+// gets the value after them.
+qint64 StartOrdersAgain(const std::vector<TStoredSave>& saves) {
+    qint64 order = std::min<qint64>(Settings().NextMoment() / 1000,
+                                    TLast4Files::kLatestOrder - static_cast<qint64>(saves.size()));
+    for (auto save = saves.rbegin(); save != saves.rend(); ++save)
+        Settings().WriteText(TLast4Files::kSavedSection, SavedName(save->path), QString::number(order++));
     return order;
 }
 
@@ -108,18 +120,14 @@ QStringList StoredFiles(const std::vector<TStoredSave>& saves) {
     return files;
 }
 
-// The saves before the four latest go in one deletion of the section as it
-// was just before the earliest moment of the four. A save before them whose
-// moment is later (one of a program whose clock is ahead of the other's)
-// stays until a later save takes it.
-void EraseSavesBefore(const std::vector<TStoredSave>& saves) {
-    if (saves.size() <= size_t{TLast4Files::kMaxFiles}) return;
-    const auto latest = saves.begin() + TLast4Files::kMaxFiles;
-    const int64_t earliest =
-        std::min_element(saves.begin(), latest, [](const TStoredSave& a, const TStoredSave& b) { return a.moment < b.moment; })
-            ->moment;
-    // One not weighed (0) would go with those before: none go then.
-    if (earliest > 0) Settings().EraseSectionAsOf(TLast4Files::kSavedSection, earliest - 1);
+// The saves before the four latest go, each where it still holds the value
+// read, and the file keeps no record of them: by the order of saving, not
+// by the moments of the writes, which the programs weigh apart while their
+// clocks are more than a year apart. (Another program's write of one that
+// comes later only brings it back below the four until the next save.)
+void ForgetSavesBefore(const std::vector<TStoredSave>& saves) {
+    for (size_t i = TLast4Files::kMaxFiles; i < saves.size(); ++i)
+        Settings().ForgetText(TLast4Files::kSavedSection, SavedName(saves[i].path), saves[i].text);
 }
 
 void PutFirst(QStringList& files, const QString& path) {
@@ -144,22 +152,25 @@ bool TLast4Files::Save() {
     // Each save is a value of its own, so that another program's saves,
     // stored before or after, merge with it. With the settings file held,
     // the list is the four latest saves: "File0" .. "File3" take it, and the
-    // saves before them go in one deletion of the section as it was then
-    // (a deletion of each save would be remembered, and the settings file
-    // would grow with every save).
+    // saves before them go without a record of each (which would make the
+    // settings file grow with every save).
     registry::Store& store = Settings().Store();
     const bool held = store.Lock();
     QStringList files;
     try {
         TZRRegIniFile& settings = Settings();
-        for (const QString& path : unstored_)
-            settings.WriteText(kSavedSection, SavedName(path), QString::number(NextOrder(StoredSaves())));
+        for (const QString& path : unstored_) {
+            const std::vector<TStoredSave> saves = StoredSaves();
+            qint64 order = NextOrder(saves);
+            if (order > kLatestOrder) order = StartOrdersAgain(saves);
+            settings.WriteText(kSavedSection, SavedName(path), QString::number(order));
+        }
         const std::vector<TStoredSave> saves = StoredSaves();
         files = StoredFiles(saves);
         if (held) {
             for (int i = 0; i < files.size(); ++i) settings.WriteText(kSection, ValueName(i), files[i]);
             for (int i = static_cast<int>(files.size()); i < kMaxFiles; ++i) settings.DeleteKey(kSection, ValueName(i));
-            EraseSavesBefore(saves);
+            ForgetSavesBefore(saves);
         }
     } catch (...) {
         store.Unlock();

@@ -13,9 +13,11 @@
 // saved last, whichever program saved them: the value of a save is the
 // settings store's moment in microseconds (older versions order by it), but
 // later than every save stored before it, so that no clock that disagrees,
-// steps back or is years off upsets the order. The saves before the four
-// latest go in one deletion, so that the settings file keeps no record of
-// each.
+// steps back or is years off upsets the order. A value that no clock gives
+// (beyond kLatestOrder) comes from a damaged or edited file: that save
+// counts as made before any other. The saves before the four latest go
+// without a record of each, so that the settings file keeps the four
+// whatever the clocks.
 // "File0" .. "File3" hold that list too, newest first, for older versions of
 // the program (what those stored is listed after the saves). The list is read
 // when it is created and again before the File menu shows (Reload); a saved
@@ -23,6 +25,8 @@
 // have it, or, while another program holds it, beside it, where every program
 // reads it and the next one that has the file merges it.
 // Opening a document does not add it; saving does (AddFile).
+
+#include "platform/registry/RegistryStore.h"
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QString>
@@ -58,6 +62,9 @@ public:
     const QStringList& Files() const { return files_; }
 
     static constexpr const char* kSavedSection = "RecentFiles\\Saved";
+    // The latest value of a save: the settings store's latest moment, in
+    // microseconds.
+    static constexpr qint64 kLatestOrder = registry::Store::kLatestMoment / 1000;
 
     // The stored list with the paths not stored yet on top.
     void Load();

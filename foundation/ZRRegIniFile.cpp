@@ -149,9 +149,10 @@ void TZRRegIniFile::EraseSection(const std::string& section) {
     Write([&] { store_->DeleteKey(KeyPath(section)); });
 }
 
-void TZRRegIniFile::EraseSectionAsOf(const std::string& section, int64_t moment) {
-    if (section.empty()) return;
-    Write([&] { store_->DeleteKeyAsOf(KeyPath(section), moment); });
+void TZRRegIniFile::ForgetText(const std::string& section, const std::string& ident, const QString& value) {
+    registry::Value text;
+    text.text = value;
+    Write([&] { store_->ForgetValue(KeyPath(section), Ansi(ident), text); });
 }
 
 int64_t TZRRegIniFile::ValueMoment(const std::string& section, const std::string& ident) const {

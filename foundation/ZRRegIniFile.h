@@ -69,9 +69,9 @@ public:
     void DeleteKey(const std::string& section, const std::string& ident);
     // Deletes the section with all its sub-sections; nothing when missing.
     void EraseSection(const std::string& section);
-    // Deletes what the section held at the moment, and keeps what was
-    // written later (registry::Store::DeleteKeyAsOf).
-    void EraseSectionAsOf(const std::string& section, int64_t moment);
+    // Deletes the value where it still holds the text, keeping no record of
+    // the deletion (registry::Store::ForgetValue).
+    void ForgetText(const std::string& section, const std::string& ident, const QString& value);
     // When the value was written (registry::Store::ValueMoment); 0 when missing.
     int64_t ValueMoment(const std::string& section, const std::string& ident) const;
     // The moment a write made now gets (registry::Store::NextMoment).

@@ -441,9 +441,12 @@ QString UniqueAsideName(const QString& fileName) {
 // One change of this process to the tree, kept until it is written: a
 // write reads the file afresh and makes the changes again on what it read,
 // so that the values another process wrote meanwhile stay. Making them
-// again on a tree that has them already changes nothing.
+// again on a tree that has them already changes nothing. A value forgotten
+// (ForgetValue) goes only where it still holds the value seen, and no change
+// file holds that: older versions read no such change, and the next write
+// with the lock held makes it.
 struct Change {
-    enum class Kind : uint8_t { CreateKey, DeleteKey, WriteValue, DeleteValue } kind;
+    enum class Kind : uint8_t { CreateKey, DeleteKey, WriteValue, DeleteValue, ForgetValue } kind;
     QString path;
     QString name;
     Value value;
@@ -465,11 +468,9 @@ std::atomic<int64_t>& LastStamp() {
     return last;
 }
 
-// The wall clock stops at the start of the year 2200 (nanoseconds since
-// 1970), and a moment that a file brings more than a year after it is not
-// trusted: moments stay far from the end of their range.
-constexpr int64_t kLatestClock = int64_t{7258118400} * 1000000000;
-constexpr int64_t kMomentsAhead = int64_t{365} * 24 * 3600 * 1000000000;
+// Moments stay far from the end of their range (Store::kLatestMoment).
+constexpr int64_t kLatestClock = Store::kLatestClock;
+constexpr int64_t kMomentsAhead = Store::kMomentsAhead;
 
 // A stamp seen in the file: later changes of this process come after it,
 // whatever this process's clock says.
@@ -958,12 +959,15 @@ struct Store::Data {
     // Each time in a new file, which replaces this process's last: a process
     // that merges and removes a file never removes changes it did not read.
     void WritePending() {
-        if (unwritten.empty() || !persistent) return;
+        std::vector<Change> kept;
+        std::copy_if(unwritten.begin(), unwritten.end(), std::back_inserter(kept),
+                     [](const Change& change) { return change.kind != Change::Kind::ForgetValue; });
+        if (kept.empty() || !persistent) return;
         const QString name = PendingPrefix() + QString::number(::getpid()) + QLatin1Char('-') +
                              QString::number(NextStamp()) + QStringLiteral(".changes");
         QSaveFile file(folderPath + QLatin1Char('/') + name);
         file.setDirectWriteFallback(false);
-        const QByteArray out = EncodePending(unwritten);
+        const QByteArray out = EncodePending(kept);
         if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) return;  // kept in memory
         if (!ownPending.isEmpty()) QFile::remove(folderPath + QLatin1Char('/') + ownPending);
         ownPending = name;
@@ -1202,6 +1206,7 @@ struct Store::Data {
         case Change::Kind::DeleteKey: return DeleteKey(change.path, change.stamp);
         case Change::Kind::WriteValue: return WriteValue(change.path, change.name, change.value, change.stamp);
         case Change::Kind::DeleteValue: return DeleteValue(change.path, change.name, change.stamp);
+        case Change::Kind::ForgetValue: return ForgetValue(change.path, change.name, change.value);
         }
         return false;
     }
@@ -1290,19 +1295,30 @@ struct Store::Data {
         if (i && Trusted(key->values[*i].stamp) > Trusted(stamp)) return false;  // written later
         NoteDeletion(deletedValues, ValueTombKey(FoldedPath(path), name), stamp);
         if (!i) return false;
-        garbage += qint64{key->values[*i].name.length} + key->values[*i].data.length;
-        key->values.erase(key->values.begin() + static_cast<std::ptrdiff_t>(*i));
-        RebuildIndex(key->valueSlots, key->values.size(), ValueNameAt(bytes, *key));
+        RemoveValue(*key, *i);
         return true;
     }
 
+    bool ForgetValue(const QString& path, const QString& name, const Value& value) {
+        Key* key = Find(path);
+        const std::optional<size_t> i = key ? FindValue(*key, name) : std::nullopt;
+        if (!i || !Holds(key->values[*i], value)) return false;
+        RemoveValue(*key, *i);
+        return true;
+    }
+
+    void RemoveValue(Key& key, size_t i) {
+        garbage += qint64{key.values[i].name.length} + key.values[i].data.length;
+        key.values.erase(key.values.begin() + static_cast<std::ptrdiff_t>(i));
+        RebuildIndex(key.valueSlots, key.values.size(), ValueNameAt(bytes, key));
+    }
+
     // Makes the change on what the file holds now and writes it, or keeps
-    // it for the end of the update; false when it changed nothing. The
-    // change gets the moment given, or else its own.
-    bool Make(Change change, std::optional<int64_t> moment = std::nullopt) {
+    // it for the end of the update; false when it changed nothing.
+    bool Make(Change change) {
         RefreshIfChangedOutside();
-        const bool inUpdate = updateDepth > 0 && lockDepth == 0 && !moment;
-        change.stamp = moment ? *moment : inUpdate ? kUpdateUnended : MakeStamp();
+        const bool inUpdate = updateDepth > 0 && lockDepth == 0;
+        change.stamp = inUpdate ? kUpdateUnended : MakeStamp();
         unendedUpdate = unendedUpdate || inUpdate;
         if (!Apply(change)) return false;
         if (persistent) unwritten.push_back(std::move(change));
@@ -1503,9 +1519,8 @@ int64_t Store::NextMoment() {
     return data_->MakeStamp();
 }
 
-void Store::DeleteKeyAsOf(const QString& path, int64_t moment) {
-    // Never a moment to come: that deletion would refuse the writes made until then.
-    data_->Make({Change::Kind::DeleteKey, path, {}, {}}, std::clamp<int64_t>(moment, 0, NextMoment()));
+bool Store::ForgetValue(const QString& path, const QString& name, const Value& value) {
+    return data_->Make({Change::Kind::ForgetValue, path, name, value});
 }
 
 QStringList Store::ValueNames(const QString& path) const {

@@ -159,12 +159,21 @@ public:
     // The moment a change made now gets: later than every moment of the file
     // and of this process.
     int64_t NextMoment();
-    // Deletes the key as it was at the moment: its values (and its
-    // sub-keys') written then or before go, later ones stay, and a write
-    // made then or before that arrives later (another process's) is not
-    // made. One deletion of the key: the file keeps no record of each value
-    // it took. A moment to come counts as now.
-    void DeleteKeyAsOf(const QString& path, int64_t moment);
+    // The wall clock of the moments stops at the start of the year 2200
+    // (nanoseconds since 1970), and a store trusts a moment a year after its
+    // clock at most: no moment that a clock gives is later than the two
+    // together (but for those a store makes a nanosecond past the latest it
+    // trusts).
+    static constexpr int64_t kLatestClock = int64_t{7258118400} * 1000000000;
+    static constexpr int64_t kMomentsAhead = int64_t{365} * 24 * 3600 * 1000000000;
+    static constexpr int64_t kLatestMoment = kLatestClock + kMomentsAhead;
+    // Deletes the value where it still holds the one given, and keeps no
+    // record of the deletion (DeleteValue does): a write of it that reaches
+    // the file afterwards, another process's, is made whenever it was made.
+    // For values that nothing needs to hold back, so that the file keeps no
+    // record of each value deleted. False when the value is missing or
+    // holds another.
+    bool ForgetValue(const QString& path, const QString& name, const Value& value);
 
     // Value names of the key in write order (empty for a missing key).
     QStringList ValueNames(const QString& path) const;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -304,6 +305,60 @@ TEST_F(RecentFilesTest, TheOrderOfSavingHoldsWhenTheClocksAreAYearAndMoreApart) 
             EXPECT_EQ(run.Ask(QStringLiteral("list")).toStdString(), lists[later + 1]) << "started later, clock " << later;
         }
     }
+}
+
+// A damaged or edited settings file holds a save whose value no clock gives
+// (beyond the latest, or at it or just below, where the saves after it
+// would reach the latest and tie); two programs, one 400 days behind, then
+// save in turn: every program, and one started later, lists their saves in
+// the order they were made.
+TEST_F(RecentFilesTest, AStoredValueNoClockGivesHoldsBackNoLaterSave) {
+    const qint64 latest = TLast4Files::kLatestOrder;
+    for (const qint64 value : {latest + 1, latest, latest - 1, std::numeric_limits<qint64>::max() / 1000}) {
+        SCOPED_TRACE("a save stored at " + std::to_string(value));
+        QTemporaryDir config;
+        UseSettingsFile(config.path() + QStringLiteral("/zorbit/registry.dat"));
+        Settings().WriteText(TLast4Files::kSavedSection, QByteArray("/s0").toHex().toStdString(), QString::number(value));
+        const std::string saved = "/s6|/s5|/s4|/s3";
+        {
+            RecentFilesProcess a(config.path());
+            RecentFilesProcess b(config.path());
+            EXPECT_EQ(b.Ask(QStringLiteral("clock %1").arg(-400 * 24 * 3600)), QStringLiteral("clock set"));
+            for (int i = 1; i <= 6; ++i)
+                EXPECT_EQ((i % 2 ? a : b).Ask(QStringLiteral("save /s%1").arg(i)), QStringLiteral("saved"));
+            EXPECT_EQ(a.Ask(QStringLiteral("list")).toStdString(), saved) << "the true clock's";
+            EXPECT_EQ(b.Ask(QStringLiteral("list")).toStdString(), saved) << "the clock behind";
+        }
+        RecentFilesProcess later(config.path());
+        EXPECT_EQ(later.Ask(QStringLiteral("list")).toStdString(), saved) << "started later";
+    }
+}
+
+// Three programs whose clocks are more than a year apart (one 400 days
+// behind, one true, one 400 days ahead) save documents in turn: the
+// settings file keeps the four latest saves, as with one clock, not the
+// saves of the program whose clock is ahead before them.
+TEST_F(RecentFilesTest, TheSettingsFileKeepsTheFourLatestSavesWhateverTheClocks) {
+    // In memory where the system has a folder there: 300 writes of the file
+    // need not wait for the disk.
+    QTemporaryDir config(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                             ? QStringLiteral("/dev/shm/RecentFilesTest-XXXXXX")
+                             : QDir::tempPath() + QStringLiteral("/RecentFilesTest-XXXXXX"));
+    const QString file = config.filePath(QStringLiteral("zorbit/registry.dat"));
+    std::vector<std::unique_ptr<RecentFilesProcess>> programs;
+    for (const int days : {-400, 0, 400}) {
+        programs.push_back(std::make_unique<RecentFilesProcess>(config.path()));
+        EXPECT_EQ(programs.back()->Ask(QStringLiteral("clock %1").arg(days * 24 * 3600)), QStringLiteral("clock set"));
+    }
+    const auto path = [](int i) { return QStringLiteral("/Etiketten/s%1.qem").arg(i, 3, 10, QLatin1Char('0')); };
+    qint64 early = 0;
+    for (int i = 1; i <= 300 && !HasFailure(); ++i) {
+        EXPECT_EQ(programs[size_t(i % 3)]->Ask(QStringLiteral("save ") + path(i)), QStringLiteral("saved"));
+        if (i == 12) early = QFileInfo(file).size();
+    }
+    EXPECT_LE(QFileInfo(file).size(), early) << "after 300 saves, against 12";
+    const QString latest = QStringList({path(300), path(299), path(298), path(297)}).join(QLatin1Char('|'));
+    for (const auto& program : programs) EXPECT_EQ(program->Ask(QStringLiteral("list")).toStdString(), latest.toStdString());
 }
 
 // A thousand documents saved, each at a path of its own: the settings file

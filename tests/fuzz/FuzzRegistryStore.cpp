@@ -10,8 +10,9 @@
 // bytes keep the moment of every value as the file gave it, even one that
 // the store that wrote them does not weigh (a store whose clock is near it
 // weighs it as the first file's reader would). Whatever the files held,
-// a value written afterwards reads back, a deletion takes it, a store opened
-// afterwards reads both so, and no change file is left beside the file.
+// a value written afterwards reads back, a deletion takes it and so does a
+// forgetting (which keeps no record), a store opened afterwards reads them
+// so, and no change file is left beside the file.
 // fuzz-max-len: 1048576 (room for 100,000 values)
 #include "platform/registry/RegistryStore.h"
 
@@ -112,9 +113,15 @@ void WritesReadBack(registry::Store& store) {
     Require(Text(store, key, QStringLiteral("v")) == QStringLiteral("one"));
     Require(store.DeleteValue(key, QStringLiteral("v")));
     Require(!store.ValueExists(key, QStringLiteral("v")));
+    store.WriteString(key, QStringLiteral("f"), QStringLiteral("two"));
+    registry::Value two;
+    two.text = QStringLiteral("two");
+    Require(store.ForgetValue(key, QStringLiteral("f"), two));
+    Require(!store.ValueExists(key, QStringLiteral("f")));
     store.WriteString(key, QStringLiteral("w"), QStringLiteral("three"));
     const registry::Store fresh(store.FilePath());
     Require(!fresh.ValueExists(key, QStringLiteral("v")));
+    Require(!fresh.ValueExists(key, QStringLiteral("f")));
     Require(Text(fresh, key, QStringLiteral("w")) == QStringLiteral("three"));
 }
 

@@ -744,36 +744,39 @@ TEST_F(RegistryStoreTest, AMergeRemovesOnlyTheChangeFilesItRead) {
     EXPECT_EQ(ChangeFileList(dir_.path() + QStringLiteral("/sub")).size(), 1) << ChangeFilesIn(dir_.path() + QStringLiteral("/sub"));
 }
 
-// A key deleted as it was at a moment: what was written then or before
-// goes, a later value stays, and a change made before it that reaches the
-// file afterwards (a program that held the file) is not made. The file keeps
-// no record of the values taken.
-TEST_F(RegistryStoreTest, AKeyDeletedAsOfAMomentKeepsTheLaterValuesOnly) {
+// A value is forgotten only where it holds the value given, and the file
+// keeps no record of it: a hundred values written and forgotten leave the
+// file as it was. One forgotten while another store holds the file waits
+// in memory for the file: the change file kept beside it meanwhile holds
+// only what every version of the program reads, and the write it holds is
+// read there.
+TEST_F(RegistryStoreTest, AValueForgottenLeavesNoRecordInTheFile) {
     const ShortLockPatience patience;
+    const QString key = QStringLiteral("K");
+    const auto text = [](const char* t) {
+        registry::Value value;
+        value.text = QLatin1String(t);
+        return value;
+    };
     Store store(Path());
-    Store holder(Path());
-    store.WriteString(QStringLiteral("K"), QStringLiteral("first"), QStringLiteral("1"));
-    store.WriteString(QStringLiteral("K"), QStringLiteral("second"), QStringLiteral("2"));
-    ASSERT_TRUE(holder.Lock());
-    holder.WriteString(QStringLiteral("K"), QStringLiteral("held"), QStringLiteral("3"));
-    store.WriteString(QStringLiteral("K"), QStringLiteral("kept"), QStringLiteral("4"));
-    store.DeleteKeyAsOf(QStringLiteral("K"), store.ValueMoment(QStringLiteral("K"), QStringLiteral("kept")) - 1);
-    EXPECT_EQ(store.ValueNames(QStringLiteral("K")).join(QLatin1Char(' ')).toStdString(), "kept");
-    holder.Unlock();
-    EXPECT_EQ(Store(Path()).ValueNames(QStringLiteral("K")).join(QLatin1Char(' ')).toStdString(), "kept");
-    for (const char* taken : {"first", "second", "held"}) EXPECT_FALSE(FileBytes().contains(taken)) << taken;
-}
+    store.WriteString(key, QStringLiteral("kept"), QStringLiteral("1"));
+    const QByteArray before = FileBytes();
+    for (int i = 0; i < 100; ++i) {
+        const QString name = QStringLiteral("value %1").arg(i);
+        store.WriteString(key, name, QStringLiteral("2"));
+        EXPECT_FALSE(store.ForgetValue(key, name, text("3"))) << "another value";
+        EXPECT_TRUE(store.ForgetValue(key, name, text("2")));
+    }
+    EXPECT_FALSE(store.ForgetValue(key, QStringLiteral("missing"), text("2")));
+    EXPECT_EQ(FileBytes().size(), before.size());
+    EXPECT_FALSE(FileBytes().contains("value "));
 
-// A deletion as of a moment to come counts as made now: the values written
-// after it, by the store or by another, stay.
-TEST_F(RegistryStoreTest, AKeyDeletedAsOfAMomentToComeKeepsTheValuesWrittenAfter) {
-    Store store(Path());
-    Store other(Path());
-    store.WriteString(QStringLiteral("K"), QStringLiteral("before"), QStringLiteral("1"));
-    const int64_t anHourAhead = store.NextMoment() + int64_t{3600} * 1000000000;
-    store.DeleteKeyAsOf(QStringLiteral("K"), anHourAhead);
-    EXPECT_FALSE(store.ValueExists(QStringLiteral("K"), QStringLiteral("before")));
-    store.WriteString(QStringLiteral("K"), QStringLiteral("after"), QStringLiteral("2"));
-    other.WriteString(QStringLiteral("K"), QStringLiteral("other"), QStringLiteral("3"));
-    EXPECT_EQ(Store(Path()).ValueNames(QStringLiteral("K")).join(QLatin1Char(' ')).toStdString(), "after other");
+    Store holder(Path());
+    ASSERT_TRUE(holder.Lock());
+    store.WriteString(key, QStringLiteral("waiting"), QStringLiteral("4"));
+    EXPECT_TRUE(store.ForgetValue(key, QStringLiteral("kept"), text("1")));
+    EXPECT_EQ(Text(Store(Path()), key, QStringLiteral("waiting")).toStdString(), "4") << "read beside the file";
+    holder.Unlock();
+    store.WriteString(key, QStringLiteral("after"), QStringLiteral("5"));
+    EXPECT_EQ(Store(Path()).ValueNames(key).join(QLatin1Char(' ')).toStdString(), "waiting after");
 }
