@@ -361,6 +361,25 @@ TEST_F(RecentFilesTest, TheSettingsFileKeepsTheFourLatestSavesWhateverTheClocks)
     for (const auto& program : programs) EXPECT_EQ(program->Ask(QStringLiteral("list")).toStdString(), latest.toStdString());
 }
 
+// A program whose clock was more than a year ahead is set right while it
+// runs: its moments stay ahead of its clock, past those it trusts in a
+// file, and it weighs its own as they are, so that a value it writes after
+// another program's stays over that one.
+TEST_F(RecentFilesTest, AProgramWhoseClockIsSetBackMoreThanAYearKeepsItsLaterWrites) {
+    QTemporaryDir config;
+    RecentFilesProcess a(config.path());
+    RecentFilesProcess b(config.path());
+    EXPECT_EQ(a.Ask(QStringLiteral("clock %1").arg(2 * 365 * 24 * 3600)), QStringLiteral("clock set"));
+    EXPECT_EQ(a.Ask(QStringLiteral("write Form Left ahead")), QStringLiteral("written"));
+    EXPECT_EQ(a.Ask(QStringLiteral("clock 0")), QStringLiteral("clock set"));
+    EXPECT_EQ(b.Ask(QStringLiteral("write Form Left other")), QStringLiteral("written"));
+    EXPECT_EQ(a.Ask(QStringLiteral("write Form Left set-right")), QStringLiteral("written"));
+    EXPECT_EQ(a.Ask(QStringLiteral("read Form Left")).toStdString(), "set-right");
+    EXPECT_EQ(b.Ask(QStringLiteral("read Form Left")).toStdString(), "set-right");
+    RecentFilesProcess later(config.path());
+    EXPECT_EQ(later.Ask(QStringLiteral("read Form Left")).toStdString(), "set-right");
+}
+
 // A thousand documents saved, each at a path of its own: the settings file
 // keeps the four latest, not a record of every save pushed out (which made
 // it nearly 100 KB larger). The saves go to the file in batches of a hundred, so that
