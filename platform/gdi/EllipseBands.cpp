@@ -168,16 +168,18 @@ __attribute__((target("avx512f"))) void Paint16(const Data& d, const PixelRows& 
 
 }  // namespace
 
-void EllipseBands::Paint(const PixelRows& out, std::span<const uint32_t> colors, int32_t lanes) const {
-    if (colors.size() < data_.shapes.size() || data_.top >= data_.bottom) return;
-    switch (ChosenPixelLanes(lanes)) {
+int32_t EllipseBands::Paint(const PixelRows& out, std::span<const uint32_t> colors, int32_t lanes) const {
+    if (colors.size() < data_.shapes.size() || data_.top >= data_.bottom) return 0;
+    const int32_t width = ChosenPixelLanes(lanes);
+    switch (width) {
 #if defined(__x86_64__) || defined(__i386__)
-    case 16: return Paint16(data_, out, colors);
-    case 8: return Paint8(data_, out, colors);
+    case 16: Paint16(data_, out, colors); break;
+    case 8: Paint8(data_, out, colors); break;
 #endif
-    case 4: return Paint4(data_, out, colors);
-    default: return Paint1(data_, out, colors);
+    case 4: Paint4(data_, out, colors); break;
+    default: Paint1(data_, out, colors); break;
     }
+    return width;
 }
 
 std::vector<Span> EllipseBands::Row(int32_t y, int32_t lanes) const {

@@ -20,8 +20,9 @@ public:
     explicit EllipseBands(std::span<const ShapeSpans> shapes);
 
     // Ellipse k in colors[k] (opaque), `lanes` pixels at a time (one of
-    // PixelLaneWidths()).
-    void Paint(const PixelRows& out, std::span<const uint32_t> colors, int32_t lanes) const;
+    // PixelLaneWidths(), else the widest); the width they were painted at
+    // (0: nothing painted).
+    int32_t Paint(const PixelRows& out, std::span<const uint32_t> colors, int32_t lanes) const;
     // The span of row y of each ellipse as its ShapeSpans::BaseRow gives
     // it (0..0 where it has none), worked out as Paint works it out.
     std::vector<Span> Row(int32_t y, int32_t lanes) const;

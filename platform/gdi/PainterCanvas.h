@@ -64,6 +64,9 @@ public:
     // default) for the widest this processor offers. The pixels are the
     // same at every width; the tests force each in turn.
     void SetPixelLanes(int32_t lanes) { lanes_ = lanes; }
+    // The width that the last of those shortcuts painted at (0: none has),
+    // so that the tests see each width run.
+    int32_t PixelLanesPainted() const { return lanesPainted_; }
 
 protected:
     // For canvases that own their painter; AttachPainter follows.
@@ -200,6 +203,7 @@ private:
     std::optional<QRegion> appliedClip_;
     bool shortcuts_ = true;
     int32_t lanes_ = 0;
+    int32_t lanesPainted_ = 0;
     std::unique_ptr<PolygonRows> polygonRows_;
     std::unique_ptr<TextScratch> textScratch_;  // the buffers of a text output, kept from one to the next
 };

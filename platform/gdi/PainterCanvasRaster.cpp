@@ -703,7 +703,7 @@ void PainterCanvas::DoNestedEllipses(std::span<const Rect> boxes, std::span<cons
     brush() = SolidBrush(colors.back());
     if (PixelRows rows; BandTarget(rows)) {
         // The same rows worked out for many ellipses at a time.
-        EllipseBands(shapes).Paint(rows, OpaqueColors(colors), lanes_);
+        lanesPainted_ = EllipseBands(shapes).Paint(rows, OpaqueColors(colors), lanes_);
         return;
     }
     SpanTarget target(*image, ImageOffset(), state().clip, Rop2::CopyPen, 0);
@@ -746,7 +746,7 @@ void PainterCanvas::DoFilledPolygons(std::span<const Point> points, std::span<co
         bands.Add(count >= 2 ? geometry::PolygonOutlines(polygon, std::span<const int32_t>(&count, 1), m)
                              : std::vector<std::vector<QPoint>>{});
     }
-    bands.Paint(rows, OpaqueColors(colors), lanes_);
+    lanesPainted_ = bands.Paint(rows, OpaqueColors(colors), lanes_);
     brush().style = BrushStyle::Solid;
     brush().color = colors.back();
 }

@@ -262,16 +262,18 @@ __attribute__((target("avx512f"))) void PaintBands16(const Data& d, const PixelR
 
 }  // namespace
 
-void PolygonBands::Paint(const PixelRows& out, std::span<const uint32_t> colors, int32_t lanes) const {
-    if (colors.size() < data_.polygons.size()) return;
-    switch (ChosenPixelLanes(lanes)) {
+int32_t PolygonBands::Paint(const PixelRows& out, std::span<const uint32_t> colors, int32_t lanes) const {
+    if (colors.size() < data_.polygons.size()) return 0;
+    const int32_t width = ChosenPixelLanes(lanes);
+    switch (width) {
 #if defined(__x86_64__) || defined(__i386__)
-    case 16: return PaintBands16(data_, out, colors);
-    case 8: return PaintBands8(data_, out, colors);
+    case 16: PaintBands16(data_, out, colors); break;
+    case 8: PaintBands8(data_, out, colors); break;
 #endif
-    case 4: return PaintBands4(data_, out, colors);
-    default: return PaintBands1(data_, out, colors);
+    case 4: PaintBands4(data_, out, colors); break;
+    default: PaintBands1(data_, out, colors); break;
     }
+    return width;
 }
 
 }  // namespace gdi

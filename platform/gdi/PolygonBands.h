@@ -33,8 +33,9 @@ public:
     void Add(const std::vector<std::vector<QPoint>>& outlines);
 
     // Polygon i in colors[i] (opaque), one after another, into the rows,
-    // `lanes` pixels at a time (one of PixelLaneWidths()).
-    void Paint(const PixelRows& out, std::span<const uint32_t> colors, int32_t lanes) const;
+    // `lanes` pixels at a time (one of PixelLaneWidths(), else the widest);
+    // the width they were painted at (0: nothing painted).
+    int32_t Paint(const PixelRows& out, std::span<const uint32_t> colors, int32_t lanes) const;
 
     // The polygons as the painting takes them (public for the functions
     // compiled once for each width of lanes).

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -370,7 +371,9 @@ TEST(GradientRenderers, ShortcutsPaintEveryPixelAsThePlainWay) {
     // Polygon and Ellipse; with them on, at every width of the processor's
     // lanes, the same pixels must come out: random fills, band steps, sizes
     // (tiny, odd and far larger than the canvas), places, origins and clips.
+    // The bands go to the pixels at the width asked, each width many times.
     std::mt19937 random(20261217);
+    std::map<int32_t, int> paintedAt;
     auto whole = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
     auto side = [&] { return whole(0, 9) == 0 ? whole(100, 20000) : whole(0, 2) == 0 ? whole(1, 4) : whole(1, 120); };
     for (int round = 0; round < 80; ++round) {
@@ -389,6 +392,7 @@ TEST(GradientRenderers, ShortcutsPaintEveryPixelAsThePlainWay) {
             clip = gdi::Region::FromRect(box());
             if (whole(0, 1)) clip->Combine(*clip, gdi::Region::FromEllipse(box()), gdi::RegionCombine::Xor);
         }
+        int32_t painted = 0;
         auto render = [&](bool shortcuts, int32_t lanes) {
             gdi::BitmapCanvas canvas(width, height);
             canvas.FillRect({0, 0, width, height}, gdi::SolidBrush(gdi::Rgb(1, 254, 3)));
@@ -397,6 +401,7 @@ TEST(GradientRenderers, ShortcutsPaintEveryPixelAsThePlainWay) {
             canvas.SetViewportOrg(origin.x, origin.y);
             canvas.SelectClipRgn(clip ? &*clip : nullptr);
             fill.RenderGradient(canvas, r, step);
+            painted = canvas.PixelLanesPainted();
             return canvas.bitmap().image();
         };
         const QImage plain = render(false, 0);
@@ -410,6 +415,10 @@ TEST(GradientRenderers, ShortcutsPaintEveryPixelAsThePlainWay) {
             }
             EXPECT_EQ(first, "") << "round " << round << ", type " << int{fill.GradientType()} << ", " << lanes
                                  << " at a time: first difference";
+            if (painted == 0) continue;
+            EXPECT_EQ(painted, lanes) << "round " << round << ": painted at another width than asked";
+            ++paintedAt[painted];
         }
     }
+    for (const int32_t lanes : gdi::PixelLaneWidths()) EXPECT_GE(paintedAt[lanes], 20) << lanes << " at a time";
 }

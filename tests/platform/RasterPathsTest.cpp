@@ -349,6 +349,7 @@ void ExpectAtEveryWidth(const std::function<void(Canvas&)>& draw, const QImage& 
         canvas.StretchBlt({0, 0, kSide, kSide}, Bitmap(Background()), {0, 0, kSide, kSide});
         canvas.SetPixelLanes(lanes);
         draw(canvas);
+        EXPECT_EQ(canvas.PixelLanesPainted(), lanes) << what << ": painted at another width than asked";
         const QImage got = canvas.bitmap().image();
         for (int y = 0; y < kSide; ++y) {
             for (int x = 0; x < kSide; ++x) {
