@@ -335,3 +335,53 @@ TEST(EditorVerticalKeys, RandomKeysKeepToTheColumnOfQtsEditor) {
         }
     }
 }
+
+namespace {
+
+// Paragraphs of words of one letter ("o"), of many lengths, that wrap in
+// the window: a composition laid into a line wraps its words anew.
+std::string WrappingWords(std::mt19937& random) {
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 ";
+    for (int p = 0; p < 12; ++p) {
+        const int words = int(random() % 40) + 1;
+        for (int w = 0; w < words; ++w) rtf += std::string(random() % 12 + 1, 'o') + (w + 1 < words ? " " : "");
+        rtf += p + 1 < 12 ? "\\par " : "}";
+    }
+    return rtf;
+}
+
+}  // namespace
+
+// Up and Down in a run while an input method composes go where they go
+// without the composition: its letters, laid into the line where the cursor
+// stands and taken out for each key (lines wrapping anew each time), leave
+// the run's column as it was. Random runs from random places of a text
+// whose lines wrap in the window, where the cursor ends once the
+// composition is taken back, against the same keys without one.
+TEST(EditorVerticalKeys, ACompositionLeavesARunOfUpAndDownWhereItGoesWithoutIt) {
+    std::mt19937 random(20261218);
+    const std::string rtf = WrappingWords(random);
+    const auto walk = [&rtf](int32_t from, const std::vector<int>& keys, bool composing) {
+        TShownEditor ours;
+        ours.edit.Core().SetWordWrap(true);
+        ours.edit.Core().SetTextLoadFormat("RTF");
+        ours.edit.SetText(rtf);
+        ours.edit.Core().SetCursorIndex(from);
+        const auto compose = [&ours](const QString& shown) {
+            QInputMethodEvent event(shown, {{QInputMethodEvent::Cursor, int(shown.size()), 1, QVariant()}});
+            QApplication::sendEvent(&ours.edit, &event);
+        };
+        if (composing) compose(kComposed);
+        for (const int key : keys) ours.Key(key);
+        if (composing) compose(QString());
+        return ours.edit.Core().CursorIndex();
+    };
+    for (int run = 0; run < 16; ++run) {
+        const int32_t from = int32_t(random() % 1500);
+        std::vector<int> keys;
+        for (int k = int(random() % 6) + 2; k > 0; --k) keys.push_back(random() % 2 ? Qt::Key_Up : Qt::Key_Down);
+        std::string listed;
+        for (const int key : keys) listed += key == Qt::Key_Up ? " Up" : " Down";
+        EXPECT_EQ(walk(from, keys, true), walk(from, keys, false)) << "from " << from << ":" << listed;
+    }
+}
