@@ -15,9 +15,11 @@
 // later than every save stored before it, so that no clock that disagrees,
 // steps back or is years off upsets the order. A value that no clock gives
 // (beyond kLatestOrder) comes from a damaged or edited file: that save
-// counts as made before any other. The saves before the four latest go
-// without a record of each, so that the settings file keeps the four
-// whatever the clocks.
+// counts as made before any other; where the values stored reach the
+// latest, they are given again from the clock, in their order, so that the
+// saves after them do not tie. The saves before the four latest go without
+// a record of each, so that the settings file keeps the four whatever the
+// clocks.
 // "File0" .. "File3" hold that list too, newest first, for older versions of
 // the program (what those stored is listed after the saves). The list is read
 // when it is created and again before the File menu shows (Reload); a saved
