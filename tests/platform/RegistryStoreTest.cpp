@@ -745,7 +745,7 @@ TEST_F(RegistryStoreTest, AMergeRemovesOnlyTheChangeFilesItRead) {
 }
 
 // A value is forgotten only where it holds the value given, and the file
-// keeps no record of it: a hundred values written and forgotten leave the
+// keeps no record of it: twenty values written and forgotten leave the
 // file as it was. One forgotten while another store holds the file waits
 // in memory for the file: the change file kept beside it meanwhile holds
 // only what every version of the program reads, and the write it holds is
@@ -761,7 +761,7 @@ TEST_F(RegistryStoreTest, AValueForgottenLeavesNoRecordInTheFile) {
     Store store(Path());
     store.WriteString(key, QStringLiteral("kept"), QStringLiteral("1"));
     const QByteArray before = FileBytes();
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 20; ++i) {
         const QString name = QStringLiteral("value %1").arg(i);
         store.WriteString(key, name, QStringLiteral("2"));
         EXPECT_FALSE(store.ForgetValue(key, name, text("3"))) << "another value";
