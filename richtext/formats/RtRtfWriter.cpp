@@ -254,6 +254,7 @@ void TRtRTFWriter::ResetOutput() {
     linkOpen_ = skipLinkTarget_ = mergeOpen_ = rawOpen_ = false;
     engineObjectEnd_ = -1;
     styleSheetWritten_ = false;
+    readersDefaultStyle_ = 0;
 }
 
 std::array<bool, kFontCount + 1> TRtRTFWriter::UnnamedFontsInUse() const {
@@ -547,9 +548,12 @@ void TRtRTFWriter::AppendBorderBesideStyle(std::string& out, const TBorderBlock&
 }
 
 TParagraph TRtRTFWriter::StyleParagraphProps() const {
-    if (!WritesStyleWord()) return {};
+    // This reader gives a paragraph without a style word a plain paragraph's
+    // values, which are written where other readers' default style has others.
+    const int32_t index = WritesStyleWord() ? Par->style : readersDefaultStyle_;
+    if (index == 0) return {};
     const auto& sheet = Text->StyleSheet();
-    const auto style = sheet.find(Par->style);
+    const auto style = sheet.find(index);
     return style == sheet.end() ? TParagraph{} : style->second.props;
 }
 
@@ -576,13 +580,15 @@ void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagrap
     put("\\li", p.leftIndent, q.leftIndent);
     put("\\ri", p.rightIndent, q.rightIndent);
     put("\\fi", p.firstIndent, q.firstIndent);
-    put("\\sb", p.spaceBefore, q.spaceBefore);
-    // "\\sl" alone is single spacing; 1000 is the automatic spacing.
-    if (p.lineSpacing != q.lineSpacing || p.Has(pfMultSpacing) != q.Has(pfMultSpacing) || (!hasBase && p.lineSpacing)) {
-        AppendWord(out, "\\sl", p.lineSpacing ? WritableLineSpacing(p.lineSpacing) : kRtfAutomaticSpacing);
-        if (p.Has(pfMultSpacing)) out += "\\slmult1";
-    }
-    put("\\sa", p.spaceAfter, q.spaceAfter);
+    // The spacing in full, 0 too: LibreOffice gives a style of a name of its
+    // own ("Heading 1", "Body Text") its own spacing where the style names
+    // none. A line spacing of 0 is the automatic one to every reader; 1000,
+    // which this reader takes so too, LibreOffice takes for lines at least
+    // 1000 twips high.
+    AppendWord(out, "\\sb", p.spaceBefore);
+    AppendWord(out, "\\sl", WritableLineSpacing(p.lineSpacing));
+    if (p.Has(pfMultSpacing)) out += "\\slmult1";
+    AppendWord(out, "\\sa", p.spaceAfter);
     if (p.Has(pfKeepTogether)) out += "\\keep";
     if (p.Has(pfKeepWithNext)) out += "\\keepn";
     if (p.Has(pfWidowControl)) {

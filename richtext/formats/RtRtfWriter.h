@@ -261,6 +261,9 @@ private:
     int32_t OwnNumberingList(const TRtRTFNumberingStyle& style) const;
     void AppendOwnNumberingList(std::string& out, const TRtRTFNumberingStyle& style) const;
     bool styleSheetWritten_ = false;
+    // The style other readers give a paragraph that names none (0 for a plain one): they take a style
+    // named "Normal" for their default one, and LibreOffice its own name for it too.
+    int32_t readersDefaultStyle_ = 0;
     // The store options ask for the list table, or for the old outline table.
     bool WritesListTable() const;
     bool WritesOutlineTable() const;
@@ -285,7 +288,8 @@ private:
     void AppendStyleSheet(std::string& out);
     void AppendStyleWord(std::string& out) const;
     bool WritesStyleWord() const;
-    // The paragraph properties the style written for the paragraph gives it.
+    // The paragraph properties that other readers give the paragraph from a style: the one written
+    // for it, else their default one (readersDefaultStyle_).
     TParagraph StyleParagraphProps() const;
     // The paragraph is written in a list whose level has indents.
     bool LevelGivesIndents() const;

@@ -54,6 +54,13 @@ int32_t LetterCount(const std::string& bytes, uint8_t charset) {
     return IsDoubleByteCharset(charset) ? int32_t(CharsetToWide(bytes, charset).size()) : int32_t(bytes.size());
 }
 
+// Other readers give a paragraph that names no style the style of this
+// name, whatever its number: LibreOffice takes Word's name of its default
+// style, and its own English one, letter for letter.
+bool IsReadersDefaultStyleName(const std::string& name) {
+    return name == "Normal" || name == "Default Paragraph Style";
+}
+
 }  // namespace
 
 void TRtRTFWriter::AppendListText(std::string& out, const std::string& text, const TRtRTFNumberingStyle& style) {
@@ -296,6 +303,9 @@ void TRtRTFWriter::AppendStyleSheet(std::string& out) {
     // A name without a style of its own is a plain style, as it reads back.
     const TRtReadParagraphStyle plain;
     for (int32_t index = 1; index <= names; ++index) {
+        if (readersDefaultStyle_ == 0 && IsReadersDefaultStyleName(Text->GetNameByIndex(index))) {
+            readersDefaultStyle_ = index;
+        }
         AppendWord(out, "{\\s", index);
         const auto style = styles.find(index);
         AppendStyleProperties(out, style != styles.end() ? style->second : plain, index);

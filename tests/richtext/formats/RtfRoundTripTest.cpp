@@ -621,7 +621,8 @@ TEST(RtfWriter, StyleNamesAndNumberingGroupsRoundTrip) {
         p->numberLevel = uint8_t(levels[size_t(i)]);
     }
     const std::string rtf = ExpectStableRoundTrip(source);
-    EXPECT_NE(rtf.find("{\\stylesheet{\\s1\\fs20 Kapitel;}{\\s2\\fs20 Abschnitt;}{\\s3\\fs20 Ungenutzt;}}"), std::string::npos)
+    EXPECT_NE(rtf.find("{\\stylesheet{\\s1\\sb0\\sl0\\sa0\\fs20 Kapitel;}{\\s2\\sb0\\sl0\\sa0\\fs20 Abschnitt;}"
+                       "{\\s3\\sb0\\sl0\\sa0\\fs20 Ungenutzt;}}"), std::string::npos)
         << rtf;
     EXPECT_NE(rtf.find("\\s2\\ql{\\listtext\\f0 A.\\tab}\\ls1\\ilvl1"), std::string::npos) << rtf;
 
@@ -650,8 +651,9 @@ TEST(RtfWriter, NamesAreWrittenAsTheyWereRead) {
     TRtfText read;
     read.Load(FixtureBytes("style-names-keep-their-capitals.rtf"));
     const std::string fixture = ExpectStableRoundTrip(read);
-    EXPECT_NE(fixture.find("{\\s1\\fs22 Normal;}{\\s2\\sb240\\sa120\\qc\\b1\\fs48 Title;}{\\s3\\fs20 Meine Vorlage;}"
-                           "{\\s4\\b1\\f1\\fs28\\sbasedon1\\snext3 \\'dcberschrift 1;}"),
+    EXPECT_NE(fixture.find("{\\s1\\sb0\\sl0\\sa0\\fs22 Normal;}{\\s2\\sb240\\sl0\\sa120\\qc\\b1\\fs48 Title;}"
+                           "{\\s3\\sb0\\sl0\\sa0\\fs20 Meine Vorlage;}"
+                           "{\\s4\\sb0\\sl0\\sa0\\b1\\f1\\fs28\\sbasedon1\\snext3 \\'dcberschrift 1;}"),
               fixture.npos) << fixture;
 
     TRtfText names;
@@ -666,7 +668,7 @@ TEST(RtfWriter, NamesAreWrittenAsTheyWereRead) {
     EXPECT_EQ(names.text.FirstPar()->next->style, title);
     EXPECT_EQ(names.text.FindName("title"), title);
     const std::string rtf = ExpectStableRoundTrip(names);
-    for (const char* written : {"{\\stylesheet{\\s1\\qc\\b1\\fs48 Title;}}", "{\\*\\bkmkstart Kapitel_Eins}",
+    for (const char* written : {"{\\stylesheet{\\s1\\sb0\\sl0\\sa0\\qc\\b1\\fs48 Title;}}", "{\\*\\bkmkstart Kapitel_Eins}",
                                 "PAGEREF Kapitel_Eins", "MERGEFIELD KundenNummer", "\\froman\\fcharset0 Times New Roman;"}) {
         EXPECT_NE(rtf.find(written), rtf.npos) << written << "\n" << rtf;
     }
@@ -1357,7 +1359,8 @@ TEST(RtfWriter, OtherProgramsTextsWriteBackStably) {
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s1\\qc\\sb240\\b\\fs28 Titel;}{\\s2\\li567\\sbasedon1\\snext2 "
          "Unter;}{\\s3\\ql\\b0\\sbasedon1 Schlicht;}}\\pard\\plain\\s1\\qc\\sb240\\b\\fs28 Ti{\\b0 tel}\\i x\\par"
          "\\pard\\plain\\s2\\li567 y{\\fs20 z}\\par\\pard\\plain\\s3 w\\par}",
-         {"{\\s1\\sb240\\qc\\b1\\fs28 Titel;}", "{\\s2\\li567\\sbasedon1 Unter;}", "{\\s3\\ql\\b0\\sbasedon1 Schlicht;}"}},
+         {"{\\s1\\sb240\\sl0\\sa0\\qc\\b1\\fs28 Titel;}", "{\\s2\\li567\\sb240\\sl0\\sa0\\sbasedon1 Unter;}",
+          "{\\s3\\sb240\\sl0\\sa0\\ql\\b0\\sbasedon1 Schlicht;}"}},
         // Fields whose result another program computed; a page number the
         // engine computes, written as it shows it there.
         {"{\\rtf1\\ansi Nr. {\\field{\\*\\fldinst { SEQ Bild \\\\* ARABIC }}{\\fldrslt {2}}}, "
@@ -1450,6 +1453,31 @@ TEST(RtfWriter, ParagraphValuesAreWrittenWhereTheStyleGivesTheSame) {
         {"{\\rtf1\\ansi\\pard\\li-200\\ri90\\sa10 a\\par}", "\\pard\\ql\\ri90\\sa10 "},
     };
     for (const TCase& c : cases) ExpectWrittenStably(c.rtf, c.paragraph);
+}
+
+// LibreOffice gives a paragraph that names no style its default style, which
+// it takes from a style named "Normal" (letter for letter, whatever its
+// number), and a style of a name of its own ("Heading 1") its own spacing
+// where the style names none: a paragraph without a style is written with
+// every value in which it differs from "Normal", a 0 too (the cells of a Word
+// document's table), and every style with its spacing in full.
+TEST(RtfWriter, AParagraphWithoutAStyleIsWrittenAgainstTheNormalStyle) {
+    const std::string sheet = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0\\li360\\sa200\\sl276\\slmult1"
+                              "\\widctlpar Normal;}{\\s1\\sb480 Heading 1;}}";
+    struct TCase {
+        std::string rtf;
+        const char* written;
+    };
+    const TCase cases[] = {
+        {FixtureBytes("normal-style-and-unstyled-table-rows.rtf"), "{\\intbl\\ql\\sl240\\slmult1\\sa0\\widctlpar "},
+        {sheet + "\\pard\\s0 a\\par\\pard b\\par\\pard\\s1 c\\par}", "\\pard\\ql\\li0\\sl0\\sa0\\nowidctlpar "},
+        {sheet + "\\pard\\s1 c\\par}", "{\\s2\\sb480\\sl0\\sa0\\fs24 Heading 1;}"},
+        // Another name is not LibreOffice's default style.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0\\sa200 Standard;}{\\s1\\sb480 Heading 1;}}"
+         "\\pard\\s0\\sa0 a\\par\\pard\\s1 b\\par}",
+         "\\pard\\ql \\plain\\f0\\fs24 a\\par"},
+    };
+    for (const TCase& c : cases) ExpectWrittenStably(c.rtf, c.written);
 }
 
 // Written as other word processors read them: a link to a place in the
