@@ -435,6 +435,7 @@ int32_t TRtRTFWriter::BeginParagraph() {
     runWritten_ = false;
     wroteInParagraph_ = false;
     pendingRun_.clear();
+    paragraphListWords_.clear();
     std::string out;
     if (WritesAsCell()) {
         if (!rowOpen_) {
@@ -465,6 +466,11 @@ int32_t TRtRTFWriter::BeginParagraph() {
     // (before a bookmark's end, a link's target) would carry it elsewhere.
     pageStartWritten_ = ParagraphStartsPage() && WritesFromItsStart();
     if (pageStartWritten_) out += "\\wpnpage";
+    // A page break before text is read as the paragraph's page break too,
+    // by readers that know no "\\pagebb" (AbiWord) as well; in an empty
+    // paragraph LibreOffice would read one more paragraph before it.
+    if (Par->Has(pfPageBreak) && !WritesAsCell() && TRtRTFText::ParagraphLength(Par) > 0) out += "\\page";
+    paragraphListWords_ = ListWords();
     if (out.back() != '}') out += ' ';
     return Put(out);
 }
@@ -711,8 +717,21 @@ void TRtRTFWriter::TakePendingRun(std::string& out) {
         outerRun_ = lastRun_;
         outerRunWritten_ = runWritten_;
         outerRunHidden_ = lastRunHidden_;
+    } else if (wroteInParagraph_ && !rawOpen_ && (out.empty() || (out.back() != '}' && out.back() != '{'))) {
+        // An empty group before "\plain": some readers (AbiWord) give the
+        // text before it the look "\plain" sets unless a group edge ends it.
+        out += "{}";
     }
-    out += pendingRun_;
+    // The paragraph's first run repeats its list words after "\plain" (but
+    // in a link's result, which is no place for them).
+    static constexpr std::string_view kPlain = "\\plain";
+    if (!wroteInParagraph_ && !paragraphListWords_.empty() && !linkOpen_ && pendingRun_.starts_with(kPlain)) {
+        out += kPlain;
+        out += paragraphListWords_;
+        out.append(pendingRun_, kPlain.size());
+    } else {
+        out += pendingRun_;
+    }
     out += ' ';
     runWritten_ = true;
     lastRun_ = std::move(pendingRun_);

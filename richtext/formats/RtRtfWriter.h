@@ -295,6 +295,13 @@ private:
     bool LevelGivesIndents() const;
     // "\ls" and "\ilvl" of a paragraph numbered by a group of the list table.
     bool AppendListReference(std::string& out) const;
+    // The words that put the paragraph in a list of the list table ("\ls"
+    // and "\ilvl"), empty where it is in none.
+    std::string ListWords() const;
+    // Those of the paragraph being written, which its first run repeats
+    // after its "\plain": some readers (pandoc) take a list that "\plain"
+    // follows for none.
+    std::string paragraphListWords_;
     // The font's number in the font table (names compared as a reader
     // compares them), -1 for a font not in it.
     int32_t FontNumberOf(const std::string& name) const;

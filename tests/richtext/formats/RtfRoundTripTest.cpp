@@ -216,7 +216,7 @@ TEST(RtfWriter, AFontWithoutANameThatTheTextUsesIsWrittenAsArial) {
     for (TParagraph* p = source.text.FirstPar(); p; p = p->next) p->markAttr = RunAttr(1, 10);
     const std::string rtf = source.Save();
     EXPECT_NE(rtf.find("{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fmodern\\fcharset0 Courier New;}}"), rtf.npos) << rtf;
-    EXPECT_NE(rtf.find("\\f0\\fs20 a\\plain\\f1\\fs20 b"), rtf.npos) << rtf;
+    EXPECT_NE(rtf.find("\\f0\\fs20 a{}\\plain\\f1\\fs20 b"), rtf.npos) << rtf;
     TRtfText read;
     read.Load(rtf);
     EXPECT_EQ(read.text.Header().Fonts[read.At(0, 0).font].name, "Arial");
@@ -818,7 +818,7 @@ TEST(RtfWriter, HyperlinksPageReferencesAndMergeFieldsRoundTrip) {
     const std::string rtf = ExpectStableRoundTrip(first);
     for (const char* written : {"{\\field{\\*\\fldinst { HYPERLINK \"https://zorbit.example/a b\"}}{\\fldrslt{",
                                 "{\\field{\\*\\fldinst{PAGEREF Kap1 \\\\h}{\\*\\wpfldfrm{Seite #}}}{\\fldrslt{",
-                                "{\\field{\\*\\fldinst{MERGEFIELD \"Vor name\" }}\\'ab\\plain",
+                                "{\\field{\\*\\fldinst{MERGEFIELD \"Vor name\" }}\\'ab{}\\plain",
                                 "{\\field{\\*\\fldinst{MERGEFIELD Ort }}%}"}) {
         EXPECT_NE(rtf.find(written), std::string::npos) << written << "\n" << rtf;
     }
@@ -934,12 +934,12 @@ TEST(RtfWriter, WhatFollowsALinksTargetIsWrittenWithItsOwnLook) {
         const char* written;
     };
     const TCase cases[] = {
-        {"{\\f1\\v\\uldb verborgen}", "}}}\\plain\\f1\\fs24\\v\\uldb verborgen\\v0\\par"},
+        {"{\\f1\\v\\uldb verborgen}", "}}}{}\\plain\\f1\\fs24\\v\\uldb verborgen\\v0\\par"},
         {"{\\f1\\v \\'b3\\'f3d\\'9f{\\field{\\*\\fldinst{DATUM}}}}",
-         "d\\u378?\"}}{\\fldrslt{\\plain\\f0\\fs24 Seite}}}\\plain\\f1\\fs24\\v {\\field{\\*\\fldinst{DATUM}}"},
-        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\*\\bkmkstart Marke}z}", "}}}\\plain\\f1\\fs24\\v {\\*\\bkmkstart Marke}z\\v0\\par"},
+         "d\\u378?\"}}{\\fldrslt{\\plain\\f0\\fs24 Seite}}}{}\\plain\\f1\\fs24\\v {\\field{\\*\\fldinst{DATUM}}"},
+        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\*\\bkmkstart Marke}z}", "}}}{}\\plain\\f1\\fs24\\v {\\*\\bkmkstart Marke}z\\v0\\par"},
         {"{\\f1\\v \\'b3\\'f3d\\'9f{\\field{\\*\\fldinst{MERGEFIELD Name}}{\\fldrslt x}}}",
-         "}}}\\plain\\f1\\fs24\\v {\\field{\\*\\fldinst{MERGEFIELD Name }}x}\\par"},
+         "}}}{}\\plain\\f1\\fs24\\v {\\field{\\*\\fldinst{MERGEFIELD Name }}x}\\par"},
     };
     for (const TCase& c : cases) ExpectWrittenStably(start + c.after + "\\par}", c.written);
 }
@@ -971,11 +971,11 @@ TEST(RtfWriter, FootnotesRoundTrip) {
     EXPECT_FALSE(t.GetAttr(t.FirstPar()->firstLine, 14).Has(afsSuper));
 
     const std::string rtf = ExpectStableRoundTrip(first);
-    EXPECT_NE(rtf.find("{\\cs16\\super \\chftn{\\*\\footnote\\pard\\plain\\s15\\widctlpar\\f0\\fs20\\lang1031"
+    EXPECT_NE(rtf.find("{\\cs16\\super \\chftn{\\footnote\\pard\\plain\\s15\\widctlpar\\f0\\fs20\\lang1031"
                        "{\\cs16\\super \\chftn}\r\nohne Steuer.}}"), std::string::npos)
         << "an automatic number is written as such\n" << rtf;
     EXPECT_NE(rtf.find("\\f0\\fs20\\lang1031{\\cs16\\super 3}"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("{\\*\\footnote\\wpfnnr7 \\pard"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\footnote\\wpfnnr7 \\pard"), std::string::npos) << rtf;
     TRtfText copy;
     copy.Load(rtf);
     EXPECT_EQ(notes(copy.text), expected);
@@ -1260,7 +1260,7 @@ TEST(RtfWriter, UnnamedInsertPointsRoundTrip) {
               first.text.GetAttr(first.text.FirstPar()->firstLine, 7).reference)
         << "one number is one insert point";
     const std::string rtf = ExpectStableRoundTrip(first);
-    EXPECT_NE(rtf.find("\\inspnt1 %\\plain\\f0\\fs24\\inaut1 Wert"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\inspnt1 %{}\\plain\\f0\\fs24\\inaut1 Wert"), std::string::npos) << rtf;
     TRtfText copy;
     copy.Load(rtf);
     EXPECT_EQ(marks(copy.text), marks(first.text));
@@ -1478,6 +1478,44 @@ TEST(RtfWriter, AParagraphWithoutAStyleIsWrittenAgainstTheNormalStyle) {
          "\\pard\\ql \\plain\\f0\\fs24 a\\par"},
     };
     for (const TCase& c : cases) ExpectWrittenStably(c.rtf, c.written);
+}
+
+// Written so that other readers read it as this one does: a later run of a
+// paragraph after an empty group, which ends the text before it for a reader
+// that would give it the look "\\plain" sets (AbiWord 3.0); a list's words
+// again after the first run's "\\plain", after which a reader would take the
+// paragraph for none of a list (pandoc 2.17), in a raised run's group too; a
+// footnote not marked ignorable, which some readers skip (pandoc, calibre
+// 6.13); a page break before a paragraph's text as a "\\page" too, for a
+// reader that knows no "\\pagebb" (AbiWord), but not in an empty paragraph,
+// where LibreOffice would read one more paragraph.
+TEST(RtfWriter, ParagraphsRunsNotesAndPageBreaksAreWrittenAsOtherReadersReadThem) {
+    const std::string start = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+    const std::string list = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list{\\listlevel\\levelnfc0"
+                             "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\li720\\fi-360}\\listid7}}"
+                             "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}";
+    struct TCase {
+        std::string rtf;
+        const char* written;
+        const char* notWritten;
+    };
+    const TCase cases[] = {
+        {start + "a{\\b b}c\\par}", "\\plain\\f0\\fs24 a{}\\plain\\f0\\fs24\\b b{}\\plain\\f0\\fs24 c\\par", nullptr},
+        {list + "\\pard\\ls1 a{\\b b}\\par}", "\\ls1\\ilvl0 \\plain\\ls1\\ilvl0\\f0\\fs24 a{}\\plain\\f0\\fs24\\b b\\par",
+         nullptr},
+        {list + "\\pard\\ls1{\\super 2} c\\par}", "\\ls1\\ilvl0 {\\plain\\ls1\\ilvl0\\f0\\fs24\\super 2}", nullptr},
+        {start + "a{\\footnote b}\\par}", "\\chftn{\\footnote\\pard", "\\*\\footnote"},
+        {start + "a\\par\\pard\\pagebb b\\par}", "\\pard\\pagebb\\ql\\page \\plain\\f0\\fs24 b\\par", nullptr},
+        {start + "a\\par\\pard\\pagebb\\par b\\par}", "\\pard\\pagebb\\ql \\plain\\f0\\fs24 \\par", "\\page "},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        EXPECT_NE(rtf.find(c.written), rtf.npos) << c.written << "\n" << rtf;
+        if (c.notWritten) EXPECT_EQ(rtf.find(c.notWritten), rtf.npos) << c.notWritten << "\n" << rtf;
+    }
 }
 
 // Written as other word processors read them: a link to a place in the
@@ -2224,7 +2262,9 @@ std::string RaisedRunLeftOpen(std::string_view rtf) {
     for (size_t at = 0; at < rtf.size(); ++at) {
         const char c = rtf[at];
         if (c == '{') {
-            raised.push_back(rtf.substr(at + 1, 2) == "\\*" ? false : raised.back());
+            // An ignorable group and a footnote hold texts of their own.
+            const bool ownText = rtf.substr(at + 1, 2) == "\\*" || rtf.substr(at + 1, 9) == "\\footnote";
+            raised.push_back(ownText ? false : raised.back());
         } else if (c == '}') {
             if (raised.size() > 1) raised.pop_back();
         } else if (c == '\\' && at + 1 < rtf.size()) {
@@ -2828,7 +2868,7 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(NoteMarks(t), "###");
              EXPECT_EQ(FootnoteTexts(t), (std::vector<std::u16string>{u"TOC_0", u"Einleitung", u"Ohne Zeichen."}));
          },
-         "Fu\\'dfnote{\\cs16\\super \\chftn{\\*\\footnote"},
+         "Fu\\'dfnote{\\cs16\\super \\chftn{\\footnote"},
         // A bullet by its code where the list names a font of the symbol
         // charset (LibreOffice's "\u8226" in OpenSymbol) is that letter, in
         // the paragraph's font, not the symbol font's sign of its byte.
