@@ -739,7 +739,9 @@ TEST(RtfWriter, LevelsOfBulletsAndNumbersOfNoGroupRoundTrip) {
 
 TEST(RtfWriter, DocumentInformationRoundTrip) {
     TRtfText first;
-    first.Load("{\\rtf1\\ansi{\\info{\\title Preisliste}{\\author Anna M\\'fcller}{\\*\\company Zorbit GmbH}"
+    // Of a word given twice the last one holds.
+    first.Load("{\\rtf1\\ansi{\\info{\\author Erstautor}{\\title Preisliste}{\\author Anna M\\'fcller}"
+               "{\\*\\company Zorbit GmbH}"
                "{\\creatim\\yr2026\\mo12\\dy11}{\\*\\xyz nichts}{\\doccomm a; b \\{c\\}}}"
                "{\\*\\userprops{\\propname Kunde}\\proptype30{\\staticval 4711; Nord}\r\n"
                "{\\propname Menge}\\proptype3{\\staticval 12}}\\pard Text}");
@@ -752,9 +754,10 @@ TEST(RtfWriter, DocumentInformationRoundTrip) {
     EXPECT_EQ(Kept(first.text).info, info);
     EXPECT_EQ(TextOf(first.text), "Text");
     const std::string rtf = ExpectStableRoundTrip(first);
-    EXPECT_NE(rtf.find("{\\info{\\title Preisliste}\r\n{\\author Anna M\\'fcller}\r\n{\\*\\company Zorbit GmbH}"),
+    EXPECT_NE(rtf.find("{\\info{\\author Anna M\\'fcller}\r\n{\\title Preisliste}\r\n{\\*\\company Zorbit GmbH}"),
               std::string::npos)
         << rtf;
+    EXPECT_EQ(rtf.find("Erstautor"), std::string::npos) << rtf;
 }
 
 // LibreOffice writes a title beyond ASCII twice, in ANSI and in Unicode ("\\ud"): the Unicode one is the
