@@ -254,6 +254,7 @@ void TRtRTFWriter::ResetOutput() {
     linkOpen_ = skipLinkTarget_ = mergeOpen_ = rawOpen_ = false;
     engineObjectEnd_ = -1;
     styleSheetWritten_ = false;
+    readersDefaultStyle_ = 0;
 }
 
 std::array<bool, kFontCount + 1> TRtRTFWriter::UnnamedFontsInUse() const {
@@ -434,6 +435,7 @@ int32_t TRtRTFWriter::BeginParagraph() {
     runWritten_ = false;
     wroteInParagraph_ = false;
     pendingRun_.clear();
+    paragraphListWords_.clear();
     std::string out;
     if (WritesAsCell()) {
         if (!rowOpen_) {
@@ -464,6 +466,11 @@ int32_t TRtRTFWriter::BeginParagraph() {
     // (before a bookmark's end, a link's target) would carry it elsewhere.
     pageStartWritten_ = ParagraphStartsPage() && WritesFromItsStart();
     if (pageStartWritten_) out += "\\wpnpage";
+    // A page break before text is read as the paragraph's page break too,
+    // by readers that know no "\\pagebb" (AbiWord) as well; in an empty
+    // paragraph LibreOffice would read one more paragraph before it.
+    if (Par->Has(pfPageBreak) && !WritesAsCell() && TRtRTFText::ParagraphLength(Par) > 0) out += "\\page";
+    paragraphListWords_ = ListWords();
     if (out.back() != '}') out += ' ';
     return Put(out);
 }
@@ -547,9 +554,12 @@ void TRtRTFWriter::AppendBorderBesideStyle(std::string& out, const TBorderBlock&
 }
 
 TParagraph TRtRTFWriter::StyleParagraphProps() const {
-    if (!WritesStyleWord()) return {};
+    // This reader gives a paragraph without a style word a plain paragraph's
+    // values, which are written where other readers' default style has others.
+    const int32_t index = WritesStyleWord() ? Par->style : readersDefaultStyle_;
+    if (index == 0) return {};
     const auto& sheet = Text->StyleSheet();
-    const auto style = sheet.find(Par->style);
+    const auto style = sheet.find(index);
     return style == sheet.end() ? TParagraph{} : style->second.props;
 }
 
@@ -576,13 +586,15 @@ void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagrap
     put("\\li", p.leftIndent, q.leftIndent);
     put("\\ri", p.rightIndent, q.rightIndent);
     put("\\fi", p.firstIndent, q.firstIndent);
-    put("\\sb", p.spaceBefore, q.spaceBefore);
-    // "\\sl" alone is single spacing; 1000 is the automatic spacing.
-    if (p.lineSpacing != q.lineSpacing || p.Has(pfMultSpacing) != q.Has(pfMultSpacing) || (!hasBase && p.lineSpacing)) {
-        AppendWord(out, "\\sl", p.lineSpacing ? WritableLineSpacing(p.lineSpacing) : kRtfAutomaticSpacing);
-        if (p.Has(pfMultSpacing)) out += "\\slmult1";
-    }
-    put("\\sa", p.spaceAfter, q.spaceAfter);
+    // The spacing in full, 0 too: LibreOffice gives a style of a name of its
+    // own ("Heading 1", "Body Text") its own spacing where the style names
+    // none. A line spacing of 0 is the automatic one to every reader; 1000,
+    // which this reader takes so too, LibreOffice takes for lines at least
+    // 1000 twips high.
+    AppendWord(out, "\\sb", p.spaceBefore);
+    AppendWord(out, "\\sl", WritableLineSpacing(p.lineSpacing));
+    if (p.Has(pfMultSpacing)) out += "\\slmult1";
+    AppendWord(out, "\\sa", p.spaceAfter);
     if (p.Has(pfKeepTogether)) out += "\\keep";
     if (p.Has(pfKeepWithNext)) out += "\\keepn";
     if (p.Has(pfWidowControl)) {
@@ -705,8 +717,21 @@ void TRtRTFWriter::TakePendingRun(std::string& out) {
         outerRun_ = lastRun_;
         outerRunWritten_ = runWritten_;
         outerRunHidden_ = lastRunHidden_;
+    } else if (wroteInParagraph_ && !rawOpen_ && (out.empty() || (out.back() != '}' && out.back() != '{'))) {
+        // An empty group before "\plain": some readers (AbiWord) give the
+        // text before it the look "\plain" sets unless a group edge ends it.
+        out += "{}";
     }
-    out += pendingRun_;
+    // The paragraph's first run repeats its list words after "\plain" (but
+    // in a link's result, which is no place for them).
+    static constexpr std::string_view kPlain = "\\plain";
+    if (!wroteInParagraph_ && !paragraphListWords_.empty() && !linkOpen_ && pendingRun_.starts_with(kPlain)) {
+        out += kPlain;
+        out += paragraphListWords_;
+        out.append(pendingRun_, kPlain.size());
+    } else {
+        out += pendingRun_;
+    }
     out += ' ';
     runWritten_ = true;
     lastRun_ = std::move(pendingRun_);

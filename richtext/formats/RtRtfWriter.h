@@ -261,6 +261,9 @@ private:
     int32_t OwnNumberingList(const TRtRTFNumberingStyle& style) const;
     void AppendOwnNumberingList(std::string& out, const TRtRTFNumberingStyle& style) const;
     bool styleSheetWritten_ = false;
+    // The style other readers give a paragraph that names none (0 for a plain one): they take a style
+    // named "Normal" for their default one, and LibreOffice its own name for it too.
+    int32_t readersDefaultStyle_ = 0;
     // The store options ask for the list table, or for the old outline table.
     bool WritesListTable() const;
     bool WritesOutlineTable() const;
@@ -285,12 +288,20 @@ private:
     void AppendStyleSheet(std::string& out);
     void AppendStyleWord(std::string& out) const;
     bool WritesStyleWord() const;
-    // The paragraph properties the style written for the paragraph gives it.
+    // The paragraph properties that other readers give the paragraph from a style: the one written
+    // for it, else their default one (readersDefaultStyle_).
     TParagraph StyleParagraphProps() const;
     // The paragraph is written in a list whose level has indents.
     bool LevelGivesIndents() const;
     // "\ls" and "\ilvl" of a paragraph numbered by a group of the list table.
     bool AppendListReference(std::string& out) const;
+    // The words that put the paragraph in a list of the list table ("\ls"
+    // and "\ilvl"), empty where it is in none.
+    std::string ListWords() const;
+    // Those of the paragraph being written, which its first run repeats
+    // after its "\plain": some readers (pandoc) take a list that "\plain"
+    // follows for none.
+    std::string paragraphListWords_;
     // The font's number in the font table (names compared as a reader
     // compares them), -1 for a font not in it.
     int32_t FontNumberOf(const std::string& name) const;

@@ -460,7 +460,9 @@ int32_t TRtRTFWriter::WriteFootnote(int32_t id) {
     }
     // The style and language words are for other readers. A lowered anchor
     // stays lowered: raised as well, it would read back raised alone.
-    std::string out = std::string(RunAttr.Has(afsSub) ? "{\\cs16 " : "{\\cs16\\super ") + anchor + "{\\*\\footnote";
+    // The group is not marked ignorable: readers that skip such groups would
+    // lose the note (pandoc, calibre).
+    std::string out = std::string(RunAttr.Has(afsSub) ? "{\\cs16 " : "{\\cs16\\super ") + anchor + "{\\footnote";
     if (note && note->noteValue > 0) {
         AppendWord(out, "\\wpfnnr", note->noteValue);
         out += ' ';

@@ -54,6 +54,13 @@ int32_t LetterCount(const std::string& bytes, uint8_t charset) {
     return IsDoubleByteCharset(charset) ? int32_t(CharsetToWide(bytes, charset).size()) : int32_t(bytes.size());
 }
 
+// Other readers give a paragraph that names no style the style of this
+// name, whatever its number: LibreOffice takes Word's name of its default
+// style, and its own English one, letter for letter.
+bool IsReadersDefaultStyleName(const std::string& name) {
+    return name == "Normal" || name == "Default Paragraph Style";
+}
+
 }  // namespace
 
 void TRtRTFWriter::AppendListText(std::string& out, const std::string& text, const TRtRTFNumberingStyle& style) {
@@ -296,6 +303,9 @@ void TRtRTFWriter::AppendStyleSheet(std::string& out) {
     // A name without a style of its own is a plain style, as it reads back.
     const TRtReadParagraphStyle plain;
     for (int32_t index = 1; index <= names; ++index) {
+        if (readersDefaultStyle_ == 0 && IsReadersDefaultStyleName(Text->GetNameByIndex(index))) {
+            readersDefaultStyle_ = index;
+        }
         AppendWord(out, "{\\s", index);
         const auto style = styles.find(index);
         AppendStyleProperties(out, style != styles.end() ? style->second : plain, index);
@@ -325,11 +335,26 @@ bool TRtRTFWriter::LevelGivesIndents() const {
 bool TRtRTFWriter::AppendListReference(std::string& out) const {
     const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(*Par);
     if (!style || style->Group <= 0) return false;
-    const auto found = groupOverrides_.find(style->Group);
-    if (found == groupOverrides_.end()) return false;
-    AppendWord(out, "\\ls", found->second);
-    AppendWord(out, "\\ilvl", std::max(0, style->LevelInGroup - 1));
-    return true;
+    const std::string words = ListWords();
+    out += words;
+    return !words.empty();
+}
+
+std::string TRtRTFWriter::ListWords() const {
+    if (Par->numberStyle == 0 || Text->Header().HasStoreOption(soOnlyNumberCompatibilityText)) return {};
+    const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(*Par);
+    if (!style) return {};
+    std::string words;
+    if (style->Group > 0) {
+        const auto found = groupOverrides_.find(style->Group);
+        if (found == groupOverrides_.end()) return {};
+        AppendWord(words, "\\ls", found->second);
+        AppendWord(words, "\\ilvl", std::max(0, style->LevelInGroup - 1));
+    } else if (const int32_t ownList = OwnNumberingList(*style)) {
+        AppendWord(words, "\\ls", ownList);
+        AppendWord(words, "\\ilvl", std::clamp<int32_t>(Par->numberLevel, 1, 9) - 1);
+    }
+    return words;
 }
 
 void TRtRTFWriter::AppendNumberingWords(std::string& out, const TRtRTFNumberingStyle& style, int32_t start) const {
@@ -416,8 +441,5 @@ void TRtRTFWriter::AppendNumbering(std::string& out) const {
     out += '}';
     // Its level, by a list whose every level is this numbering; after the
     // group, which LibreOffice takes over a list reference before it.
-    if (ownList) {
-        AppendWord(out, "\\ls", ownList);
-        AppendWord(out, "\\ilvl", std::clamp<int32_t>(Par->numberLevel, 1, 9) - 1);
-    }
+    if (ownList) out += ListWords();
 }

@@ -232,6 +232,6 @@ TEST(CharMapDlg, RichTextDialogInsertsTheCharacterInItsFontAndKeepsTheTypingFont
     editor.InsertText("x");
     const std::string rtf = dialog.GetRTF();
     EXPECT_TRUE(std::regex_search(rtf, std::regex(R"(\{\\f1[^ ;]* D050000L;\})"))) << rtf;
-    EXPECT_TRUE(std::regex_search(rtf, std::regex(R"(\\f1[^ ]* i\\plain\\f0[^ ]* x)"))) << "the typing font stays Arial: " << rtf;
+    EXPECT_TRUE(std::regex_search(rtf, std::regex(R"(\\f1[^ ]* i\{\}\\plain\\f0[^ ]* x)"))) << "the typing font stays Arial: " << rtf;
     ClearCharMapSettings();
 }

@@ -962,7 +962,7 @@ TEST(RtfReader, FieldsTakeTheFontSizeAndLanguageOfTheirInstructionsText) {
     EXPECT_EQ(FieldTexts(read.text), shown);
     EXPECT_EQ(FieldLooks(read.text), looks);
     const std::string rtf = read.Save();
-    for (const char* written : {"\\pard\\ql\\lang1036 \\plain\\f0\\fs22 Le \\plain\\f1\\fs30 {\\field\\lang1036{",
+    for (const char* written : {"\\pard\\ql\\lang1036 \\plain\\f0\\fs22 Le {}\\plain\\f1\\fs30 {\\field\\lang1036{",
                                 "\\pard\\ql\\lang1031 \\plain\\f0\\fs20 Erstellt: {\\field\\lang1031{",
                                 "\\plain\\f0\\fs16 Zeit: {\\field\\lang1031{"}) {
         EXPECT_NE(rtf.find(written), rtf.npos) << written << "\n" << rtf;

@@ -216,7 +216,7 @@ TEST(RtfWriter, AFontWithoutANameThatTheTextUsesIsWrittenAsArial) {
     for (TParagraph* p = source.text.FirstPar(); p; p = p->next) p->markAttr = RunAttr(1, 10);
     const std::string rtf = source.Save();
     EXPECT_NE(rtf.find("{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fmodern\\fcharset0 Courier New;}}"), rtf.npos) << rtf;
-    EXPECT_NE(rtf.find("\\f0\\fs20 a\\plain\\f1\\fs20 b"), rtf.npos) << rtf;
+    EXPECT_NE(rtf.find("\\f0\\fs20 a{}\\plain\\f1\\fs20 b"), rtf.npos) << rtf;
     TRtfText read;
     read.Load(rtf);
     EXPECT_EQ(read.text.Header().Fonts[read.At(0, 0).font].name, "Arial");
@@ -621,7 +621,8 @@ TEST(RtfWriter, StyleNamesAndNumberingGroupsRoundTrip) {
         p->numberLevel = uint8_t(levels[size_t(i)]);
     }
     const std::string rtf = ExpectStableRoundTrip(source);
-    EXPECT_NE(rtf.find("{\\stylesheet{\\s1\\fs20 Kapitel;}{\\s2\\fs20 Abschnitt;}{\\s3\\fs20 Ungenutzt;}}"), std::string::npos)
+    EXPECT_NE(rtf.find("{\\stylesheet{\\s1\\sb0\\sl0\\sa0\\fs20 Kapitel;}{\\s2\\sb0\\sl0\\sa0\\fs20 Abschnitt;}"
+                       "{\\s3\\sb0\\sl0\\sa0\\fs20 Ungenutzt;}}"), std::string::npos)
         << rtf;
     EXPECT_NE(rtf.find("\\s2\\ql{\\listtext\\f0 A.\\tab}\\ls1\\ilvl1"), std::string::npos) << rtf;
 
@@ -650,8 +651,9 @@ TEST(RtfWriter, NamesAreWrittenAsTheyWereRead) {
     TRtfText read;
     read.Load(FixtureBytes("style-names-keep-their-capitals.rtf"));
     const std::string fixture = ExpectStableRoundTrip(read);
-    EXPECT_NE(fixture.find("{\\s1\\fs22 Normal;}{\\s2\\sb240\\sa120\\qc\\b1\\fs48 Title;}{\\s3\\fs20 Meine Vorlage;}"
-                           "{\\s4\\b1\\f1\\fs28\\sbasedon1\\snext3 \\'dcberschrift 1;}"),
+    EXPECT_NE(fixture.find("{\\s1\\sb0\\sl0\\sa0\\fs22 Normal;}{\\s2\\sb240\\sl0\\sa120\\qc\\b1\\fs48 Title;}"
+                           "{\\s3\\sb0\\sl0\\sa0\\fs20 Meine Vorlage;}"
+                           "{\\s4\\sb0\\sl0\\sa0\\b1\\f1\\fs28\\sbasedon1\\snext3 \\'dcberschrift 1;}"),
               fixture.npos) << fixture;
 
     TRtfText names;
@@ -666,7 +668,7 @@ TEST(RtfWriter, NamesAreWrittenAsTheyWereRead) {
     EXPECT_EQ(names.text.FirstPar()->next->style, title);
     EXPECT_EQ(names.text.FindName("title"), title);
     const std::string rtf = ExpectStableRoundTrip(names);
-    for (const char* written : {"{\\stylesheet{\\s1\\qc\\b1\\fs48 Title;}}", "{\\*\\bkmkstart Kapitel_Eins}",
+    for (const char* written : {"{\\stylesheet{\\s1\\sb0\\sl0\\sa0\\qc\\b1\\fs48 Title;}}", "{\\*\\bkmkstart Kapitel_Eins}",
                                 "PAGEREF Kapitel_Eins", "MERGEFIELD KundenNummer", "\\froman\\fcharset0 Times New Roman;"}) {
         EXPECT_NE(rtf.find(written), rtf.npos) << written << "\n" << rtf;
     }
@@ -737,7 +739,9 @@ TEST(RtfWriter, LevelsOfBulletsAndNumbersOfNoGroupRoundTrip) {
 
 TEST(RtfWriter, DocumentInformationRoundTrip) {
     TRtfText first;
-    first.Load("{\\rtf1\\ansi{\\info{\\title Preisliste}{\\author Anna M\\'fcller}{\\*\\company Zorbit GmbH}"
+    // Of a word given twice the last one holds.
+    first.Load("{\\rtf1\\ansi{\\info{\\author Erstautor}{\\title Preisliste}{\\author Anna M\\'fcller}"
+               "{\\*\\company Zorbit GmbH}"
                "{\\creatim\\yr2026\\mo12\\dy11}{\\*\\xyz nichts}{\\doccomm a; b \\{c\\}}}"
                "{\\*\\userprops{\\propname Kunde}\\proptype30{\\staticval 4711; Nord}\r\n"
                "{\\propname Menge}\\proptype3{\\staticval 12}}\\pard Text}");
@@ -750,9 +754,10 @@ TEST(RtfWriter, DocumentInformationRoundTrip) {
     EXPECT_EQ(Kept(first.text).info, info);
     EXPECT_EQ(TextOf(first.text), "Text");
     const std::string rtf = ExpectStableRoundTrip(first);
-    EXPECT_NE(rtf.find("{\\info{\\title Preisliste}\r\n{\\author Anna M\\'fcller}\r\n{\\*\\company Zorbit GmbH}"),
+    EXPECT_NE(rtf.find("{\\info{\\author Anna M\\'fcller}\r\n{\\title Preisliste}\r\n{\\*\\company Zorbit GmbH}"),
               std::string::npos)
         << rtf;
+    EXPECT_EQ(rtf.find("Erstautor"), std::string::npos) << rtf;
 }
 
 // LibreOffice writes a title beyond ASCII twice, in ANSI and in Unicode ("\\ud"): the Unicode one is the
@@ -816,7 +821,7 @@ TEST(RtfWriter, HyperlinksPageReferencesAndMergeFieldsRoundTrip) {
     const std::string rtf = ExpectStableRoundTrip(first);
     for (const char* written : {"{\\field{\\*\\fldinst { HYPERLINK \"https://zorbit.example/a b\"}}{\\fldrslt{",
                                 "{\\field{\\*\\fldinst{PAGEREF Kap1 \\\\h}{\\*\\wpfldfrm{Seite #}}}{\\fldrslt{",
-                                "{\\field{\\*\\fldinst{MERGEFIELD \"Vor name\" }}\\'ab\\plain",
+                                "{\\field{\\*\\fldinst{MERGEFIELD \"Vor name\" }}\\'ab{}\\plain",
                                 "{\\field{\\*\\fldinst{MERGEFIELD Ort }}%}"}) {
         EXPECT_NE(rtf.find(written), std::string::npos) << written << "\n" << rtf;
     }
@@ -932,12 +937,12 @@ TEST(RtfWriter, WhatFollowsALinksTargetIsWrittenWithItsOwnLook) {
         const char* written;
     };
     const TCase cases[] = {
-        {"{\\f1\\v\\uldb verborgen}", "}}}\\plain\\f1\\fs24\\v\\uldb verborgen\\v0\\par"},
+        {"{\\f1\\v\\uldb verborgen}", "}}}{}\\plain\\f1\\fs24\\v\\uldb verborgen\\v0\\par"},
         {"{\\f1\\v \\'b3\\'f3d\\'9f{\\field{\\*\\fldinst{DATUM}}}}",
-         "d\\u378?\"}}{\\fldrslt{\\plain\\f0\\fs24 Seite}}}\\plain\\f1\\fs24\\v {\\field{\\*\\fldinst{DATUM}}"},
-        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\*\\bkmkstart Marke}z}", "}}}\\plain\\f1\\fs24\\v {\\*\\bkmkstart Marke}z\\v0\\par"},
+         "d\\u378?\"}}{\\fldrslt{\\plain\\f0\\fs24 Seite}}}{}\\plain\\f1\\fs24\\v {\\field{\\*\\fldinst{DATUM}}"},
+        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\*\\bkmkstart Marke}z}", "}}}{}\\plain\\f1\\fs24\\v {\\*\\bkmkstart Marke}z\\v0\\par"},
         {"{\\f1\\v \\'b3\\'f3d\\'9f{\\field{\\*\\fldinst{MERGEFIELD Name}}{\\fldrslt x}}}",
-         "}}}\\plain\\f1\\fs24\\v {\\field{\\*\\fldinst{MERGEFIELD Name }}x}\\par"},
+         "}}}{}\\plain\\f1\\fs24\\v {\\field{\\*\\fldinst{MERGEFIELD Name }}x}\\par"},
     };
     for (const TCase& c : cases) ExpectWrittenStably(start + c.after + "\\par}", c.written);
 }
@@ -969,11 +974,11 @@ TEST(RtfWriter, FootnotesRoundTrip) {
     EXPECT_FALSE(t.GetAttr(t.FirstPar()->firstLine, 14).Has(afsSuper));
 
     const std::string rtf = ExpectStableRoundTrip(first);
-    EXPECT_NE(rtf.find("{\\cs16\\super \\chftn{\\*\\footnote\\pard\\plain\\s15\\widctlpar\\f0\\fs20\\lang1031"
+    EXPECT_NE(rtf.find("{\\cs16\\super \\chftn{\\footnote\\pard\\plain\\s15\\widctlpar\\f0\\fs20\\lang1031"
                        "{\\cs16\\super \\chftn}\r\nohne Steuer.}}"), std::string::npos)
         << "an automatic number is written as such\n" << rtf;
     EXPECT_NE(rtf.find("\\f0\\fs20\\lang1031{\\cs16\\super 3}"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("{\\*\\footnote\\wpfnnr7 \\pard"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\footnote\\wpfnnr7 \\pard"), std::string::npos) << rtf;
     TRtfText copy;
     copy.Load(rtf);
     EXPECT_EQ(notes(copy.text), expected);
@@ -1258,7 +1263,7 @@ TEST(RtfWriter, UnnamedInsertPointsRoundTrip) {
               first.text.GetAttr(first.text.FirstPar()->firstLine, 7).reference)
         << "one number is one insert point";
     const std::string rtf = ExpectStableRoundTrip(first);
-    EXPECT_NE(rtf.find("\\inspnt1 %\\plain\\f0\\fs24\\inaut1 Wert"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\inspnt1 %{}\\plain\\f0\\fs24\\inaut1 Wert"), std::string::npos) << rtf;
     TRtfText copy;
     copy.Load(rtf);
     EXPECT_EQ(marks(copy.text), marks(first.text));
@@ -1357,7 +1362,8 @@ TEST(RtfWriter, OtherProgramsTextsWriteBackStably) {
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s1\\qc\\sb240\\b\\fs28 Titel;}{\\s2\\li567\\sbasedon1\\snext2 "
          "Unter;}{\\s3\\ql\\b0\\sbasedon1 Schlicht;}}\\pard\\plain\\s1\\qc\\sb240\\b\\fs28 Ti{\\b0 tel}\\i x\\par"
          "\\pard\\plain\\s2\\li567 y{\\fs20 z}\\par\\pard\\plain\\s3 w\\par}",
-         {"{\\s1\\sb240\\qc\\b1\\fs28 Titel;}", "{\\s2\\li567\\sbasedon1 Unter;}", "{\\s3\\ql\\b0\\sbasedon1 Schlicht;}"}},
+         {"{\\s1\\sb240\\sl0\\sa0\\qc\\b1\\fs28 Titel;}", "{\\s2\\li567\\sb240\\sl0\\sa0\\sbasedon1 Unter;}",
+          "{\\s3\\sb240\\sl0\\sa0\\ql\\b0\\sbasedon1 Schlicht;}"}},
         // Fields whose result another program computed; a page number the
         // engine computes, written as it shows it there.
         {"{\\rtf1\\ansi Nr. {\\field{\\*\\fldinst { SEQ Bild \\\\* ARABIC }}{\\fldrslt {2}}}, "
@@ -1450,6 +1456,69 @@ TEST(RtfWriter, ParagraphValuesAreWrittenWhereTheStyleGivesTheSame) {
         {"{\\rtf1\\ansi\\pard\\li-200\\ri90\\sa10 a\\par}", "\\pard\\ql\\ri90\\sa10 "},
     };
     for (const TCase& c : cases) ExpectWrittenStably(c.rtf, c.paragraph);
+}
+
+// LibreOffice gives a paragraph that names no style its default style, which
+// it takes from a style named "Normal" (letter for letter, whatever its
+// number), and a style of a name of its own ("Heading 1") its own spacing
+// where the style names none: a paragraph without a style is written with
+// every value in which it differs from "Normal", a 0 too (the cells of a Word
+// document's table), and every style with its spacing in full.
+TEST(RtfWriter, AParagraphWithoutAStyleIsWrittenAgainstTheNormalStyle) {
+    const std::string sheet = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0\\li360\\sa200\\sl276\\slmult1"
+                              "\\widctlpar Normal;}{\\s1\\sb480 Heading 1;}}";
+    struct TCase {
+        std::string rtf;
+        const char* written;
+    };
+    const TCase cases[] = {
+        {FixtureBytes("normal-style-and-unstyled-table-rows.rtf"), "{\\intbl\\ql\\sl240\\slmult1\\sa0\\widctlpar "},
+        {sheet + "\\pard\\s0 a\\par\\pard b\\par\\pard\\s1 c\\par}", "\\pard\\ql\\li0\\sl0\\sa0\\nowidctlpar "},
+        {sheet + "\\pard\\s1 c\\par}", "{\\s2\\sb480\\sl0\\sa0\\fs24 Heading 1;}"},
+        // Another name is not LibreOffice's default style.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0\\sa200 Standard;}{\\s1\\sb480 Heading 1;}}"
+         "\\pard\\s0\\sa0 a\\par\\pard\\s1 b\\par}",
+         "\\pard\\ql \\plain\\f0\\fs24 a\\par"},
+    };
+    for (const TCase& c : cases) ExpectWrittenStably(c.rtf, c.written);
+}
+
+// Written so that other readers read it as this one does: a later run of a
+// paragraph after an empty group, which ends the text before it for a reader
+// that would give it the look "\\plain" sets (AbiWord 3.0); a list's words
+// again after the first run's "\\plain", after which a reader would take the
+// paragraph for none of a list (pandoc 2.17), in a raised run's group too; a
+// footnote not marked ignorable, which some readers skip (pandoc, calibre
+// 6.13); a page break before a paragraph's text as a "\\page" too, for a
+// reader that knows no "\\pagebb" (AbiWord), but not in an empty paragraph,
+// where LibreOffice would read one more paragraph.
+TEST(RtfWriter, ParagraphsRunsNotesAndPageBreaksAreWrittenAsOtherReadersReadThem) {
+    const std::string start = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+    const std::string list = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list{\\listlevel\\levelnfc0"
+                             "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\li720\\fi-360}\\listid7}}"
+                             "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}";
+    struct TCase {
+        std::string rtf;
+        const char* written;
+        const char* notWritten;
+    };
+    const TCase cases[] = {
+        {start + "a{\\b b}c\\par}", "\\plain\\f0\\fs24 a{}\\plain\\f0\\fs24\\b b{}\\plain\\f0\\fs24 c\\par", nullptr},
+        {list + "\\pard\\ls1 a{\\b b}\\par}", "\\ls1\\ilvl0 \\plain\\ls1\\ilvl0\\f0\\fs24 a{}\\plain\\f0\\fs24\\b b\\par",
+         nullptr},
+        {list + "\\pard\\ls1{\\super 2} c\\par}", "\\ls1\\ilvl0 {\\plain\\ls1\\ilvl0\\f0\\fs24\\super 2}", nullptr},
+        {start + "a{\\footnote b}\\par}", "\\chftn{\\footnote\\pard", "\\*\\footnote"},
+        {start + "a\\par\\pard\\pagebb b\\par}", "\\pard\\pagebb\\ql\\page \\plain\\f0\\fs24 b\\par", nullptr},
+        {start + "a\\par\\pard\\pagebb\\par b\\par}", "\\pard\\pagebb\\ql \\plain\\f0\\fs24 \\par", "\\page "},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        EXPECT_NE(rtf.find(c.written), rtf.npos) << c.written << "\n" << rtf;
+        if (c.notWritten) EXPECT_EQ(rtf.find(c.notWritten), rtf.npos) << c.notWritten << "\n" << rtf;
+    }
 }
 
 // Written as other word processors read them: a link to a place in the
@@ -2196,7 +2265,9 @@ std::string RaisedRunLeftOpen(std::string_view rtf) {
     for (size_t at = 0; at < rtf.size(); ++at) {
         const char c = rtf[at];
         if (c == '{') {
-            raised.push_back(rtf.substr(at + 1, 2) == "\\*" ? false : raised.back());
+            // An ignorable group and a footnote hold texts of their own.
+            const bool ownText = rtf.substr(at + 1, 2) == "\\*" || rtf.substr(at + 1, 9) == "\\footnote";
+            raised.push_back(ownText ? false : raised.back());
         } else if (c == '}') {
             if (raised.size() > 1) raised.pop_back();
         } else if (c == '\\' && at + 1 < rtf.size()) {
@@ -2800,7 +2871,7 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(NoteMarks(t), "###");
              EXPECT_EQ(FootnoteTexts(t), (std::vector<std::u16string>{u"TOC_0", u"Einleitung", u"Ohne Zeichen."}));
          },
-         "Fu\\'dfnote{\\cs16\\super \\chftn{\\*\\footnote"},
+         "Fu\\'dfnote{\\cs16\\super \\chftn{\\footnote"},
         // A bullet by its code where the list names a font of the symbol
         // charset (LibreOffice's "\u8226" in OpenSymbol) is that letter, in
         // the paragraph's font, not the symbol font's sign of its byte.
