@@ -131,9 +131,10 @@ public:
     // Commands of the main window itself.
     void mnuNeuClick();
     void mnuOeffnenClick();
-    // Loads the file into a new document window; a failure of any kind is
-    // shown and gives null. The command line, dropped files, the open dialog
-    // and the recent files all open documents here (MasterDocuments.cpp).
+    // Loads the file into a new document window; a missing file and a
+    // failure of any kind are shown, naming the file, and give null. The
+    // command line, dropped files, the open dialog and the recent files all
+    // open documents here (MasterDocuments.cpp).
     QWidget* OpenDocument(const QString& path);
     void ShowAboutBox();
     // The language menu: opening it offers the available languages and marks

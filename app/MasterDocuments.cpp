@@ -102,6 +102,11 @@ void TMaster::OpenDocumentFromDialog() {
 }
 
 QWidget* TMaster::OpenDocument(const QString& path) {
+    // A folder or a pipe is no document either, and reading a pipe would wait for a writer.
+    if (!QFileInfo(path).isFile()) {
+        ShowMessageBox(TMessageKind::Warning, LocalizedFormat("IDS_LAST4DAT1", {path}), this);
+        return nullptr;
+    }
     const TWaitCursor busy;
     try {
         if (!documentLoader_) return LoadDocumentWindow(path);

@@ -89,11 +89,9 @@ void TSplash::Close(QWidget* mainWindow) {
     delete window_.data();
 }
 
-bool IsExistingFile(const QString& path) { return QFileInfo(path).isFile(); }
-
-TFirstDocument ChooseFirstDocument(const QStringList& arguments, const std::function<bool(const QString&)>& fileExists) {
-    if (arguments.size() == 1 && fileExists(arguments.front())) return {true, arguments.front()};
-    return {};
+TFirstDocument ChooseFirstDocument(const QStringList& arguments) {
+    if (arguments.size() != 1 || arguments.front().isEmpty() || IsExportSwitch(arguments.front())) return {};
+    return {true, arguments.front()};
 }
 
 namespace {
@@ -155,7 +153,7 @@ void InitializeServices() {
 }
 
 void StartFirstDocument(TMaster& master, const QStringList& arguments) {
-    const TFirstDocument first = ChooseFirstDocument(arguments, IsExistingFile);
+    const TFirstDocument first = ChooseFirstDocument(arguments);
     try {
         if (first.open) {
             master.OpenDocument(first.path);
