@@ -315,7 +315,9 @@ public:
     // of the area, and the other windows share the room above them.
     void TileDocuments(Qt::Orientation stacking);
     void CascadeDocuments();
-    // The icons of the minimised windows in rows from the bottom left.
+    // Symbole anordnen: the icons of the minimised windows in rows from the
+    // bottom left, in view above the other windows; a tiling or cascading in
+    // force is laid out again in the room above them.
     void ArrangeIcons();
     // Where tiling puts count windows in the area: one above the other
     // (Qt::Vertical) or side by side, in rows or columns once there are
@@ -348,6 +350,8 @@ private:
     // Tiles or cascades the shown windows that are not minimised, and keeps
     // the arrangement and their places.
     void Arrange(TArrangement arrangement);
+    // The icons in rows from the bottom left, raised above the windows.
+    void LineUpIcons();
     // The area less the rows of the minimised windows' icons.
     QRect RoomAboveIcons() const;
     // How far each cascaded window stands below and right of the one before.
