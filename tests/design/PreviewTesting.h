@@ -111,6 +111,14 @@ inline void WritePicture(TEtikettFiler& filer, uint8_t kind, const std::vector<u
     WritePictureRecord(filer, kind, picture);
 }
 
+// The figure's box: centre (x, y) and size w x h in mm.
+inline void PlaceFigure(TFigure& figure, double x, double y, double w, double h) {
+    figure.SetCenterX(x);
+    figure.SetCenterY(y);
+    figure.SetWidth(w);
+    figure.SetHeight(h);
+}
+
 inline TBoxValues BoxAt(double x, double y, double w, double h, uint32_t fill = 0, double angle = 0) {
     TBoxValues v;
     v.CenterX = x;
@@ -148,20 +156,14 @@ inline std::vector<TKindWriter> EveryKindWriters() {
         {"line",
          [](TDocumentBuilder& doc) {
              TLinie line(nullptr);
-             line.SetCenterX(12);
-             line.SetCenterY(10);
-             line.SetWidth(20);
-             line.SetHeight(14);
+             PlaceFigure(line, 12, 10, 20, 14);
              line.SetPenWidth(0.5f);
              doc.Figure(line);
          }},
         {"rectangle",
          [](TDocumentBuilder& doc) {
              TRechteck rect(nullptr);
-             rect.SetCenterX(36);
-             rect.SetCenterY(10);
-             rect.SetWidth(20);
-             rect.SetHeight(14);
+             PlaceFigure(rect, 36, 10, 20, 14);
              rect.SetFillColor(gdi::Rgb(255, 200, 0));
              rect.SetAngle(20);
              doc.Figure(rect);
@@ -169,26 +171,17 @@ inline std::vector<TKindWriter> EveryKindWriters() {
         {"ellipse",
          [](TDocumentBuilder& doc) {
              TEllipse ellipse(nullptr);
-             ellipse.SetCenterX(60);
-             ellipse.SetCenterY(10);
-             ellipse.SetWidth(20);
-             ellipse.SetHeight(14);
+             PlaceFigure(ellipse, 60, 10, 20, 14);
              ellipse.SetFillColor(gdi::Rgb(0, 160, 255));
              doc.Figure(ellipse);
          }},
         {"group",
          [](TDocumentBuilder& doc) {
              TFigureGroup group(nullptr);
-             group.SetCenterX(84);
-             group.SetCenterY(10);
-             group.SetWidth(16);
-             group.SetHeight(8);
+             PlaceFigure(group, 84, 10, 16, 8);
              for (int k = 0; k < 2; ++k) {
                  auto member = std::make_unique<TEllipse>(nullptr);
-                 member->SetCenterX(80 + k * 8);
-                 member->SetCenterY(10);
-                 member->SetWidth(8);
-                 member->SetHeight(8);
+                 PlaceFigure(*member, 80 + k * 8, 10, 8, 8);
                  member->SetFillColor(gdi::Rgb(0, 200, 0));
                  group.AddMember(std::move(member));
              }
@@ -265,10 +258,7 @@ inline std::vector<TKindWriter> EveryKindWriters() {
         {"WordArt",
          [](TDocumentBuilder& doc) {
              TWordart wordart(nullptr);
-             wordart.SetCenterX(60);
-             wordart.SetCenterY(70);
-             wordart.SetWidth(20);
-             wordart.SetHeight(14);
+             PlaceFigure(wordart, 60, 70, 20, 14);
              wordart.SetAngle(10);
              wordart.SetFillColor(gdi::Rgb(160, 0, 80));
              wordart.SetPenColor(gdi::Rgb(0, 0, 160));
@@ -304,10 +294,7 @@ inline std::vector<TKindWriter> EveryKindWriters() {
         {"counter",
          [](TDocumentBuilder& doc) {
              TZaehlerfeld counter(nullptr);
-             counter.SetCenterX(84);
-             counter.SetCenterY(90);
-             counter.SetWidth(20);
-             counter.SetHeight(14);
+             PlaceFigure(counter, 84, 90, 20, 14);
              counter.SetFillColor(gdi::Rgb(255, 255, 160));
              counter.SetPenColor(gdi::Rgb(160, 120, 0));
              counter.FrameKind = 1;
