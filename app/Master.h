@@ -123,7 +123,8 @@ public:
     // Open: the open dialog with preview, then the chosen document.
     void OpenDocumentFromDialog();
     // The document file in a new document window, the whole label in view;
-    // raises the reader's exception, leaving no window behind.
+    // raises the reader's exception, leaving no window behind. A path that
+    // names no file (missing, a folder, a pipe) is said so: null.
     TChild* LoadDocumentWindow(const QString& path);
     // The status bar's template export: the INI file chosen in a save dialog.
     void BtnVisiVorlageClick();
