@@ -155,11 +155,16 @@ void InitializeServices() {
 void StartFirstDocument(TMaster& master, const QStringList& arguments) {
     const TFirstDocument first = ChooseFirstDocument(arguments);
     try {
-        if (first.open) {
-            master.OpenDocument(first.path);
-        } else {
+        if (!first.open) {
             master.mnuNeuClick();  // the label-type dialog
+            return;
         }
+        // A file that is there but does not read leaves the program without a
+        // document; a name of no file is said so, and the start goes on as one
+        // without a name does, with the label-type dialog.
+        const bool isFile = QFileInfo(first.path).isFile();
+        master.OpenDocument(first.path);
+        if (!isFile) master.mnuNeuClick();
     } catch (...) {
         ShowApplicationException(std::current_exception());
     }

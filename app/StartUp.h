@@ -59,9 +59,10 @@ struct TFirstDocument {
 // localizer's export switch) starts a new document.
 TFirstDocument ChooseFirstDocument(const QStringList& arguments);
 // The start's first document in the shown main window: the one file the
-// arguments name opened, else the New command. A file that is missing or
-// does not read is said so, naming it, and the program starts without a
-// document; what escapes is shown as any command's exception.
+// arguments name opened, else the New command. A file that does not read is
+// said so, naming it, and the program starts without a document; a name of no
+// file is said so too, and the New command follows; what escapes is shown as
+// any command's exception.
 void StartFirstDocument(TMaster& master, const QStringList& arguments);
 
 // The services every window relies on, in the order they depend on each

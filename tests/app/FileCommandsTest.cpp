@@ -48,6 +48,7 @@
 #include <sys/stat.h>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <tuple>
 
 namespace {
@@ -342,10 +343,13 @@ TEST_F(FileCommandsTest, ADocumentSavedClosedAndReopenedIsWrittenAgainByteForByt
 
 // A file that is no document, one that is not there, a folder and a pipe
 // (whose reading would wait for a writer) open no window on any road: a
-// message names the file, and the command line starts the program without
-// a document, the label-type dialog unasked.
+// message names the file. On the command line a file that does not read
+// leaves the program without a document, the label-type dialog unasked; a
+// name of no file is followed by the label-type dialog, as a start without a
+// name (cancelled here, so that no document comes of it).
 TEST_F(FileCommandsTest, AFileThatIsNoDocumentOrMissingOpensNoWindowOnAnyRoad) {
     TMaster& m = ShownMaster();
+    typeResult = TLabelTypeResult::Cancelled;
     const QString path = FilePath("Notiz.qem");
     WriteFile(path, "Das ist kein Etikett.");
     const QString missing = FilePath("Fehlt Łódź.qem");
@@ -374,15 +378,17 @@ TEST_F(FileCommandsTest, AFileThatIsNoDocumentOrMissingOpensNoWindowOnAnyRoad) {
         for (const auto& [what, open] : roads) {
             SCOPED_TRACE(what + (" " + file.toStdString()));
             messages.clear();
+            typeDialogs.clear();
             open();
             ReturnToLoop();
             EXPECT_EQ(m.DocumentCount(), 0);
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].text, message);
+            const bool startsAsWithoutAName = std::string_view(what) == "command line" && file != path;
+            EXPECT_EQ(typeDialogs.size(), startsAsWithoutAName ? 1u : 0u);
         }
         EXPECT_EQ(m.RecentFiles().Files().first(), file);
     }
-    EXPECT_TRUE(typeDialogs.empty());
 
     // Dropped together, each message names its own file.
     const QString other = FilePath("Liste.qem");
