@@ -1,12 +1,9 @@
 #include "app/Last4Files.h"
 
-#include "app/MessageBoxes.h"
 #include "foundation/Debug.h"
-#include "foundation/Localizer.h"
 #include "foundation/ZRRegIniFile.h"
 #include "platform/registry/RegistryStore.h"
 
-#include <QtCore/QFileInfo>
 #include <QtCore/QObject>
 #include <QtGui/QAction>
 
@@ -217,10 +214,6 @@ void TLast4Files::UpdateMenu() {
 
 void TLast4Files::MenuItemClick(QAction* item) {
     const QString path = item->data().toString();
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).isFile()) {
-        if (openDocument_) openDocument_(path);
-    } else {
-        ShowMessageBox(TMessageKind::Warning, LocalizedFormat("IDS_LAST4DAT1", {path}));
-    }
+    // The main window's opening says so when the file is missing; the entry stays.
+    if (!path.isEmpty() && openDocument_) openDocument_(path);
 }

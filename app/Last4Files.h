@@ -1,8 +1,8 @@
 #pragma once
 // The paths of the last four saved documents, newest first, shown as the
 // numbered items at the end of the main window's File menu. Choosing an item
-// opens its document through the callback the main window installs, or says
-// that the file is missing (the entry stays).
+// opens its document through the callback the main window installs, which
+// says so when the file is missing (the entry stays).
 //
 // Paths are kept as they are given, letter case included, and every item
 // carries its whole path; the caption only shows it. The list lives in the

@@ -123,7 +123,8 @@ public:
     // Open: the open dialog with preview, then the chosen document.
     void OpenDocumentFromDialog();
     // The document file in a new document window, the whole label in view;
-    // raises the reader's exception, leaving no window behind.
+    // raises the reader's exception, leaving no window behind. A path that
+    // names no file (missing, a folder, a pipe) is said so: null.
     TChild* LoadDocumentWindow(const QString& path);
     // The status bar's template export: the INI file chosen in a save dialog.
     void BtnVisiVorlageClick();
@@ -131,9 +132,10 @@ public:
     // Commands of the main window itself.
     void mnuNeuClick();
     void mnuOeffnenClick();
-    // Loads the file into a new document window; a failure of any kind is
-    // shown and gives null. The command line, dropped files, the open dialog
-    // and the recent files all open documents here (MasterDocuments.cpp).
+    // Loads the file into a new document window; a missing file and a
+    // failure of any kind are shown, naming the file, and give null. The
+    // command line, dropped files, the open dialog and the recent files all
+    // open documents here (MasterDocuments.cpp).
     QWidget* OpenDocument(const QString& path);
     void ShowAboutBox();
     // The language menu: opening it offers the available languages and marks
@@ -314,7 +316,9 @@ public:
     // of the area, and the other windows share the room above them.
     void TileDocuments(Qt::Orientation stacking);
     void CascadeDocuments();
-    // The icons of the minimised windows in rows from the bottom left.
+    // Symbole anordnen: the icons of the minimised windows in rows from the
+    // bottom left, in view above the other windows; a tiling or cascading in
+    // force is laid out again in the room above them.
     void ArrangeIcons();
     // Where tiling puts count windows in the area: one above the other
     // (Qt::Vertical) or side by side, in rows or columns once there are
@@ -347,6 +351,8 @@ private:
     // Tiles or cascades the shown windows that are not minimised, and keeps
     // the arrangement and their places.
     void Arrange(TArrangement arrangement);
+    // The icons in rows from the bottom left, raised above the windows.
+    void LineUpIcons();
     // The area less the rows of the minimised windows' icons.
     QRect RoomAboveIcons() const;
     // How far each cascaded window stands below and right of the one before.

@@ -147,7 +147,7 @@ void TMaster::CascadeDocuments() { Arrange({TArrangement::Cascaded}); }
 // them, so that no icon is lost under a window.
 void TMaster::Arrange(TArrangement arrangement) {
     arranged_ = arrangement;
-    ArrangeIcons();
+    LineUpIcons();
     const QRect room = RoomAboveIcons();
     for (QMdiSubWindow* sub : mdiArea_->subWindowList()) sub->setProperty(kArrangedPlace, QVariant());
     const QList<QMdiSubWindow*> windows = ArrangedWindows(*mdiArea_);
@@ -221,9 +221,19 @@ int TMaster::CascadeStep(const QMdiSubWindow& window) const {
     return style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
 }
 
+// Windows minimised out of a tiling or cascade would stay under the
+// windows still arranged, which keep the whole area.
+void TMaster::ArrangeIcons() {
+    const TArrangement arrangement = DocumentArrangement();
+    if (arrangement.Kind == TArrangement::Tiled || arrangement.Kind == TArrangement::Cascaded)
+        Arrange(arrangement);
+    else
+        LineUpIcons();
+}
+
 // Rows from the bottom left, each icon at its own width; a row that is full
 // starts the next one above it.
-void TMaster::ArrangeIcons() {
+void TMaster::LineUpIcons() {
     const QRect area = mdiArea_->viewport()->rect();
     int x = area.left();
     int y = area.bottom() + 1;
@@ -233,6 +243,7 @@ void TMaster::ArrangeIcons() {
             y -= icon->height();
         }
         icon->move(x, y - icon->height());
+        icon->raise();
         x += icon->width();
     }
 }

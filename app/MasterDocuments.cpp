@@ -124,6 +124,11 @@ QWidget* TMaster::OpenDocument(const QString& path) {
 // one maximised, the same one active, the title with its name), and one that
 // reads joins them whole, in their arrangement.
 TChild* TMaster::LoadDocumentWindow(const QString& path) {
+    // A folder or a pipe is no document either, and reading a pipe would wait for a writer.
+    if (!QFileInfo(path).isFile()) {
+        ShowMessageBox(TMessageKind::Warning, LocalizedFormat("IDS_LAST4DAT1", {path}), this);
+        return nullptr;
+    }
     auto owned = std::make_unique<TChild>();
     TChild* child = owned.get();
     TDocumentFile file(*child);

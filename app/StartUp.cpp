@@ -89,11 +89,9 @@ void TSplash::Close(QWidget* mainWindow) {
     delete window_.data();
 }
 
-bool IsExistingFile(const QString& path) { return QFileInfo(path).isFile(); }
-
-TFirstDocument ChooseFirstDocument(const QStringList& arguments, const std::function<bool(const QString&)>& fileExists) {
-    if (arguments.size() == 1 && fileExists(arguments.front())) return {true, arguments.front()};
-    return {};
+TFirstDocument ChooseFirstDocument(const QStringList& arguments) {
+    if (arguments.size() != 1 || arguments.front().isEmpty() || IsExportSwitch(arguments.front())) return {};
+    return {true, arguments.front()};
 }
 
 namespace {
@@ -155,13 +153,18 @@ void InitializeServices() {
 }
 
 void StartFirstDocument(TMaster& master, const QStringList& arguments) {
-    const TFirstDocument first = ChooseFirstDocument(arguments, IsExistingFile);
+    const TFirstDocument first = ChooseFirstDocument(arguments);
     try {
-        if (first.open) {
-            master.OpenDocument(first.path);
-        } else {
+        if (!first.open) {
             master.mnuNeuClick();  // the label-type dialog
+            return;
         }
+        // A file that is there but does not read leaves the program without a
+        // document; a name of no file is said so, and the start goes on as one
+        // without a name does, with the label-type dialog.
+        const bool isFile = QFileInfo(first.path).isFile();
+        master.OpenDocument(first.path);
+        if (!isFile) master.mnuNeuClick();
     } catch (...) {
         ShowApplicationException(std::current_exception());
     }

@@ -54,12 +54,14 @@ struct TFirstDocument {
     bool open = false;  // false: the New command
     QString path;
 };
-// Exactly one argument naming an existing file opens it; anything else (no
-// argument, two or more, a missing file) starts a new document.
-TFirstDocument ChooseFirstDocument(const QStringList& arguments, const std::function<bool(const QString&)>& fileExists);
-bool IsExistingFile(const QString& path);
+// Exactly one argument names the document to open, whether or not it is
+// there; anything else (no argument, an empty one, two or more, the
+// localizer's export switch) starts a new document.
+TFirstDocument ChooseFirstDocument(const QStringList& arguments);
 // The start's first document in the shown main window: the one file the
-// arguments name opened, else the New command; what escapes is shown as
+// arguments name opened, else the New command. A file that does not read is
+// said so, naming it, and the program starts without a document; a name of no
+// file is said so too, and the New command follows; what escapes is shown as
 // any command's exception.
 void StartFirstDocument(TMaster& master, const QStringList& arguments);
 

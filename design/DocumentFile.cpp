@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <set>
 #include <string_view>
 
@@ -228,7 +229,13 @@ QString TDocumentFile::MakeBackup(const QString& target) {
 bool TDocumentFile::LoadFromFile(const QString& fileName) {
     TMemoryStream bytes;
     {
-        TFileStream file(fileName.toStdString(), FileMode::OpenRead);
+        std::unique_ptr<TFileStream> opened;
+        try {
+            opened = std::make_unique<TFileStream>(fileName.toStdString(), FileMode::OpenRead);
+        } catch (const EFOpenError&) {
+            RaiseCannotRead(fileName);  // gone meanwhile, or not ours to read
+        }
+        TFileStream& file = *opened;
         const int64_t size = file.Size();
         if (size > kMaxFileBytes) RaiseCannotRead(fileName);
         bytes.SetSize(size);

@@ -74,8 +74,9 @@ public:
     // The document's bytes as the file holds them.
     void SaveToStream(TStream& stream);
 
-    // Reads the file into the document. True, or an exception: the file's
-    // own open error, EInvalidFile, or EFilerReadError ("IDS_CANNOTREADFILE").
+    // Reads the file into the document. True, or an exception: EInvalidFile,
+    // or EFilerReadError ("IDS_CANNOTREADFILE", also for a file that cannot
+    // be opened).
     bool LoadFromFile(const QString& fileName);
     // The same from a stream; the name goes into the messages.
     bool LoadFromStream(TStream& stream, const QString& fileName);

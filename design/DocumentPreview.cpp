@@ -1,11 +1,16 @@
 #include "design/DocumentPreview.h"
 
+#include "design/DocumentBase.h"
 #include "design/DocumentFile.h"
+#include "design/EinzelEtikett.h"
 #include "design/PvFigure.h"
+#include "design/PvFigureGroup.h"
 #include "design/PvRTFText.h"
+#include "design/PvShape.h"
 #include "document/DataBaseConnector.h"
 #include "document/Etikett.h"
 #include "document/EtikettFiler.h"
+#include "figures/Figure.h"
 #include "figures/FigureKinds.h"
 #include "foundation/BmpScaleCanvas.h"
 #include "foundation/GeneralHelpers.h"
@@ -36,8 +41,15 @@ int64_t PreviewNow() {
 struct TOverBudget {};
 
 bool OverSizeBudget(const TpvFigure& figure) {
-    const auto* text = dynamic_cast<const TpvRTFText*>(&figure);
-    return text && text->Text.RTF.size() > kMaxPreviewTextBytes;
+    if (const auto* text = dynamic_cast<const TpvRTFText*>(&figure)) return text->Text.RTF.size() > kMaxPreviewTextBytes;
+    if (const auto* wordart = dynamic_cast<const TpvWordart*>(&figure)) {
+        size_t bytes = 0;
+        for (const std::string& line : wordart->Wordart.Lines()) bytes += line.size();
+        return bytes > kMaxPreviewWordartBytes;
+    }
+    if (const auto* group = dynamic_cast<const TpvFigureGroup*>(&figure))
+        return std::ranges::any_of(group->Members, [](const auto& member) { return member && OverSizeBudget(*member); });
+    return false;
 }
 
 // The header, an optional database block (dropped) and the sheet block.
@@ -123,6 +135,19 @@ void FitCanvasToLabel(TBmpScaleCanvas& canvas, const TEtikett& sheet, int32_t wi
     canvas.SetSize(canvas.MMToPixelX(w) + 1, canvas.MMToPixelY(h) + 1);
 }
 
+gdi::Bitmap DrawFirstLabel(TDocumentBase& document, int32_t width, int32_t height) {
+    TEtikett& sheet = document.Sheet();
+    TBmpScaleCanvas canvas;
+    FitCanvasToLabel(canvas, sheet, width, height);
+    canvas.Pen().width = 1;
+    sheet.DrawLabelFace(canvas, false);
+    TEinzelEtikett& design = document.Design(0);
+    for (int32_t i = 0; i < design.FigureCount(); ++i) design.GetFigure(i)->DrawTo(canvas);
+    canvas.Pen().width = 1;
+    sheet.DrawLabelGuides(canvas);
+    return canvas.Bitmap();
+}
+
 bool RenderDocumentPreview(gdi::Bitmap& bitmap, TStream& stream) {
     if (bitmap.Width() < 2 || bitmap.Height() < 2) return false;
     const int64_t started = PreviewNow();
@@ -168,18 +193,23 @@ bool RenderDocumentPreview(gdi::Bitmap& bitmap, const QString& fileName) {
     return RenderDocumentPreview(bitmap, bytes);
 }
 
+QString DocumentThumbnailKey(const QString& fileName) {
+    return QStringLiteral("Dokumentvorschau 2/") + fileName;
+}
+
 bool GetDocumentThumbnail(gdi::Bitmap& target, const QString& fileName, TThumbManager& cache) {
     const int32_t width = target.Width(), height = target.Height();
     const double stamp = FileDateTime(fileName);
+    const QString key = DocumentThumbnailKey(fileName);
     gdi::Bitmap thumbnail;
-    if (stamp == 0 || width < 1 || height < 1 || !cache.GetThumbnail(fileName, thumbnail, stamp)) {
+    if (stamp == 0 || width < 1 || height < 1 || !cache.GetThumbnail(key, thumbnail, stamp)) {
         gdi::Bitmap doubled(2 * width, 2 * height);
         if (stamp == 0 || !RenderDocumentPreview(doubled, fileName)) {
             target = gdi::Bitmap();
             return false;
         }
         thumbnail = Scaled(doubled, std::max(1, doubled.Width() / 2), std::max(1, doubled.Height() / 2));
-        cache.PutThumbnail(fileName, thumbnail, stamp);
+        cache.PutThumbnail(key, thumbnail, stamp);
     }
     int32_t fittedWidth = thumbnail.Width(), fittedHeight = thumbnail.Height();
     FitSizeInto(fittedWidth, fittedHeight, width, height);

@@ -20,6 +20,7 @@ namespace gdi {
 class Bitmap;
 }
 class TBmpScaleCanvas;
+class TDocumentBase;
 class TEtikett;
 class TStream;
 class TThumbManager;
@@ -38,6 +39,11 @@ inline constexpr int64_t kPreviewTimeBudget = 2000;
 // The longest label text the preview draws (bytes of RTF); a document with a
 // longer one shows no preview.
 inline constexpr size_t kMaxPreviewTextBytes = size_t{1} << 20;
+// The longest WordArt text the preview draws (bytes of its lines): every
+// letter becomes a glyph outline bent by the effect, some thousand times the
+// work of a letter of a label text. A document with a longer one, also
+// inside a group, shows no preview.
+inline constexpr size_t kMaxPreviewWordartBytes = 4096;
 // The clock (milliseconds) the time budget is measured on; an empty
 // function gives the steady clock back.
 void SetPreviewClock(std::function<int64_t()> clock);
@@ -53,6 +59,17 @@ bool RenderDocumentPreview(gdi::Bitmap& bitmap, TStream& stream);
 // Sizes the canvas to one label of the sheet within width x height pixels:
 // the label's longer side spans the width or the height.
 void FitCanvasToLabel(TBmpScaleCanvas& canvas, const TEtikett& sheet, int32_t width, int32_t height);
+
+// What the preview stands for: the first label of a loaded document's first
+// design, each figure drawn by the figure itself as printing draws it, on a
+// bitmap sized as RenderDocumentPreview sizes it within width x height.
+gdi::Bitmap DrawFirstLabel(TDocumentBase& document, int32_t width, int32_t height);
+
+// The name a document's thumbnail is kept under in the thumbnail cache: in
+// a folder of the cache named for the way the preview draws, so that
+// thumbnails an earlier preview drew (one that left WordArt out) are drawn
+// anew rather than shown.
+QString DocumentThumbnailKey(const QString& fileName);
 
 // The document's thumbnail fitted into the target's size (aspect ratio kept):
 // from the cache when it holds one for the file's date, else drawn at twice

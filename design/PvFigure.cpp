@@ -10,12 +10,12 @@
 #include "design/PvText.h"
 #include "figures/Figure.h"
 #include "figures/FigureKinds.h"
+#include "figures/Ellipse.h"
 #include "figures/Linie.h"
+#include "figures/ShapeFigure.h"
 #include "foundation/ScaleCanvas.h"
+#include "shapes/AutoShape.h"
 
-#include <cmath>
-#include <numbers>
-#include <vector>
 
 // ---- base
 
@@ -98,22 +98,19 @@ void TpvRechteck::Draw(TScaleCanvas& canvas) {
     FillAndOutline(canvas, box);
 }
 
+void TpvRechteck::DrawShape(TScaleCanvas& canvas, TAbstractAutoShape& shape) {
+    PlaceShape(shape, canvas, Base.CenterX, Base.CenterY, Base.Width, Base.Height, Base.Angle);
+    ApplyPen(canvas);
+    shape.DrawFilled(canvas.Canvas(), Fill);
+    canvas.Pen().width = 1;
+}
+
 // ---- ellipse
 
 void TpvEllipse::Draw(TScaleCanvas& canvas) {
     if (!HasArea()) return;
-    constexpr int kSteps = 72;
-    const TFloatPoint c{SingleOf(Base.CenterX), SingleOf(Base.CenterY)};
-    std::vector<gdi::Point> points;
-    points.reserve(kSteps + 1);
-    for (int i = 0; i <= kSteps; ++i) {
-        const double t = i * 5 * std::numbers::pi / 180;
-        const TFloatPoint p{SingleOf(Base.CenterX + std::cos(t) * Base.Width / 2),
-                            SingleOf(Base.CenterY + std::sin(t) * Base.Height / 2)};
-        const TFloatPoint turned = RotateFloatPointAbout(p, c, Base.Angle);
-        points.push_back({canvas.MMToPixelX(turned.X), canvas.MMToPixelY(turned.Y)});
-    }
-    FillAndOutline(canvas, points);
+    const std::unique_ptr<TAbstractAutoShape> shape = AutoShapeFactory().CreateShape(TEllipse::kShapeClass);
+    DrawShape(canvas, *shape);
 }
 
 // ---- the figure of an element code

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 
+class TAbstractAutoShape;
 class TCustomScaler;
 class TEtikettFiler;
 class TScaleCanvas;
@@ -78,9 +79,12 @@ protected:
     void FillAndOutline(TScaleCanvas& canvas, std::span<const gdi::Point> outline);
     // Fills the turned box without outline.
     void FillTurnedBox(TScaleCanvas& canvas);
+    // The auto-shape placed in the box, filled with the fill and outlined
+    // with the pen, as the shape figures draw theirs.
+    void DrawShape(TScaleCanvas& canvas, TAbstractAutoShape& shape);
 };
 
-// The ellipse: a polygon of 73 points at 5-degree steps, turned like the box.
+// The ellipse: the ellipse shape in the turned box, as the ellipse figure draws it.
 class TpvEllipse : public TpvRechteck {
 public:
     void Draw(TScaleCanvas& canvas) override;

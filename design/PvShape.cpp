@@ -3,12 +3,12 @@
 #include "document/EtikettFiler.h"
 #include "figures/CharSymbol.h"
 #include "figures/Figure.h"
+#include "figures/Wordart.h"
 #include "foundation/ScaleCanvas.h"
 #include "shapes/AutoShape.h"
 #include "shapes/PolyPolygonData.h"
 #include "shapes/RenderMan.h"
 
-#include <cmath>
 
 void TpvAutoForm::Read(TEtikettFiler& filer, int depth) {
     TpvRechteck::Read(filer, depth);
@@ -21,22 +21,23 @@ void TpvAutoForm::Draw(TScaleCanvas& canvas) {
     std::unique_ptr<TAbstractAutoShape> shape = factory.IsRegistered(Shape.ShapeClass)
                                                     ? factory.CreateShape(Shape.ShapeClass)
                                                     : std::make_unique<TDefaultShape>();
-    const gdi::Point center = DeviceCenter(canvas);
-    shape->SetCenterX(center.x);
-    shape->SetCenterY(center.y);
-    shape->SetWidth(DevLength(canvas, Base.Width));
-    shape->SetHeight(DevLength(canvas, Base.Height));
-    shape->SetAngle(static_cast<float>(std::fmod(Base.Angle, 360.0)));
     shape->SetHotTrackData(Shape.HotTrack);
-    ApplyPen(canvas);
-    shape->DrawFilled(canvas.Canvas(), Fill);
-    canvas.Pen().width = 1;
+    DrawShape(canvas, *shape);
 }
 
 void TpvWordart::Read(TEtikettFiler& filer, int depth) {
     TpvRechteck::Read(filer, depth);
-    TWordartRecord wordart;
-    wordart.Read(filer);
+    TWordartRecord record;
+    record.Read(filer);
+    record.ApplyTo(Wordart);
+}
+
+void TpvWordart::Draw(TScaleCanvas& canvas) {
+    if (!HasArea()) return;
+    PlaceWordart(Wordart, canvas, Base.CenterX, Base.CenterY, Base.Width, Base.Height, Base.Angle);
+    ApplyPen(canvas);
+    Wordart.DrawFilled(canvas.Canvas(), Fill);
+    canvas.Pen().width = 1;
 }
 
 void TpvCharSymbol::Read(TEtikettFiler& filer, int depth) {

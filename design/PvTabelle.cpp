@@ -24,6 +24,7 @@ void TpvTrackTabelle::Draw(TScaleCanvas& canvas) {
 void TpvRTFTabelle::Read(TEtikettFiler& filer, int depth) {
     TpvRechteck::Read(filer, depth);
     Table.LoadFromStream(*filer.Stream);
+    Table.FitReadSizes(Base.Width, Base.Height);
 }
 
 void TpvRTFTabelle::Draw(TScaleCanvas& canvas) {

@@ -1,7 +1,8 @@
 #pragma once
 // The track list and the rich-text table in the preview, each drawing its
 // table as the figure does: the track list over its fill in its font, the
-// rich-text table over its fill (no outline) with its rules in the pen.
+// rich-text table over its fill (no outline) with its rules in the pen, its
+// columns and rows fitted to the box as the figure fits those it reads.
 
 #include "design/PvFigure.h"
 #include "cd/lookup/TrackTabelleData.h"

@@ -1,10 +1,9 @@
 #include "design/PvText.h"
 
 #include "figures/Figure.h"
+#include "figures/RTFText.h"
 #include "figures/Text.h"
-#include "foundation/CircleText.h"
 #include "foundation/ScaleCanvas.h"
-#include "foundation/WrappedText.h"
 
 #include <algorithm>
 
@@ -13,20 +12,26 @@ void TpvText::Read(TEtikettFiler& filer, int depth) {
     Text.Read(filer);
 }
 
-void TpvText::ApplyFont(TScaleCanvas& canvas) const {
-    TFont font;
-    Text.Font.ApplyTo(font);
-    canvas.AssignFont(font);
+void TpvText::TakeValues(TText& text) const {
+    text.SetCenterX(Base.CenterX);
+    text.SetCenterY(Base.CenterY);
+    text.SetWidth(Base.Width);
+    text.SetHeight(Base.Height);
+    text.SetAngle(Base.Angle);
+    TTextRecord shown = Text;
+    shown.Text.resize(std::min(shown.Text.size(), kMaxDrawnText));
+    text.TakeRecord(shown);
+}
+
+std::unique_ptr<TFigure> TpvText::LabelFigure() const {
+    TText text(nullptr);
+    TakeValues(text);
+    return RTFTextOfPlainText(text);
 }
 
 void TpvText::Draw(TScaleCanvas& canvas) {
     if (!HasArea() || Text.Text.empty()) return;
-    ApplyFont(canvas);
-    gdi::Rect box = DeviceBox(canvas);
-    box.right = gdi::Saturated(int64_t{box.right} + 2);
-    TWrappedTextResult result;
-    DrawWrappedTextRotated(canvas.Canvas(), DrawnText(), box, result, TextAlignmentFlags(Text.HAlign, Text.VAlign),
-                           Base.Angle);
+    LabelFigure()->DrawTo(canvas);
 }
 
 void TpvRotateText::Read(TEtikettFiler& filer, int depth) {
@@ -34,15 +39,12 @@ void TpvRotateText::Read(TEtikettFiler& filer, int depth) {
     Circle.Read(filer);
 }
 
-void TpvRotateText::Draw(TScaleCanvas& canvas) {
-    if (!HasArea() || Text.Text.empty()) return;
-    ApplyFont(canvas);
-    const double side = std::min(Base.Width, Base.Height);
-    const gdi::Rect square{DevX(canvas, Base.CenterX - side / 2), DevY(canvas, Base.CenterY - side / 2),
-                           DevX(canvas, Base.CenterX + side / 2), DevY(canvas, Base.CenterY + side / 2)};
-    TCircleTextGeometry geometry;
-    DrawTextOnCircle(canvas.Canvas(), square, Circle.RotTextStyle, Base.Angle, DrawnText(), Circle.Kerning,
-                     geometry);
+std::unique_ptr<TFigure> TpvRotateText::LabelFigure() const {
+    TRotateText text(nullptr);
+    TakeValues(text);
+    text.RotTextStyle = static_cast<uint8_t>(Circle.RotTextStyle);
+    text.Kerning = Circle.Kerning;
+    return RotateRTFTextOfText(text);
 }
 
 void TpvFieldText::Read(TEtikettFiler& filer, int depth) {

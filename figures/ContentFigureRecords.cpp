@@ -2,6 +2,7 @@
 
 #include "document/EtikettFiler.h"
 #include "figures/FigureRecords.h"
+#include "shapes/PixelWordart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -168,6 +169,31 @@ void TWordartRecord::Write(TEtikettFiler& filer) const {
     filer.WriteTaggedString(Transform);
     filer.WriteTaggedBoolean(Vertical);
     WriteHotTrackData(*filer.Stream, HotTrack);
+}
+
+TWordartRecord TWordartRecord::Of(const TPixelWordart& wordart) {
+    TWordartRecord r;
+    r.Lines = wordart.Lines();
+    r.Alignment = wordart.Alignment();
+    r.LineSpacing = wordart.LineSpacing();
+    r.Font.Name = wordart.Font.Name();
+    r.Font.Size = wordart.Font.Size();
+    r.Font.Color = static_cast<int32_t>(wordart.Font.Color());
+    r.Font.Style = wordart.Font.Style();
+    r.Transform = wordart.TransformName();
+    r.Vertical = wordart.Vertical();
+    r.HotTrack = wordart.GetHotTrackData();
+    return r;
+}
+
+void TWordartRecord::ApplyTo(TPixelWordart& wordart) const {
+    wordart.SetLines(Lines);
+    wordart.SetAlignment(static_cast<uint8_t>(Alignment));
+    wordart.SetLineSpacing(LineSpacing);
+    Font.ApplyTo(wordart.Font);
+    wordart.SetTransformName(Transform);
+    wordart.SetVertical(Vertical);
+    wordart.SetHotTrackData(HotTrack);
 }
 
 // ---- barcodes

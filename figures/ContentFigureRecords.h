@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class TPixelWordart;
+
 // n raw bytes of the filer's stream, refused when fewer remain.
 std::string ReadRawBytes(TEtikettFiler& filer, int64_t count);
 
@@ -114,6 +116,10 @@ struct TWordartRecord {
 
     void Read(TEtikettFiler& filer);
     void Write(TEtikettFiler& filer) const;
+    // The values of a WordArt engine, and these values given to one: the
+    // figure and the document preview keep their WordArt in one.
+    static TWordartRecord Of(const TPixelWordart& wordart);
+    void ApplyTo(TPixelWordart& wordart) const;
 };
 
 // The barcode. The current layout starts with a negative Integer and the

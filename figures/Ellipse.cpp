@@ -1,6 +1,6 @@
 #include "figures/Ellipse.h"
 
-TEllipse::TEllipse(TChildBase* owner) : TShapeFigure(owner, "TEllipseShape") {
+TEllipse::TEllipse(TChildBase* owner) : TShapeFigure(owner, kShapeClass) {
     Kind = TFigureKind::Ellipse;
 }
 

@@ -5,6 +5,8 @@
 
 class TEllipse : public TShapeFigure {
 public:
+    static constexpr const char* kShapeClass = "TEllipseShape";
+
     explicit TEllipse(TChildBase* owner);
 
     std::unique_ptr<TFigure> Clone() const override;

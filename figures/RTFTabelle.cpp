@@ -17,39 +17,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <numeric>
 #include <span>
 #include <vector>
 
 namespace {
 
 constexpr gdi::Color kTableScreenGridColor = 0xC0C0C0;
-
-// Every size times side / total, so that they add up to the side. A side or
-// total without length leaves them as they are, so that their proportions
-// come back when the box grows again.
-void StretchTo(std::vector<float>& sizes, double total, double side) {
-    if (!(total > 0) || !std::isfinite(total) || !(side > 0)) return;
-    const double factor = side / total;
-    for (float& size : sizes) size = static_cast<float>(size * factor);
-}
-
-// Sizes that fill the side but for the rounding of each size and of the float
-// sum: as the table keeps them after any stretch.
-bool FillsSide(const std::vector<float>& sizes, float total, double side) {
-    const double slack = 2.0 * static_cast<double>(sizes.size() + 1) * std::numeric_limits<float>::epsilon();
-    return std::abs(total - side) <= slack * std::max(1.0, std::abs(side));
-}
-
-// Sizes read from a file that do not fill the box's side are stretched to it;
-// negative or endless sizes come from a damaged file and stay as they are.
-void FitReadSizes(std::vector<float>& sizes, float total, double side) {
-    if (FillsSide(sizes, total, side)) return;
-    if (!std::all_of(sizes.begin(), sizes.end(), [](float size) { return std::isfinite(size) && size >= 0; })) return;
-    // The exact sum, so that the stretched sizes add up to the side.
-    StretchTo(sizes, std::accumulate(sizes.begin(), sizes.end(), 0.0), side);
-}
 
 }  // namespace
 
@@ -64,16 +37,14 @@ TRTFTabelle::~TRTFTabelle() = default;
 void TRTFTabelle::UpdateTransform() {
     TRechteck::UpdateTransform();
     if (!TableData) return;
-    StretchTo(TableData->ColWidths, TableData->TotalWidth(), Width);
-    StretchTo(TableData->RowHeights, TableData->TotalHeight(), Height);
+    TableData->StretchTo(Width, Height);
 }
 
 void TRTFTabelle::FitReadTable() {
     TRechteck::UpdateTransform();
     // Scaled again, sizes that fit already would change their last bits on
     // every load, and a document would not save as it was read.
-    FitReadSizes(TableData->ColWidths, TableData->TotalWidth(), Width);
-    FitReadSizes(TableData->RowHeights, TableData->TotalHeight(), Height);
+    TableData->FitReadSizes(Width, Height);
 }
 
 bool TRTFTabelle::HitTest(TPoint p) { return HitTestBox(p, true); }

@@ -9,11 +9,40 @@
 #include "foundation/StreamHelp.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
 
 namespace {
 
 // A cell's text keeps this far from the cell's edges on every side (mm).
 constexpr float kCellTextInset = 0.5f;
+
+// Every size times side / total, so that they add up to the side. A side or
+// total without length leaves them as they are, so that their proportions
+// come back when the box grows again.
+void StretchSizes(std::vector<float>& sizes, double total, double side) {
+    if (!(total > 0) || !std::isfinite(total) || !(side > 0)) return;
+    const double factor = side / total;
+    for (float& size : sizes) size = static_cast<float>(size * factor);
+}
+
+// Sizes that fill the side but for the rounding of each size and of the float
+// sum: as the table keeps them after any stretch.
+bool FillsSide(const std::vector<float>& sizes, float total, double side) {
+    const double slack = 2.0 * static_cast<double>(sizes.size() + 1) * std::numeric_limits<float>::epsilon();
+    return std::abs(total - side) <= slack * std::max(1.0, std::abs(side));
+}
+
+// Sizes read from a file that do not fill the box's side are stretched to it;
+// negative or endless sizes come from a damaged file and stay as they are.
+void FitSizesRead(std::vector<float>& sizes, float total, double side) {
+    if (FillsSide(sizes, total, side)) return;
+    if (!std::all_of(sizes.begin(), sizes.end(), [](float size) { return std::isfinite(size) && size >= 0; })) return;
+    // The exact sum, so that the stretched sizes add up to the side.
+    StretchSizes(sizes, std::accumulate(sizes.begin(), sizes.end(), 0.0), side);
+}
+
 
 // The size a new entry at index takes: that of the entry it pushes on, of
 // the last one when it is appended, or the fallback in an empty list.
@@ -84,6 +113,16 @@ TTableStreamContent ReadTableStream(TStream& stream) {
 }
 
 }  // namespace
+
+void TRTFTabelleData::StretchTo(double width, double height) {
+    StretchSizes(ColWidths, TotalWidth(), width);
+    StretchSizes(RowHeights, TotalHeight(), height);
+}
+
+void TRTFTabelleData::FitReadSizes(double width, double height) {
+    FitSizesRead(ColWidths, TotalWidth(), width);
+    FitSizesRead(RowHeights, TotalHeight(), height);
+}
 
 TRTFTabelleData::TRTFTabelleData() {
     SetColCount(3);

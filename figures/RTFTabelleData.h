@@ -57,6 +57,15 @@ public:
     const std::string& GetCellText(int32_t col, int32_t row) const { return Cells.GetCell(col, row); }
     void SetCellText(int32_t col, int32_t row, std::string text) { Cells.SetCell(col, row, std::move(text)); }
 
+    // Every width (height) scaled so that they fill the box's width (height)
+    // in mm; a side or total without length leaves them as they are, so that
+    // their proportions come back when the box grows again.
+    void StretchTo(double width, double height);
+    // Sizes read from a file that do not fill the box are stretched to it, as
+    // the table figure keeps them (those that do keep their sizes bit for
+    // bit); negative or endless sizes come from a damaged file and stay.
+    void FitReadSizes(double width, double height);
+
     // New columns (rows) take the default width (height), new dialog sizes 0.
     void SetColCount(int32_t count);
     void SetRowCount(int32_t count);

@@ -13,12 +13,17 @@ TShapeFigure::TShapeFigure(TChildBase* owner, const std::string& shapeClass)
 
 TShapeFigure::~TShapeFigure() = default;
 
+void PlaceShape(TAbstractAutoShape& shape, const TCustomScaler& scaler, double cx, double cy, double width, double height,
+                double angle) {
+    shape.SetCenterX(DevX(scaler, cx));
+    shape.SetCenterY(DevY(scaler, cy));
+    shape.SetWidth(scaler.MMToPixelW(SingleOf(width)));
+    shape.SetHeight(scaler.MMToPixelH(SingleOf(height)));
+    shape.SetAngle(SingleOf(angle));
+}
+
 void TShapeFigure::SyncShape(const TCustomScaler& scaler) const {
-    Shape->SetCenterX(DevX(scaler, CenterX));
-    Shape->SetCenterY(DevY(scaler, CenterY));
-    Shape->SetWidth(scaler.MMToPixelW(SingleOf(Width)));
-    Shape->SetHeight(scaler.MMToPixelH(SingleOf(Height)));
-    Shape->SetAngle(SingleOf(Angle));
+    PlaceShape(*Shape, scaler, CenterX, CenterY, Width, Height, Angle);
 }
 
 void TShapeFigure::DrawOn(TScaleCanvas& canvas) {

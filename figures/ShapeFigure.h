@@ -10,6 +10,13 @@
 #include <string>
 
 class TAbstractAutoShape;
+class TCustomScaler;
+
+// Places the shape in the box of centre (cx, cy) and size width x height
+// (mm), turned by angle degrees, in device units of the scaler. The shape
+// figures and the document preview draw their shapes so.
+void PlaceShape(TAbstractAutoShape& shape, const TCustomScaler& scaler, double cx, double cy, double width, double height,
+                double angle);
 
 class TShapeFigure : public TRechteck {
 public:

@@ -201,6 +201,10 @@ void TText::ReadData(TEtikettFiler& filer) {
     TRechteck::ReadData(filer);
     TTextRecord record;
     record.Read(filer);
+    TakeRecord(record);
+}
+
+void TText::TakeRecord(const TTextRecord& record) {
     record.Font.ApplyTo(Font);
     HAlign = static_cast<uint8_t>(record.HAlign);
     VAlign = static_cast<uint8_t>(record.VAlign);

@@ -18,6 +18,7 @@
 #include <vector>
 
 class TFeldListe;
+struct TTextRecord;
 
 // The flags of DrawWrappedTextRotated for a text's alignments (values out of
 // range add nothing).
@@ -61,6 +62,8 @@ public:
 
     // Text with the placeholders of the owner's current design resolved.
     std::u16string ExpandedText() const;
+    // The font, alignments and text of the text record.
+    void TakeRecord(const TTextRecord& record);
 
     TRect TextRect;             // device rectangle of the text at the last paint (unturned)
     bool TextComplete = false;  // whether the whole text fitted at the last paint

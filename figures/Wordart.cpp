@@ -31,12 +31,17 @@ TWordart::~TWordart() = default;
 
 // ---- geometry and drawing
 
+void PlaceWordart(TPixelWordart& wordart, const TCustomScaler& scaler, double cx, double cy, double width, double height,
+                  double angle) {
+    wordart.SetCenterX(DevX(scaler, cx));
+    wordart.SetCenterY(DevY(scaler, cy));
+    wordart.SetWidth(scaler.MMToPixelH(SingleOf(width)));
+    wordart.SetHeight(scaler.MMToPixelH(SingleOf(height)));
+    wordart.SetAngle(SingleOf(angle));
+}
+
 void TWordart::SyncWordart(const TCustomScaler& scaler) const {
-    Wordart->SetCenterX(DevX(scaler, CenterX));
-    Wordart->SetCenterY(DevY(scaler, CenterY));
-    Wordart->SetWidth(scaler.MMToPixelH(SingleOf(Width)));
-    Wordart->SetHeight(scaler.MMToPixelH(SingleOf(Height)));
-    Wordart->SetAngle(SingleOf(Angle));
+    PlaceWordart(*Wordart, scaler, CenterX, CenterY, Width, Height, Angle);
 }
 
 void TWordart::UpdateTransform() {
@@ -210,45 +215,16 @@ bool TWordart::EditWordart() {
 
 // ---- records, snapshots, copies
 
-namespace {
-
-TWordartRecord RecordOf(const TPixelWordart& w) {
-    TWordartRecord r;
-    r.Lines = w.Lines();
-    r.Alignment = w.Alignment();
-    r.LineSpacing = w.LineSpacing();
-    r.Font.Name = w.Font.Name();
-    r.Font.Size = w.Font.Size();
-    r.Font.Color = static_cast<int32_t>(w.Font.Color());
-    r.Font.Style = w.Font.Style();
-    r.Transform = w.TransformName();
-    r.Vertical = w.Vertical();
-    r.HotTrack = w.GetHotTrackData();
-    return r;
-}
-
-void TakeRecord(TPixelWordart& w, const TWordartRecord& r) {
-    w.SetLines(r.Lines);
-    w.SetAlignment(static_cast<uint8_t>(r.Alignment));
-    w.SetLineSpacing(r.LineSpacing);
-    r.Font.ApplyTo(w.Font);
-    w.SetTransformName(r.Transform);
-    w.SetVertical(r.Vertical);
-    w.SetHotTrackData(r.HotTrack);
-}
-
-}  // namespace
-
 void TWordart::WriteData(TEtikettFiler& filer) {
     TRechteck::WriteData(filer);
-    RecordOf(*Wordart).Write(filer);
+    TWordartRecord::Of(*Wordart).Write(filer);
 }
 
 void TWordart::ReadData(TEtikettFiler& filer) {
     TRechteck::ReadData(filer);
     TWordartRecord record;
     record.Read(filer);
-    TakeRecord(*Wordart, record);
+    record.ApplyTo(*Wordart);
     CopyHandlesToTracker();
     UpdateTransform();
 }
@@ -272,7 +248,7 @@ void TWordart::WriteToIni(TMyMemIniFile& ini, const QString& section) {
 
 void TWordart::SaveToStream(TStream& stream) const {
     TRechteck::SaveToStream(stream);
-    const TWordartRecord r = RecordOf(*Wordart);
+    const TWordartRecord r = TWordartRecord::Of(*Wordart);
     WriteStreamInt(stream, static_cast<int32_t>(r.Lines.size()));
     for (const std::string& line : r.Lines) WriteStreamString(stream, line);
     WriteStreamInt(stream, r.Alignment);
@@ -307,7 +283,7 @@ void TWordart::LoadFromStream(TStream& stream) {
     r.Transform = ReadStreamString(stream);
     r.Vertical = ReadStreamByte(stream) != 0;
     ReadHotTrackData(stream, r.HotTrack);
-    TakeRecord(*Wordart, r);
+    r.ApplyTo(*Wordart);
     CopyHandlesToTracker();
     UpdateTransform();
 }
@@ -316,8 +292,8 @@ void TWordart::Assign(const TFigure& source) {
     const auto* other = dynamic_cast<const TWordart*>(&source);
     if (!other) throw EInvalidCast("Invalid class typecast");
     TRechteck::Assign(source);
-    TWordartRecord r = RecordOf(*other->Wordart);
-    TakeRecord(*Wordart, r);
+    const TWordartRecord r = TWordartRecord::Of(*other->Wordart);
+    r.ApplyTo(*Wordart);
     CopyHandlesToTracker();
     UpdateTransform();
 }

@@ -12,8 +12,16 @@
 #include <memory>
 #include <string>
 
+class TCustomScaler;
 class TPixelWordart;
 struct THotTrackEntry;
+
+// Places the WordArt in the box of centre (cx, cy) and size width x height
+// (mm), turned by angle degrees, in device units of the scaler (width and
+// height both by the vertical scale). The figure and the document preview
+// draw their WordArt so.
+void PlaceWordart(TPixelWordart& wordart, const TCustomScaler& scaler, double cx, double cy, double width, double height,
+                  double angle);
 
 class TWordart : public TRechteck {
 public:

@@ -82,8 +82,8 @@ bool RegisterFileAssociation(const QString& extension) {
         shell::DocumentType type;
         type.extension = extension;
         type.applicationName = ApplicationTitle();
-        type.description = type.applicationName + QStringLiteral(" Datei");
-        type.englishDescription = type.applicationName + QStringLiteral(" document");
+        type.description = type.applicationName + QStringLiteral(" document");
+        type.germanDescription = type.applicationName + QStringLiteral(" Datei");
         type.programPath = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
         if (type.programPath.isEmpty()) return false;
         return shell::RegisterDocumentType(type, shell::UserDataHome()).changed;

@@ -175,11 +175,15 @@ QString ManualFileName(const QString& folder, const QString& program, const QStr
     return folder + program + QLatin1Char('_') + code + QStringLiteral(".htm");
 }
 
+bool IsExportSwitch(const QString& argument) {
+    return argument.compare(QLatin1String("/RESWRITE"), Qt::CaseInsensitive) == 0;
+}
+
 // ---- TLocalizer
 
 TLocalizer::TLocalizer(const QStringList& arguments, QObject* parent)
     : QObject(parent), languageFile_(std::make_unique<TMyMemIniFile>()), defaults_(std::make_unique<TMyMemIniFile>()) {
-    exportMode_ = arguments.size() > 1 && arguments[1].compare(QLatin1String("/RESWRITE"), Qt::CaseInsensitive) == 0;
+    exportMode_ = arguments.size() > 1 && IsExportSwitch(arguments[1]);
     // The file is written when the localizer goes, after the application
     // object: the program's folder and name are known only now.
     if (exportMode_) exportFileName_ = ExportFileName();

@@ -43,6 +43,9 @@ QString ProgramBaseName();
 // The manual of the language with that code, an HTML page:
 // <folder><program>_<code>.htm.
 QString ManualFileName(const QString& folder, const QString& program, const QString& code);
+// Whether a command-line argument is the switch of the export mode
+// ("/RESWRITE", without regard to case).
+bool IsExportSwitch(const QString& argument);
 
 // A language could not be loaded; the previous language stays in force.
 ZORBIT_DECLARE_EXCEPTION(ELanguageError, Exception);

@@ -11,8 +11,6 @@
 // offscreen platform unless QT_QPA_PLATFORM names another.
 #include "design/DocumentFile.h"
 #include "design/DocumentPreview.h"
-#include "figures/Figure.h"
-#include "foundation/BmpScaleCanvas.h"
 #include "pictures/LoadPNG.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/imaging/Dib.h"
@@ -44,18 +42,9 @@ bool RenderFirstDesign(gdi::Bitmap& bitmap, const QString& fileName) {
         std::fprintf(stderr, "zorbit-preview: %s\n", e.what());
         return false;
     }
-    TEtikett& sheet = document.Sheet();
-    TBmpScaleCanvas canvas;
-    FitCanvasToLabel(canvas, sheet, bitmap.Width(), bitmap.Height());
-    canvas.Pen().width = 1;
-    sheet.DrawLabelFace(canvas, false);
-    TEinzelEtikett& design = document.Design(0);
-    for (int32_t i = 0; i < design.FigureCount(); ++i) design.GetFigure(i)->DrawTo(canvas);
-    canvas.Pen().width = 1;
-    sheet.DrawLabelGuides(canvas);
-    bitmap = canvas.Bitmap();
+    bitmap = DrawFirstLabel(document, bitmap.Width(), bitmap.Height());
     std::printf("%s: %d designs, %d figures in the first\n", fileName.toLocal8Bit().constData(),
-                document.DesignCount(), design.FigureCount());
+                document.DesignCount(), document.Design(0).FigureCount());
     return true;
 }
 

@@ -100,8 +100,8 @@ QString DesktopEntryText(const DocumentType& type) {
                                   "Version=1.0\n");
     text += QStringLiteral("Name=") + EscapeDesktopString(type.applicationName) + u'\n';
     text += QStringLiteral("Comment=") + EscapeDesktopString(type.description) + u'\n';
-    if (!type.englishDescription.isEmpty())
-        text += QStringLiteral("Comment[en]=") + EscapeDesktopString(type.englishDescription) + u'\n';
+    if (!type.germanDescription.isEmpty())
+        text += QStringLiteral("Comment[de]=") + EscapeDesktopString(type.germanDescription) + u'\n';
     text += QStringLiteral("Exec=") + DesktopExecLine(type.programPath) + u'\n';
     if (!type.iconName.isEmpty()) text += QStringLiteral("Icon=") + EscapeDesktopString(type.iconName) + u'\n';
     text += QStringLiteral("Terminal=false\n"
@@ -115,8 +115,8 @@ QString MimeTypeText(const DocumentType& type) {
                                   "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n");
     text += QStringLiteral("  <mime-type type=\"") + DocumentMimeType(type.extension) + QStringLiteral("\">\n");
     text += QStringLiteral("    <comment>") + EscapeXml(type.description) + QStringLiteral("</comment>\n");
-    if (!type.englishDescription.isEmpty())
-        text += QStringLiteral("    <comment xml:lang=\"en\">") + EscapeXml(type.englishDescription) +
+    if (!type.germanDescription.isEmpty())
+        text += QStringLiteral("    <comment xml:lang=\"de\">") + EscapeXml(type.germanDescription) +
                 QStringLiteral("</comment>\n");
     if (!type.iconName.isEmpty())
         text += QStringLiteral("    <icon name=\"") + EscapeXml(type.iconName) + QStringLiteral("\"/>\n");

@@ -12,8 +12,10 @@ namespace shell {
 struct DocumentType {
     QString extension;        // without dot, e.g. "qem"
     QString applicationName;  // the entry's name, e.g. "Zorbit"
-    QString description;      // the type's comment, e.g. "Zorbit Datei"
-    QString englishDescription;  // the comment for English desktops; empty for none
+    // The type's comment: in English, which every desktop shows whose
+    // language has none of its own, and in German ("de"; empty for none).
+    QString description;        // e.g. "Zorbit document"
+    QString germanDescription;  // e.g. "Zorbit Datei"
     QString programPath;  // the absolute path of the program file
     QString iconName;     // an icon of the theme; empty for none
 };

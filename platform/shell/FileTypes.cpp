@@ -33,21 +33,7 @@ QString ReadDescription(const QString& mimeName, const QLocale& language) {
                                                 QStringLiteral("mime/") + mimeName + QStringLiteral(".xml"));
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
-    const QStringList tags = DescriptionTags(language);
-    QString found;
-    qsizetype rank = tags.size() + 1;  // lower is better
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("comment")) continue;
-        const QString tag = xml.attributes().value(QStringLiteral("xml:lang")).toString();
-        const QString text = xml.readElementText();
-        const qsizetype at = tag.isEmpty() ? (tags.isEmpty() ? 0 : -1) : tags.indexOf(tag);
-        if (at >= 0 && at < rank) {
-            rank = at;
-            found = text;
-        }
-    }
-    return found;
+    return DescriptionInLanguage(file, language);
 }
 
 // Read once per type and language.
@@ -62,6 +48,24 @@ QString Description(const QString& mimeName, const QLocale& language) {
 }
 
 }  // namespace
+
+QString DescriptionInLanguage(QIODevice& mimeTypeXml, const QLocale& language) {
+    const QStringList tags = DescriptionTags(language);
+    QString found;
+    qsizetype rank = tags.size() + 1;  // lower is better
+    QXmlStreamReader xml(&mimeTypeXml);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("comment")) continue;
+        const QString tag = xml.attributes().value(QStringLiteral("xml:lang")).toString();
+        const QString text = xml.readElementText();
+        const qsizetype at = tag.isEmpty() ? (tags.isEmpty() ? 0 : -1) : tags.indexOf(tag);
+        if (at >= 0 && at < rank) {
+            rank = at;
+            found = text;
+        }
+    }
+    return found;
+}
 
 QString FileTypeText(const QString& fileName, const QLocale& language) {
     static const QMimeDatabase types;

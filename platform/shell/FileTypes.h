@@ -10,9 +10,17 @@
 #include <QtCore/QLocale>
 #include <QtCore/QString>
 
+class QIODevice;
+
 namespace shell {
 
 // Empty for a name without extension whose type has no description.
 QString FileTypeText(const QString& fileName, const QLocale& language);
+
+// The description in the language from the XML of a MIME type: its
+// comments, one untagged in English and others tagged by language
+// ("xml:lang"), the most fitting tag first. Empty where it has none in
+// the language.
+QString DescriptionInLanguage(QIODevice& mimeTypeXml, const QLocale& language);
 
 }  // namespace shell

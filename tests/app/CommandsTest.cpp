@@ -543,6 +543,58 @@ TEST_F(CommandsTest, ArrangedIconsFillRowsFromTheBottomAndStayInTheArea) {
     for (QMdiSubWindow* sub : area.subWindowList()) static_cast<TChild*>(sub->widget())->SetModified(false);
 }
 
+// Windows minimised out of a tiling or cascade stand under the windows
+// still arranged once those are worked in; Symbole anordnen lines them up
+// at the bottom and gives the arranged windows the room above them, so
+// that every icon is in view.
+TEST_F(CommandsTest, ArrangedIconsAreInViewOfTheWindowsArrangedAboveThem) {
+    for (int i = 0; i < 3; ++i) OpenShownDocument();
+    QMdiArea& area = *master->MdiArea();
+    const QList<QMdiSubWindow*> windows = area.subWindowList();
+    // The sub-window whose pixels show at a point of the area.
+    const auto shownAt = [&area](QPoint p) -> QMdiSubWindow* {
+        for (QWidget* w = area.viewport()->childAt(p); w; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) return sub;
+        return nullptr;
+    };
+    // Each with the window left that reaches down to the icons' place.
+    for (const auto& [arrangement, kept] : {std::pair{"mnuNebeneinander", 0}, std::pair{"mnuUebereinander", 2},
+                                            std::pair{"mnuUeberlappend", 2}}) {
+        SCOPED_TRACE(arrangement);
+        for (QMdiSubWindow* sub : windows) sub->showNormal();
+        ReturnToLoop();
+        Item(arrangement)->trigger();
+        ReturnToLoop();
+        QList<QMdiSubWindow*> icons = windows;
+        QMdiSubWindow* left = icons.takeAt(kept);
+        for (QMdiSubWindow* sub : icons) {
+            sub->showMinimized();
+            ReturnToLoop();
+        }
+        // Working in the window left brings it to the top.
+        area.setActiveSubWindow(left);
+        ReturnToLoop();
+        Item("mnuSymboleanordnen")->trigger();
+        ReturnToLoop();
+        const QRect room = area.viewport()->rect();
+        int iconsTop = room.bottom() + 1;
+        for (QMdiSubWindow* icon : icons) {
+            ASSERT_TRUE(icon->isMinimized());
+            // Its middle and (inside the rounded frame of some styles) its corners.
+            const QRect inner = icon->geometry().adjusted(4, 4, -4, -4);
+            for (const QPoint p : {inner.center(), inner.topLeft(), inner.bottomRight()})
+                EXPECT_EQ(shownAt(p), icon) << icon->windowTitle().toStdString() << " at " << p.x() << "," << p.y();
+            iconsTop = std::min(iconsTop, icon->geometry().top());
+        }
+        // The window left has the room above the icons as arranged.
+        EXPECT_LT(left->geometry().bottom(), iconsTop);
+        if (std::string(arrangement) != "mnuUeberlappend")
+            EXPECT_EQ(left->geometry(), QRect(room.left(), room.top(), room.width(), iconsTop - room.top()));
+        EXPECT_EQ(area.activeSubWindow(), left);
+    }
+    for (QMdiSubWindow* sub : windows) static_cast<TChild*>(sub->widget())->SetModified(false);
+}
+
 TEST(CascadeRects, StepDownAndStartOverWhenTheAreaEnds) {
     const QRect area(0, 0, 400, 200);
     const QList<QRect> rects = TMaster::CascadeRects(6, area, 20);

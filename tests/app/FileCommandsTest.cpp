@@ -44,8 +44,11 @@
 #include <QtWidgets/QMdiSubWindow>
 
 #include <cstdlib>
+
+#include <sys/stat.h>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <tuple>
 
 namespace {
@@ -338,37 +341,65 @@ TEST_F(FileCommandsTest, ADocumentSavedClosedAndReopenedIsWrittenAgainByteForByt
     EXPECT_EQ(master->LastFolder, files.path() + QLatin1Char('/'));
 }
 
-TEST_F(FileCommandsTest, AFileThatIsNoDocumentOpensNoWindowOnAnyRoad) {
+// A file that is no document, one that is not there, a folder and a pipe
+// (whose reading would wait for a writer) open no window on any road: a
+// message names the file. On the command line a file that does not read
+// leaves the program without a document, the label-type dialog unasked; a
+// name of no file is followed by the label-type dialog, as a start without a
+// name (cancelled here, so that no document comes of it).
+TEST_F(FileCommandsTest, AFileThatIsNoDocumentOrMissingOpensNoWindowOnAnyRoad) {
     TMaster& m = ShownMaster();
+    typeResult = TLabelTypeResult::Cancelled;
     const QString path = FilePath("Notiz.qem");
     WriteFile(path, "Das ist kein Etikett.");
-    m.RecentFiles().AddFile(path);
-    openAnswer = path;
-    const std::pair<const char*, std::function<void()>> roads[] = {
-        {"open dialog", [&] { m.mnuOeffnenClick(); }},
-        {"recent files", [&] { m.MenuItem("mnuLD1")->trigger(); }},
-        {"dropped", [&] { m.DropFiles({QUrl::fromLocalFile(path)}); }},
-        {"command line", [&] { m.OpenDocument(path); }},
+    const QString missing = FilePath("Fehlt Łódź.qem");
+    const QString folder = FilePath("Ordner.qem");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString pipe = FilePath("Röhre.qem");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const auto notFound = [](const QString& file) { return QStringLiteral("Die Datei %1 wurde nicht gefunden!").arg(file); };
+    const std::pair<QString, QString> files[] = {
+        {path, QStringLiteral("Die Datei %1 hat nicht das richtige Format.").arg(path)},
+        {missing, notFound(missing)},
+        {folder, notFound(folder)},
+        {pipe, notFound(pipe)},
     };
-    for (const auto& [what, open] : roads) {
-        messages.clear();
-        open();
-        ReturnToLoop();
-        EXPECT_EQ(m.DocumentCount(), 0) << what;
-        ASSERT_EQ(messages.size(), 1u) << what;
-        EXPECT_EQ(messages[0].text, QStringLiteral("Die Datei %1 hat nicht das richtige Format.").arg(path)) << what;
+    for (const auto& entry : files) {
+        const QString& file = entry.first;
+        const QString& message = entry.second;
+        m.RecentFiles().AddFile(file);
+        openAnswer = file;
+        const std::pair<const char*, std::function<void()>> roads[] = {
+            {"open dialog", [&] { m.mnuOeffnenClick(); }},
+            {"recent files", [&] { m.MenuItem("mnuLD1")->trigger(); }},
+            {"dropped", [&] { m.DropFiles({QUrl::fromLocalFile(file)}); }},
+            {"command line", [&] { StartFirstDocument(m, {file}); }},
+        };
+        for (const auto& [what, open] : roads) {
+            SCOPED_TRACE(what + (" " + file.toStdString()));
+            messages.clear();
+            typeDialogs.clear();
+            open();
+            ReturnToLoop();
+            EXPECT_EQ(m.DocumentCount(), 0);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text, message);
+            const bool startsAsWithoutAName = std::string_view(what) == "command line" && file != path;
+            EXPECT_EQ(typeDialogs.size(), startsAsWithoutAName ? 1u : 0u);
+        }
+        EXPECT_EQ(m.RecentFiles().Files().first(), file);
     }
-    EXPECT_EQ(m.RecentFiles().Files(), QStringList({path}));
 
     // Dropped together, each message names its own file.
     const QString other = FilePath("Liste.qem");
     WriteFile(other, "Auch kein Etikett.");
     messages.clear();
-    m.DropFiles({QUrl::fromLocalFile(path), QUrl::fromLocalFile(other)});
+    m.DropFiles({QUrl::fromLocalFile(path), QUrl::fromLocalFile(missing), QUrl::fromLocalFile(other)});
     ReturnToLoop();
-    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].text, LocalizedFormat("IDS_INVALIDFILE2", {path}));
-    EXPECT_EQ(messages[1].text, LocalizedFormat("IDS_INVALIDFILE2", {other}));
+    EXPECT_EQ(messages[1].text, LocalizedFormat("IDS_LAST4DAT1", {missing}));
+    EXPECT_EQ(messages[2].text, LocalizedFormat("IDS_INVALIDFILE2", {other}));
 }
 
 // The close question names a document by its path once the user chose one,

@@ -602,7 +602,9 @@ TEST_F(RecentFilesTest, FileMenuShowsSavedPathsAndOpensThem) {
     first->trigger();
     EXPECT_EQ(loaded, QStringList({path}));
 
-    // A missing file is named in a warning and stays in the list.
+    // A missing file is named in a warning by the program's own loading and
+    // stays in the list.
+    m.SetDocumentLoader({});
     messages.clear();
     m.MenuItem("mnuLD2")->trigger();
     ASSERT_EQ(messages.size(), 1u);

@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
@@ -133,28 +132,25 @@ TEST(Splash, ShowsTheProgramVersion) {
     EXPECT_TRUE(picture.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
-TEST(StartUp, TheOnlyArgumentOpensAnExistingFileElseANewDocument) {
-    QTemporaryDir dir;
-    const QString existing = dir.filePath(QStringLiteral("Etiketten.qem"));
-    QFile file(existing);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    const QString other = dir.filePath(QStringLiteral("Andere.qem"));
-    QFile(existing).copy(other);
+// The one argument names the document to open, there or not (opening it
+// says what is wrong with it); anything else starts a new document.
+TEST(StartUp, TheOnlyArgumentNamesTheDocumentElseANewOne) {
     struct Case {
         QStringList arguments;
         bool open;
     };
     const Case cases[] = {
         {{}, false},
-        {{existing}, true},
-        {{dir.filePath(QStringLiteral("fehlt.qem"))}, false},
-        {{existing, other}, false},
-        {{dir.path()}, false},  // a folder is no document
+        {{QStringLiteral("/tmp/Etiketten.qem")}, true},
+        {{QStringLiteral("fehlt.qem")}, true},
+        {{QStringLiteral("/tmp")}, true},
+        {{QStringLiteral("a.qem"), QStringLiteral("b.qem")}, false},
+        {{QString()}, false},
         {{QStringLiteral("/RESWRITE")}, false},
+        {{QStringLiteral("/reswrite")}, false},
     };
     for (const Case& c : cases) {
-        const TFirstDocument first = ChooseFirstDocument(c.arguments, IsExistingFile);
+        const TFirstDocument first = ChooseFirstDocument(c.arguments);
         EXPECT_EQ(first.open, c.open) << c.arguments.join(QLatin1Char(' ')).toStdString();
         if (c.open) {
             EXPECT_EQ(first.path, c.arguments.front());

@@ -736,9 +736,25 @@ TEST_F(DocumentFileTest, WrongMagicAndEveryTruncation) {
     }
 }
 
-TEST_F(DocumentFileTest, MissingFileGivesItsOpenError) {
-    FakeDocument document;
-    EXPECT_THROW(TDocumentFile(document).LoadFromFile(QStringLiteral("/nonexistent/zorbit.qem")), EFOpenError);
+// A file that cannot be opened (gone since it was chosen, or not the
+// user's to read) is said so in the program's words, naming it.
+TEST_F(DocumentFileTest, AFileThatCannotBeOpenedGivesTheCannotReadMessage) {
+    QTemporaryDir dir;
+    const QString locked = dir.filePath(QStringLiteral("Gesperrt.qem"));
+    ASSERT_TRUE(QFile(locked).open(QIODevice::WriteOnly));
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    QStringList files = {QStringLiteral("/nonexistent/Łódź.qem")};
+    // The superuser reads every file.
+    if (!QFile(locked).open(QIODevice::ReadOnly)) files << locked;
+    for (const QString& file : files) {
+        FakeDocument document;
+        try {
+            TDocumentFile(document).LoadFromFile(file);
+            ADD_FAILURE() << file.toStdString();
+        } catch (const EFilerReadError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.Message()), LocalizedFormat("IDS_CANNOTREADFILE", {file}));
+        }
+    }
 }
 
 // ---- saving to disk

@@ -1,11 +1,13 @@
 #include "design/DocumentPreview.h"
 
+#include "design/DocumentFile.h"
 #include "document/DataBaseConnector.h"
 #include "foundation/GeneralHelpers.h"
 #include "pictures/ThumbManager.h"
 #include "platform/gdi/Bitmap.h"
 #include "tests/design/PreviewTesting.h"
 #include "support/Colors.h"
+#include "tests/support/FakeDocument.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
@@ -279,6 +281,43 @@ TEST(RenderDocumentPreview, EveryFigureKindIsReadInStep) {
     if (const char* keep = std::getenv("ZORBIT_KEEP_PREVIEW_SAMPLE")) doc.SaveTo(QString::fromLocal8Bit(keep));
 }
 
+// The preview stands for the label: each figure kind, alone on a label,
+// previews pixel for pixel as the figure itself draws it there. Only the
+// older folder outline previews as a sketch of its box (a silver frame with
+// its columns and a bar for its entries) where the label lists the folders.
+TEST(RenderDocumentPreview, EachFigureKindPreviewsAsTheLabelDrawsIt) {
+    const StillPreviewClock still;
+    for (const TKindWriter& kind : EveryKindWriters()) {
+        SCOPED_TRACE(kind.name);
+        TDocumentBuilder doc;
+        doc.Sheet(100, 100).Designs(1).BeginDesign();
+        kind.write(doc);
+        doc.EndDesign();
+        const Rendered preview = Render(doc.Bytes());
+        ASSERT_TRUE(preview.ok);
+        FakeDocument document;
+        TMemoryStream stream(doc.Bytes());
+        TDocumentFile(document).LoadFromStream(stream, QStringLiteral("Figur.qem"));
+        ASSERT_EQ(document.Design(0).FigureCount(), 1);
+        const TFigure& figure = *document.Design(0).GetFigure(0);
+        const gdi::Bitmap label = DrawFirstLabel(document, 400, 400);
+        ASSERT_EQ(label.Width(), preview.bitmap.Width());
+        ASSERT_EQ(label.Height(), preview.bitmap.Height());
+        const bool sketched = figure.Kind == TFigureKind::DirOutline;
+        int differ = 0;
+        for (int y = 0; y < label.Height(); ++y)
+            for (int x = 0; x < label.Width(); ++x) {
+                if (label.Pixel(x, y) == preview.bitmap.Pixel(x, y)) continue;
+                const double mmX = x / 3.99, mmY = y / 3.99;
+                const bool inBox = mmX > figure.GetLeft() - 0.5 && mmX < figure.GetRight() + 0.5 &&
+                                   mmY > figure.GetTop() - 0.5 && mmY < figure.GetBottom() + 0.5;
+                if (!(sketched && inBox)) ++differ;
+            }
+        EXPECT_EQ(differ, 0);
+        if (sketched) EXPECT_FALSE(SamePixels(label, preview.bitmap));
+    }
+}
+
 // A symbol draws its glyph outline, scaled into its box and turned with it.
 TEST(RenderDocumentPreview, SymbolsDrawTheirOutlineInTheirBox) {
     const Rendered r = Render(Document([](TDocumentBuilder& doc) {
@@ -356,7 +395,7 @@ TEST(GetDocumentThumbnail, HalvesTheDoubleRenderingAndCachesReadableDocuments) {
     EXPECT_EQ(target.Width(), 200);
     EXPECT_NEAR(target.Height(), 100, 1);
     gdi::Bitmap cached;
-    EXPECT_TRUE(cache.GetThumbnail(document, cached, FileDateTime(document)));
+    EXPECT_TRUE(cache.GetThumbnail(DocumentThumbnailKey(document), cached, FileDateTime(document)));
 
     // The cached thumbnail serves while the file keeps its date.
     const QDateTime date = QFileInfo(document).lastModified();
@@ -384,8 +423,27 @@ TEST(GetDocumentThumbnail, NoThumbnailAndNothingCachedForUnreadableFiles) {
         EXPECT_FALSE(GetDocumentThumbnail(target, name, cache));
         EXPECT_TRUE(target.IsEmpty());
         gdi::Bitmap cached;
-        EXPECT_FALSE(cache.GetThumbnail(name, cached, 0));
+        EXPECT_FALSE(cache.GetThumbnail(DocumentThumbnailKey(name), cached, 0));
     }
+}
+
+// A thumbnail that an earlier preview kept under the document's own name
+// (drawn without the WordArt) is not shown: the preview draws it anew.
+TEST(GetDocumentThumbnail, ThumbnailsOfAnEarlierPreviewAreDrawnAnew) {
+    QTemporaryDir dir;
+    TThumbManager cache(dir.filePath(QStringLiteral("QNTHUMB.DAT")));
+    const QString document = dir.filePath(QStringLiteral("Visitenkarte.qem"));
+    const std::vector<uint8_t> red = WithRedSquare();
+    QFile file(document);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(red.data()), static_cast<qint64>(red.size()));
+    file.close();
+    gdi::Bitmap stale(200, 200);
+    stale.Fill(kGreen);
+    cache.PutThumbnail(document, stale, FileDateTime(document));
+    gdi::Bitmap target(200, 200);
+    ASSERT_TRUE(GetDocumentThumbnail(target, document, cache));
+    EXPECT_EQ(target.Pixel(100, 100), kRed);
 }
 
 // As the print and the document window: a figure is cut at the disc that
@@ -419,8 +477,8 @@ TEST(RenderDocumentPreview, FiguresAreClippedByTheRingThatHoldsTheirCentre) {
 }
 
 // The open dialog waits for the preview: a document whose figures take
-// longer than the time budget, or that holds a text beyond the preview's
-// size, shows no preview; a quick one is drawn.
+// longer than the time budget, or that holds a text or WordArt beyond the
+// preview's size (also inside a group), shows no preview; a quick one is drawn.
 TEST(RenderDocumentPreview, GivesUpPastItsTimeAndSizeBudgets) {
     int64_t now = 0;
     int64_t step = 0;
@@ -445,5 +503,28 @@ TEST(RenderDocumentPreview, GivesUpPastItsTimeAndSizeBudgets) {
             text.Write(doc.filer);
         }));
         EXPECT_EQ(r.ok, size <= kMaxPreviewTextBytes) << size;
+    }
+
+    // A WordArt of more letters than the budget, alone or in a group, and
+    // a label text beyond its budget in a group.
+    const auto longWordart = [](TDocumentBuilder& doc) {
+        doc.Box(ecWordart, BoxAt(50, 50, 80, 30, kRed));
+        TWordartRecord wordart;
+        wordart.Lines = {std::string(kMaxPreviewWordartBytes / 2, 'W'), std::string(kMaxPreviewWordartBytes / 2 + 1, 'W')};
+        wordart.Write(doc.filer);
+    };
+    const auto longText = [](TDocumentBuilder& doc) {
+        doc.Box(ecRTFText, BoxAt(50, 50, 80, 30));
+        TRTFTextRecord text;
+        text.RTF = "{\\rtf1 " + std::string(kMaxPreviewTextBytes, 'x') + "}";
+        text.Write(doc.filer);
+    };
+    for (const auto& body : {std::function<void(TDocumentBuilder&)>(longWordart), std::function<void(TDocumentBuilder&)>(longText)}) {
+        EXPECT_FALSE(Render(Document(body)).ok);
+        EXPECT_FALSE(Render(Document([&](TDocumentBuilder& doc) {
+                         doc.Box(ecFigureGroup, BoxAt(50, 50, 80, 30));
+                         TGroupRecordHead{true, false, 1}.Write(doc.filer);
+                         body(doc);
+                     })).ok);
     }
 }

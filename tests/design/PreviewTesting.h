@@ -7,12 +7,17 @@
 #include "figures/Bild32.h"
 #include "figures/Ellipse.h"
 #include "figures/FigureGroup.h"
+#include "figures/Wordart.h"
+#include "figures/Zaehlerfeld.h"
+#include "foundation/Codepage1252.h"
+#include "shapes/PixelWordart.h"
 #include "foundation/StreamHelp.h"
 #include "platform/imaging/Dib.h"
 #include "platform/imaging/PictureFile.h"
 #include "tests/support/DocumentBuilder.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +111,14 @@ inline void WritePicture(TEtikettFiler& filer, uint8_t kind, const std::vector<u
     WritePictureRecord(filer, kind, picture);
 }
 
+// The figure's box: centre (x, y) and size w x h in mm.
+inline void PlaceFigure(TFigure& figure, double x, double y, double w, double h) {
+    figure.SetCenterX(x);
+    figure.SetCenterY(y);
+    figure.SetWidth(w);
+    figure.SetHeight(h);
+}
+
 inline TBoxValues BoxAt(double x, double y, double w, double h, uint32_t fill = 0, double angle = 0) {
     TBoxValues v;
     v.CenterX = x;
@@ -118,137 +131,186 @@ inline TBoxValues BoxAt(double x, double y, double w, double h, uint32_t fill = 
     return v;
 }
 
-// One design of a 100 x 100 mm label with a figure of every kind on a
-// 4 x 5 grid of cells, and last a red square in the bottom-right corner
-// (97, 97) that is drawn only when every record before it was read in step.
-inline void WriteEveryKind(TDocumentBuilder& doc) {
-    doc.Sheet(100, 100).Designs(1).BeginDesign();
+// A figure of each kind, each written by its own function into a cell of a
+// 4 x 5 grid on a 100 x 100 mm label (the line, rectangle, ellipse and group
+// through their figure classes, the others through the record writers).
+struct TKindWriter {
+    const char* name;
+    std::function<void(TDocumentBuilder&)> write;
+};
+
+inline std::vector<TKindWriter> EveryKindWriters() {
     auto cell = [](int i) { return BoxAt(12 + (i % 4) * 24, 10 + (i / 4) * 20, 20, 14); };
-
-    TLinie line(nullptr);
-    line.SetCenterX(12);
-    line.SetCenterY(10);
-    line.SetWidth(20);
-    line.SetHeight(14);
-    line.SetPenWidth(0.5f);
-    doc.Figure(line);
-
-    TRechteck rect(nullptr);
-    rect.SetCenterX(36);
-    rect.SetCenterY(10);
-    rect.SetWidth(20);
-    rect.SetHeight(14);
-    rect.SetFillColor(gdi::Rgb(255, 200, 0));
-    rect.SetAngle(20);
-    doc.Figure(rect);
-
-    TEllipse ellipse(nullptr);
-    ellipse.SetCenterX(60);
-    ellipse.SetCenterY(10);
-    ellipse.SetWidth(20);
-    ellipse.SetHeight(14);
-    ellipse.SetFillColor(gdi::Rgb(0, 160, 255));
-    doc.Figure(ellipse);
-
-    TFigureGroup group(nullptr);
-    group.SetCenterX(84);
-    group.SetCenterY(10);
-    group.SetWidth(16);
-    group.SetHeight(8);
-    for (int k = 0; k < 2; ++k) {
-        auto member = std::make_unique<TEllipse>(nullptr);
-        member->SetCenterX(80 + k * 8);
-        member->SetCenterY(10);
-        member->SetWidth(8);
-        member->SetHeight(8);
-        member->SetFillColor(gdi::Rgb(0, 200, 0));
-        group.AddMember(std::move(member));
-    }
-    doc.Figure(group);
-
-    TTextRecord text;
-    text.Font.Size = 10;
-    text.Font.Style = fsBold;
-    text.Text = "Plain text";
-    doc.Box(ecText, cell(4));
-    text.Write(doc.filer);
-
-    doc.Box(ecRotateText, cell(5));
-    text.Text = "Round text";
-    text.Write(doc.filer);
-    TCircleTextRecord{0, 1.2}.Write(doc.filer);
-
-    doc.Box(ecFieldText, cell(6));
-    text.Text = "value";
-    text.Write(doc.filer);
-    TFieldTextRecord{"100001", "Name", "Wert"}.Write(doc.filer);
-
-    doc.Box(ecBild, cell(7));
-    WritePicture(doc.filer, TBild32::kPictureRaster, PictureBytes(imaging::PictureFormat::Bmp, gdi::Rgb(255, 0, 255)));
-
-    TMemoryStream dibStream;
-    StreamWriteString(dibStream, ".png");
-    const std::vector<uint8_t> png = PictureBytes(imaging::PictureFormat::Png, gdi::Rgb(0, 128, 128));
-    dibStream.WriteBuffer(png.data(), static_cast<int64_t>(png.size()));
-    doc.Box(ecBild32, cell(8));
-    WritePicture(doc.filer, TBild32::kPictureRaster, dibStream.Bytes());
-
-    doc.Box(ecDirOutline, cell(9));
-    TDirOutlineRecord listing;
-    listing.Font.Size = 6;
-    listing.Columns = 2;
-    listing.Entries.push_back({"C:\\Bilder", "", 0, {true, false, false, false}, 2, true, false});
-    listing.Write(doc.filer);
-
-    doc.Box(ecDirOutline2, cell(10));
-    TFontRecord{}.Write(doc.filer);
-    WriteTreeData(*doc.filer.Stream);
-
+    auto text = [](const char* words) {
+        TTextRecord record;
+        record.Font.Size = 10;
+        record.Font.Style = fsBold;
+        record.Text = words;
+        return record;
+    };
     TRTFTextRecord rtf;
     rtf.FrameKind = 2;
     rtf.CornerSize = 3;
     rtf.RTF = "{\\rtf1 Rich text}";
-    TBoxValues framed = cell(11);
-    framed.PenColor = gdi::Rgb(0, 0, 160);
-    framed.PenWidth = 0.5;
-    doc.Box(ecRTFText, framed);
-    rtf.Write(doc.filer);
+    return {
+        {"line",
+         [](TDocumentBuilder& doc) {
+             TLinie line(nullptr);
+             PlaceFigure(line, 12, 10, 20, 14);
+             line.SetPenWidth(0.5f);
+             doc.Figure(line);
+         }},
+        {"rectangle",
+         [](TDocumentBuilder& doc) {
+             TRechteck rect(nullptr);
+             PlaceFigure(rect, 36, 10, 20, 14);
+             rect.SetFillColor(gdi::Rgb(255, 200, 0));
+             rect.SetAngle(20);
+             doc.Figure(rect);
+         }},
+        {"ellipse",
+         [](TDocumentBuilder& doc) {
+             TEllipse ellipse(nullptr);
+             PlaceFigure(ellipse, 60, 10, 20, 14);
+             ellipse.SetFillColor(gdi::Rgb(0, 160, 255));
+             doc.Figure(ellipse);
+         }},
+        {"group",
+         [](TDocumentBuilder& doc) {
+             TFigureGroup group(nullptr);
+             PlaceFigure(group, 84, 10, 16, 8);
+             for (int k = 0; k < 2; ++k) {
+                 auto member = std::make_unique<TEllipse>(nullptr);
+                 PlaceFigure(*member, 80 + k * 8, 10, 8, 8);
+                 member->SetFillColor(gdi::Rgb(0, 200, 0));
+                 group.AddMember(std::move(member));
+             }
+             doc.Figure(group);
+         }},
+        {"plain text",
+         [=](TDocumentBuilder& doc) {
+             doc.Box(ecText, cell(4));
+             text("Plain text").Write(doc.filer);
+         }},
+        {"round text",
+         [=](TDocumentBuilder& doc) {
+             doc.Box(ecRotateText, cell(5));
+             text("Round text").Write(doc.filer);
+             TCircleTextRecord{0, 1.2}.Write(doc.filer);
+         }},
+        {"field text",
+         [=](TDocumentBuilder& doc) {
+             doc.Box(ecFieldText, cell(6));
+             text("value").Write(doc.filer);
+             TFieldTextRecord{"100001", "Name", "Wert"}.Write(doc.filer);
+         }},
+        {"picture",
+         [=](TDocumentBuilder& doc) {
+             doc.Box(ecBild, cell(7));
+             WritePicture(doc.filer, TBild32::kPictureRaster,
+                          PictureBytes(imaging::PictureFormat::Bmp, gdi::Rgb(255, 0, 255)));
+         }},
+        {"picture of 32 bits",
+         [=](TDocumentBuilder& doc) {
+             TMemoryStream dibStream;
+             StreamWriteString(dibStream, ".png");
+             const std::vector<uint8_t> png = PictureBytes(imaging::PictureFormat::Png, gdi::Rgb(0, 128, 128));
+             dibStream.WriteBuffer(png.data(), static_cast<int64_t>(png.size()));
+             doc.Box(ecBild32, cell(8));
+             WritePicture(doc.filer, TBild32::kPictureRaster, dibStream.Bytes());
+         }},
+        {"folder outline",
+         [=](TDocumentBuilder& doc) {
+             doc.Box(ecDirOutline, cell(9));
+             TDirOutlineRecord listing;
+             listing.Font.Size = 6;
+             listing.Columns = 2;
+             listing.Entries.push_back({"C:\\Bilder", "", 0, {true, false, false, false}, 2, true, false});
+             listing.Write(doc.filer);
+         }},
+        {"directory listing",
+         [=](TDocumentBuilder& doc) {
+             doc.Box(ecDirOutline2, cell(10));
+             TFontRecord{}.Write(doc.filer);
+             WriteTreeData(*doc.filer.Stream);
+         }},
+        {"rich text",
+         [=](TDocumentBuilder& doc) {
+             TBoxValues framed = cell(11);
+             framed.PenColor = gdi::Rgb(0, 0, 160);
+             framed.PenWidth = 0.5;
+             doc.Box(ecRTFText, framed);
+             rtf.Write(doc.filer);
+         }},
+        {"rich text on a circle",
+         [=](TDocumentBuilder& doc) {
+             doc.Box(ecRotateRTFText, cell(12));
+             rtf.Write(doc.filer);
+             TCircleTextRecord{1, 1.0}.Write(doc.filer);
+         }},
+        {"shape",
+         [](TDocumentBuilder& doc) {
+             doc.Box(ecAutoForm, BoxAt(36, 70, 20, 14, gdi::Rgb(255, 128, 128)));
+             TAutoFormRecord shape;
+             shape.ShapeClass = "TEllipseShape";
+             shape.Write(doc.filer);
+         }},
+        {"WordArt",
+         [](TDocumentBuilder& doc) {
+             TWordart wordart(nullptr);
+             PlaceFigure(wordart, 60, 70, 20, 14);
+             wordart.SetAngle(10);
+             wordart.SetFillColor(gdi::Rgb(160, 0, 80));
+             wordart.SetPenColor(gdi::Rgb(0, 0, 160));
+             wordart.Wordart->SetLines({UnicodeToMarkedAnsi(QStringLiteral("Bäckerei")), UnicodeToMarkedAnsi(QStringLiteral("Łódź"))});
+             wordart.Wordart->SetAlignment(2);
+             wordart.Wordart->SetTransformName("TWASinusOben");
+             doc.Figure(wordart);
+         }},
+        {"barcode",
+         [](TDocumentBuilder& doc) {
+             doc.Box(ecBarcode, BoxAt(84, 70, 22, 14));
+             TBarcodeRecord barcode;
+             barcode.Symbology = 5;  // Code 128
+             barcode.Text = "ZORBIT";
+             barcode.Write(doc.filer);
+         }},
+        {"symbol",
+         [=](TDocumentBuilder& doc) {
+             doc.Box(ecCharSymbol, cell(16));
+             WriteContourList(*doc.filer.Stream);
+         }},
+        {"track list",
+         [](TDocumentBuilder& doc) {
+             doc.Box(ecTracktabelle, BoxAt(36, 90, 20, 14, gdi::Rgb(220, 220, 255)));
+             TFontRecord{}.Write(doc.filer);
+             WriteTrackTable(*doc.filer.Stream);
+         }},
+        {"table",
+         [](TDocumentBuilder& doc) {
+             doc.Box(ecRTFTabelle, BoxAt(60, 90, 20, 14, gdi::Rgb(220, 255, 220)));
+             WriteRichTextTable(*doc.filer.Stream);
+         }},
+        {"counter",
+         [](TDocumentBuilder& doc) {
+             TZaehlerfeld counter(nullptr);
+             PlaceFigure(counter, 84, 90, 20, 14);
+             counter.SetFillColor(gdi::Rgb(255, 255, 160));
+             counter.SetPenColor(gdi::Rgb(160, 120, 0));
+             counter.FrameKind = 1;
+             counter.Counter = 7;
+             counter.FormatText();
+             doc.Figure(counter);
+         }},
+    };
+}
 
-    doc.Box(ecRotateRTFText, cell(12));
-    rtf.Write(doc.filer);
-    TCircleTextRecord{1, 1.0}.Write(doc.filer);
-
-    doc.Box(ecAutoForm, BoxAt(36, 70, 20, 14, gdi::Rgb(255, 128, 128)));
-    TAutoFormRecord shape;
-    shape.ShapeClass = "TEllipseShape";
-    shape.Write(doc.filer);
-
-    doc.Box(ecWordart, cell(14));
-    TWordartRecord{}.Write(doc.filer);
-
-    doc.Box(ecBarcode, BoxAt(84, 70, 22, 14));
-    TBarcodeRecord barcode;
-    barcode.Symbology = 5;  // Code 128
-    barcode.Text = "ZORBIT";
-    barcode.Write(doc.filer);
-
-    doc.Box(ecCharSymbol, cell(16));
-    WriteContourList(*doc.filer.Stream);
-
-    doc.Box(ecTracktabelle, BoxAt(36, 90, 20, 14, gdi::Rgb(220, 220, 255)));
-    TFontRecord{}.Write(doc.filer);
-    WriteTrackTable(*doc.filer.Stream);
-
-    doc.Box(ecRTFTabelle, BoxAt(60, 90, 20, 14, gdi::Rgb(220, 255, 220)));
-    WriteRichTextTable(*doc.filer.Stream);
-
-    TBoxValues counter = BoxAt(84, 90, 20, 14, gdi::Rgb(255, 255, 160));
-    counter.PenColor = gdi::Rgb(160, 120, 0);
-    doc.Box(ecZaehlerfeld, counter);
-    rtf.FrameKind = 1;
-    rtf.Write(doc.filer);
-    TZaehlerfeldRecord{}.Write(doc.filer);
-
+// One design of a 100 x 100 mm label with a figure of every kind
+// (EveryKindWriters), and last a red square in the bottom-right corner
+// (97, 97) that is drawn only when every record before it was read in step.
+inline void WriteEveryKind(TDocumentBuilder& doc) {
+    doc.Sheet(100, 100).Designs(1).BeginDesign();
+    for (const TKindWriter& kind : EveryKindWriters()) kind.write(doc);
     doc.Box(ecRechteck, BoxAt(97, 97, 4, 4, gdi::Rgb(255, 0, 0)));
     doc.EndDesign();
 }

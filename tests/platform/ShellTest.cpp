@@ -1,11 +1,15 @@
 #include "platform/shell/DesktopRegistration.h"
+#include "platform/shell/FileTypes.h"
 #include "platform/shell/Mounts.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QLocale>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+
+#include <utility>
 
 namespace {
 
@@ -54,8 +58,8 @@ TEST(Mounts, TheProcessMountsAreReadable) {
 // ---- desktop registration
 
 shell::DocumentType QemType(const QString& programPath) {
-    return {QStringLiteral("qem"), QStringLiteral("Zorbit"), QStringLiteral("Zorbit Datei"),
-            QStringLiteral("Zorbit document"), programPath, {}};
+    return {QStringLiteral("qem"), QStringLiteral("Zorbit"), QStringLiteral("Zorbit document"),
+            QStringLiteral("Zorbit Datei"), programPath, {}};
 }
 
 QString ReadText(const QString& path) {
@@ -88,11 +92,23 @@ TEST(DesktopRegistration, FilesAreWrittenOnlyWhenMissingOrChanged) {
     const QString mime = ReadText(mimeFile);
     EXPECT_TRUE(mime.contains(QStringLiteral("<mime-type type=\"application/x-zorbit-qem\">")));
     EXPECT_TRUE(mime.contains(QStringLiteral("<glob pattern=\"*.qem\"/>")));
-    EXPECT_TRUE(mime.contains(QStringLiteral("<comment>Zorbit Datei</comment>")));
-    EXPECT_TRUE(mime.contains(QStringLiteral("<comment xml:lang=\"en\">Zorbit document</comment>")));
-    // The desktop's MIME database took the type in.
+    // The untagged comment is the English one, as every desktop reads it.
+    EXPECT_TRUE(mime.contains(QStringLiteral("<comment>Zorbit document</comment>")));
+    EXPECT_TRUE(mime.contains(QStringLiteral("<comment xml:lang=\"de\">Zorbit Datei</comment>")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nComment=Zorbit document\nComment[de]=Zorbit Datei\n")));
+    // The file lists of the program read the type in its language, from what
+    // was written and from the desktop's MIME database where it took it in.
+    QStringList typeFiles = {mimeFile};
     if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
-        EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("mime/application/x-zorbit-qem.xml"))));
+        typeFiles << home.filePath(QStringLiteral("mime/application/x-zorbit-qem.xml"));
+        EXPECT_TRUE(QFile::exists(typeFiles.back()));
+    }
+    for (const QString& path : typeFiles) {
+        for (const auto& [language, expected] : {std::pair{QLocale::English, "Zorbit document"}, std::pair{QLocale::German, "Zorbit Datei"}}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            EXPECT_EQ(shell::DescriptionInLanguage(file, QLocale(language)), QString::fromUtf8(expected)) << path.toStdString();
+        }
     }
 
     // The next start with the same program writes nothing.
