@@ -2,6 +2,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/Letters.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/GdiTypes.h"
 #include "richtext/formats/RtRtfReaderCodePages.h"
@@ -364,7 +365,7 @@ void TRtRtfReader::ReadControlWord() {
 
 void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, bool hasValue) {
     if (word != "'") EndSystemBytes();
-    if (word != "'" && word != "-") PartLeadByte();
+    if (RtfWordPartsLetter(word)) PartLeadByte();
     if (word != "fldrslt") NoteInResultGroup(false);
     const bool ignorable = IgnorableNext;
     IgnorableNext = false;
@@ -954,6 +955,11 @@ void TRtRtfReader::StoreSymbol(char ch) {
 }
 
 void TRtRtfReader::PartLeadByte() {
+    if (instructionLeadOpen_ != 0) {
+        // The lead byte is the instruction's last: read as the letter it is alone.
+        instructionLeadOpen_ = 0;
+        TakeInstructionBytes();
+    }
     if (!std::exchange(trailByteNext_, false)) return;
     // Only while the lead byte is still the last one stored.
     if (leadLine_ == Line && leadAt_ == LineChars - 1 && leadAt_ >= 0) {

@@ -2,6 +2,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/Letters.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/GdiTypes.h"
 #include "richtext/formats/RtRtfKeywords.h"
@@ -788,8 +789,8 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
     // which other readers join with the first only when it is written in hex.
     const bool doubleByte = IsDoubleByteCharset(charset);
     // Letters go out as letters (AppendCharsetLetter), but a symbol font's
-    // bytes are its own, and a "\-" between a letter's two bytes keeps them apart.
-    const bool letters = charset != gdi::SYMBOL_CHARSET && !(doubleByte && hyphens);
+    // bytes are its own. A soft hyphen's place stands before its letter.
+    const bool letters = charset != gdi::SYMBOL_CHARSET;
     std::string out;
     // Room for a letter by its code at every byte.
     out.reserve(size_t(available) * 10 + 16);
@@ -809,7 +810,7 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
         char16_t spelt = 0;
         char mark = 0;
         const bool markInPiece = i + 1 < available;
-        if (letters && charset == kVietnameseCharset && !hyphens) {
+        if (letters && charset == kVietnameseCharset) {
             if (markInPiece) {
                 mark = Line->CharAt(uint32_t(CharIndex + i + 1));
                 spelt = VietnameseLetter(byte, uint8_t(mark));

@@ -17,6 +17,7 @@
 // that spell none).
 
 #include "foundation/CharsetText.h"
+#include "foundation/Letters.h"
 #include "richtext/model/RtRTFText.h"
 
 #include <array>
