@@ -9,6 +9,8 @@
 
 #include "figures/RTFBasicDrawer.h"
 #include "foundation/CharsetText.h"
+#include "platform/fonts/FontMetrics.h"
+#include "platform/gdi/GdiTypes.h"
 #include "richtext/editor/RtTextFinder.h"
 #include "richtext/editor/RtUtf16View.h"
 
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,6 +171,11 @@ TEST(LetterCases, TheCaretStopsAtEveryLetterAndTheKeysTakeThemWhole) {
             backspacing.Right(k + 1);
             backspacing.Key(Qt::Key_Backspace);
             EXPECT_EQ(Shown(backspacing.Units()), Shown(Joined(left)));
+            // A place to hyphenate marked before the letter (Ctrl+minus) changes no letter.
+            TLetterEditor hyphenating(Rtf(c));
+            hyphenating.Right(k);
+            hyphenating.Key(Qt::Key_Minus, Qt::ControlModifier, QStringLiteral("-"));
+            EXPECT_EQ(Shown(hyphenating.Units()), Shown(Joined(c.letters))) << "a soft hyphen before it";
         }
     }
 }
@@ -237,5 +245,37 @@ TEST(LetterCases, FindAndReplaceAllTakeLettersWhole) {
             }
             EXPECT_EQ(Shown(e.Units()), Shown(Joined(replaced)));
         }
+    }
+}
+
+// A list's bullet of a font of its own is drawn in that font by the editor
+// and printed so by the label only where the system has a face of that very
+// name; else both show the text font's sign for it (one rule for both:
+// NumberDrawnInItsOwnFont, OwnFontDrawsNumber).
+TEST(LetterCases, AListsBulletIsDrawnInItsOwnFontOnlyWhereThatFaceIsInstalled) {
+    for (const std::string face : {"Wingdings", "Standard Symbols PS", "No Such Symbols", "Liberation Sans"}) {
+        SCOPED_TRACE(face);
+        fonts::FontRequest request;
+        request.face = face;
+        request.charSet = gdi::SYMBOL_CHARSET;
+        const bool own = QString::fromStdString(fonts::ResolvedFace(request)).compare(QString::fromStdString(face), Qt::CaseInsensitive) == 0;
+        const std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 " + face +
+                                ";}}\\pard{\\*\\pn\\pnlvlblt\\pnf1\\pnindent360{\\pntxtb\\'b7}}\\fi-360\\li720\\f0\\fs24 Punkt\\par}";
+        TLetterEditor e(rtf);
+        bool painted = false;
+        for (const gdi::RecordedCall& call : e.RecordedPaint(400)) {
+            if (call.op != gdi::RecordedCall::Op::Text || call.text.find(u"Punkt") != std::u16string::npos) continue;
+            if (call.text.size() != 1) continue;
+            painted = true;
+            EXPECT_EQ(call.state.font.faceName == face, own) << "the editor paints it in " << call.state.font.faceName;
+        }
+        EXPECT_TRUE(painted);
+        TRTFBasicDrawer drawer;
+        ASSERT_TRUE(TakeRTFOrNothing(drawer, rtf));
+        const auto& records = drawer.Tokens.Records();
+        const auto bullet = std::find_if(records.begin(), records.end(), [](const auto& r) { return r.IsDrawable(); });
+        ASSERT_NE(bullet, records.end());
+        const TRTFSave& font = drawer.Tokens.Style(*bullet).Font;
+        EXPECT_EQ(font.FontName == face && font.Charset == gdi::SYMBOL_CHARSET, own) << "the label prints it in " << font.FontName;
     }
 }

@@ -239,8 +239,9 @@ private:
             TAttr leadLook;
             QString letter;  // the characters of the letter so far, each byte's in its own code page
             const auto look = [](TAttr a) {
-                // The word checker's marks are no look: they come and go with the checker.
-                a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks | afsWordMarks);
+                // The word checker's marks are no look: they come and go with the checker; nor is a
+                // soft hyphen's place, which stands before its letter.
+                a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks | afsWordMarks | afsHyphen);
                 a.width = 0;  // each byte's own advance
                 return a;
             };
