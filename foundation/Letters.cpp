@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr uint8_t kSymbolCharset = 2;
-constexpr uint8_t kShiftJisCharset = 128;
-constexpr char16_t kReplacement = 0xFFFD;
+constexpr uint8_t kSymbolFontCharset = 2;
+constexpr uint8_t kShiftJisLeadsCharset = 128;
+constexpr char16_t kNoLetterCode = 0xFFFD;
 
 }  // namespace
 
@@ -18,7 +18,7 @@ constexpr char16_t kReplacement = 0xFFFD;
 // katakana 0xA0-0xDF of Shift-JIS.
 bool IsCharsetLeadByte(uint8_t byte, uint8_t charset) {
     if (byte < 0x81 || byte > 0xFE || !IsDoubleByteCharset(charset)) return false;
-    if (charset == kShiftJisCharset) return byte <= 0x9F || (byte >= 0xE0 && byte <= 0xFC);
+    if (charset == kShiftJisLeadsCharset) return byte <= 0x9F || (byte >= 0xE0 && byte <= 0xFC);
     return true;
 }
 
@@ -34,7 +34,7 @@ const std::array<bool, 256>& CharsetLeadBytes(uint8_t charset) {
 }
 
 bool PairSpellsLetter(uint8_t lead, uint8_t second, const TCharsetLetters& letters) {
-    return IsCharsetLeadByte(lead, letters.Charset()) && letters.Of(lead, second) != kReplacement;
+    return IsCharsetLeadByte(lead, letters.Charset()) && letters.Of(lead, second) != kNoLetterCode;
 }
 
 bool PairSpellsLetter(uint8_t lead, uint8_t second, uint8_t charset) {
@@ -100,7 +100,7 @@ const CombiningBytes& CombiningByteTables() {
         auto made = std::make_unique<CombiningBytes>();
         for (int c = 0; c < 256; ++c) {
             const uint8_t charset = static_cast<uint8_t>(c);
-            if (charset == kSymbolCharset || IsDoubleByteCharset(charset)) continue;
+            if (charset == kSymbolFontCharset || IsDoubleByteCharset(charset)) continue;
             for (int b = 128; b < 256; ++b) {
                 const bool mark = ContinuesLetter(CharsetByteToUnicode(static_cast<uint8_t>(b), charset));
                 made->byCharset[size_t(c)][size_t(b)] = mark;

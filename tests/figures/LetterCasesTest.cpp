@@ -105,7 +105,7 @@ struct TLetterEditor : TShownEditor {
 };
 
 // The letters a label prints of RTF, blanks and breaks aside, composed.
-std::u16string LabelPrints(const std::string& rtf) {
+std::u16string LabelLetters(const std::string& rtf) {
     TRTFBasicDrawer drawer;
     EXPECT_TRUE(TakeRTFOrNothing(drawer, rtf));
     QString printed;
@@ -140,8 +140,8 @@ TEST(LetterCases, TheFileAndOurWritingReadAsTheLettersTheyAre) {
         again.edit.Core().SetTextSaveFormat("RTF");
         EXPECT_EQ(again.edit.GetText(), written);
         // The label prints the file's letters and those of our writing.
-        EXPECT_EQ(Shown(LabelPrints(Rtf(c))), Shown(Printable(Joined(c.letters))));
-        EXPECT_EQ(Shown(LabelPrints(written)), Shown(Printable(Joined(c.letters))));
+        EXPECT_EQ(Shown(LabelLetters(Rtf(c))), Shown(Printable(Joined(c.letters))));
+        EXPECT_EQ(Shown(LabelLetters(written)), Shown(Printable(Joined(c.letters))));
     }
 }
 

@@ -491,6 +491,29 @@ TEST(RtfWriter, WhatFollowsAListsNumberIsKept) {
     }
 }
 
+namespace {
+
+// Where the first paragraph's text starts, from its left edge, in a text read
+// from RTF and laid out (in layout pixels, 720 an inch), measured by the
+// fixed widths of the layout's tests or by another measurer.
+constexpr int32_t kLayoutPixelsPerInch = 720;
+int32_t FirstTextAt(const std::string& rtf, TRtCharMeasurer* measurer = nullptr) {
+    RegisterRtFormatClasses();
+    TLaidOutText laidOut;
+    if (measurer) laidOut.text.SetMeasurer(measurer);
+    laidOut.SetWidthInChars(80);
+    TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+    laidOut.text.Header().RichMode = true;
+    laidOut.text.TextLoadFormat = "RTF";
+    EXPECT_TRUE(laidOut.text.LoadFromStream(in));
+    laidOut.Layout();
+    EXPECT_EQ(laidOut.text.Header().LayoutResX, kLayoutPixelsPerInch);
+    TParagraph* par = laidOut.Par(0);
+    return laidOut.text.CharIndexToX(par, par->firstLine, 0) - laidOut.text.GetParLeft(par);
+}
+
+}  // namespace
+
 // Where the editor starts a list paragraph's text, as LibreOffice lays out
 // the same file (positions from the margin, in twips, taken from its PDF): a
 // tab after the number goes to the next stop after the number's end, the
@@ -520,7 +543,6 @@ TEST(RtfReader, TheTabAfterAListsNumberGoesToTheNextStopAsInLibreOffice) {
         {true, 0, 0, "\\tqr\\tx1500", 0, 720, 1500}, {true, 0, 0, "\\tqc\\tx1500", 0, 720, 1500},
         {true, 0, 0, "\\tx5000", 0, 720, 720},
     };
-    RegisterRtFormatClasses();
     for (const auto& c : cases) {
         const std::string level =
             c.bullet ? "\\levelnfc23\\levelstartat1{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}"
@@ -532,18 +554,11 @@ TEST(RtfReader, TheTabAfterAListsNumberGoesToTheNextStopAsInLibreOffice) {
                                 "}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\plain\\ls1" +
                                 indents + c.tabs + "\\f0\\fs20 Gr\\u252?\\u223?e\\par}";
         SCOPED_TRACE(rtf);
-        TLaidOutText laidOut;
-        laidOut.SetWidthInChars(80);
-        TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
-        laidOut.text.Header().RichMode = true;
-        laidOut.text.TextLoadFormat = "RTF";
-        ASSERT_TRUE(laidOut.text.LoadFromStream(in));
-        laidOut.Layout();
-        TParagraph* par = laidOut.Par(0);
-        const int32_t textAt = laidOut.text.CharIndexToX(par, par->firstLine, 0) - laidOut.text.GetParLeft(par);
-        EXPECT_EQ(textAt, MulDiv(c.textAt, laidOut.text.Header().LayoutResX, 1440));
+        EXPECT_EQ(FirstTextAt(rtf), MulDiv(c.textAt, kLayoutPixelsPerInch, 1440));
     }
 }
+
+namespace {
 
 // A measurer whose "№" of the Cyrillic code page (its byte B9, "¹" in the
 // Western one) is twenty letters wide.
@@ -564,6 +579,8 @@ struct TWideNumeroMeasurer : TFixedWidthMeasurer {
     }
 };
 
+}  // namespace
+
 // A list's number is measured as the letters it shows: "№1", whose "№" a
 // list keeps as the Cyrillic code page's byte, as Word gives it by its code,
 // as UTF-8 in a default-charset font's number text, or as that byte in a
@@ -580,25 +597,12 @@ TEST(RtfReader, AListNumberWithANumeroKeepsItsTextATabsRoomAway) {
         "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnf1{\\pntxtb \\'e2\\'84\\'96}}",
         "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnf2{\\pntxtb \\'b9}}",
     };
-    RegisterRtFormatClasses();
     for (const char* number : numbers) {
         const std::string rtf = "{\\rtf1\\ansi\\deff0\\deftab720" + fonts + number + indents + "\\f0\\fs20 eins\\par}";
         SCOPED_TRACE(rtf);
-        TLaidOutText laidOut;
         TWideNumeroMeasurer measurer;
-        laidOut.text.SetMeasurer(&measurer);
-        laidOut.SetWidthInChars(80);
-        TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
-        laidOut.text.Header().RichMode = true;
-        laidOut.text.TextLoadFormat = "RTF";
-        ASSERT_TRUE(laidOut.text.LoadFromStream(in));
-        laidOut.Layout();
-        TParagraph* par = laidOut.Par(0);
-        const int32_t resolution = laidOut.text.Header().LayoutResX;
-        const int32_t numberAt = MulDiv(360, resolution, 1440);
-        const int32_t numero = 21 * 10;  // "№1" at 10 points
-        const int32_t textAt = laidOut.text.CharIndexToX(par, par->firstLine, 0) - laidOut.text.GetParLeft(par);
-        EXPECT_EQ(textAt, MulDiv(1440, resolution, 1440)) << "the number ends at " << numberAt + numero;
+        // "№1" at 10 points ends 21 letters after the number's start, half an inch in: past the hanging indent.
+        EXPECT_EQ(FirstTextAt(rtf, &measurer), MulDiv(1440, kLayoutPixelsPerInch, 1440));
     }
 }
 
