@@ -780,7 +780,7 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
         CharIndex += available;
         return PutContent(code);
     }
-    // A place where the word may be hyphenated: "\-" before the character.
+    // A place where the word may be hyphenated: "\-" before the letter.
     const bool hyphens = RunAttr.Has(afsHyphen) && Line->HasAttrs();
     const bool cellBreaks = Par->IsCell() && Text->Header().HasStoreOption(soNewParInTableCell);
     const bool hardBreaks = Text->Header().HasStoreOption(soHardLineBreaks);
@@ -803,7 +803,8 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
     for (; i < available; ++i) {
         const char c = Line->CharAt(uint32_t(CharIndex + i));
         const auto byte = uint8_t(c);
-        if (hyphens) out += "\\-";
+        // (Once a letter: Ctrl+minus marks every byte of it, its marks too.)
+        if (hyphens && !Text->InsideLetter(Par, Line, CharIndex + i)) out += "\\-";
         // A Vietnamese letter spelt as a letter and a tone mark goes out as
         // the one letter it is for readers that take "\\u", its bytes after it.
         // Its mark may stand in the next line of the run, as a letter's second byte may.

@@ -173,9 +173,23 @@ TEST(LetterCases, TheCaretStopsAtEveryLetterAndTheKeysTakeThemWhole) {
             EXPECT_EQ(Shown(backspacing.Units()), Shown(Joined(left)));
             // A place to hyphenate marked before the letter (Ctrl+minus) changes no letter.
             TLetterEditor hyphenating(Rtf(c));
+            hyphenating.edit.Core().SetEditOptions(hyphenating.edit.Core().EditOptions() | rtUseHyphenation);
             hyphenating.Right(k);
             hyphenating.Key(Qt::Key_Minus, Qt::ControlModifier, QStringLiteral("-"));
             EXPECT_EQ(Shown(hyphenating.Units()), Shown(Joined(c.letters))) << "a soft hyphen before it";
+            // Our writing gives it once, before the letter, and reads back as the same letters.
+            hyphenating.edit.Core().SetTextSaveFormat("RTF");
+            const std::string written = hyphenating.edit.GetText();
+            size_t hyphens = 0;
+            for (size_t at = written.find("\\-"); at != std::string::npos; at = written.find("\\-", at + 2)) ++hyphens;
+            const bool delimiter = c.letters[k].letter == u" " || c.letters[k].letter == u".";
+            if (std::string(c.paragraph).find("\\-") == std::string::npos) {
+                EXPECT_EQ(hyphens, delimiter ? 0u : 1u) << written;
+            } else {
+                EXPECT_LE(hyphens, 2u) << written;
+            }
+            TLetterEditor again(written);
+            EXPECT_EQ(Shown(again.Units()), Shown(Joined(c.letters))) << written;
         }
     }
 }
