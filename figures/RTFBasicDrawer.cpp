@@ -619,6 +619,8 @@ void TRTFBasicDrawer::PutStandIn(TRTFParser& parser, char32_t nearest, char plai
 }
 
 void TRTFBasicDrawer::HandleText(TRTFParser& parser, const std::string& text) {
+    // A character that a word gives (an escaped backslash) parts a lead byte before it, as the word would.
+    if (parser.TextAfterWord() && RtfWordPartsLetter("\\")) MendBodyRun();
     if (fallbackToSkip_ > 0) {
         const size_t skipped = std::min(text.size(), static_cast<size_t>(fallbackToSkip_));
         fallbackToSkip_ -= static_cast<int32_t>(skipped);

@@ -52,6 +52,7 @@ const TLetterCase kCases[] = {
     {"a lead byte alone before a group", "\\f2 A\\'8f{}\\'c5B", {{u"A"}, {u"\uFFFD"}, {u"ﾅ"}, {u"B"}}},
     {"before a control word", "\\f2 A\\'8f\\b0\\'c5B", {{u"A"}, {u"\uFFFD"}, {u"ﾅ"}, {u"B"}}},
     {"before a letter by its code", "\\f2 A\\'8f\\u12354?B", {{u"A"}, {u"\uFFFD"}, {u"あ"}, {u"B"}}},
+    {"before an escaped backslash", "\\f2 A\\'83\\\\B", {{u"A"}, {u"\uFFFD"}, {u"\\"}, {u"B"}}},
     {"before a soft hyphen", "\\f2 A\\'8f\\-\\'c5B", {{u"A"}, {u"\uFFFD"}, {u"ﾅ"}, {u"B"}}},
     {"at a look's end", "\\f2 A{\\b\\'8f}\\'c5B", {{u"A"}, {u"\uFFFD"}, {u"ﾅ"}, {u"B"}}},
     {"before a letter and a blank it spells none with", "\\f2 A\\'82C B\\'82 x.",
