@@ -926,6 +926,10 @@ void TRtRtfReader::StoreSymbol(char ch) {
     // In a double-byte code page a byte above ASCII, and the byte after a
     // lead byte, are East Asian letters, which take their own look.
     const uint8_t charset = FontCharset(State.attr.font);
+    // The byte after a lead byte is its second where the two spell a letter;
+    // else the lead byte is a letter of its own at once, which nothing stored
+    // after it pairs with, and this byte starts one (MendLeadBytes' rule).
+    if (trailByteNext_ && !PairSpellsLetter(leadByte_, uint8_t(ch), leadCharset_)) PartLeadByte();
     const bool trail = std::exchange(trailByteNext_, false);
     if (!IsDoubleByteCharset(charset)) {
         // Hebrew and Arabic letters take the look given for right-to-left letters.
@@ -951,6 +955,7 @@ void TRtRtfReader::StoreSymbol(char ch) {
         leadLine_ = Line;
         leadAt_ = LineChars - 1;
         leadCharset_ = charset;
+        leadByte_ = uint8_t(ch);
     }
 }
 

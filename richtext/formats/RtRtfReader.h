@@ -403,6 +403,7 @@ private:
     const TLine* leadLine_ = nullptr;
     int32_t leadAt_ = 0;
     uint8_t leadCharset_ = 0;
+    uint8_t leadByte_ = 0;
     // A letter's two bytes are given one right after the other: a group or a
     // control word after a lead byte (RtfWordPartsLetter: a soft hyphen too,
     // whose place stands before a letter) leaves it a damaged letter of its

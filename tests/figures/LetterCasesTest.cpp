@@ -13,6 +13,7 @@
 #include "platform/gdi/GdiTypes.h"
 #include "richtext/editor/RtTextFinder.h"
 #include "richtext/editor/RtUtf16View.h"
+#include "support/DamagedDoubleByteRtf.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
@@ -293,4 +294,56 @@ TEST(LetterCases, AListsBulletIsDrawnInItsOwnFontOnlyWhereThatFaceIsInstalled) {
         const TRTFSave& font = drawer.Tokens.Style(*bullet).Font;
         EXPECT_EQ(font.FontName == face && font.Charset == gdi::SYMBOL_CHARSET, own) << "the label prints it in " << font.FontName;
     }
+}
+
+namespace {
+
+// The letters the editor shows of a text: each run of one code page's bytes
+// read in it, hidden letters and blanks left out, composed.
+std::u16string EditorLetters(const TRtRTFText& text) {
+    std::u16string shown;
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+        std::string run;
+        int32_t runCharset = -1;
+        const auto flush = [&] { shown += CharsetToWide(std::exchange(run, {}), uint8_t(std::max(0, runCharset))); };
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const TAttr a = text.GetAttr(l, int32_t(i));
+                if (a.Has(afsHidden)) continue;
+                const int32_t charset = text.Header().Fonts[a.font].charset;
+                if (charset != runCharset) flush();
+                runCharset = charset;
+                run += l->CharAt(i);
+            }
+        }
+        flush();
+    }
+    return Printable(shown);
+}
+
+}  // namespace
+
+// Random texts of the four double-byte code pages as a damaged file or
+// another program gives them (lead and second bytes alone, other looks,
+// groups, soft hyphens, letters by their codes, bytes of no letter between
+// any two bytes): a label prints the letters the editor shows, of the file
+// (where the file's Shift-JIS byte FF alone, "…" in the editor, prints as
+// U+FFFD, as the README says) and of our writing.
+TEST(LetterCases, ALabelPrintsTheLettersTheEditorShowsOfRandomDoubleByteTexts) {
+    int differ = 0;
+    for (uint32_t seed = 0; seed < 200; ++seed) {
+        const std::string rtf = TDamagedDoubleByteRtf(seed).WithWordsBetween().Text();
+        TLetterEditor e(rtf);
+        std::u16string shown = EditorLetters(e.T());
+        e.edit.Core().SetTextSaveFormat("RTF");
+        const std::string written = e.edit.GetText();
+        const bool ofWriting = LabelLetters(written) == shown;
+        std::replace(shown.begin(), shown.end(), u'\u2026', u'\uFFFD');
+        const bool ofFile = LabelLetters(rtf) == shown;
+        if ((!ofWriting || !ofFile) && ++differ <= 3) {
+            ADD_FAILURE() << "seed " << seed << (ofFile ? "" : ": the file's label") << (ofWriting ? "" : ": our writing's label")
+                          << "\n" << Shown(shown) << "\n" << Shown(LabelLetters(rtf)) << "\n" << rtf;
+        }
+    }
+    EXPECT_EQ(differ, 0);
 }
