@@ -7,6 +7,7 @@
 #include "figures/RTFTextMeasurer.h"
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/Letters.h"
 #include "foundation/GeneralHelpers.h"
 #include "foundation/Rounding.h"
 #include "foundation/ScaleCanvas.h"
@@ -220,6 +221,7 @@ void TRTFBasicDrawer::StartReading() {
     resultGiven_ = resultWords_ = false;
     resultInnerGroups_ = 0;
     bodyRun_.clear();
+    bodyMended_ = 0;
     unicodeSkip_ = 1;
     fallbackToSkip_ = 0;
     unseen_ = 0;
@@ -299,9 +301,11 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
 
 void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& name, int32_t value,
                                         bool hasParameter) {
-    // A letter given by its code or name joins the text before it.
+    // A letter given by its code or name joins the text before it, but no
+    // lead byte before the word: it stands alone, as the rich-text reader reads it.
     const bool joins = name == "u" || name == "uc" || NamedStandIn(name);
     if (!joins) FlushBodyText();
+    if (RtfWordPartsLetter(name)) MendBodyRun();
     // "\*" before a word the rich-text engine reads as a look (a character
     // style "\*\cs5" as highlighters write it) leaves the group's text read.
     if (starDepth_ > 0) TakeStar(KeepsGroupAfterStar(name));
@@ -615,6 +619,8 @@ void TRTFBasicDrawer::PutStandIn(TRTFParser& parser, char32_t nearest, char plai
 }
 
 void TRTFBasicDrawer::HandleText(TRTFParser& parser, const std::string& text) {
+    // A character that a word gives (an escaped backslash) parts a lead byte before it, as the word would.
+    if (parser.TextAfterWord() && RtfWordPartsLetter("\\")) MendBodyRun();
     if (fallbackToSkip_ > 0) {
         const size_t skipped = std::min(text.size(), static_cast<size_t>(fallbackToSkip_));
         fallbackToSkip_ -= static_cast<int32_t>(skipped);
@@ -715,6 +721,7 @@ void TRTFBasicDrawer::PutPendingListLabel(const TRTFFontState& font) {
         FlushBodyText();
         bodyRun_ = std::move(bytes);
         bodyRunFont_ = font;
+        bodyMended_ = bodyRun_.size();
     } else {
         PutLetters(label->Letters, font);
     }
@@ -722,9 +729,9 @@ void TRTFBasicDrawer::PutPendingListLabel(const TRTFFontState& font) {
 }
 
 bool TRTFBasicDrawer::ListFontDrawsItself(const std::string& name) const {
-    // As the editor draws a bullet of a font of its own (NumberDrawnInItsOwnFont):
+    // As the editor draws a bullet of a font of its own (OwnFontDrawsNumber):
     // in a face of that very name, not one that stands in for it.
-    return !name.empty() && IsFontInstalled(name) && SameTextAscii(measurer_->TextFace(FaceNameUtf8(name)), name);
+    return !name.empty() && IsFontInstalled(name) && OwnFontDrawsNumber(name, measurer_->TextFace(FaceNameUtf8(name)));
 }
 
 void TRTFBasicDrawer::TryNoteMark(int32_t depth) {
@@ -784,8 +791,15 @@ bool TRTFBasicDrawer::LastLetter(size_t& index, size_t& at) const {
 
 void TRTFBasicDrawer::FlushBodyText() {
     if (bodyRun_.empty()) return;
+    MendBodyRun();
     SplitText(bodyRun_, PerCharacter, Tokens.StyleOf(bodyRunFont_), bodyRunFont_.Charset, Tokens);
     bodyRun_.clear();
+    bodyMended_ = 0;
+}
+
+void TRTFBasicDrawer::MendBodyRun() {
+    MendLeadBytes(bodyRun_, bodyRunFont_.Charset, std::min(bodyMended_, bodyRun_.size()));
+    bodyMended_ = bodyRun_.size();
 }
 
 void TRTFBasicDrawer::BeginInstruction(int32_t depth) {
@@ -963,7 +977,10 @@ void TRTFBasicDrawer::HandleFieldText(const std::string& text) {
             form_.AddBytes(text, CurrentFont.Charset);
             return;
         }
-        AppendInstruction(text, CharsetToWide(text, CurrentFont.Charset));
+        // Its letters as the rich-text reader counts them: a lead byte that spells no letter with the next alone.
+        std::string bytes = text;
+        MendLeadBytes(bytes, CurrentFont.Charset);
+        AppendInstruction(bytes, CharsetToWide(bytes, CurrentFont.Charset));
     } else if (FieldShowsResult) {
         PutBodyText(text);
     } else if (field_.Open && (resultDepth_ > 0 || ResultWithoutGroup())) {

@@ -159,6 +159,12 @@ private:
     TRTFFontState bodyRunFont_;
     void PutBodyText(std::string_view text);
     void FlushBodyText();
+    // The body run's bytes read so far mended by the rule of letters (a lead
+    // byte that spells no letter with the next, or that a word or group parts
+    // from it, is a letter of its own: MendLeadBytes), as the rich-text
+    // reader reads them; the bytes before bodyMended_ are so already.
+    void MendBodyRun();
+    size_t bodyMended_ = 0;
     void HandleFieldText(const std::string& text);
     // A field's instruction is read whole, its letters given by their codes
     // too, before the field is told by it (TakeInstruction); a field's

@@ -73,6 +73,7 @@ void TRTFParser::Parse(std::string_view rtf) {
     pos_ = 0;
     skipLengths_ = 0;
     stopped_ = false;
+    textAfterWord_ = false;
     for (const std::string& name : SkipDestinations) skipLengths_ |= LengthBit(name.size());
     while (!AtEnd() && !stopped_) {
         const char c = NextByte();
@@ -112,8 +113,15 @@ void TRTFParser::AddChar(char c) {
     if (!Skipping) PendingText.push_back(c);
 }
 
+void TRTFParser::AddWordChar(char c) {
+    FlushText();
+    textAfterWord_ = true;
+    AddChar(c);
+}
+
 void TRTFParser::FlushText() {
     if (!PendingText.empty() && OnText) OnText(*this, PendingText);
+    if (!PendingText.empty()) textAfterWord_ = false;
     PendingText.clear();
 }
 
@@ -174,15 +182,15 @@ void TRTFParser::HandleControlWord(const std::string& name, int32_t value, bool 
     // The words that stand for a character are of five letters or more
     // (ldblquote and rdblquote in any letter case); the symbols of one.
     if (word.size() >= 5) {
-        if (word == "lquote"sv) return AddChar(kLeftQuote);
-        if (word == "rquote"sv) return AddChar(kRightQuote);
-        if (word.size() == 9 && LowerCase(name) == "ldblquote"sv) return AddChar(kLeftDoubleQuote);
-        if (word.size() == 9 && LowerCase(name) == "rdblquote"sv) return AddChar(kRightDoubleQuote);
-        if (word == "bullet"sv) return AddChar(kBullet);
-        if (word == "endash"sv) return AddChar(kEnDash);
-        if (word == "emdash"sv) return AddChar(kEmDash);
+        if (word == "lquote"sv) return AddWordChar(kLeftQuote);
+        if (word == "rquote"sv) return AddWordChar(kRightQuote);
+        if (word.size() == 9 && LowerCase(name) == "ldblquote"sv) return AddWordChar(kLeftDoubleQuote);
+        if (word.size() == 9 && LowerCase(name) == "rdblquote"sv) return AddWordChar(kRightDoubleQuote);
+        if (word == "bullet"sv) return AddWordChar(kBullet);
+        if (word == "endash"sv) return AddWordChar(kEnDash);
+        if (word == "emdash"sv) return AddWordChar(kEmDash);
     }
-    if (word == "{"sv || word == "}"sv || word == "\\"sv) return AddChar(name[0]);
+    if (word == "{"sv || word == "}"sv || word == "\\"sv) return AddWordChar(name[0]);
     if (word == "bin"sv) return SkipBinary(hasParameter ? value : 0);
 
     FlushText();

@@ -65,6 +65,11 @@ public:
     // The bytes of the input read so far (in a handler: up to the end of
     // the word reported, its delimiting blank included).
     size_t Position() const { return pos_; }
+    // In a text event: whether its first character is one a word gave (an
+    // escaped brace or backslash, a quote or dash by its name), which parts
+    // a letter's lead byte before it from it as any word does; the text
+    // before such a character comes as an event of its own.
+    bool TextAfterWord() const { return textAfterWord_; }
 
     // The destinations whose groups are swallowed, lower case.
     std::vector<std::string> SkipDestinations;
@@ -94,6 +99,7 @@ private:
     };
 
     void AddChar(char c);
+    void AddWordChar(char c);
     void FlushText();
     void ReadControlWord();
     void HandleControlWord(const std::string& name, int32_t value, bool hasParameter);
@@ -113,6 +119,7 @@ private:
     std::string_view input_;
     size_t pos_ = 0;
     bool stopped_ = false;
+    bool textAfterWord_ = false;
 };
 
 // A-Z and a-z only.

@@ -1,6 +1,7 @@
 #include "figures/RTFTextMeasurer.h"
 
 #include "foundation/CharsetText.h"
+#include "foundation/Letters.h"
 #include "platform/gdi/RecordingCanvas.h"
 
 #include <string_view>

@@ -1,12 +1,14 @@
 #include "foundation/CharsetText.h"
 
 #include "foundation/Codepage1252.h"
+#include "foundation/Letters.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QStringEncoder>
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -152,14 +154,6 @@ const ReverseTable& ReverseSingleByteTable(uint8_t charset) {
     return *tables.index[charset];
 }
 
-// Lead bytes of the double-byte code pages: 0x81-0xFE, less the single-byte
-// katakana 0xA0-0xDF of Shift-JIS.
-bool IsLeadByte(uint8_t b, uint8_t charset) {
-    if (b < 0x81 || b > 0xFE) return false;
-    if (charset == kShiftJisCharset) return b <= 0x9F || (b >= 0xE0 && b <= 0xFC);
-    return true;
-}
-
 // Every letter of a double-byte code page by its bytes (lead byte times
 // 256 plus the second, or the single byte alone), made on first use.
 const std::vector<char16_t>& LetterTable(const CodePage& page) {
@@ -185,7 +179,7 @@ const std::vector<char16_t>& LetterTable(const CodePage& page) {
     const auto privateUse = [](char16_t c) { return c >= 0xE000 && c <= 0xF8FF; };
     for (int first = 0x80; first <= 0xFF; ++first) {
         const char single = static_cast<char>(first);
-        if (!IsLeadByte(uint8_t(first), page.charset)) {
+        if (!IsCharsetLeadByte(uint8_t(first), page.charset)) {
             const char16_t letter = decode(&single, 1);
             table[size_t(first)] = privateUse(letter) ? kReplacement : letter;
             continue;
@@ -211,14 +205,14 @@ const std::vector<char16_t>& LetterTable(const CodePage& page) {
 
 // Each letter as DoubleByteLetter reads it: one character for its bytes.
 void DecodeDoubleByte(std::string_view bytes, const CodePage& page, TCharsetText& out) {
-    const std::vector<char16_t>& letters = LetterTable(page);
+    const TCharsetLetters letters(page.charset);
     for (size_t at = 0; at < bytes.size();) {
         const size_t length = CharsetCharLength(bytes, at, page.charset);
         const uint8_t first = static_cast<uint8_t>(bytes[at]);
         if (length == 1) {
-            out.Text.push_back(first < 0x80 ? first : letters[first]);
+            out.Text.push_back(letters.Of(first));
         } else {
-            out.Text.push_back(letters[size_t(first) << 8 | static_cast<uint8_t>(bytes[at + 1])]);
+            out.Text.push_back(letters.Of(first, static_cast<uint8_t>(bytes[at + 1])));
         }
         at += length;
         out.ByteEnd.push_back(static_cast<uint32_t>(at));
@@ -232,7 +226,7 @@ char16_t DoubleByteLetter(std::string_view bytes, uint8_t charset) {
     if (page == nullptr || page->width != Width::Double || bytes.empty() || bytes.size() > 2) return kReplacement;
     const auto first = static_cast<uint8_t>(bytes[0]);
     if (bytes.size() == 1) return first < 0x80 ? first : LetterTable(*page)[first];
-    if (!IsLeadByte(first, charset)) return kReplacement;
+    if (!IsCharsetLeadByte(first, charset)) return kReplacement;
     return LetterTable(*page)[size_t(first) << 8 | static_cast<uint8_t>(bytes[1])];
 }
 
@@ -247,7 +241,7 @@ uint8_t CharsetNoLetterByte(uint8_t charset) {
             if (page.width != Width::Double) continue;
             for (int b = 0xFF; b >= 0x80 && found[page.charset] == 0; --b) {
                 const char byte = char(b);
-                const bool alone = !IsLeadByte(uint8_t(b), page.charset);
+                const bool alone = !IsCharsetLeadByte(uint8_t(b), page.charset);
                 if (alone && DoubleByteLetter(std::string_view(&byte, 1), page.charset) == kReplacement) {
                     found[page.charset] = uint8_t(b);
                 }
@@ -259,9 +253,14 @@ uint8_t CharsetNoLetterByte(uint8_t charset) {
 }
 
 TCharsetLetters::TCharsetLetters(uint8_t charset) : charset_(charset) {
-    const CodePage* page = FindCodePage(charset);
-    if (page != nullptr && page->width == Width::Double) {
-        doubleByte_ = LetterTable(*page).data();
+    // The tables once made stay where they are: a letter's walk makes one of these for each letter.
+    static std::array<std::atomic<const char16_t*>, 256> made{};
+    if (IsDoubleByteCharset(charset)) {
+        doubleByte_ = made[charset].load(std::memory_order_acquire);
+        if (!doubleByte_) {
+            doubleByte_ = LetterTable(*FindCodePage(charset)).data();
+            made[charset].store(doubleByte_, std::memory_order_release);
+        }
     } else if (charset != kSymbolCharset) {
         single_ = &SingleByteTable(charset);
     }
@@ -273,7 +272,7 @@ char16_t TCharsetLetters::Of(uint8_t byte) const {
 }
 
 char16_t TCharsetLetters::Of(uint8_t first, uint8_t second) const {
-    if (doubleByte_) return IsLeadByte(first, charset_) ? doubleByte_[size_t(first) << 8 | second] : kReplacement;
+    if (doubleByte_) return IsCharsetLeadByte(first, charset_) ? doubleByte_[size_t(first) << 8 | second] : kReplacement;
     if (charset_ == kVietnameseCharset) {
         const char16_t letter = VietnameseLetter(first, second);
         return letter ? letter : kReplacement;
@@ -293,76 +292,6 @@ bool IsDoubleByteCharset(uint8_t charset) {
 char16_t CharsetByteToUnicode(uint8_t byte, uint8_t charset) {
     if (charset == kSymbolCharset) return static_cast<char16_t>(kSymbolBase + byte);
     return SingleByteTable(charset)[byte];
-}
-
-bool IsCombiningMark(char32_t code) { return code <= 0x10FFFF && QChar::isMark(code); }
-
-bool ContinuesLetter(char32_t code) {
-    return IsCombiningMark(code) || code == 0x0E33 || code == 0x0EB3 || code == 0x200C || code == 0x200D;
-}
-
-namespace {
-
-// For every charset, which of its bytes are combining marks.
-struct CombiningBytes {
-    std::array<std::array<bool, 256>, 256> byCharset{};
-    std::array<bool, 256> any{};
-};
-
-const CombiningBytes& CombiningByteTables() {
-    static const CombiningBytes tables = [] {
-        CombiningBytes made;
-        for (int c = 0; c < 256; ++c) {
-            const uint8_t charset = static_cast<uint8_t>(c);
-            if (charset == kSymbolCharset || IsDoubleByteCharset(charset)) continue;
-            for (int b = 128; b < 256; ++b) {
-                const bool mark = ContinuesLetter(CharsetByteToUnicode(static_cast<uint8_t>(b), charset));
-                made.byCharset[size_t(c)][size_t(b)] = mark;
-                made.any[size_t(c)] = made.any[size_t(c)] || mark;
-            }
-        }
-        return made;
-    }();
-    return tables;
-}
-
-}  // namespace
-
-bool IsCombiningByte(uint8_t byte, uint8_t charset) { return CombiningByteTables().byCharset[charset][byte]; }
-
-bool HasCombiningBytes(uint8_t charset) { return CombiningByteTables().any[charset]; }
-
-namespace {
-
-bool IsControlCode(char32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
-
-char32_t CodeStartingAt(std::u16string_view text, size_t at) {
-    if (QChar::isHighSurrogate(text[at]) && at + 1 < text.size() && QChar::isLowSurrogate(text[at + 1])) {
-        return QChar::surrogateToUcs4(text[at], text[at + 1]);
-    }
-    return text[at];
-}
-
-}  // namespace
-
-size_t LetterEnd(std::u16string_view text, size_t at) {
-    if (at >= text.size()) return text.size();
-    const char32_t letter = CodeStartingAt(text, at);
-    size_t end = at + (letter > 0xFFFF ? 2 : 1);
-    if (IsControlCode(letter)) return end;
-    while (end < text.size()) {
-        const char32_t next = CodeStartingAt(text, end);
-        if (!IsCombiningMark(next)) break;
-        end += next > 0xFFFF ? 2 : 1;
-    }
-    return end;
-}
-
-size_t CharsetLetterLength(std::string_view bytes, size_t at, uint8_t charset) {
-    size_t length = CharsetCharLength(bytes, at, charset);
-    if (length != 1 || uint8_t(bytes[at]) < 0x20) return length;
-    while (at + length < bytes.size() && IsCombiningByte(uint8_t(bytes[at + length]), charset)) ++length;
-    return length;
 }
 
 bool UnicodeToCharsetByte(char32_t code, uint8_t charset, uint8_t& byte) {
@@ -495,25 +424,6 @@ bool CharsetHolding(char32_t code, uint8_t own, uint8_t& charset, uint8_t& byte)
         return true;
     }
     return false;
-}
-
-bool IsCharsetLeadByte(uint8_t byte, uint8_t charset) {
-    return IsDoubleByteCharset(charset) && IsLeadByte(byte, charset);
-}
-
-const std::array<bool, 256>& CharsetLeadBytes(uint8_t charset) {
-    static const auto tables = [] {
-        auto all = std::make_unique<std::array<std::array<bool, 256>, 256>>();
-        for (size_t c = 0; c < 256; ++c) {
-            for (size_t b = 0; b < 256; ++b) (*all)[c][b] = IsCharsetLeadByte(uint8_t(b), uint8_t(c));
-        }
-        return all;
-    }();
-    return (*tables)[charset];
-}
-
-size_t CharsetCharLength(std::string_view bytes, size_t at, uint8_t charset) {
-    return IsCharsetLeadByte(static_cast<uint8_t>(bytes[at]), charset) && at + 1 < bytes.size() ? 2 : 1;
 }
 
 TCharsetText DecodeCharsetText(std::string_view bytes, uint8_t charset) {

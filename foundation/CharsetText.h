@@ -5,7 +5,8 @@
 // the symbol charset the private-use characters U+F000 + byte that symbol
 // fonts are drawn with. The double-byte charsets (Japanese, Chinese, Korean)
 // take two bytes for a character whose first byte is a lead byte. Decoding is
-// total: a byte or pair without a character becomes U+FFFD.
+// total: a byte or pair without a character becomes U+FFFD. Where a letter
+// starts and ends in the bytes is the rule of letters (foundation/Letters.h).
 
 #include <array>
 #include <cstdint>
@@ -31,11 +32,6 @@ void AppendCharsetText(std::string_view bytes, uint8_t charset, std::u16string& 
 bool IsDoubleByteCharset(uint8_t charset);
 // True for the Hebrew and Arabic charsets, whose letters run right to left.
 inline constexpr bool IsRightToLeftCharset(uint8_t charset) { return charset == 177 || charset == 178; }
-// True when the byte starts a two-byte character of a double-byte charset.
-bool IsCharsetLeadByte(uint8_t byte, uint8_t charset);
-// IsCharsetLeadByte of every byte of the charset (none for a charset of one
-// byte a letter): a look-up for the loops over every byte of a text.
-const std::array<bool, 256>& CharsetLeadBytes(uint8_t charset);
 // The character of one byte in a single-byte charset (or in the symbol charset).
 char16_t CharsetByteToUnicode(uint8_t byte, uint8_t charset);
 // The byte of a character in a single-byte charset (or in the symbol
@@ -75,29 +71,6 @@ std::string WideToCharset(std::u16string_view text, uint8_t charset, bool* lossl
 // there: its own charset when that holds it, else the first variant charset
 // that does. False when none holds it.
 bool CharsetHolding(char32_t code, uint8_t own, uint8_t& charset, uint8_t& byte);
-// A combining mark (an accent, a tone mark, a point): drawn with the letter
-// before it as one letter, the cluster that the letter and the marks after
-// it make.
-bool IsCombiningMark(char32_t code);
-// Whether a character goes on the letter before it as one letter, as
-// Unicode's grapheme clusters (and so Qt's cursor) keep them: a combining
-// mark, and the characters that are no marks but extend a cluster all the
-// same (Thai and Lao AM, spelt after the consonant it follows; the
-// zero-width joiner and non-joiner).
-bool ContinuesLetter(char32_t code);
-// True for a byte of a single-byte charset whose character goes on the
-// letter before it (ContinuesLetter): the tone marks of Windows-1258, the
-// points of Windows-1255, the vowel marks and joiners of Windows-1256, the
-// vowel and tone marks and AM of Windows-874. Never for a double-byte charset.
-bool IsCombiningByte(uint8_t byte, uint8_t charset);
-// True when some byte of the charset is a combining mark.
-bool HasCombiningBytes(uint8_t charset);
-// The end of the letter that starts at text[at]: after the combining marks
-// that follow it (a mark after a control character stands alone).
-size_t LetterEnd(std::u16string_view text, size_t at);
-// The bytes of the letter that starts at bytes[at]: a double-byte letter's
-// two, a letter with the combining marks after it, else one.
-size_t CharsetLetterLength(std::string_view bytes, size_t at, uint8_t charset);
 // The Vietnamese code page (Windows-1258, charset 163) spells most
 // Vietnamese letters as the letter without its tone mark and a combining tone
 // mark: ế as ê and the acute. The two bytes of such a letter; false for a
@@ -111,9 +84,6 @@ char16_t VietnameseLetter(uint8_t base, uint8_t mark);
 // and its second byte, or a single byte beyond 127 (half-width katakana,
 // the euro of simplified Chinese); U+FFFD when the charset has none there.
 char16_t DoubleByteLetter(std::string_view bytes, uint8_t charset);
-// The number of bytes of the character that starts at bytes[at] (1 or 2; 1
-// for a lead byte at the very end).
-size_t CharsetCharLength(std::string_view bytes, size_t at, uint8_t charset);
 // A byte of a double-byte charset that is no letter and starts none (its
 // U+FFFD): what a lead byte without a second byte is kept as, a letter of
 // its own that no byte after it pairs with. 0 for other charsets.

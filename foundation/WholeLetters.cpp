@@ -15,8 +15,6 @@ bool CodePageHolds(char32_t code) {
 
 namespace whole_letters {
 
-bool IsMark(char32_t code) { return IsCombiningMark(code); }
-
 namespace {
 
 // The compatibility jamo of the leading consonants U+1100 to U+1112, and of

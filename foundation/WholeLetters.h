@@ -16,6 +16,8 @@
 // consonant alone), and a vowel jamo after such a consonant spells the
 // syllable with it, so that jamo typed one at a time make their syllable.
 
+#include "foundation/Letters.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -28,12 +30,6 @@ bool CodePageHolds(char32_t code);
 
 namespace whole_letters {
 
-bool IsMark(char32_t code);
-// Hangul jamo that join the letter before them: a vowel (U+1161 to U+1175)
-// or a trailing consonant (U+11A8 to U+11C2).
-inline bool IsJoiningJamo(char32_t code) { return code >= 0x1161 && code <= 0x11C2 && (code <= 0x1175 || code >= 0x11A8); }
-// Whether a code joins the letter before it as it comes: a mark or a joining jamo.
-inline bool JoinsLetterBefore(char32_t code) { return IsJoiningJamo(code) || IsMark(code); }
 // A conjoining jamo as the letter of the same sound the Korean code page
 // holds (its compatibility jamo); any other code as it is.
 char32_t StandingAlone(char32_t code);
@@ -53,7 +49,9 @@ inline constexpr char16_t kFirstMark = 0x300;
 }  // namespace whole_letters
 
 // Calls take(letter, end) for each letter of the text as the text keeps it
-// (see above), `end` one past the last UTF-16 unit of the text it was made of.
+// (see above), `end` one past the last UTF-16 unit of the text it was made
+// of. What may join the letter before it is the rule of letters
+// (ContinuesLetter).
 template <typename Take>
 void ForEachWholeLetter(std::u16string_view text, Take&& take) {
     using namespace whole_letters;
@@ -63,7 +61,7 @@ void ForEachWholeLetter(std::u16string_view text, Take&& take) {
     for (size_t at = 0; at < text.size();) {
         const char32_t first = CodeAt(text, at);
         size_t end = at + Width(first);
-        if (end >= text.size() || text[end] < kFirstMark || !JoinsLetterBefore(CodeAt(text, end))) {
+        if (end >= text.size() || text[end] < kFirstMark || !ContinuesLetter(CodeAt(text, end))) {
             take(Alone(first), end);
             at = end;
             continue;
@@ -71,13 +69,13 @@ void ForEachWholeLetter(std::u16string_view text, Take&& take) {
         size_t count = 0;
         codes[count] = first;
         ends[count++] = end;
-        while (count < kLongest && end < text.size() && text[end] >= kFirstMark && JoinsLetterBefore(CodeAt(text, end))) {
+        while (count < kLongest && end < text.size() && text[end] >= kFirstMark && ContinuesLetter(CodeAt(text, end))) {
             codes[count] = CodeAt(text, end);
             end += Width(codes[count]);
             ends[count++] = end;
         }
         // A consonant standing alone before a vowel jamo is the syllable's leading consonant.
-        if (const char32_t leading = LeadingJamoOf(first); leading != 0 && IsJoiningJamo(codes[1]) && codes[1] <= 0x1175) {
+        if (const char32_t leading = LeadingJamoOf(first); leading != 0 && ::IsJoiningJamo(codes[1]) && codes[1] <= 0x1175) {
             codes[0] = leading;
         }
         for (size_t i = 0; i < count;) {

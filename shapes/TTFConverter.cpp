@@ -2,6 +2,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/Letters.h"
 #include "foundation/LittleEndian.h"
 #include "foundation/Rounding.h"
 #include "platform/gdi/BitmapCanvas.h"

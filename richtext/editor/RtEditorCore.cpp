@@ -2,6 +2,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/Letters.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Restore.h"
 #include "foundation/Stream.h"
@@ -51,40 +52,6 @@ constexpr qsizetype kMaxPastedBytes = qsizetype(64) << 20;
 
 bool IsWhiteForPaste(char32_t ch) {
     return ch == u'\t' || ch == u'\n' || ch == u'\r' || ch == u' ' || ch == 0xA0 || ch == QChar::LineSeparator;
-}
-
-// Whether a character belongs to writing that parts its words with blanks.
-// Scripts whose words run on without them (the line-break classes of
-// ideographs, of small kana and of complex context: Chinese, Japanese kana
-// and kanji, Thai, Lao, Khmer, Myanmar and their like) do not, nor do the
-// characters of the East Asian blocks of symbols and full-width forms.
-// Korean parts its words with blanks (its syllables break lines as
-// ideographs do, its words do not run on): it does.
-bool PartsWordsWithBlanks(char32_t ch) {
-    if ((ch >= 0x2E80 && ch <= 0x303F) || (ch >= 0x3190 && ch <= 0x31FF) || (ch >= 0xFE30 && ch <= 0xFE4F) ||
-        (ch >= 0xFF00 && ch <= 0xFF60) || (ch >= 0xFFE0 && ch <= 0xFFE6)) {
-        return false;
-    }
-    switch (QChar::script(ch)) {
-    case QChar::Script_Han:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-    case QChar::Script_Bopomofo:
-    case QChar::Script_Yi:
-    case QChar::Script_Tangut:
-    case QChar::Script_Nushu:
-    case QChar::Script_KhitanSmallScript:
-    case QChar::Script_Thai:
-    case QChar::Script_Lao:
-    case QChar::Script_Khmer:
-    case QChar::Script_Myanmar:
-    case QChar::Script_TaiLe:
-    case QChar::Script_NewTaiLue:
-    case QChar::Script_TaiTham:
-    case QChar::Script_TaiViet:
-    case QChar::Script_Ahom: return false;
-    default: return true;
-    }
 }
 
 // Plain text from another program: line ends (CR LF, LF) become paragraph
@@ -874,7 +841,7 @@ void TRtEditorCore::TypeChars(const std::string& chars) {
 std::optional<TRtEditorCore::TMarksJoined> TRtEditorCore::LetterJoiningMarks(std::u16string_view coming) const {
     using namespace whole_letters;
     const TRtEditText& t = *text_;
-    if (coming.empty() || coming.front() < kFirstMark || !whole_letters::JoinsLetterBefore(CodeAt(coming, 0)) || t.CellsMarked) {
+    if (coming.empty() || coming.front() < kFirstMark || !ContinuesLetter(CodeAt(coming, 0)) || t.CellsMarked) {
         return std::nullopt;
     }
     TRtPosition at = t.Cursor;

@@ -2,6 +2,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/Letters.h"
 #include "platform/gdi/GdiTypes.h"
 #include "richtext/editor/RtEscapeFilter.h"
 #include "richtext/editor/RtUtf16View.h"

@@ -2,6 +2,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/Letters.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/GdiTypes.h"
 #include "richtext/formats/RtRtfReaderCodePages.h"
@@ -364,7 +365,7 @@ void TRtRtfReader::ReadControlWord() {
 
 void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, bool hasValue) {
     if (word != "'") EndSystemBytes();
-    if (word != "'" && word != "-") PartLeadByte();
+    if (RtfWordPartsLetter(word)) PartLeadByte();
     if (word != "fldrslt") NoteInResultGroup(false);
     const bool ignorable = IgnorableNext;
     IgnorableNext = false;
@@ -925,6 +926,10 @@ void TRtRtfReader::StoreSymbol(char ch) {
     // In a double-byte code page a byte above ASCII, and the byte after a
     // lead byte, are East Asian letters, which take their own look.
     const uint8_t charset = FontCharset(State.attr.font);
+    // The byte after a lead byte is its second where the two spell a letter;
+    // else the lead byte is a letter of its own at once, which nothing stored
+    // after it pairs with, and this byte starts one (MendLeadBytes' rule).
+    if (trailByteNext_ && !PairSpellsLetter(leadByte_, uint8_t(ch), leadCharset_)) PartLeadByte();
     const bool trail = std::exchange(trailByteNext_, false);
     if (!IsDoubleByteCharset(charset)) {
         // Hebrew and Arabic letters take the look given for right-to-left letters.
@@ -950,10 +955,16 @@ void TRtRtfReader::StoreSymbol(char ch) {
         leadLine_ = Line;
         leadAt_ = LineChars - 1;
         leadCharset_ = charset;
+        leadByte_ = uint8_t(ch);
     }
 }
 
 void TRtRtfReader::PartLeadByte() {
+    if (instructionLeadOpen_ != 0) {
+        // The lead byte is the instruction's last: read as the letter it is alone.
+        instructionLeadOpen_ = 0;
+        TakeInstructionBytes();
+    }
     if (!std::exchange(trailByteNext_, false)) return;
     // Only while the lead byte is still the last one stored.
     if (leadLine_ == Line && leadAt_ == LineChars - 1 && leadAt_ >= 0) {

@@ -403,10 +403,12 @@ private:
     const TLine* leadLine_ = nullptr;
     int32_t leadAt_ = 0;
     uint8_t leadCharset_ = 0;
+    uint8_t leadByte_ = 0;
     // A letter's two bytes are given one right after the other: a group or a
-    // control word (but a hyphen's place, which our writing gives between
-    // them) after a lead byte leaves it a damaged letter of its own, kept as
-    // its code page's byte of no letter, which takes nothing after it.
+    // control word after a lead byte (RtfWordPartsLetter: a soft hyphen too,
+    // whose place stands before a letter) leaves it a damaged letter of its
+    // own, kept as its code page's byte of no letter, which takes nothing
+    // after it; in a field's instruction the letter of no letter.
     void PartLeadByte();
     TAttr RightToLeftLook(const TAttr& attr) const;
     TAttr EastAsianLook(const TAttr& attr) const;
@@ -555,11 +557,11 @@ private:
     std::string instructionBytes_;  // bytes not yet taken into the letters
     uint8_t instructionCharset_ = 0;
     // The letters read of the instruction, counted as TakeInstructionBytes
-    // makes them, and whether the last byte was a lead byte still without
-    // its second: the limit counts letters, so that an instruction reads the
-    // same whether its letters are given as bytes or by their codes.
+    // makes them, and the last byte where it is a lead byte still without its
+    // second (0: none): the limit counts letters, so that an instruction reads
+    // the same whether its letters are given as bytes or by their codes.
     size_t instructionLetterCount_ = 0;
-    bool instructionLeadOpen_ = false;
+    uint8_t instructionLeadOpen_ = 0;
     bool InstructionLetterBegins(uint8_t byte);
     void ClearInstruction();
     void InstructionByte(char ch);

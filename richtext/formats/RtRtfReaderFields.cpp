@@ -3,6 +3,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/Letters.h"
 #include "platform/gdi/GdiTypes.h"
 #include "richtext/formats/RtFieldResult.h"
 #include "richtext/formats/RtRtfWriter.h"
@@ -25,9 +26,6 @@
 #include <type_traits>
 
 namespace {
-
-// Below it no byte is the second of a double-byte letter in any code page.
-constexpr uint8_t kLowestTrailByte = 0x40;
 
 bool StartsWithWord(const std::string& text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -179,7 +177,7 @@ void TRtRtfReader::InstructionByte(char ch) {
     if (RtIsControlByte(ch)) return;
     if (InstructionCharset() != instructionCharset_) {
         TakeInstructionBytes();
-        instructionLeadOpen_ = false;
+        instructionLeadOpen_ = 0;
     }
     instructionCharset_ = InstructionCharset();
     if (!InstructionLetterBegins(uint8_t(ch))) return;
@@ -190,12 +188,12 @@ void TRtRtfReader::InstructionByte(char ch) {
 
 bool TRtRtfReader::InstructionLetterBegins(uint8_t byte) {
     // The second byte of a letter of two belongs to the letter its lead byte
-    // began, as TakeInstructionBytes pairs them; any other byte begins one.
-    const bool second = std::exchange(instructionLeadOpen_, false) && byte >= kLowestTrailByte;
-    if (second) return true;
+    // began, as TakeInstructionBytes reads them; any other byte begins one.
+    const uint8_t lead = std::exchange(instructionLeadOpen_, 0);
+    if (lead != 0 && PairSpellsLetter(lead, byte, instructionCharset_)) return true;
     if (instructionLetterCount_ >= kMaxInstruction) return false;
     ++instructionLetterCount_;
-    instructionLeadOpen_ = IsDoubleByteCharset(instructionCharset_) && IsCharsetLeadByte(byte, instructionCharset_);
+    if (IsCharsetLeadByte(byte, instructionCharset_)) instructionLeadOpen_ = byte;
     return true;
 }
 
@@ -204,7 +202,7 @@ void TRtRtfReader::ClearInstruction() {
     instructionLetters_.clear();
     instructionBytes_.clear();
     instructionLetterCount_ = 0;
-    instructionLeadOpen_ = false;
+    instructionLeadOpen_ = 0;
 }
 
 void TRtRtfReader::NoteInstructionLook() {
@@ -214,7 +212,7 @@ void TRtRtfReader::NoteInstructionLook() {
 void TRtRtfReader::InstructionLetter(char32_t code) {
     if (instructionLetterCount_ >= kMaxInstruction || (code < 32 && RtIsControlByte(char(code)))) return;
     ++instructionLetterCount_;
-    instructionLeadOpen_ = false;
+    instructionLeadOpen_ = 0;
     fieldInstruction_ += InstructionByteOf(code);
     NoteInstructionLook();
     TakeInstructionBytes();
@@ -229,23 +227,13 @@ char TRtRtfReader::InstructionByteOf(char32_t code) {
 }
 
 void TRtRtfReader::TakeInstructionBytes() {
-    const std::string bytes = std::exchange(instructionBytes_, {});
-    // A lead byte of a double-byte code page before a byte that ends no
-    // letter (a blank, a backslash) is a letter of its own, as the bytes'
-    // own split into words takes it: the blank still parts the words.
-    size_t from = 0;
-    if (IsDoubleByteCharset(instructionCharset_)) {
-        for (size_t at = 0; at + 1 < bytes.size(); ++at) {
-            if (!IsCharsetLeadByte(uint8_t(bytes[at]), instructionCharset_)) continue;
-            if (uint8_t(bytes[at + 1]) < kLowestTrailByte) {
-                instructionLetters_ += CharsetToWide(std::string_view(bytes).substr(from, at + 1 - from), instructionCharset_);
-                from = at + 1;
-            } else {
-                ++at;
-            }
-        }
-    }
-    instructionLetters_ += CharsetToWide(std::string_view(bytes).substr(from), instructionCharset_);
+    // The bytes' letters by the rule of letters: a lead byte before a byte
+    // that spells no letter with it (a blank, a backslash) is a letter of its
+    // own, as the bytes' own split into words takes it: the blank still parts
+    // the words.
+    std::string bytes = std::exchange(instructionBytes_, {});
+    MendLeadBytes(bytes, instructionCharset_);
+    instructionLetters_ += CharsetToWide(bytes, instructionCharset_);
 }
 
 uint8_t TRtRtfReader::InstructionCharset() const { return InstructionCharsetOf(FontCharset(State.attr.font)); }

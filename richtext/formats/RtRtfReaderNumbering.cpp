@@ -3,6 +3,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/Letters.h"
 #include "foundation/WholeLetters.h"
 #include "richtext/formats/RtRtfReaderCodePages.h"
 #include "richtext/formats/RtRtfKeywords.h"

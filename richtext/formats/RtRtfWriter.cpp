@@ -2,6 +2,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/Letters.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/GdiTypes.h"
 #include "richtext/formats/RtRtfKeywords.h"
@@ -804,7 +805,7 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
         CharIndex += available;
         return PutContent(code);
     }
-    // A place where the word may be hyphenated: "\-" before the character.
+    // A place where the word may be hyphenated: "\-" before the letter.
     const bool hyphens = RunAttr.Has(afsHyphen) && Line->HasAttrs();
     const bool cellBreaks = Par->IsCell() && Text->Header().HasStoreOption(soNewParInTableCell);
     const bool hardBreaks = Text->Header().HasStoreOption(soHardLineBreaks);
@@ -813,8 +814,8 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
     // which other readers join with the first only when it is written in hex.
     const bool doubleByte = IsDoubleByteCharset(charset);
     // Letters go out as letters (AppendCharsetLetter), but a symbol font's
-    // bytes are its own, and a "\-" between a letter's two bytes keeps them apart.
-    const bool letters = charset != gdi::SYMBOL_CHARSET && !(doubleByte && hyphens);
+    // bytes are its own. A soft hyphen's place stands before its letter.
+    const bool letters = charset != gdi::SYMBOL_CHARSET;
     std::string out;
     // Room for a letter by its code at every byte.
     out.reserve(size_t(available) * 10 + 16);
@@ -827,14 +828,15 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
     for (; i < available; ++i) {
         const char c = Line->CharAt(uint32_t(CharIndex + i));
         const auto byte = uint8_t(c);
-        if (hyphens) out += "\\-";
+        // (Once a letter: Ctrl+minus marks every byte of it, its marks too.)
+        if (hyphens && !Text->InsideLetter(Par, Line, CharIndex + i)) out += "\\-";
         // A Vietnamese letter spelt as a letter and a tone mark goes out as
         // the one letter it is for readers that take "\\u", its bytes after it.
         // Its mark may stand in the next line of the run, as a letter's second byte may.
         char16_t spelt = 0;
         char mark = 0;
         const bool markInPiece = i + 1 < available;
-        if (letters && charset == kVietnameseCharset && !hyphens) {
+        if (letters && charset == kVietnameseCharset) {
             if (markInPiece) {
                 mark = Line->CharAt(uint32_t(CharIndex + i + 1));
                 spelt = VietnameseLetter(byte, uint8_t(mark));

@@ -1,6 +1,7 @@
 #include "richtext/formats/RtTextReader.h"
 
 #include "foundation/CharsetText.h"
+#include "foundation/Letters.h"
 #include "foundation/Restore.h"
 #include "foundation/Stream.h"
 #include "foundation/WholeLetters.h"
@@ -214,7 +215,7 @@ void TRtTextReader::PutLetter(char32_t letter) {
         afterReturn_ = false;
         return;  // the byte-order mark
     }
-    if (!letter_.empty() && whole_letters::JoinsLetterBefore(letter)) {
+    if (!letter_.empty() && ContinuesLetter(letter)) {
         AppendUtf16(letter_, letter);
         return;
     }

@@ -3,6 +3,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Debug.h"
+#include "foundation/Letters.h"
 #include "foundation/Restore.h"
 #include "richtext/layout/FlagScope.h"
 #include "richtext/layout/LinesInBand.h"

@@ -7,6 +7,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/Letters.h"
 #include "foundation/Restore.h"
 #include "foundation/Stream.h"
 #include "foundation/Utf8Decoder.h"
@@ -519,7 +520,7 @@ std::u16string TRtRTFTextIo::MarksFileStartsWith(TStream& file, const std::strin
             const int count = decoder.Put(head[size_t(i)], codes);
             for (int k = 0; k < count; ++k) {
                 if (std::exchange(first, false) && codes[k] == 0xFEFF) continue;
-                if (!whole_letters::JoinsLetterBefore(codes[k])) return marks;
+                if (!ContinuesLetter(codes[k])) return marks;
                 AppendUtf16(marks, codes[k]);
             }
         }

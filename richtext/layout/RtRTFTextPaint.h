@@ -256,6 +256,12 @@ public:
     void MeasureFieldObjects(TParagraph* par, TLine* line);
     int32_t TextWidthFromTable(const TAttr& attr, const std::string& text);
     int32_t LettersWidth(const TAttr& attr, std::u16string_view letters);
+    // A paragraph's number as the painter draws it (NumberGlyphs) and the
+    // label prints it: a bullet of a font of its own in that font where the
+    // system has a face of that very name (NumberDrawnInItsOwnFont), else its
+    // letters in the text's font (NumberLettersInTextFont: a "№" of the
+    // Cyrillic code page as "№", not as the text font's byte B9).
+    int32_t NumberWidth(const TAttr& attr, const TRtRTFNumberingStyle* style, const std::string& number);
     int32_t UpdateBookmarkMarks(TParagraph* first, int32_t depth);
     void UpdateHiddenMask();
     TCharacterAttr* GetSpecialAttr(const TAttr& attr);

@@ -52,7 +52,8 @@ int32_t TRtRTFTextPaint::GetNumberLabelWidth(const TParagraph* par, const TLine*
     int32_t width = 0;
     while (line && line->Length() == 0 && line->next) line = line->next;
     if (line && line->HasAttrs() && line->Length() > 0) {
-        width = TextWidthFromTable(GetAttr(line, 0), follow == rtFollowBlank ? number + ' ' : number);
+        const TAttr attr = GetAttr(line, 0);
+        width = NumberWidth(attr, style, number) + (follow == rtFollowBlank ? TextWidthFromTable(attr, " ") : 0);
     }
     if (follow != rtFollowTab) return width;
     // A tab after it goes to the next stop after its end, as a tab typed

@@ -5,6 +5,7 @@
 #include "richtext/layout/RtRTFTextPaint.h"
 
 #include "foundation/CharsetText.h"
+#include "foundation/Letters.h"
 #include "foundation/Rounding.h"
 #include "platform/gdi/Canvas.h"
 #include "richtext/layout/RtCharMeasurer.h"
@@ -12,6 +13,7 @@
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/ParPlace.h"
 #include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtObjectField.h"
 #include "richtext/model/TextHeader.h"
 
@@ -38,12 +40,13 @@ constexpr uint32_t kMeasuredStyleMask = 0xCFF081FFu;
 bool IsObjectCode(char ch) { return ch >= kObjectChar && ch <= kCodeCloseChar; }
 
 // Gives the characters of a run measured as one the attribute measured for
-// it. Letters that differ in the marks of the paragraph style or of the word
-// checker alone share a run, but each keeps its own marks: the style
-// commands read them, an undo that put letters back must leave them as they
-// were, and the checker's marks are those of each word.
+// it. Letters that differ in the marks that are no look alone share a run
+// (afsMarksOfNoLook), but each keeps its own marks: the style commands read
+// the paragraph style's, an undo that put letters back must leave them as
+// they were, the checker's marks are those of each word, and a soft hyphen's
+// place is that of its letter (a pair's marks are set after measuring).
 void SetRunFormat(TAttrTable& attrs, TLine* line, uint32_t from, uint32_t to, const TAttr& attr, uint32_t format) {
-    constexpr uint32_t kOwn = afsParStyleMarks | afsWordMarks;
+    constexpr uint32_t kOwn = afsMarksOfNoLook & ~(afsDBCSOne | afsDBCSTwo);
     const uint32_t marks = attr.style & kOwn;
     const auto ownMarks = [&](uint32_t i) { return attrs.Format(line->FormatAt(i)).style & kOwn; };
     uint32_t differing = from;
@@ -223,6 +226,24 @@ int32_t TRtRTFTextPaint::LettersWidth(const TAttr& attr, std::u16string_view let
     }
     measure();
     return int32_t(std::min<int64_t>(width, INT32_MAX));
+}
+
+int32_t TRtRTFTextPaint::NumberWidth(const TAttr& attr, const TRtRTFNumberingStyle* style, const std::string& number) {
+    if (NumberInItsOwnFont(style)) {
+        fonts::FontRequest request = FontRequestOf(attr);
+        request.face = style->Font;
+        request.charSet = gdi::SYMBOL_CHARSET;
+        if (NumberDrawnInItsOwnFont(style, fonts::ResolvedFace(request))) {
+            const int32_t layout = std::max(1, Header().LayoutResX);
+            return int32_t(std::min<int64_t>(int64_t(measurer_->TextWidth(request, number)) * layout / request.dpi, INT32_MAX));
+        }
+    }
+    // The number's bytes where the text's font reads them as the letters shown
+    // (digits, ASCII), else its letters each in a code page that holds it.
+    const std::u16string letters = NumberLettersInTextFont(style, number);
+    const int32_t charset = Header().Fonts[attr.font].charset;
+    if (CharsetReadsAs(number, uint8_t(std::max(charset, 0)), letters)) return TextWidthFromTable(attr, number);
+    return LettersWidth(attr, letters);
 }
 
 // ---- letters with combining marks

@@ -7,6 +7,7 @@
 #include "richtext/layout/RtRTFTextPaint.h"
 
 #include "foundation/CharsetText.h"
+#include "foundation/Letters.h"
 #include "foundation/Rounding.h"
 #include "richtext/layout/LinesInBand.h"
 #include "richtext/model/ParPlace.h"

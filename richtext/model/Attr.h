@@ -53,6 +53,14 @@ constexpr uint32_t afsCheckedHyphen = 1u << 30;
 // letters carry other marks in an edited text than in the same text opened
 // anew; none changes a letter's width.
 constexpr uint32_t afsWordMarks = afsMisSpelled | afsCheckedHyphen | afsWasChecked;
+// The marks of a character that are no part of its look and no letter of
+// its own (the rule of letters, foundation/Letters.h): double-byte mode's
+// marks of a letter's two bytes, the marks of what differs from the
+// paragraph style, the word checker's marks and places, and the user's soft
+// hyphen's place, which stands before its letter. Two bytes that differ by
+// them alone are of one look: a double-byte letter's two bytes pair across
+// them, and a run measured or written as one goes on over them.
+constexpr uint32_t afsMarksOfNoLook = afsDBCSOne | afsDBCSTwo | afsParStyleMarks | afsWordMarks | afsHyphen;
 
 // Special character codes in line texts.
 constexpr char kObjectChar = 1;       // a single embedded object

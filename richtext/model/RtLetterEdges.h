@@ -9,7 +9,9 @@
 // - a lead byte of a double-byte code page and the byte after it are one
 //   letter where both are of one look, as TRtRTFText::InsideDoubleByteLetter
 //   pairs them (a lead byte before another look or the paragraph's end is a
-//   letter of its own);
+//   letter of its own); the rule of letters (foundation/Letters.h) in a
+//   text's bytes, which are kept so that such two spell a letter
+//   (TRtRTFText::MendDoubleByteLetters);
 // - a letter of the Vietnamese code page and the tone mark after it that
 //   spell one letter (VietnameseLetter) are one letter;
 // - any other byte is a letter of its own.
@@ -17,6 +19,7 @@
 // that spell none).
 
 #include "foundation/CharsetText.h"
+#include "foundation/Letters.h"
 #include "richtext/model/RtRTFText.h"
 
 #include <array>

@@ -61,8 +61,10 @@ bool NumberInItsOwnFont(const TRtRTFNumberingStyle* style) {
 }
 
 bool NumberDrawnInItsOwnFont(const TRtRTFNumberingStyle* style, std::string_view face) {
-    return NumberInItsOwnFont(style) && SameTextAscii(face, style->Font);
+    return NumberInItsOwnFont(style) && OwnFontDrawsNumber(style->Font, face);
 }
+
+bool OwnFontDrawsNumber(std::string_view font, std::string_view face) { return !font.empty() && SameTextAscii(face, font); }
 
 std::u16string NumberLettersInTextFont(const TRtRTFNumberingStyle* style, const std::string& number) {
     if (!NumberInItsOwnFont(style)) return CharsetToWide(number, style ? style->Charset : 0);

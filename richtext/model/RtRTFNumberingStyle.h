@@ -50,6 +50,8 @@ bool NumberInItsOwnFont(const TRtRTFNumberingStyle* style);
 // the number shows as its letters in the text's font. The editor and the
 // label draw it by this one rule.
 bool NumberDrawnInItsOwnFont(const TRtRTFNumberingStyle* style, std::string_view face);
+// The same for a number's font given by its name (a label's list label).
+bool OwnFontDrawsNumber(std::string_view font, std::string_view face);
 // The letters a paragraph's number shows in the font of the paragraph's
 // text: a bullet of a font of its own as the text font's sign for it, a
 // number as its bytes in the style's charset. The editor and the label show

@@ -430,8 +430,9 @@ public:
     // start, whether it ends a letter begun in the piece before.
     bool SecondByteAt(const TLine* line, int32_t at) const;
     // The look a run of letters is measured and drawn in: the format's, less
-    // the marks of a pair, of the paragraph's style and of the word checker
-    // (which come and go with the checker, and part no letter's bytes).
+    // the marks that are no look (afsMarksOfNoLook: a pair's, the paragraph
+    // style's, the word checker's, a soft hyphen's place), which part no
+    // letter's bytes.
     TAttr RunLook(uint32_t format) const;
     bool SameRunLook(uint32_t format, uint32_t other) const;
     // Whether the character at the index is a combining mark in its font's

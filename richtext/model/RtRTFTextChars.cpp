@@ -3,6 +3,7 @@
 #include "richtext/model/RtRTFText.h"
 
 #include "foundation/CharsetText.h"
+#include "foundation/Letters.h"
 
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/ParObject.h"
@@ -207,7 +208,7 @@ uint32_t TRtRTFText::LeadTailStamp() const {
 
 TAttr TRtRTFText::RunLook(uint32_t format) const {
     TAttr a = attrs_.Format(format);
-    a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks | afsWordMarks);
+    a.style &= ~afsMarksOfNoLook;
     return a;
 }
 
@@ -254,9 +255,7 @@ void TRtRTFText::MendDoubleByteLetters(TParagraph* first) {
                 const uint32_t format = l->FormatAt(i);
                 const int32_t charset = fonts[attrs_.Format(format).font].charset;
                 if (leadLine) {
-                    const char pair[2] = {leadLine->CharAt(leadAt), char(byte)};
-                    if (SameRunLook(leadFormat, format) &&
-                        DoubleByteLetter(std::string_view(pair, 2), leadCharset) != 0xFFFD) {
+                    if (SameRunLook(leadFormat, format) && PairSpellsLetter(uint8_t(leadLine->CharAt(leadAt)), byte, leadCharset)) {
                         leadLine = nullptr;
                         continue;
                     }

@@ -5,6 +5,7 @@
 #include "richtext/model/RtRTFText.h"
 
 #include "foundation/CharsetText.h"
+#include "foundation/Letters.h"
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>

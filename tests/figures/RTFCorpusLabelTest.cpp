@@ -7,6 +7,7 @@
 #include "figures/RTFBasicDrawer.h"
 #include "figures/RTFTextMeasurer.h"
 #include "foundation/CharsetText.h"
+#include "foundation/Letters.h"
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/layout/RtRTFTextIo.h"

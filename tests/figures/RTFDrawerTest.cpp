@@ -6,6 +6,7 @@
 #include "content/DataSet.h"
 #include "figures/RTFParser.h"
 #include "foundation/CharsetText.h"
+#include "foundation/Letters.h"
 #include "foundation/ScaleCanvas.h"
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"

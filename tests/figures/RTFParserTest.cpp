@@ -61,13 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"SuppressedInfoAndTitle", "{\\rtf1{\\info{\\title T}}Text}",
                   {"{1", "w rtf 1", "{2", "{3", "}2", "}1", "t Text", "}0"}},
         ParseCase{"TextWithoutBracesIsNeverFlushed", "plain text", {}},
-        ParseCase{"EscapedBraces", "{a\\{b\\}c\\\\d}", {"{1", "t a{b}c\\d", "}0"}},
+        // A character that a word gives comes as text of its own, as a word parts the text.
+        ParseCase{"EscapedBraces", "{a\\{b\\}c\\\\d}", {"{1", "t a", "t {b", "t }c", "t \\d", "}0"}},
         // The bytes of \bin are data, braces and backslashes among them; what follows them is read.
         ParseCase{"BinDataIsPassedOverWhole", "{{\\bin4 {x\\}y}z}", {"{1", "{2", "t y", "}1", "t z", "}0"}},
         ParseCase{"BinInASkippedPicture", "{a{\\pict\\bin1 }}b}", {"{1", "t a", "{2", "}1", "t b", "}0"}},
         ParseCase{"BinWithoutACount", "{\\bin x\\bin-3 y}", {"{1", "t xy", "}0"}},
         ParseCase{"SpecialCharacters", "{\\lquote\\rquote\\LDBLQUOTE\\rdblquote\\bullet\\endash\\emdash}",
-                  {"{1", "t \x91\x92\x93\x94\x95\x96\x97", "}0"}},
+                  {"{1", "t \x91", "t \x92", "t \x93", "t \x94", "t \x95", "t \x96", "t \x97", "}0"}},
         // Only the double quotes are known in any letter case.
         ParseCase{"OtherWordsOnlyAsWritten", "{\\Bullet x}", {"{1", "w bullet", "t x", "}0"}},
         ParseCase{"ControlSymbols", "{a\\~b\\*\\-}", {"{1", "t a", "w ~", "t b", "w *", "w -", "}0"}},

@@ -1,5 +1,6 @@
 // Bytes of a font's character set as Unicode, with the bytes each character came from.
 #include "foundation/CharsetText.h"
+#include "foundation/Letters.h"
 
 #include "foundation/Codepage1252.h"
 

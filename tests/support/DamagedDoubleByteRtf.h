@@ -21,6 +21,12 @@ public:
         "{\\f3\\fnil\\fcharset129 Batang;}{\\f4\\fnil\\fcharset136 MingLiU;}{\\f5\\fswiss\\fcharset134 Arial;}}";
 
     explicit TDamagedDoubleByteRtf(uint32_t seed) : state_(seed * 2654435761u + 7) {}
+    // With words between any two bytes too: soft hyphens, letters by their
+    // codes, empty groups, and bytes of no letter.
+    TDamagedDoubleByteRtf& WithWordsBetween() {
+        wordsBetween_ = true;
+        return *this;
+    }
 
     // A whole text of one to three paragraphs.
     std::string Text() {
@@ -53,6 +59,7 @@ private:
         if (std::exchange(pendingTrail_, 0) != 0) bytes += Byte(trail_);
         const uint32_t codePage = face == 5 ? 1 : face;
         for (uint32_t n = Below(9); n > 0; --n) {
+            if (wordsBetween_) bytes += WordBetween();
             const uint32_t what = Below(10);
             if (what < 6) {
                 bytes += Byte(Lead(codePage)) + Byte(Trail(codePage));
@@ -67,6 +74,7 @@ private:
                 bytes += Byte(Trail(codePage));  // a second byte alone
             }
         }
+        if (wordsBetween_) bytes += WordBetween();
         const uint32_t end = last ? 2 + Below(2) : Below(4);
         if (end == 0) {
             bytes += Byte(Lead(codePage));
@@ -96,6 +104,19 @@ private:
         default: return uint8_t(0xA1 + Below(0x5E));
         }
     }
+    // Now and then a soft hyphen, a letter by its code (of a double-byte
+    // code page, U+FFFD, the length mark, a Latin one), an empty group, or a
+    // byte that no code page pairs.
+    std::string WordBetween() {
+        static constexpr std::array<uint16_t, 7> kCodes{0x4E2D, 0x3042, 0xAC00, 0xFFFD, 0x30FC, 0x00E9, 0x7A7A};
+        switch (Below(8)) {
+        case 0: return "\\-";
+        case 1: return "\\u" + std::to_string(int16_t(kCodes[Below(uint32_t(kCodes.size()))])) + "?";
+        case 2: return "{}";
+        case 3: return Byte(0xFF);
+        default: return {};
+        }
+    }
     static std::string Byte(uint8_t b) {
         char hex[8];
         std::snprintf(hex, sizeof hex, "\\'%02x", b);
@@ -107,6 +128,7 @@ private:
     }
 
     uint32_t state_;
+    bool wordsBetween_ = false;
     uint32_t pendingTrail_ = 0;
     uint8_t trail_ = 0;
 };

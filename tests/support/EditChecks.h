@@ -10,6 +10,7 @@
 #include "support/WholeRepaint.h"
 
 #include "foundation/CharsetText.h"
+#include "foundation/Letters.h"
 #include "richtext/model/RtUndoStack.h"
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextHeader.h"
@@ -238,8 +239,9 @@ private:
             TAttr leadLook;
             QString letter;  // the characters of the letter so far, each byte's in its own code page
             const auto look = [](TAttr a) {
-                // The word checker's marks are no look: they come and go with the checker.
-                a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks | afsWordMarks);
+                // The word checker's marks are no look: they come and go with the checker; nor is a
+                // soft hyphen's place, which stands before its letter.
+                a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks | afsWordMarks | afsHyphen);
                 a.width = 0;  // each byte's own advance
                 return a;
             };
@@ -927,7 +929,8 @@ private:
     }
     // Writing that parts its words with blanks, by the script of a letter.
     static bool PartsWordsWithBlanks(char32_t c) {
-        if ((c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF)) return false;
+        // The East Asian signs and forms, and the kana blocks' own signs of no script (the length mark).
+        if ((c >= 0x3000 && c <= 0x30FF) || (c >= 0xFF00 && c <= 0xFFEF)) return false;
         switch (QChar::script(c)) {
         case QChar::Script_Han: case QChar::Script_Hiragana: case QChar::Script_Katakana: case QChar::Script_Bopomofo:
         case QChar::Script_Thai: case QChar::Script_Lao: case QChar::Script_Khmer: case QChar::Script_Myanmar:

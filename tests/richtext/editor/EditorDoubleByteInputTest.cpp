@@ -6,6 +6,7 @@
 // left out, and the note under the editor counts it, for typed letters too.
 #include "EditorFixture.h"
 
+#include "foundation/Letters.h"
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
 #include "support/EditorMouse.h"
 #include "support/FaceHolding.h"
@@ -260,6 +261,40 @@ TEST(EditorDoubleByteInput, RandomTextsPastedComeInAsCommittedTextComesIn) {
         }
         EXPECT_EQ(texts[1].toStdString(), texts[0].toStdString());
         EXPECT_EQ(leftOut[1], leftOut[0]);
+    }
+}
+
+// A word pasted right before a letter gets a blank after it only where both
+// the word's last letter and that letter are of writing that parts its words
+// with blanks: Latin and Korean do; Chinese, kana, Thai, full-width Latin
+// letters and the length mark "ー" (of no script of its own) run on.
+TEST(EditorDoubleByteInput, APastedWordGetsABlankOnlyBetweenWritingThatBlanksPart) {
+    const struct {
+        const char* text;
+        int32_t at;  // letters before the place
+        const char* pasted;
+        const char* result;
+    } cases[] = {
+        {"abcd", 2, "XY", "abXY cd"},
+        {"가나", 1, "다", "가다 나"},
+        {"汉字", 1, "中文", "汉中文字"},
+        {"ー", 0, "ー", "ーー"},
+        {"ラー", 1, "ー", "ラーー"},
+        {"ab", 1, "ー", "aーb"},
+        {"ＡＢ", 1, "Ｃ", "ＡＣＢ"},
+        {"กข", 1, "ค", "กคข"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TShownEditor e;
+        e.Type(QString::fromUtf8(c.text));
+        e.Key(Qt::Key_Home);
+        for (int32_t i = 0; i < c.at; ++i) e.Key(Qt::Key_Right);
+        auto* data = new QMimeData;
+        data->setText(QString::fromUtf8(c.pasted));
+        QGuiApplication::clipboard()->setMimeData(data);
+        e.Key(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        EXPECT_EQ(e.Letters().toStdString(), c.result);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "richtext/model/ModelFixtures.h"
 #include "tests/richtext/formats/RtfTestText.h"
 #include "tests/richtext/layout/LayoutFixtures.h"
+#include "tests/support/DamagedDoubleByteRtf.h"
 #include "tests/support/ObjectFileTypeScope.h"
 #include "tests/support/SystemLocale.h"
 
@@ -490,6 +491,29 @@ TEST(RtfWriter, WhatFollowsAListsNumberIsKept) {
     }
 }
 
+namespace {
+
+// Where the first paragraph's text starts, from its left edge, in a text read
+// from RTF and laid out (in layout pixels, 720 an inch), measured by the
+// fixed widths of the layout's tests or by another measurer.
+constexpr int32_t kLayoutPixelsPerInch = 720;
+int32_t FirstTextAt(const std::string& rtf, TRtCharMeasurer* measurer = nullptr) {
+    RegisterRtFormatClasses();
+    TLaidOutText laidOut;
+    if (measurer) laidOut.text.SetMeasurer(measurer);
+    laidOut.SetWidthInChars(80);
+    TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+    laidOut.text.Header().RichMode = true;
+    laidOut.text.TextLoadFormat = "RTF";
+    EXPECT_TRUE(laidOut.text.LoadFromStream(in));
+    laidOut.Layout();
+    EXPECT_EQ(laidOut.text.Header().LayoutResX, kLayoutPixelsPerInch);
+    TParagraph* par = laidOut.Par(0);
+    return laidOut.text.CharIndexToX(par, par->firstLine, 0) - laidOut.text.GetParLeft(par);
+}
+
+}  // namespace
+
 // Where the editor starts a list paragraph's text, as LibreOffice lays out
 // the same file (positions from the margin, in twips, taken from its PDF): a
 // tab after the number goes to the next stop after the number's end, the
@@ -519,7 +543,6 @@ TEST(RtfReader, TheTabAfterAListsNumberGoesToTheNextStopAsInLibreOffice) {
         {true, 0, 0, "\\tqr\\tx1500", 0, 720, 1500}, {true, 0, 0, "\\tqc\\tx1500", 0, 720, 1500},
         {true, 0, 0, "\\tx5000", 0, 720, 720},
     };
-    RegisterRtFormatClasses();
     for (const auto& c : cases) {
         const std::string level =
             c.bullet ? "\\levelnfc23\\levelstartat1{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}"
@@ -531,16 +554,55 @@ TEST(RtfReader, TheTabAfterAListsNumberGoesToTheNextStopAsInLibreOffice) {
                                 "}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\plain\\ls1" +
                                 indents + c.tabs + "\\f0\\fs20 Gr\\u252?\\u223?e\\par}";
         SCOPED_TRACE(rtf);
-        TLaidOutText laidOut;
-        laidOut.SetWidthInChars(80);
-        TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
-        laidOut.text.Header().RichMode = true;
-        laidOut.text.TextLoadFormat = "RTF";
-        ASSERT_TRUE(laidOut.text.LoadFromStream(in));
-        laidOut.Layout();
-        TParagraph* par = laidOut.Par(0);
-        const int32_t textAt = laidOut.text.CharIndexToX(par, par->firstLine, 0) - laidOut.text.GetParLeft(par);
-        EXPECT_EQ(textAt, MulDiv(c.textAt, laidOut.text.Header().LayoutResX, 1440));
+        EXPECT_EQ(FirstTextAt(rtf), MulDiv(c.textAt, kLayoutPixelsPerInch, 1440));
+    }
+}
+
+namespace {
+
+// A measurer whose "№" of the Cyrillic code page (its byte B9, "¹" in the
+// Western one) is twenty letters wide.
+struct TWideNumeroMeasurer : TFixedWidthMeasurer {
+    static int32_t Width(const fonts::FontRequest& request, uint8_t byte) {
+        const int32_t single = std::max(1, request.pixelHeight / 10);
+        return request.charSet == 204 && byte == 0xB9 ? 20 * single : single;
+    }
+    void Measure(const fonts::FontRequest& request, std::array<int32_t, 256>& widths,
+                 fonts::FontTableMetrics& metrics) override {
+        TFixedWidthMeasurer::Measure(request, widths, metrics);
+        widths[0xB9] = Width(request, 0xB9);
+    }
+    int32_t TextWidth(const fonts::FontRequest& request, std::string_view bytes) override {
+        int32_t width = 0;
+        for (const char byte : bytes) width += Width(request, uint8_t(byte));
+        return width;
+    }
+};
+
+}  // namespace
+
+// A list's number is measured as the letters it shows: "№1", whose "№" a
+// list keeps as the Cyrillic code page's byte, as Word gives it by its code,
+// as UTF-8 in a default-charset font's number text, or as that byte in a
+// Cyrillic font of its own, keeps its text a tab's room away (the next
+// default stop where it is wider than its hanging indent), never touching
+// it, as LibreOffice and the label show it.
+TEST(RtfReader, AListNumberWithANumeroKeepsItsTextATabsRoomAway) {
+    const std::string fonts = "{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fcharset1 Arial;}{\\f2\\fcharset204 Arial;}}";
+    const std::string indents = "\\fi-360\\li720";
+    const char* const numbers[] = {
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\leveljc0\\levelfollow0\\levelstartat1"
+        "{\\leveltext\\'02\\u8470 ?\\'00;}{\\levelnumbers\\'02;}\\fi-360\\li720}\\listid1}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\\pard\\ls1",
+        "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnf1{\\pntxtb \\'e2\\'84\\'96}}",
+        "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnf2{\\pntxtb \\'b9}}",
+    };
+    for (const char* number : numbers) {
+        const std::string rtf = "{\\rtf1\\ansi\\deff0\\deftab720" + fonts + number + indents + "\\f0\\fs20 eins\\par}";
+        SCOPED_TRACE(rtf);
+        TWideNumeroMeasurer measurer;
+        // "№1" at 10 points ends 21 letters after the number's start, half an inch in: past the hanging indent.
+        EXPECT_EQ(FirstTextAt(rtf, &measurer), MulDiv(1440, kLayoutPixelsPerInch, 1440));
     }
 }
 
@@ -1841,11 +1903,38 @@ TEST(RtfReader, ADamagedOrUnknownLetterIsOneLetterThatTakesNoNeighbour) {
     bold.Load(fonts + "\\pard\\plain\\f1\\'b0{\\b Z}}");
     EXPECT_EQ(bold.At(0, 0).style & afsBold, 0u);
     EXPECT_EQ(bold.At(0, 1).style & afsBold, afsBold);
-    // A hyphen's place between a letter's bytes, as our writing gives one in a
-    // text with such places, parts no letter.
+    // A hyphen's place between a letter's bytes parts them as any word does
+    // (LibreOffice reads "a", a soft hyphen, U+FFFD, a soft hyphen, "衎"); one
+    // before a letter's lead byte parts none.
     TRtfText hyphens;
     hyphens.Load(fonts + "\\pard\\plain\\f1 a\\-\\'d6\\-\\'d0b}");
-    EXPECT_EQ(ShownText(hyphens.text), u"a中b|");
+    EXPECT_EQ(ShownText(hyphens.text), u"a\uFFFD衎|");
+    TRtfText before;
+    before.Load(fonts + "\\pard\\plain\\f1 a\\-\\'d6\\'d0b\\-\\'d6\\'d0}");
+    EXPECT_EQ(ShownText(before.text), u"a中b中|");
+}
+
+// Random texts of the four double-byte code pages as a damaged file or
+// another program may give them: letters, lead and second bytes alone, runs
+// of other looks and groups, with soft hyphens, letters by their codes and
+// bytes of no letter between any two bytes. Read, written and read again,
+// each gives the same letters, and the same bytes at the second writing (a
+// letter that a code page spells twice, as Big5's box signs and Shift-JIS's
+// rows of NEC and IBM, takes the bytes its encoder gives it at the first).
+TEST(RtfReader, DamagedDoubleByteTextsReadBackFromOurWritingAsTheyRead) {
+    int differ = 0;
+    for (uint32_t seed = 0; seed < 1000; ++seed) {
+        const std::string rtf = TDamagedDoubleByteRtf(seed).WithWordsBetween().Text();
+        TRtfText first;
+        first.Load(rtf);
+        const std::string written = first.Save();
+        TRtfText again;
+        again.Load(written);
+        if (ShownText(again.text) != ShownText(first.text) || again.Save() != written) {
+            if (++differ <= 3) ADD_FAILURE() << "seed " << seed << ": " << rtf << "\nwritten: " << written;
+        }
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 // A field ends with its own group, whatever it holds: a merge field in a

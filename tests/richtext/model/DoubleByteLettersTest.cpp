@@ -5,6 +5,7 @@
 #include "ModelFixtures.h"
 
 #include "foundation/CharsetText.h"
+#include "foundation/Letters.h"
 #include "richtext/model/TextHeader.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,12 @@ constexpr std::array<uint8_t, 5> kPairingCharsets{0, 134, 128, 129, 136};
 
 // The plain way: the bytes paired from the paragraph's start, one after the
 // other, a lead byte with the next byte where that has its look (a letter is
-// drawn in one font; the marks of a pair and of the paragraph's style
-// aside); for each paragraph offset whether it stands between two bytes of
-// a letter.
+// drawn in one font; the marks of a pair, of the paragraph's style, of the
+// word checker and a soft hyphen's place aside); for each paragraph offset
+// whether it stands between two bytes of a letter.
 std::vector<bool> PairedFromTheStart(const TRtRTFText& text, const TParagraph* par) {
     const auto look = [](TAttr a) {
-        a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks);
+        a.style &= ~(afsDBCSOne | afsDBCSTwo | afsParStyleMarks | afsMisSpelled | afsCheckedHyphen | afsWasChecked | afsHyphen);
         a.width = 0;
         return a;
     };
@@ -136,15 +137,16 @@ TEST(DoubleByteLetters, APlaceInsideALetterIsWherePairingFromTheStartPutsIt) {
         TParagraph* par = text.FirstPar();
         // Runs of fonts, or one font for the whole paragraph (pieces of one
         // attribute); runs of one font in other looks (bold, a size), and
-        // runs that differ in the marks of a pair or of the paragraph's
-        // style alone, which part no letter.
+        // runs that differ in the marks of a pair, of the paragraph's style,
+        // of the word checker or a soft hyphen's place alone, which part no
+        // letter.
         const bool oneFont = letterRun ? random() % 3 != 0 : random() % 3 == 0;
         const bool looks = !oneFont && random() % 2 == 0;
         const uint8_t only = uint8_t(random() % kPairingCharsets.size());
         for (int32_t i = 0; i < length;) {
             const int32_t run = oneFont ? length : 1 + int32_t(random() % 12);
             const uint8_t font = oneFont || (looks && random() % 2) ? only : uint8_t(random() % kPairingCharsets.size());
-            const uint32_t kinds = looks ? uint32_t(random() % 6) : 0;
+            const uint32_t kinds = looks ? uint32_t(random() % 8) : 0;
             for (int32_t k = i; k < std::min(length, i + run); ++k) {
                 TAttr a = text.GetAttr(par->firstLine, k);
                 a.font = font;
@@ -152,6 +154,8 @@ TEST(DoubleByteLetters, APlaceInsideALetterIsWherePairingFromTheStartPutsIt) {
                 if (kinds == 2) a.size = 20;
                 if (kinds == 3) a.style |= afsParStyleBold;
                 if (kinds == 4) a.style |= (k - i) % 2 ? afsDBCSTwo : afsDBCSOne;
+                if (kinds == 6 && k == i) a.style |= afsHyphen;
+                if (kinds == 7) a.style |= afsMisSpelled | afsWasChecked;
                 text.PutAttr(par->firstLine, k, a);
             }
             i += run;
