@@ -1516,6 +1516,8 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     if (fromSelf && !copy && !t.CellsMarked && MovedOntoItself(index)) return true;
     int32_t start = 0, length = 0;
     std::unique_ptr<QMimeData> own;
+    // What a double or triple click selected outlasts a drop that leaves it there.
+    const bool unitsHeld = (copy || !fromSelf) && UnitSelectionHolds();
     // A drop is a paste where it lands: letters typed right after it join its step.
     TEditStep edit(*this, TEditKind::Paste);
     TRtUndoStep step(t);
@@ -1540,13 +1542,15 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
                                                                   : ClipboardOptions);
     t.SetCursorToIndex(index);
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    const std::optional<TUnitsOverDrop> units = unitsHeld ? KeepUnitsOverDrop() : std::nullopt;
     // Plain text goes in in the look where it lands, not in the look the cursor had.
     UpdateInsertAttr();
     // Undone, a copy goes from where it landed; a move puts the text back, the cursor after it.
-    if (copy || !fromSelf) edit.undoCursor = PlaceOf(t.Cursor);
+    if (copy || !fromSelf) edit.NoteInsertionAt(t.Cursor);
     QMimeData plain;
     if (plainOnly) plain.setText(data.text());
     const bool done = PasteFromMime(own ? *own : plainOnly ? plain : data);
+    if (units) UnitsAfterDrop(*units);
     // What was refused put nothing in: the caret and the view still follow the cursor to the drop point.
     if (!done) ScrollAndRepaint();
     return done;

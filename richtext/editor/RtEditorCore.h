@@ -313,7 +313,13 @@ public:
     // The pre-edit goes without a trace (cancelled, or the user went
     // elsewhere): its letters leave the text, the cursor stands where it was.
     void DropPreedit();
-    // The pre-edit character (UTF-16 units) at a window point; -1 outside it.
+    // Whether two window points stand for one place of the text (PlaceAtPoint).
+    bool PointsAtOnePlace(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // The cursor to the place at a window point, nothing selected.
+    void PutCursorAtPoint(int32_t x, int32_t y);
+    // Where a window point falls in the pre-edit, as Qt's editor tells an
+    // input method: its units from the pre-edit's start, a point on the
+    // pre-edit giving 0 to its length (-1 before it, more past it).
     int32_t PreeditIndexAt(int32_t x, int32_t y);
     // While it lasts the text is without the pre-edit (written or read
     // whole, as stored); then the pre-edit is laid in again. Every command
@@ -807,6 +813,22 @@ private:
     };
     std::optional<TUnitSelection> unitSelection_;
     bool UnitSelectionHolds() const;
+    static TPlace AnchorPlace(const TRtEditText& t);
+    // The units outlast text dropped in from elsewhere (or a copy dropped),
+    // as Qt's editor keeps its word or paragraph while it is there to keep:
+    // each place stays or moves on with the letters after the drop point,
+    // and the units hold for the selection the drop leaves. Kept before the
+    // drop, the cursor at the drop point, and given back after it.
+    struct TKeptPlace {
+        bool after = false;  // at or after the drop point: counted from the text's end
+        int32_t par = 0;     // the paragraph's index (after: paragraphs before the last)
+        int32_t offset = 0;  // bytes into it (after: bytes before its end)
+    };
+    struct TUnitsOverDrop {
+        std::optional<TKeptPlace> first, last, clicked;  // none where the units hold none
+    };
+    std::optional<TUnitsOverDrop> KeepUnitsOverDrop() const;
+    void UnitsAfterDrop(const TUnitsOverDrop& kept);
     void KeepUnitSelection();
     void ExtendByUnits(int32_t x, int32_t y);
     void SelectParagraphs(TParagraph* first, TParagraph* last, bool backward);
@@ -977,8 +999,15 @@ private:
         // Undo puts the cursor after the letters it puts back up to `end`, a
         // range's end taken from the cursor on (after the selection went).
         void NoteUndoCursorAfterRange(const TTextPlace& end);
+        // Text goes in at a place (nothing selected): undo puts the cursor
+        // there, as Qt's editor does; but past the end of the paragraph it
+        // went into where it went in at the text's very start and its first
+        // paragraph holds letters (Qt's editor gives that paragraph's look
+        // back too).
+        void NoteInsertionAt(const TRtPosition& at);
 
     private:
+        std::optional<TTextPlace> pastFirstParagraph_;  // where text put in at the text's start leaves undo's cursor
         TRtEditorCore& core_;
         TEditKind kind_;
         TEditStep* outer_;

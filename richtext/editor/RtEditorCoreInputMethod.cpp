@@ -668,15 +668,79 @@ TRtEditorCore::TPreeditAside::~TPreeditAside() {
     if (core_.window_) core_.window_->ViewChanged();
 }
 
+// As Qt's editor tells where a point falls: the place at the point counted
+// from the pre-edit's start, the pre-edit's letters counted only in its own
+// paragraph (a point below the text stands for the text's end, counted
+// without them). A place before the pre-edit gives -1; one further on than
+// its end gives its length and more.
 int32_t TRtEditorCore::PreeditIndexAt(int32_t x, int32_t y) {
     if (!laidPreedit_) return -1;
-    TParagraph* par = nullptr;
-    TLine* line = nullptr;
-    int32_t index = 0;
-    if (!HitChar(x, y, par, line, index) || !par || par->index != laidPreedit_->par) return -1;
-    const int32_t byte = TRtRTFText::OffsetInParagraph(par, line, index) - laidPreedit_->at;
-    if (byte < 0 || byte > int32_t(laidPreedit_->bytes.size())) return -1;
-    // The units that end at or before the place lie before it.
-    const std::vector<int32_t>& ends = laidPreedit_->unitEnds;
-    return int32_t(std::upper_bound(ends.begin(), ends.end(), byte) - ends.begin());
+    TRtEditText& t = *text_;
+    TParagraph* par = t.ParagraphByIndex(laidPreedit_->par);
+    if (!par) return -1;
+    const TRtRTFTextPaint::TPointPlace at = t.PlaceAtPoint(ToLayout(x), ToLayout(y));
+    if (!at.place.par) return -1;
+    const auto units = int32_t(preedit_.text.size());
+    if (at.side == TRtRTFTextPaint::TPointPlace::AboveText) return !par->prev && laidPreedit_->at == 0 ? 0 : -1;
+    const int32_t offset = TRtRTFText::OffsetInParagraph(at.place.par, at.place.line, at.place.offset);
+    const int32_t start = laidPreedit_->at;
+    const int32_t end = start + int32_t(laidPreedit_->bytes.size());
+    const bool own = at.place.par == par && at.side == TRtRTFTextPaint::TPointPlace::OnLine;
+    if (at.place.par->index < par->index || (at.place.par == par && offset < start)) return -1;
+    if (own && offset <= end) {
+        // The units that end at or before the place lie before it.
+        const std::vector<int32_t>& ends = laidPreedit_->unitEnds;
+        return int32_t(std::upper_bound(ends.begin(), ends.end(), offset - start) - ends.begin());
+    }
+    // Past the pre-edit: only as many units on as it has matter (a unit
+    // takes at most two bytes).
+    const int32_t most = units + 1;
+    int64_t bytes = at.place.par == par ? offset - end : TRtRTFText::ParagraphLength(par) - end + 1;
+    for (const TParagraph* p = par->next; p && p != at.place.par && bytes <= 2 * most; p = p->next) {
+        bytes += TRtRTFText::ParagraphLength(p) + 1;
+    }
+    if (at.place.par != par) bytes += offset;
+    if (bytes > 2 * most) return most;
+    const int64_t beyond = TView::UnitsBetween(t, TView::PositionAt(par, end), at.place);
+    return int32_t(std::min<int64_t>(most, (own ? units : 0) + beyond));
+}
+
+// As Qt's editor compares where two points fall: while a pre-edit shows, by
+// its count of their places (PreeditIndexAt's: the pre-edit's letters count
+// only for places in its own paragraph's lines), which may give two places a
+// few letters apart one count; without one, by their places.
+bool TRtEditorCore::PointsAtOnePlace(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    TRtEditText& t = *text_;
+    using TSide = TRtRTFTextPaint::TPointPlace;
+    TSide a = t.PlaceAtPoint(ToLayout(x1), ToLayout(y1));
+    TSide b = t.PlaceAtPoint(ToLayout(x2), ToLayout(y2));
+    if (!a.place.par || !b.place.par) return a.place.par == b.place.par;
+    TParagraph* par = laidPreedit_ ? t.ParagraphByIndex(laidPreedit_->par) : nullptr;
+    if (!par) return TView::SamePlace(a.place, b.place);
+    const auto units = int32_t(preedit_.text.size());
+    const int32_t end = laidPreedit_->at + int32_t(laidPreedit_->bytes.size());
+    // The pre-edit's letters that the text's count of units to a place holds
+    // and Qt's editor's does not: those of a place past its paragraph.
+    const auto uncounted = [&](const TSide& at) {
+        const bool past = at.place.par->index > par->index ||
+                          (at.place.par == par && TRtRTFText::OffsetInParagraph(at.place.par, at.place.line, at.place.offset) >= end);
+        return past && (at.side == TSide::BelowText || at.place.par != par) ? units : 0;
+    };
+    if (a.side == TSide::AboveText) a.place = TView::ParagraphStartOf(t.FirstPar());
+    if (b.side == TSide::AboveText) b.place = TView::ParagraphStartOf(t.FirstPar());
+    const bool aFirst = a.place.par->index != b.place.par->index
+                            ? a.place.par->index < b.place.par->index
+                            : TRtRTFText::OffsetInParagraph(a.place.par, a.place.line, a.place.offset) <=
+                                  TRtRTFText::OffsetInParagraph(b.place.par, b.place.line, b.place.offset);
+    const TSide& first = aFirst ? a : b;
+    const TSide& second = aFirst ? b : a;
+    // Places further apart than the pre-edit's length (a unit takes at most two bytes) never meet.
+    int64_t bytes = 0;
+    for (const TParagraph* p = first.place.par; p != second.place.par && bytes <= 2 * (units + 1); p = p->next) {
+        bytes += TRtRTFText::ParagraphLength(p) + 1;
+    }
+    bytes += TRtRTFText::OffsetInParagraph(second.place.par, second.place.line, second.place.offset) -
+             TRtRTFText::OffsetInParagraph(first.place.par, first.place.line, first.place.offset);
+    if (bytes > 2 * (units + 1)) return false;
+    return TView::UnitsBetween(t, first.place, second.place) == uncounted(second) - uncounted(first);
 }

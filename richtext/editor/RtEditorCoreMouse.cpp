@@ -89,6 +89,17 @@ bool TRtEditorCore::PointInSelection(int32_t x, int32_t y) {
     return found && t.GetSelPosLen(start, length) && at >= start && at < start + length;
 }
 
+void TRtEditorCore::PutCursorAtPoint(int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    if (!t.FirstPar()) return;
+    t.EndVerticalRun();
+    unitSelection_.reset();
+    CancelSelection();
+    t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+    AfterMove();
+    ScrollAndRepaint();
+}
+
 int32_t TRtEditorCore::IndexAtPoint(int32_t x, int32_t y) {
     TRtEditText& t = *text_;
     const TRtPosition saved = t.Cursor;
@@ -412,21 +423,68 @@ bool TRtEditorCore::ClickAt(int32_t x, int32_t y, int32_t scroll, bool doubleCli
     return true;
 }
 
+// The selection's anchor where the units keep it: the selection's start, or
+// the cursor where nothing is selected (as a drop leaves it).
+TRtEditorCore::TPlace TRtEditorCore::AnchorPlace(const TRtEditText& t) {
+    const TRtPosition& anchor = t.SelStart.IsSet() ? t.SelStart : t.Cursor;
+    return {anchor.par, TRtUtf16View::OffsetOf(anchor)};
+}
+
 bool TRtEditorCore::UnitSelectionHolds() const {
     const TRtEditText& t = *text_;
-    if (!unitSelection_ || unitSelection_->epoch != t.ChainEpoch() || !t.SelStart.IsSet() || !t.Cursor.par ||
-        t.CellsMarked) {
-        return false;
-    }
-    return TPlace{t.SelStart.par, TRtUtf16View::OffsetOf(t.SelStart)} == unitSelection_->anchor &&
+    if (!unitSelection_ || unitSelection_->epoch != t.ChainEpoch() || !t.Cursor.par || t.CellsMarked) return false;
+    return AnchorPlace(t) == unitSelection_->anchor &&
            TPlace{t.Cursor.par, TRtUtf16View::OffsetOf(t.Cursor)} == unitSelection_->cursor;
 }
 
 void TRtEditorCore::KeepUnitSelection() {
     const TRtEditText& t = *text_;
-    if (!t.SelStart.IsSet() || !t.Cursor.par) return;
-    unitSelection_->anchor = {t.SelStart.par, TRtUtf16View::OffsetOf(t.SelStart)};
+    if (!t.Cursor.par) return;
+    unitSelection_->anchor = AnchorPlace(t);
     unitSelection_->cursor = {t.Cursor.par, TRtUtf16View::OffsetOf(t.Cursor)};
+}
+
+std::optional<TRtEditorCore::TUnitsOverDrop> TRtEditorCore::KeepUnitsOverDrop() const {
+    const TRtEditText& t = *text_;
+    if (!unitSelection_ || unitSelection_->epoch != t.ChainEpoch() || !t.Cursor.par) return std::nullopt;
+    const TParagraph* last = t.GetLastParagraph();
+    const TPlace at{t.Cursor.par, TRtUtf16View::OffsetOf(t.Cursor)};
+    // A place before the drop point stays; one at or after it keeps its
+    // distance from the text's end.
+    const auto keep = [&](const TPlace& place) -> std::optional<TKeptPlace> {
+        if (!place.par) return std::nullopt;  // (no word: a paragraph clicked three times)
+        const bool after = place.par->index > at.par->index || (place.par == at.par && place.offset >= at.offset);
+        if (!after) return TKeptPlace{false, place.par->index, place.offset};
+        return TKeptPlace{true, last->index - place.par->index, TRtRTFText::ParagraphLength(place.par) - place.offset};
+    };
+    const TUnitSelection& units = *unitSelection_;
+    return TUnitsOverDrop{keep(units.first), keep(units.last), keep({units.clicked, 0})};
+}
+
+void TRtEditorCore::UnitsAfterDrop(const TUnitsOverDrop& kept) {
+    TRtEditText& t = *text_;
+    if (!unitSelection_) return;
+    const int32_t last = t.GetLastParagraph()->index;
+    // (Nothing kept stays nothing; a place kept but gone loses the units.)
+    const auto placeOf = [&](const std::optional<TKeptPlace>& kept) -> std::optional<TPlace> {
+        if (!kept) return TPlace{};
+        const TKeptPlace& k = *kept;
+        TParagraph* par = t.ParagraphByIndex(k.after ? last - k.par : k.par);
+        if (!par) return std::nullopt;
+        const int32_t offset = k.after ? TRtRTFText::ParagraphLength(par) - k.offset : k.offset;
+        if (offset < 0 || offset > TRtRTFText::ParagraphLength(par)) return std::nullopt;
+        return TPlace{par, offset};
+    };
+    const std::optional<TPlace> first = placeOf(kept.first), lastPlace = placeOf(kept.last), clicked = placeOf(kept.clicked);
+    if (!first || !lastPlace || !clicked) {
+        unitSelection_.reset();
+        return;
+    }
+    unitSelection_->first = *first;
+    unitSelection_->last = *lastPlace;
+    unitSelection_->clicked = clicked->par;
+    unitSelection_->epoch = t.ChainEpoch();
+    KeepUnitSelection();
 }
 
 void TRtEditorCore::ExtendByUnits(int32_t x, int32_t y) {

@@ -224,6 +224,7 @@ TRtEditorCore::TEditStep::TEditStep(TRtEditorCore& core, TEditKind kind)
     joins_ = core_.undoGrouping_.Joins({kind_, selected_, count.index, cursor_.offset == 0, cursor_.offset >= parLength_,
                                         newest_, records_, core_.TypedLook()});
     if (TRtUndoGrouping::MayGiveBack(kind_, selected_)) MayReplace(first.par, last.par);
+    if (kind_ == TEditKind::Paste && !selected_) NoteInsertionAt(t.Cursor);
     if (joins_) {
         t.JoinNewestUndoGroup();
     } else {
@@ -273,6 +274,8 @@ TRtEditorCore::TEditStep::~TEditStep() {
         step.recordsBefore = records_;
     }
     if (!joined) step.undoCursor = undoCursor ? *undoCursor : selected_ ? selectionEnd_ : cursor_;
+    const TParagraph* first = t.FirstPar();
+    if (!joined && pastFirstParagraph_ && first && TRtRTFText::ParagraphLength(first) > 0) step.undoCursor = *pastFirstParagraph_;
     if (kind_ == TEditKind::Delete && !selected_) {
         // Undo puts the cursor after the letters it puts back.
         if (paragraphs < paragraphs_) {
@@ -283,7 +286,8 @@ TRtEditorCore::TEditStep::~TEditStep() {
     }
     PutPlacesOnStep(stack, insertedEnd ? *insertedEnd : count.place);
     const bool letters = insertedEnd && insertedLetters;
-    core_.undoGrouping_.Ended({kind_, selected_, paragraphs != paragraphs_, letters ? insertedEndIndex : -1,
+    core_.undoGrouping_.Ended({kind_, selected_, paragraphs != paragraphs_, paragraphs != paragraphs_ || parLength != parLength_,
+                              letters ? insertedEndIndex : -1,
                               letters && insertedEnd->offset == 0, count.index,
                               t.Cursor.offset == 0 && t.Cursor.line == t.Cursor.par->firstLine, list.back().get(),
                               list.size(), core_.TypedLook()});
@@ -365,6 +369,15 @@ bool TRtEditorCore::TEditStep::SameAsRecorded(const TParagraph& par, const TRtUn
     return to >= record->StretchFrom &&
            TParagraphState::Of(*record->Snapshot, record->Stretch, 0, INT32_MAX, t) ==
                TParagraphState::Of(par, par.firstLine, record->StretchFrom, to, t);
+}
+
+void TRtEditorCore::TEditStep::NoteInsertionAt(const TRtPosition& at) {
+    undoCursor = core_.PlaceOf(at);
+    pastFirstParagraph_.reset();
+    const TParagraph* first = core_.text_->FirstPar();
+    if (!first || !(*undoCursor == TTextPlace{0, 0})) return;
+    // (Its first paragraph holds letters where the paragraph the text went into still does.)
+    pastFirstParagraph_ = first->next ? TTextPlace{1, 0} : TTextPlace{0, TRtRTFText::ParagraphLength(first)};
 }
 
 // After a selection taken backwards (the cursor at its start) the letters

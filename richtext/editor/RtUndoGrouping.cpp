@@ -59,7 +59,8 @@ bool TRtUndoGrouping::MayGiveBack(TEditKind kind, bool selected) {
     return rule.givesBackAlways || (rule.givesBackOverSelection && selected);
 }
 
-// Deletions go on only where they took letters alone; letters typed go on
+// Deletions go on only where they took letters alone (a Backspace that took
+// a list item's number took none); letters typed go on
 // after a commit's letters (not after a paragraph end it put in, nor after
 // a commit of nothing) and after a paste but at a paragraph's start.
 void TRtUndoGrouping::Ended(const TEnd& edit) {
@@ -68,7 +69,7 @@ void TRtUndoGrouping::Ended(const TEnd& edit) {
     switch (edit.kind) {
     case TEditKind::Backspace:
     case TEditKind::Delete:
-        if (edit.selected || edit.paragraphsChanged) ending_ = TEnding::Closed;
+        if (edit.selected || edit.paragraphsChanged || !edit.lettersChanged) ending_ = TEnding::Closed;
         break;
     case TEditKind::Commit:
         if (edit.lettersEndIndex < 0 || edit.lettersEndAtParagraphStart) {

@@ -63,6 +63,7 @@ public:
         TEditKind kind;
         bool selected = false;
         bool paragraphsChanged = false;
+        bool lettersChanged = true;  // letters or paragraph ends went or came (not only a paragraph's look)
         int32_t lettersEndIndex = -1;
         bool lettersEndAtParagraphStart = false;
         int32_t cursorIndex = 0;

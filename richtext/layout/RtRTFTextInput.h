@@ -317,6 +317,7 @@ private:
     // waited to be painted, which do not hold them.
     bool linesMarkedAfterNote_ = false;
     void ResetEmptyLastParagraph(TParagraph* par);
+    void TakeOutOfList(TParagraph* par, bool toMargin, uint8_t undoKind);
     void RecoverFromFailure(const char* what);
     void EmptyCoveredParagraphs(const TRtPosition& first, const TRtPosition& last);
     // After a deletion: the cursor's paragraph is laid out again, from

@@ -91,9 +91,9 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
             NoteUndoStretch(first.par, offset - kRoom, OffsetInParagraph(last.par, last.line, last.offset) + kRoom);
         }
         SaveUndo(first.par, uakParagraph, kUndoKindDeleteText);
-        const bool takeOver = first.par != last.par && first.offset == 0 && first.line == first.par->firstLine &&
-                              last.offset == 0 && last.line == last.par->firstLine;
-        if (takeOver) TakeOverFormatting(first.par, *last.par);
+        // From a paragraph's start into a later one, the paragraph left is the
+        // later one's, its look included, as in Qt's editor.
+        if (first.par != last.par && fromParStart) TakeOverFormatting(first.par, *last.par);
         DeleteRange(first.par, last.par, last.offset, first.offset, last.line, first.line);
         if (cells) first.par->border.flags = 0;  // the tables went
     }
@@ -220,6 +220,8 @@ void TRtRTFTextInput::TakeOverFormatting(TParagraph* par, const TParagraph& from
     par->border = from.border;
     par->align = from.align;
     par->numberStyle = from.numberStyle;
+    par->numberLevel = from.numberLevel;
+    par->numberStart = from.numberStart;
     par->style = from.style;
     par->shadingColor = from.shadingColor;
     par->shadingPercent = from.shadingPercent;

@@ -63,7 +63,9 @@ std::vector<TParagraph*> TRtRTFTextInput::ReachedParagraphs(bool keepEndAtStart)
         }
         if (!pars.empty()) return pars;
     }
-    if (SelStart.IsSet() && SelEnd.IsSet()) {
+    // (A selection of nothing, its two ends at one place, as a Shift key that
+    // moved nothing leaves it, holds no paragraph: the cursor's is reached.)
+    if (SelStart.IsSet() && SelEnd.IsSet() && !(SelStart == SelEnd)) {
         TRtPosition first;
         TRtPosition last;
         SelectionBounds(first, last);

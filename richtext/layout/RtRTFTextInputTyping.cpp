@@ -373,18 +373,9 @@ void TRtRTFTextInput::Backspace() {
         DeleteAtCursor();
         return;
     }
-    if (!line->next && line->Length() == 0 && par->numberStyle &&
-        (!par->prev || !par->prev->firstLine || par->prev->firstLine->Length() != 0)) {
-        SaveUndo(par, uakParagraph, kUndoKindDeleteText);
-        par->numberStyle = 0;
-        par->numberLevel = 0;
-        if (!(EditOptions & rtNoAutomaticHangingBulletsAndNumbers) && par->firstIndent < 0) {
-            par->leftIndent = int16_t(par->leftIndent + par->firstIndent);
-            par->firstIndent = 0;
-        }
-        numberingDirty_ = true;
-        RelayoutPar(par);
-        level_ = rlWindow;
+    if (par->numberStyle) {
+        // At a list item's start Backspace takes the item out of its list, as in Qt's editor.
+        TakeOutOfList(par, false, kUndoKindDeleteText);
         return;
     }
     if (par->prev && !par->IsCell()) {
@@ -446,6 +437,12 @@ void TRtRTFTextInput::DeleteAtCursor() {
         if (par->numberStyle || par->next->numberStyle) numberingDirty_ = true;
         SaveUndo(par->next, uakDeleted, kUndoKindDeleteText);
         SaveUndo(par, uakParagraph, kUndoKindDeleteText);
+        // An empty paragraph's end taken, the paragraph after it is what is
+        // left, its look included, as in Qt's editor.
+        if (ParagraphLength(par) == 0) {
+            TakeOverFormatting(par, *par->next);
+            par->markAttr = par->next->markAttr;
+        }
     } else {
         // What goes: a letter with its marks, at the cursor or at the next piece's start.
         NoteEditAtCursor(int32_t(line->Length()) - Cursor.offset + (line->next ? int32_t(line->next->Length()) : 0));
@@ -547,6 +544,26 @@ void TRtRTFTextInput::RelayoutAfterTakingOut(int32_t editedAt, const TLine* rang
     RelayoutAfterEdit(par, editedAt, true, holding);
 }
 
+// A list item left by a key, as Qt's editor leaves a list: its number goes
+// and it is a paragraph of its own. Taken out by Backspace at its start, its
+// text stays where it stood (a first line that hung left of the others for
+// the number starts where they start); ended by Enter, empty, it goes to the
+// margin as a paragraph without the list's indents. (Where the numbering
+// leaves indents alone, rtNoAutomaticHangingBulletsAndNumbers, so does this.)
+void TRtRTFTextInput::TakeOutOfList(TParagraph* par, bool toMargin, uint8_t undoKind) {
+    SaveUndo(par, uakProperties, undoKind);
+    par->numberStyle = 0;
+    par->numberLevel = 0;
+    par->numberStart = 0;
+    if (!(EditOptions & rtNoAutomaticHangingBulletsAndNumbers)) {
+        if (toMargin) par->leftIndent = 0;
+        if (toMargin || par->firstIndent < 0) par->firstIndent = 0;
+    }
+    numberingDirty_ = true;
+    RelayoutPar(par);
+    level_ = rlWindow;
+}
+
 void TRtRTFTextInput::ResetEmptyLastParagraph(TParagraph* par) {
     // A paragraph with nothing to reset makes no undo step that would change nothing.
     const bool plain = !par->extra && par->border.flags == 0 && par->shadingColor == 0 && par->shadingPercent == 0 &&
@@ -574,9 +591,16 @@ void TRtRTFTextInput::NewParagraph(bool pageBreak) {
     if (!Cursor.par || !Cursor.line) return;
     BeginUndoGroup();
     AnnounceParagraph(true);
-    if (DeleteSelectionFor(false)) level_ = rlWindow;
+    const bool deleted = DeleteSelectionFor(false);
+    if (deleted) level_ = rlWindow;
     TParagraph* par = Cursor.par;
     if (par->numberStyle) numberingDirty_ = true;
+    if (!pageBreak && !deleted && par->numberStyle && ParagraphLength(par) == 0) {
+        // Enter in an empty list item ends the list there, as in Qt's editor: no paragraph is made.
+        TakeOutOfList(par, true, kUndoKindInput);
+        EndUndoGroup();
+        return;
+    }
     if (par->IsCell() && !par->prev && Cursor.offset == 0 && Cursor.line == par->firstLine) {
         // Enter before a table that opens the text makes room in front of it.
         NewParagraphBeforeText();

@@ -597,7 +597,16 @@ public:
     int32_t LineStartX(TParagraph* par, TLine* line);
     // False when the point lies below the text (the last line is given then).
     bool FindLineAtPos(TParagraph*& par, TLine*& line, int32_t x, int32_t y);
-    // A point of the window (layout pixels).
+    // The place at a point of the window (layout pixels): the letter's edge
+    // nearest to it in the line under it, or the text's start above the
+    // first line and its end below the last.
+    struct TPointPlace {
+        enum TSide : uint8_t { OnLine, AboveText, BelowText };
+        TRtPosition place;  // none where the text has no lines
+        TSide side = OnLine;
+    };
+    TPointPlace PlaceAtPoint(int32_t x, int32_t y);
+    // The cursor to the place at a point.
     virtual bool SetCursorFromPoint(int32_t x, int32_t y, bool scroll, bool clearSelection);
     void SetSelection(int32_t start, int32_t length);
     // Selects from the text's start to its end, however long the text; the

@@ -298,21 +298,40 @@ bool TRtRTFTextPaint::FindLineAtPos(TParagraph*& par, TLine*& line, int32_t x, i
     return true;
 }
 
-bool TRtRTFTextPaint::SetCursorFromPoint(int32_t x, int32_t y, bool scroll, bool clearSelection) {
-    if (clearSelection) ClearSelection();
-    if (Printing) return false;
-    if (PaintModes & pmKeepCursor) return true;
+// Above the text's first line and below its last the point stands for the
+// text's start and end, as Qt's editor takes a press, a drag or a drop
+// there, wherever the pointer is across.
+TRtRTFTextPaint::TPointPlace TRtRTFTextPaint::PlaceAtPoint(int32_t x, int32_t y) {
     const int32_t textX = x - LeftInset;
+    const int32_t textY = y - TopInset + VertScroll;
     TParagraph* par = nullptr;
     TLine* line = nullptr;
-    FindLineAtPos(par, line, textX, y - TopInset + VertScroll);
-    if (!par || !line) return false;
+    const bool onLines = FindLineAtPos(par, line, textX, textY);
+    if (!par || !line) return {};
+    TParagraph* first = FirstPar();
+    // (Not in a gap above the last line, between pages.)
+    if (!onLines && par == GetLastParagraph() && textY >= line->yPos + line->height) {
+        return {{par, line, int32_t(line->Length())}, TPointPlace::BelowText};
+    }
+    if (onLines && line == first->firstLine && textY < line->yPos - line->spaceAbove) {
+        return {{par, line, 0}, TPointPlace::AboveText};
+    }
     int32_t index = CharIndexAtX(par, line, textX);
     if (line->HasAttrs() && index > 0 && index < int32_t(line->Length()) &&
         ((GetAttr(line, index).style & afsDBCSTwo) || InsideDoubleByteLetter(par, line, index))) {
         index += SelDirection < 0 ? -1 : 1;
     }
-    Cursor = {par, line, index};
+    return {{par, line, index}, TPointPlace::OnLine};
+}
+
+bool TRtRTFTextPaint::SetCursorFromPoint(int32_t x, int32_t y, bool scroll, bool clearSelection) {
+    if (clearSelection) ClearSelection();
+    if (Printing) return false;
+    if (PaintModes & pmKeepCursor) return true;
+    const TPointPlace at = PlaceAtPoint(x, y);
+    if (!at.place.par) return false;
+    Cursor = at.place;
+    const TLine* line = Cursor.line;
     if (scroll && VisibleLayoutHeight > 0) {
         const int32_t below = line->yPos + line->height - (VertScroll + VisibleLayoutHeight);
         if (below > 0) VertScroll += below;

@@ -53,7 +53,7 @@ public:
         const TSelectionKept kept = replacing ? SelectionKept() : TSelectionKept();
         const TSelectionDeletion selectionDeletion = SelectionDeletionBefore(step.kind);
         const TWordClick wordClick = WordClickBefore(step);
-        const bool byWords = ExtendsByWords(step);
+        const bool byWords = ExtendsByWords(step) || ExtendsByWordsOverDrops(step);
         const TStepStart start = StepStartBefore(step);
         // The cursor's key is compared from where the commit of the composition that it ends left the cursor.
         edits.EndCompositionAhead(step);
@@ -68,6 +68,10 @@ public:
         const TRedoWatch redo = RedoWatchBefore(step);
         const TWordPaste wordPaste = WordPasteBefore(step);
         const TDragEnd dragEnd = DragEndBefore(step);
+        const std::optional<TListEnd> listEnd = ListEndBefore(step);
+        const TComposingPress composingPress = ComposingPressBefore(step);
+        const std::optional<int32_t> startPasteUndone = StartPasteUndoneBefore(step);
+        const TStartPaste startPaste = StartPasteBefore(step);
         const std::optional<TCopies> checkerSwitched = CopiesBefore(step);
         std::string unchanged;
         edits.EachUndo = [&](bool redoing, const std::function<void()>& key) { WatchUndo(redoing, key, unchanged); };
@@ -93,11 +97,16 @@ public:
         if (std::string words = WordsExtendedDifference(byWords); !words.empty()) return words;
         const bool wordSelected = step.kind == TEditStep::DoubleClick && edit_.Text().HasSelection();
         selectedByWords_ = (wordSelected || byWords) && !edit_.Text().CellsMarked ? Selection() : std::nullopt;
+        wordsOverDrops_ = selectedByWords_.has_value() || (wordsOverDrops_ && DropsFromElsewhere(step));
         if (std::string redone = RedoDifference(redo, step); !redone.empty()) return redone;
         if (std::string undone = UndoneDifference(start, step); !undone.empty()) return undone;
         if (std::string pair = PlaceInsideALetter(); !pair.empty()) return pair;
         if (std::string pasted = WordPasteDifference(wordPaste); !pasted.empty()) return pasted;
         if (std::string dragged = DragEndDifference(dragEnd, step); !dragged.empty()) return dragged;
+        if (std::string ended = ListEndDifference(listEnd); !ended.empty()) return ended;
+        if (std::string pressed = ComposingPressDifference(composingPress); !pressed.empty()) return pressed;
+        if (std::string undone = StartPasteUndoneDifference(startPasteUndone, step); !undone.empty()) return undone;
+        startPasteUndo_ = StartPasteAfter(startPaste);
         pressedToSelect_ = step.kind == TEditStep::Press && edit_.Core().Selecting() && !edit_.Core().ResizingColumn() &&
                            !edit_.Core().SelectsLetters() && !edit_.Text().CellsMarked && !edit_.Core().Preediting();
         if (pageAtEdge && edit_.Core().CursorIndex() != *pageAtEdge) {
@@ -311,8 +320,11 @@ private:
     // paragraph joined with its neighbour at the paragraph's edge; or
     // nothing changed, where the key may not delete (`keeps`: a Backspace at
     // the start of a line broken at a place to hyphenate takes the place
-    // away). Unchecked (`active` false) where the key deletes a selection,
-    // an object or a control character, or characters that are not shown.
+    // away). At a list item's start Backspace takes the item out of its list
+    // and leaves its text; Delete at an empty paragraph's end leaves the
+    // paragraph after it with its numbering and alignment. Unchecked
+    // (`active` false) where the key deletes a selection, an object or a
+    // control character, or characters that are not shown.
     struct TKeyDeletion {
         bool active = false;
         bool backspace = false;
@@ -323,14 +335,29 @@ private:
         std::string joined;     // what a join at its edge makes of it and its neighbour
         std::string expected;   // what a deletion inside it leaves
         int32_t at = 0;
+        bool unlists = false;   // a Backspace at a list item's start: the item leaves its list, its text stays
+        std::optional<std::pair<int16_t, uint8_t>> lookTaken;  // a Delete at an empty paragraph's end: the next's numbering and alignment
 
         std::string Difference(TRtRTFText& text) const {
             if (!active) return {};
             const int32_t now = text.GetLastParagraph()->index + 1;
+            if (unlists) {
+                const TParagraph* item = now == paragraphs ? text.ParagraphByIndex(par) : nullptr;
+                if (item && TRtRTFText::ParagraphString(item) == before && item->numberStyle == 0) return {};
+                return "a Backspace at the start of list item " + std::to_string(par) +
+                       (item && item->numberStyle ? " left it in its list" : " did more than take it out of its list");
+            }
             const int32_t index = now == paragraphs - 1 && backspace ? par - 1 : par;
             const std::string after = index >= 0 && now >= paragraphs - 1 ? TRtRTFText::ParagraphString(text.ParagraphByIndex(index))
                                                                           : std::string();
             const bool joins = now == paragraphs - 1;
+            if (joins && lookTaken && after == joined) {
+                const TParagraph* left = text.ParagraphByIndex(index);
+                if (std::pair(left->numberStyle, left->align) != *lookTaken) {
+                    return "a Delete at the end of empty paragraph " + std::to_string(par) +
+                           " left the paragraph after it without its numbering or alignment";
+                }
+            }
             if (joins ? after == joined : (now == paragraphs && ((keeps && after == before) || after == expected))) return {};
             std::string what = std::string(backspace ? "a Backspace" : "a Delete") + " at offset " + std::to_string(at) +
                                " of paragraph " + std::to_string(par) + " left " + Around(after) + " of " + Around(before);
@@ -364,10 +391,16 @@ private:
         if (d.at < letters.Size() && !letters.starts[size_t(d.at)]) return d;  // inside a letter: seen after the last step
         const TParagraph* neighbour = d.backspace ? t.Cursor.par->prev : t.Cursor.par->next;
         const bool atEdge = d.backspace ? d.at == 0 : d.at == letters.Size();
+        if (atEdge && d.backspace && t.Cursor.par->numberStyle) {
+            d.unlists = d.active = true;
+            return d;
+        }
         if (atEdge) {
             if (!neighbour || neighbour->IsCell() || t.Cursor.par->IsCell()) return d;
             const std::string other = TRtRTFText::ParagraphString(neighbour);
             d.joined = d.backspace ? other + d.before : d.before + other;
+            // (The empty paragraph's end taken, the paragraph left is the one after it, its look included.)
+            if (!d.backspace && d.before.empty()) d.lookTaken = std::pair(neighbour->numberStyle, neighbour->align);
             d.active = true;
             return d;
         }
@@ -812,6 +845,8 @@ private:
                            kind == TEditStep::Click || kind == TEditStep::DoubleClick;
         TRtEditText& t = edit_.Text();
         if (!moves || !t.Cursor.IsSet() || t.HasSelection() || t.CellsMarked || edit_.Core().Preediting()) return {};
+        // (A Shift+click that goes on by the words a double click selected before drops: the fresh editor made none.)
+        if (ExtendsByWordsOverDrops(step)) return {};
         // Vertical moves from where the last of them left the cursor keep to the column they began at,
         // which the fresh editor knows only where it made those moves too and kept its text since.
         const bool columnKept = edit_.Core().CursorIndex() == verticalEnd_ && verticalTakes_ != fresh_.Takes();
@@ -1008,9 +1043,10 @@ private:
     // Where a drag that a plain press began must end: at the edge of a
     // letter of the line under the pointer nearest to it (never inside a
     // letter of two bytes or with marks; behind a line that wraps, before its
-    // last letter). Unchecked where the pointer is not over the line the
-    // cursor went to (above or below the text, between paragraphs), and
-    // where the view scrolled meanwhile.
+    // last letter); below the text's last line, at the text's end, and above
+    // its first line, at its start. Unchecked where the pointer is not over
+    // the line the cursor went to otherwise (between paragraphs), and where
+    // the view scrolled meanwhile.
     struct TDragEnd {
         bool active = false;
         int32_t vert = 0, horz = 0;
@@ -1027,9 +1063,23 @@ private:
         const int32_t x = t.UnscaleByZoom(step.x) - t.LeftInset;
         TParagraph* par = nullptr;
         TLine* line = nullptr;
-        if (!t.FindLineAtPos(par, line, x, t.UnscaleByZoom(step.y) - t.TopInset + t.VertScroll) || line != t.Cursor.line) {
-            return {};
+        const int32_t y = t.UnscaleByZoom(step.y) - t.TopInset + t.VertScroll;
+        const bool onLines = t.FindLineAtPos(par, line, x, y);
+        // Below the text's last line a drag ends at the text's end, above its first line at its start.
+        TParagraph* last = t.GetLastParagraph();
+        TParagraph* first = t.FirstPar();
+        const bool below = !onLines && par == last && y >= line->yPos + line->height;
+        const bool above = onLines && line == first->firstLine && y < line->yPos - line->spaceAbove;
+        if (below || above) {
+            const int32_t at = TRtRTFText::OffsetInParagraph(t.Cursor.par, t.Cursor.line, t.Cursor.offset);
+            if (below ? t.Cursor.par == last && at == TRtRTFText::ParagraphLength(last) : t.Cursor.par == first && at == 0) {
+                return {};
+            }
+            return std::string("a drag that ended ") + (below ? "below the text's last line" : "above its first line") +
+                   " ended at " + std::to_string(at) + " of paragraph " + std::to_string(t.Cursor.par->index) +
+                   ", not at the text's " + (below ? "end" : "start");
         }
+        if (!onLines || line != t.Cursor.line) return {};
         const TLetters letters(t, par);
         const int32_t start = TRtRTFText::OffsetInParagraph(par, line, 0);
         const int32_t length = int32_t(line->Length());
@@ -1044,6 +1094,119 @@ private:
         if (nearest == INT32_MAX || away <= nearest + 1) return {};
         return "a drag ended at " + std::to_string(cursor) + " of its line, " + std::to_string(away) +
                " units from the pointer, where a letter's edge lies " + std::to_string(nearest) + " units from it";
+    }
+
+    // Enter in an empty list item ends the list there, as in Qt's editor:
+    // the item leaves its list and no paragraph is made. The item and the
+    // count of paragraphs, where the step is such a key (nothing selected,
+    // no composition open, no cells marked).
+    struct TListEnd {
+        int32_t item = 0;
+        int32_t paragraphs = 0;
+    };
+    std::optional<TListEnd> ListEndBefore(const TEditStep& step) const {
+        const TRtEditText& t = edit_.Text();
+        if (step.kind != TEditStep::Enter || !t.Cursor.IsSet() || t.HasSelection() || t.CellsMarked ||
+            edit_.Core().Preediting()) {
+            return std::nullopt;
+        }
+        const TParagraph* par = t.Cursor.par;
+        if (!par->numberStyle || TRtRTFText::ParagraphLength(par) != 0) return std::nullopt;
+        return TListEnd{par->index, t.GetLastParagraph()->index + 1};
+    }
+    std::string ListEndDifference(const std::optional<TListEnd>& e) const {
+        if (!e) return {};
+        TRtEditText& t = edit_.Text();
+        const TParagraph* par = t.GetLastParagraph()->index + 1 == e->paragraphs ? t.ParagraphByIndex(e->item) : nullptr;
+        if (par && !par->numberStyle && TRtRTFText::ParagraphLength(par) == 0) return {};
+        return "Enter in the empty list item " + std::to_string(e->item) +
+               (par ? " left it in its list" : " made a paragraph rather than ending the list");
+    }
+
+    // A press while an input method composes: a double click ends the
+    // composition wherever it falls (and selects in the text it leaves); a
+    // click below the text's last line, where the composition ends the text,
+    // falls on the composition as Qt's editor counts it and is the input
+    // method's to take: with none here to take it, the composition stays.
+    enum class TComposingPress : uint8_t { None, Ends, Stays };
+    TComposingPress ComposingPressBefore(const TEditStep& step) const {
+        TRtEditText& t = edit_.Text();
+        if (!edit_.Core().Preediting() || !t.Cursor.IsSet() || t.CellsMarked) return TComposingPress::None;
+        if (step.kind == TEditStep::DoubleClick) return TComposingPress::Ends;
+        if (step.kind != TEditStep::Click) return TComposingPress::None;
+        TParagraph* last = t.GetLastParagraph();
+        // (The input method is told of the text as if no composition were laid in.)
+        const bool atEnd = t.Cursor.par == last && Query(Qt::ImTextAfterCursor).empty();
+        TParagraph* par = nullptr;
+        TLine* line = nullptr;
+        const bool onLines = t.FindLineAtPos(par, line, t.UnscaleByZoom(step.x) - t.LeftInset,
+                                             t.UnscaleByZoom(step.y) - t.TopInset + t.VertScroll);
+        if (!line) return TComposingPress::None;
+        const int32_t y = t.UnscaleByZoom(step.y) - t.TopInset + t.VertScroll;
+        return atEnd && !onLines && par == last && y >= line->yPos + line->height ? TComposingPress::Stays
+                                                                                  : TComposingPress::None;
+    }
+    std::string ComposingPressDifference(TComposingPress press) const {
+        const bool open = edit_.Core().Preediting();
+        if (press == TComposingPress::Ends && open) return "a double click left the composition open";
+        if (press == TComposingPress::Stays && !open) {
+            return "a click below the text's last line ended the composition that ends the text: "
+                   "it is the input method's";
+        }
+        return {};
+    }
+
+    // Undone, a paste of plain text at the text's very start (nothing
+    // selected) leaves the cursor where Qt's editor puts it: past the first
+    // paragraph's end (the next paragraph's start, or the text's end) where
+    // what was pasted began with letters, else at the start. Watched from
+    // such a paste that made an undo step to an undo of that one step right
+    // after it.
+    struct TStartPaste {
+        bool active = false;
+        int32_t steps = 0;
+    };
+    TStartPaste StartPasteBefore(const TEditStep& step) const {
+        TRtEditText& t = edit_.Text();
+        const bool plain = step.kind == TEditStep::PasteText || (step.kind == TEditStep::PasteWord && step.value == 0);
+        if (!plain || !t.Cursor.IsSet() || t.HasSelection() || t.CellsMarked || edit_.Core().Preediting() ||
+            edit_.Core().CursorIndex() != 0 || t.FirstPar()->IsCell()) {
+            return {};
+        }
+        return {true, t.GetUndoStack().UndoGroupCount()};
+    }
+    // Where the undo of the paste must leave the cursor: 1 past the first
+    // paragraph's end, 0 at the text's start (-1: not watched).
+    int32_t StartPasteAfter(const TStartPaste& p) const {
+        TRtEditText& t = edit_.Text();
+        if (!p.active || t.GetUndoStack().UndoGroupCount() != p.steps + 1 || edit_.Core().Preediting()) return -1;
+        return TRtRTFText::ParagraphLength(t.FirstPar()) > 0 ? 1 : 0;
+    }
+    std::optional<int32_t> StartPasteUndoneBefore(const TEditStep& step) const {
+        if (step.kind != TEditStep::Undo || step.count > 1 || startPasteUndo_ < 0) return std::nullopt;
+        return edit_.Text().GetUndoStack().UndoGroupCount();
+    }
+    std::string StartPasteUndoneDifference(const std::optional<int32_t>& steps, const TEditStep&) const {
+        TRtEditText& t = edit_.Text();
+        if (!steps || t.GetUndoStack().UndoGroupCount() != *steps - 1 || t.HasSelection()) return {};
+        const TParagraph* first = t.FirstPar();
+        if (first->IsCell()) return {};
+        const int32_t expected = startPasteUndo_ == 0 ? 0 : TRtRTFText::ParagraphLength(first) + (first->next ? 1 : 0);
+        const int32_t cursor = edit_.Core().CursorIndex();
+        if (cursor == expected) return {};
+        return "the undo of a paste at the text's start left the cursor at " + std::to_string(cursor) + ", not at " +
+               std::to_string(expected);
+    }
+
+    // A Shift+click after a double click goes on by words also where text
+    // from another program was dropped in between (what the double click
+    // selected outlasts the drop, as in Qt's editor).
+    static bool DropsFromElsewhere(const TEditStep& step) {
+        return step.kind == TEditStep::PasteWord && step.value != 0;
+    }
+    bool ExtendsByWordsOverDrops(const TEditStep& step) const {
+        return step.kind == TEditStep::Click && step.count % 2 && wordsOverDrops_ && !selectedByWords_ &&
+               !edit_.Core().Preediting() && !edit_.Text().CellsMarked;
     }
 
     // Whether the byte at `place` goes on the letter before it (TLetters::GoesOn).
@@ -1251,6 +1414,8 @@ private:
     }
 
     std::optional<TSelection> selectedByWords_;  // after a double click on a word and Shift+clicks after it
+    bool wordsOverDrops_ = false;  // such a selection, and drops from another program since
+    int32_t startPasteUndo_ = -1;  // the last step was a paste at the text's start (StartPasteAfter)
     bool pressedToSelect_ = false;  // the last step was a press that began a selection by letters
     std::optional<bool> lookDuringComposition_;  // armed by Bold during a composition, for the step after it
     TRtCustomRtfEdit& edit_;

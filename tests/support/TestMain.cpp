@@ -17,6 +17,10 @@
 #include <QtWidgets/QMessageBox>
 #endif
 
+#if defined(ZORBIT_TEST_INPUT_METHOD)
+#include "richtext/editor/TestInputMethod.h"
+#endif
+
 #if defined(ZORBIT_TEST_APP)
 #include "app/Application.h"
 using TestApplication = TApplication;
@@ -88,6 +92,10 @@ class LetGoOfTheKeys : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+#if defined(ZORBIT_TEST_INPUT_METHOD)
+    // The platform's input method is the tests' own (tests/richtext/editor/TestInputMethod.h).
+    setenv("QT_IM_MODULE", TTestInputMethod::kName, 1);
+#endif
     MakePrivateFolders();
     TestApplication app(argc, argv);
     gdi::InstallQtPrinters();

@@ -427,20 +427,52 @@ QVariant TRtCustomRtfEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
     }
 }
 
-// A press on the composition belongs to the input method; one elsewhere
-// ends the composition first: the input method commits what it takes as
-// done, and what is left of it goes.
-bool TRtCustomRtfEdit::PressEndsPreedit(QMouseEvent* event) {
+// While an input method composes, a press is its own where it falls on the
+// composition as Qt's editor tells it (PreeditIndexAt: the composition's
+// edges, and the text's end below the last line, count), and its release
+// is the input method's click there, which it may take to commit. A press
+// elsewhere asks the input method to commit first, and what it leaves of
+// the composition goes; the press is then the editor's.
+bool TRtCustomRtfEdit::PressOnPreedit(QMouseEvent* event) {
+    pressOnPreedit_ = false;
     if (!core_.Preediting()) return false;
     const QPoint p = event->position().toPoint();
-    const int32_t index = core_.PreeditIndexAt(p.x(), p.y());
-    if (index >= 0) {
-        if (event->type() != QEvent::MouseButtonDblClick) QGuiApplication::inputMethod()->invokeAction(QInputMethod::Click, index);
+    if (OnPreedit(p)) {
+        pressOnPreedit_ = true;
+        preeditPress_ = p;
         return true;
     }
+    EndPreeditForMouse();
+    return false;
+}
+
+bool TRtCustomRtfEdit::OnPreedit(QPoint at) {
+    const int32_t index = core_.PreeditIndexAt(at.x(), at.y());
+    return index >= 0 && index <= int32_t(core_.PreeditText().size());
+}
+
+void TRtCustomRtfEdit::EndPreeditForMouse() {
     QGuiApplication::inputMethod()->commit();
     core_.DropPreedit();
-    return false;
+}
+
+bool TRtCustomRtfEdit::ReleaseOnPreedit(QMouseEvent* event) {
+    pressOnPreedit_ = false;
+    const QPoint p = event->position().toPoint();
+    if (!core_.Preediting() || !OnPreedit(p)) return false;
+    QGuiApplication::inputMethod()->invokeAction(QInputMethod::Click, core_.PreeditIndexAt(p.x(), p.y()));
+    return true;
+}
+
+// A drag from a press on the composition ends the composition once the
+// pointer reaches another place, and the cursor goes to the press's place;
+// the drag selects nothing.
+void TRtCustomRtfEdit::DragFromPreedit(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (!core_.Preediting() || core_.PointsAtOnePlace(p.x(), p.y(), preeditPress_.x(), preeditPress_.y())) return;
+    pressOnPreedit_ = false;
+    EndPreeditForMouse();
+    core_.PutCursorAtPoint(preeditPress_.x(), preeditPress_.y());
 }
 
 bool TRtCustomRtfEdit::event(QEvent* event) {
@@ -486,7 +518,7 @@ template <typename Handler> void TRtCustomRtfEdit::RunMouseHandler(Handler&& han
 }
 
 void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
-    if (mouseSuppressed_ || PressEndsPreedit(event)) return;
+    if (mouseSuppressed_ || PressOnPreedit(event)) return;
     if (swallowNextPress_) {
         swallowNextPress_ = false;
         TakeFocus();
@@ -527,7 +559,10 @@ void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
 }
 
 void TRtCustomRtfEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || mouseSuppressed_ || PressEndsPreedit(event)) return;
+    if (event->button() != Qt::LeftButton || mouseSuppressed_) return;
+    // A double click ends a composition, wherever it falls, and selects in the text the input method left.
+    pressOnPreedit_ = false;
+    if (core_.Preediting()) EndPreeditForMouse();
     if (swallowNextPress_) {
         swallowNextPress_ = false;
         TakeFocus();
@@ -551,6 +586,7 @@ void TRtCustomRtfEdit::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     RunMouseHandler([&] { core_.TextObjectMouse(1, p.x(), p.y(), event->modifiers(), event->button()); });
     if (mouseSuppressed_) return;
+    if (pressOnPreedit_ && (event->buttons() & Qt::LeftButton)) DragFromPreedit(event);
     if (dragCandidate_) {
         if ((p - dragStart_).manhattanLength() > 6) {
             dragCandidate_ = false;
@@ -586,7 +622,7 @@ void TRtCustomRtfEdit::AutoScrollStep() {
 }
 
 void TRtCustomRtfEdit::mouseReleaseEvent(QMouseEvent* event) {
-    if (mouseSuppressed_) return;
+    if (mouseSuppressed_ || ReleaseOnPreedit(event)) return;
     const QPoint p = event->position().toPoint();
     RunMouseHandler([&] { core_.TextObjectMouse(2, p.x(), p.y(), event->modifiers(), event->button()); });
     if (event->button() != Qt::LeftButton || mouseSuppressed_) return;

@@ -209,8 +209,17 @@ private:
     // The caret's rectangle while it shows, and where it was painted last.
     QRect CaretShown() const;
     QRect shownCaret_;
-    // The pre-edit's area, and where it was painted last.
-    bool PressEndsPreedit(QMouseEvent* event);
+    // The mouse while an input method composes, as Qt's editor hands it
+    // on: a press on the composition is the input method's, its release
+    // the input method's click; a press elsewhere, a double click and a
+    // drag from the composition end it first (PressOnPreedit).
+    bool PressOnPreedit(QMouseEvent* event);
+    bool OnPreedit(QPoint at);
+    void EndPreeditForMouse();
+    bool ReleaseOnPreedit(QMouseEvent* event);
+    void DragFromPreedit(QMouseEvent* event);
+    bool pressOnPreedit_ = false;  // the last press went to the input method
+    QPoint preeditPress_;
     bool barsLaidOut_ = false;  // while shown
     void ShowMouseShape();
     QPointer<const QWidget> commandSender_;  // while ExecuteCommandFrom runs

@@ -8,6 +8,8 @@
 #include "support/EditChecks.h"
 #include "support/EditorEdits.h"
 #include "support/Files.h"
+#include "support/LetterPoints.h"
+#include "TestInputMethod.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
@@ -1345,4 +1347,198 @@ TEST(EditorInputMethod, ACompositionBeforeAMarkStandingAloneComesOutWhole) {
     SendEvent(e.edit, Commit(QStringLiteral("xy")));
     EXPECT_EQ(bytes(), "ab\tx\xfd" "cd");
     EXPECT_EQ(e.edit.Core().CursorIndex(), 5);
+}
+
+namespace {
+
+// Where the mouse points while a composition may show: a letter of the text
+// (its unit, the composition's letters not counted), a unit of the
+// composition, below the text's last line or right of the composition's
+// line, `at` hundredths of the view's width across; on the letter's
+// `quarters` quarters from its left edge.
+struct TImPoint {
+    enum Kind { TextLetter, CompositionUnit, BelowText, RightOfComposition } kind = TextLetter;
+    int at = 0;
+    int quarters = 1;
+};
+
+// One thing the user does: the mouse (a press, a move with the button held,
+// a release, a click or a double click at one point, a double click whose
+// button stays held), a letter typed, the input method's composition or
+// commit.
+struct TImMouseStep {
+    enum Kind { Press, Move, Release, Click, DoubleClick, DoubleClickHeld, Type, Compose, Commit } kind = Press;
+    TImPoint point;
+    QString text;
+};
+
+TImMouseStep Mouse(TImMouseStep::Kind kind, TImPoint::Kind on, int at = 0, int quarters = 1) {
+    return {kind, {on, at, quarters}, {}};
+}
+std::vector<TImMouseStep> MouseClick(TImPoint::Kind on, int at = 0, int quarters = 1) {
+    return {Mouse(TImMouseStep::Click, on, at, quarters)};
+}
+std::vector<TImMouseStep> MouseDoubleClick(TImPoint::Kind on, int at = 0) { return {Mouse(TImMouseStep::DoubleClick, on, at)}; }
+TImMouseStep ImText(TImMouseStep::Kind kind, const QString& text) { return {kind, {}, text}; }
+
+std::vector<TImMouseStep> Joined(std::initializer_list<std::vector<TImMouseStep>> parts) {
+    std::vector<TImMouseStep> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The editor and Qt's text editor given the steps one after the other through
+// the test input method, each editor its own composition.
+class TImMouse {
+public:
+    TImMouse(TEditorAndReference& both, TTestInputMethod& method) : both_(both), method_(method) {}
+
+    // The step given to one editor: the requests the input method heard.
+    QStringList Do(const TImMouseStep& step, bool ours) {
+        QWidget& target = ours ? static_cast<QWidget&>(both_.editor->edit) : both_.reference;
+        QWidget& viewport = ours ? *both_.editor->edit.viewport() : *both_.reference.viewport();
+        method_.SetTarget(&target);
+        method_.TakeRequests();
+        switch (step.kind) {
+            case TImMouseStep::Type:
+                for (const QChar c : step.text) SendKey(target, 0, {}, QString(c));
+                break;
+            case TImMouseStep::Compose: method_.Compose(step.text, int(step.text.size())); break;
+            case TImMouseStep::Commit: method_.Commit(step.text); break;
+            default: {
+                const QPoint at = ours ? OurPoint(step.point) : TheirPoint(step.point);
+                const auto send = [&](QEvent::Type type) {
+                    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+                    QMouseEvent event(type, at, viewport.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                                      held, Qt::NoModifier);
+                    QApplication::sendEvent(&viewport, &event);
+                };
+                const bool doubleClick = step.kind == TImMouseStep::DoubleClick || step.kind == TImMouseStep::DoubleClickHeld;
+                if (step.kind == TImMouseStep::Press || step.kind == TImMouseStep::Click || doubleClick) {
+                    send(QEvent::MouseButtonPress);
+                }
+                if (step.kind == TImMouseStep::Click || doubleClick) send(QEvent::MouseButtonRelease);
+                if (doubleClick) send(QEvent::MouseButtonDblClick);
+                if (step.kind == TImMouseStep::Move) send(QEvent::MouseMove);
+                if (step.kind == TImMouseStep::Release || step.kind == TImMouseStep::DoubleClick) send(QEvent::MouseButtonRelease);
+                break;
+            }
+        }
+        return method_.TakeRequests();
+    }
+
+private:
+    QPoint Below(const QWidget& viewport, int at) const { return {viewport.width() * at / 100, viewport.height() - 4}; }
+
+    QPoint OurPoint(const TImPoint& p) {
+        TRtCustomRtfEdit& edit = both_.editor->edit;
+        const int start = edit.inputMethodQuery(Qt::ImAbsolutePosition).toInt();
+        const int shown = both_.Preedit().size();
+        switch (p.kind) {
+            case TImPoint::TextLetter: return PointInLetter(edit, p.at >= start ? p.at + shown : p.at, p.quarters);
+            case TImPoint::CompositionUnit: return PointInLetter(edit, start + p.at, p.quarters);
+            case TImPoint::BelowText: return Below(*edit.viewport(), p.at);
+            case TImPoint::RightOfComposition:
+                return {edit.viewport()->width() * p.at / 100, PointInLetter(edit, start, 1).y()};
+        }
+        return {};
+    }
+    QPoint TheirPoint(const TImPoint& p) {
+        QTextEdit& reference = both_.reference;
+        switch (p.kind) {
+            case TImPoint::TextLetter: return PointInQtLetter(reference, p.at, p.quarters);
+            case TImPoint::CompositionUnit: return PointInQtLetter(reference, 0, p.quarters, p.at);
+            case TImPoint::BelowText: return Below(*reference.viewport(), p.at);
+            case TImPoint::RightOfComposition:
+                return {reference.viewport()->width() * p.at / 100, PointInQtLetter(reference, 0, 1, 0).y()};
+        }
+        return {};
+    }
+
+    TEditorAndReference& both_;
+    TTestInputMethod& method_;
+};
+
+}  // namespace
+
+// The mouse while an input method composes goes where Qt's editor sends it:
+// a press on the composition (its edges, the text's end below the last line
+// and the places just past it as Qt's editor counts them) is the input
+// method's, and its release the input method's click there, which Fcitx
+// takes to commit at the composition's edges and to leave it open inside; a
+// press elsewhere, a double click and a drag from the composition ask the
+// input method to commit first, and what it leaves of the composition goes.
+// The composition stays drawn while the input method shows it. Both editors
+// take every step with an input method that commits what it shows when asked
+// (Fcitx, IBus) and with one that commits nothing: the input method hears the
+// same requests, and text, composition, cursor and answers are Qt's editor's
+// after each step.
+TEST(EditorInputMethod, ClicksAndDragsDuringACompositionGoAsInQtsEditor) {
+    const TTestInputMethodScope method;
+    ASSERT_TRUE(method) << "the platform took the test input method";
+    using S = TImMouseStep;
+    using P = TImPoint;
+    const struct Case {
+        const char* name;
+        QString typed;  // "|" a paragraph's end
+        int left;       // Left presses before the composition
+        QString composed;
+        std::vector<TImMouseStep> steps;
+    } cases[] = {
+        {"a double click on the composition, then a drag to another word", "alpha beta gamma delta", 22, "zhongwen",
+         {Mouse(S::DoubleClickHeld, P::CompositionUnit, 6), Mouse(S::Move, P::TextLetter, 13),
+          Mouse(S::Release, P::TextLetter, 13), ImText(S::Type, "x")}},
+        {"a click below the text's last line, the composition ending it", "ab|cd", 0, "zhongwen",
+         Joined({MouseClick(P::BelowText, 20), {ImText(S::Compose, "ma"), ImText(S::Commit, QStringLiteral("吗"))}})},
+        {"a click below the last line, the composition before a short end", "ab|cdef", 2, "zhongwen",
+         Joined({MouseClick(P::BelowText, 60), {ImText(S::Commit, QStringLiteral("中文"))}})},
+        {"a click below the last line, the composition before a long end", "ab|cdefghijkl", 10, "xy",
+         Joined({MouseClick(P::BelowText, 60), {ImText(S::Type, "q")}})},
+        {"a click inside the composition", "abc def", 3, "xyz",
+         Joined({MouseClick(P::CompositionUnit, 1), {ImText(S::Commit, "XYZ")}})},
+        {"a click on the composition's first letter's left edge", "abc def", 3, "xyz",
+         Joined({MouseClick(P::CompositionUnit, 0, 0), {ImText(S::Type, "q")}})},
+        {"a click on the letter after the composition, left and right half", "abc def", 3, "xyz",
+         Joined({MouseClick(P::TextLetter, 4, 1), MouseClick(P::TextLetter, 5, 3), {ImText(S::Type, "q")}})},
+        {"a click right of the composition's line", "abc", 0, "xyz",
+         Joined({MouseClick(P::RightOfComposition, 90), {ImText(S::Type, "q")}})},
+        {"a click on the next paragraph's first letter", "ab|cd", 3, "zhongwen",
+         Joined({MouseClick(P::TextLetter, 3, 1), {ImText(S::Type, "q")}})},
+        {"a drag from the composition", "abc def ghi", 7, "xyz",
+         {Mouse(S::Press, P::CompositionUnit, 1), Mouse(S::Move, P::CompositionUnit, 1, 3), Mouse(S::Move, P::TextLetter, 9),
+          Mouse(S::Release, P::TextLetter, 9), ImText(S::Type, "q")}},
+        {"a click elsewhere", "abc def", 3, "xyz", Joined({MouseClick(P::TextLetter, 1), {ImText(S::Type, "q")}})},
+        {"a drag from elsewhere", "abc def ghi", 7, "xyz",
+         {Mouse(S::Press, P::TextLetter, 1), Mouse(S::Move, P::TextLetter, 9), Mouse(S::Release, P::TextLetter, 9),
+          ImText(S::Type, "q")}},
+        {"a double click elsewhere", "abc def ghi", 7, "xyz", Joined({MouseDoubleClick(P::TextLetter, 9), {ImText(S::Type, "q")}})},
+    };
+    for (const bool committing : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (committing ? "" : ", the input method committing nothing when asked"));
+            TEditorAndReference both;
+            method->committingWhenAsked = committing;
+            TImMouse mouse(both, *method);
+            const auto forBoth = [&](const TImMouseStep& step) {
+                const QStringList ours = mouse.Do(step, true);
+                const QStringList theirs = mouse.Do(step, false);
+                EXPECT_EQ(ours.join(", ").toStdString(), theirs.join(", ").toStdString()) << "the input method's requests";
+            };
+            for (const QChar c : c.typed) {
+                if (c == QLatin1Char('|')) {
+                    both.Do(Key(Qt::Key_Return, {}));
+                } else {
+                    both.Type(QString(c));
+                }
+            }
+            for (int i = 0; i < c.left; ++i) both.Do(Key(Qt::Key_Left, {}));
+            forBoth(ImText(S::Compose, c.composed));
+            for (size_t i = 0; i < c.steps.size(); ++i) {
+                SCOPED_TRACE("after step " + std::to_string(i + 1));
+                forBoth(c.steps[i]);
+                both.ExpectSameAsReference();
+                EXPECT_EQ(both.editor->edit.Core().PreeditLaidIn(), !both.Preedit().isEmpty()) << "the composition drawn";
+            }
+        }
+    }
 }

@@ -3,11 +3,14 @@
 // every key, the undo steps they make and where undo and redo leave the
 // cursor.
 #include "EditorFixture.h"
+#include "support/LetterPoints.h"
+#include "TestInputMethod.h"
 
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtUndoStack.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QDropEvent>
@@ -15,6 +18,7 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCharFormat>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextList>
 #include <QtCore/QThread>
 #include <QtGui/QStyleHints>
 #include <QtWidgets/QTextEdit>
@@ -74,7 +78,19 @@ struct TDo {
                           // quarter of letter `key`, and released there; with kToWordEdge, to the left
                           // quarter of the first letter of word `key` (bit 1 clear) or the right quarter
                           // of its last
-        ComposeAndPaste   // a composition, `text` pasted by Ctrl+V while it is open, then a commit of nothing
+        ComposeAndPaste,  // a composition, `text` pasted by Ctrl+V while it is open, then a commit of nothing
+        Beyond,           // a press on the left (`length` bit 0 clear) or right quarter of letter `from`, the pointer
+                          // moved with the button held below the text's last line (bit 1 clear) or above its first,
+                          // `key` hundredths of the view's width across, and released there; with bit 2, a click
+                          // there instead
+        ListItem,         // the cursor's paragraph made an item of a bulleted list (of the list of the
+                          // paragraph before where that is an item); nothing where something is selected
+        ComposeAndMouse   // a composition of four letters from the input method, its cursor after the second, then
+                          // the mouse gesture `key` (TGesture) on its unit `from` % 4 and the text's letter `from`
+                          // (counted as for a double click), on their left (`length` bit 0 clear) or right quarter,
+                          // or below the text's last line `from` hundredths of the view's width across; then the
+                          // input method commits what it still shows (with `length` bit 1 it commits nothing
+                          // when asked)
     } kind = Letters;
     QString text;
     int key = 0;
@@ -123,6 +139,12 @@ struct TDo {
                    std::to_string(from) + " to the " + (length & 2 ? "right" : "left") + " edge of letter " +
                    std::to_string(key);
         case ComposeAndPaste: return "\"" + text.toStdString() + "\" pasted during a composition";
+        case Beyond:
+            return std::string(length & 4 ? "a click " : "a drag from the " + std::string(length & 1 ? "right" : "left") +
+                                                             " quarter of letter " + std::to_string(from) + " to ") +
+                   (length & 2 ? "above the first line " : "below the last line ") + std::to_string(key) + "% across";
+        case ListItem: return "the paragraph made a list's item";
+        case ComposeAndMouse: return GestureName();
         case DoubleClickDrag:
             return "a double click on the " + std::string(length & 1 ? "right" : "left") + " half of letter " +
                    std::to_string(from) + " dragged to the " +
@@ -143,6 +165,29 @@ struct TDo {
         case Colour: return "colour " + QColor::fromRgb(kColors[from]).name().toStdString();
         default: return std::string(kStyles[key]) + (from ? " on" : " off");
         }
+    }
+    // The mouse gestures while a composition is open.
+    enum TGesture {
+        ClickOnComposition, ClickOnLetter, ClickBelow, DoubleClickOnComposition, DragFromComposition,
+        DoubleClickOnCompositionAndDrag, Gestures
+    };
+    std::string GestureName() const {
+        static const char* const kGestures[] = {"a click on", "a click on", "a click below the last line",
+                                                "a double click on", "a drag from", "a double click dragged from"};
+        const std::string side = length & 1 ? " right" : " left";
+        const std::string unit = side + " quarter of the composition's letter " + std::to_string(from % 4);
+        const std::string letter = side + " quarter of letter " + std::to_string(from);
+        std::string gesture = kGestures[key];
+        switch (TGesture(key)) {
+        case ClickOnLetter: gesture += " the" + letter; break;
+        case ClickBelow: gesture += " " + std::to_string(from % 100) + "% across"; break;
+        case DragFromComposition: gesture += " the" + unit + " to the left quarter of letter " + std::to_string(from); break;
+        case DoubleClickOnCompositionAndDrag:
+            gesture += " the" + unit + " to the " + (length & 1 ? "end" : "start") + " of word " + std::to_string(from);
+            break;
+        default: gesture += " the" + unit; break;
+        }
+        return gesture + " during a composition" + (length & 2 ? " of an input method that commits nothing asked" : "");
     }
     static constexpr const char* kFaces[] = {"Arial", "Courier New", "Times New Roman"};
     static constexpr int kToWordEdge = 4;
@@ -208,12 +253,14 @@ struct TState {
     int cursor = 0;
     int anchor = 0;
     QString looks;  // the look of every letter (LooksShown)
+    QString items;  // each paragraph a list's item ("*") or not ("-")
     bool operator==(const TState&) const = default;
     std::string Show() const {
         QString shown = text;
         shown.replace(QChar::ParagraphSeparator, QChar(0xB6));
         return "\"" + shown.toStdString() + "\" cursor " + std::to_string(cursor) + " anchor " + std::to_string(anchor) +
-               (looks.isEmpty() ? "" : " looks " + looks.toStdString());
+               (looks.isEmpty() ? "" : " looks " + looks.toStdString()) +
+               (items.contains(QLatin1Char('*')) ? " items " + items.toStdString() : "");
     }
 };
 
@@ -222,7 +269,7 @@ void PrintTo(const TState& state, std::ostream* out) { *out << state.Show(); }
 // A state of Qt's editor with its text composed, the cursor and anchor counted in the letters so composed.
 TState Composed(const TState& raw) {
     const auto units = [&raw](int place) { return int(raw.text.left(place).normalized(QString::NormalizationForm_C).size()); };
-    return {raw.text.normalized(QString::NormalizationForm_C), units(raw.cursor), units(raw.anchor), raw.looks};
+    return {raw.text.normalized(QString::NormalizationForm_C), units(raw.cursor), units(raw.anchor), raw.looks, raw.items};
 }
 
 // The look of a letter as both editors show it: its font's face, its size in
@@ -351,40 +398,6 @@ QPoint PointInLetter(QTextEdit& reference, int unit, int quarters) {
 }
 QPoint PointOnLetter(QTextEdit& reference, int unit, bool rightHalf) { return PointInLetter(reference, unit, rightHalf ? 3 : 1); }
 
-QPoint PointInLetter(TRtCustomRtfEdit& edit, int unit, int quarters) {
-    TRtEditText& t = edit.Text();
-    // The paragraph, and the places in it before and after the letter: those
-    // whose bytes up to them read as its letters up to the letter (a letter's
-    // first bytes alone read otherwise).
-    TParagraph* par = t.FirstPar();
-    for (int units = int(LettersOf(t, par, INT32_MAX).size()); par && unit > units;
-         units = int(LettersOf(t, par, INT32_MAX).size())) {
-        unit -= units + 1;
-        par = par->next;
-    }
-    const QString all = LettersOf(t, par, INT32_MAX);
-    int32_t start = 0, end = 0;
-    for (int32_t b = 0; b <= TRtRTFText::ParagraphLength(par); ++b) {
-        const QString read = LettersOf(t, par, b);
-        if (read == all.left(unit)) start = b;
-        if (read == all.left(unit + 1)) end = b;
-    }
-    const auto placeOf = [par](int32_t offset, bool after) {
-        TLine* l = par->firstLine;
-        while (l->next && (offset > int32_t(l->Length()) || (!after && offset == int32_t(l->Length())))) {
-            offset -= int32_t(l->Length());
-            l = l->next;
-        }
-        return std::pair(l, offset);
-    };
-    const auto [line, first] = placeOf(start, false);
-    const int32_t last = placeOf(end, true).second;
-    const int32_t left = t.CharIndexToX(par, line, first);
-    const int32_t right = t.CharIndexToX(par, line, last);
-    const int32_t x = left + (right - left) * quarters / 4;
-    const int32_t y = line->yPos + line->height / 2 - t.VertScroll;
-    return {t.ScaleByZoom(x + t.LeftInset), t.ScaleByZoom(y + t.TopInset)};
-}
 QPoint PointOnLetter(TRtCustomRtfEdit& edit, int unit, bool rightHalf) { return PointInLetter(edit, unit, rightHalf ? 3 : 1); }
 
 // Where set, the time of a double click runs out right after it (each
@@ -457,6 +470,15 @@ void ClicksAt(QWidget& viewport, QPoint at, int clicks) {
     }
 }
 
+// A press and a release of the left button.
+void PlainClickAt(QWidget& viewport, QPoint at) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, viewport.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&viewport, &event);
+    }
+}
+
 // An event of the left button, held but for a release.
 void SendMouse(QWidget& viewport, QEvent::Type type, QPoint at) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
@@ -499,8 +521,11 @@ QTextCharFormat Complete(const QTextCharFormat& format, const QTextDocument& doc
 // The editor and Qt's text editor side by side, each given every step.
 class TBoth {
 public:
+    const TTestInputMethodScope inputMethod;  // (as it starts, for each pair of editors)
     QTextEdit reference;
     TShownEditor editor;
+    // What the input method heard during the last step, from each editor.
+    QStringList ourRequests, theirRequests;
 
     // With `blanks`, the editor keeps its rule that a word pasted or dropped
     // right before another word gets a blank after it.
@@ -521,6 +546,8 @@ public:
         editor.edit.Core().SetEditOptions(editor.edit.Core().EditOptions() | rtDontDeleteExtraSpace);
         editor.edit.activateWindow();
         editor.edit.setFocus();
+        // (The windows' activation settles before the first step: no focus goes between the steps.)
+        QCoreApplication::processEvents();
     }
 
     TState Ours() {
@@ -528,11 +555,17 @@ public:
         const QString text = TextLetters(t, QChar::ParagraphSeparator).normalized(QString::NormalizationForm_C);
         const int cursor = UnitsBefore(t, t.Cursor);
         const bool selected = t.SelStart.IsSet() && t.SelEnd.IsSet() && !(t.SelStart == t.SelEnd);
-        return {text, cursor, selected ? UnitsBefore(t, t.SelStart) : cursor, LooksOf(t)};
+        QString items;
+        for (const TParagraph* p = t.FirstPar(); p; p = p->next) items += p->numberStyle ? QLatin1Char('*') : QLatin1Char('-');
+        return {text, cursor, selected ? UnitsBefore(t, t.SelStart) : cursor, LooksOf(t), items};
     }
     TState Theirs() const {
         const QTextCursor c = reference.textCursor();
-        return {ReferenceLetters(reference), c.position(), c.anchor(), LooksOf(reference)};
+        QString items;
+        for (QTextBlock b = reference.document()->begin(); b.isValid(); b = b.next()) {
+            items += b.textList() ? QLatin1Char('*') : QLatin1Char('-');
+        }
+        return {ReferenceLetters(reference), c.position(), c.anchor(), LooksOf(reference), items};
     }
 
     // The step given to the editor alone.
@@ -569,6 +602,8 @@ public:
         }
         case TDo::DropAtCursor: {
             int32_t x = 0, y = 0, width = 0, height = 0;
+            // (Where a selection hides the caret, it is placed at the cursor first.)
+            editor.edit.Text().UpdateCaretPos();
             editor.edit.Core().CaretRect(x, y, width, height);
             DropFromElsewhere(*editor.edit.viewport(), QPoint(x, y + height / 2), d.text);
             break;
@@ -632,7 +667,89 @@ public:
             break;
         }
         case TDo::DoubleClickDrag: DoubleClickAndDrag(editor.edit, *editor.edit.viewport(), Ours().text, d); break;
+        case TDo::Beyond: {
+            const TState ours = Ours();
+            const int unit = UnitOfLetter(ours.text, d.from);
+            if ((d.length & 4) == 0 && (unit < 0 || ours.cursor != ours.anchor)) break;
+            Beyond(*editor.edit.viewport(), d.length & 4 ? QPoint() : PointInLetter(editor.edit, unit, d.length & 1 ? 3 : 1), d);
+            break;
         }
+        case TDo::ListItem:
+            if (reference.textCursor().hasSelection()) break;  // (the same in both: their states agree)
+            editor.edit.Attributes().SetOutlineStyle(rt_bullet);
+            break;
+        case TDo::ComposeAndMouse: ourRequests = ComposeAndMouse(editor.edit, *editor.edit.viewport(), d, true); break;
+        }
+    }
+    // The view's point below the text's last line (above its first), `across` hundredths of its width across.
+    static QPoint BeyondTheLines(const QWidget& viewport, int across, bool above) {
+        return {viewport.width() * across / 100, above ? -10 : viewport.height() - 4};
+    }
+    // The press at `from` (none for a click), and the drag or click beyond the text's lines.
+    static void Beyond(QWidget& viewport, QPoint from, const TDo& d) {
+        const QPoint to = BeyondTheLines(viewport, d.key, d.length & 2);
+        if (d.length & 4) {
+            SendMouse(viewport, QEvent::MouseButtonPress, to);
+        } else {
+            DragAlong(viewport, from, {to});
+            return;
+        }
+        SendMouse(viewport, QEvent::MouseButtonRelease, to);
+    }
+    // The composition from the input method, the gesture, and the input
+    // method's commit of what it still shows: what the input method heard.
+    QStringList ComposeAndMouse(QWidget& target, QWidget& viewport, const TDo& d, bool ours) {
+        // (A composition takes a selection's place: compared without one.)
+        const TState before = ours ? Ours() : Theirs();  // (the same in both)
+        if (before.cursor != before.anchor) return {};
+        TTestInputMethod& method = *inputMethod;
+        const QString& text = before.text;
+        method.SetTarget(&target);
+        method.committingWhenAsked = (d.length & 2) == 0;
+        method.TakeRequests();
+        method.Compose(QStringLiteral("QQQQ"), 2);
+        // The composition stands where the selection was.
+        const int start = ours ? editor.edit.inputMethodQuery(Qt::ImAbsolutePosition).toInt() : reference.textCursor().position();
+        const int quarters = d.length & 1 ? 3 : 1;
+        const auto onComposition = [&](int q) {
+            return ours ? PointInLetter(editor.edit, start + d.from % 4, q) : PointInQtLetter(reference, 0, q, d.from % 4);
+        };
+        // A letter; for a drag after a double click, which goes by words, the
+        // first letter of word `from` (or, on its right quarter, its last).
+        const bool byWords = d.key == TDo::DoubleClickOnCompositionAndDrag;
+        bool right = d.length & 1;
+        const int letter = byWords ? PointedLetter(text, d.from, true, right) : UnitOfLetter(text, d.from);
+        const auto onLetter = [&](int q) {
+            if (letter < 0) return BeyondTheLines(viewport, 50, false);
+            if (byWords) q = right ? 3 : 1;
+            // The letter's unit now: after the composition's letters where
+            // they stand in the text (laid in, or committed), as before it
+            // where it went; Qt's editor lays out the composition apart.
+            const bool apart = !ours && !reference.textCursor().block().layout()->preeditAreaText().isEmpty();
+            const int now = int((ours ? Ours() : Theirs()).text.size() - text.size());
+            const int unit = letter >= start && !apart ? letter + now : letter;
+            return ours ? PointInLetter(editor.edit, unit, q) : PointInQtLetter(reference, unit, q);
+        };
+        switch (TDo::TGesture(d.key)) {
+        case TDo::ClickOnComposition: PlainClickAt(viewport, onComposition(quarters)); break;
+        case TDo::ClickOnLetter: PlainClickAt(viewport, onLetter(quarters)); break;
+        case TDo::ClickBelow: PlainClickAt(viewport, BeyondTheLines(viewport, d.from % 100, false)); break;
+        case TDo::DoubleClickOnComposition: ClicksAt(viewport, onComposition(quarters), 2); break;
+        case TDo::DragFromComposition: DragAlong(viewport, onComposition(quarters), {onLetter(1)}); break;
+        case TDo::DoubleClickOnCompositionAndDrag: {
+            const QPoint at = onComposition(quarters);
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick}) {
+                SendMouse(viewport, type, at);
+            }
+            SendMouse(viewport, QEvent::MouseMove, onLetter(1));
+            SendMouse(viewport, QEvent::MouseButtonRelease, onLetter(1));
+            break;
+        }
+        case TDo::Gestures: break;
+        }
+        if (d.key == TDo::DoubleClickOnComposition || d.key == TDo::DoubleClickOnCompositionAndDrag) LetDoubleClickRunOut();
+        if (!method.Composing().isEmpty()) method.Commit(method.Composing());
+        return method.TakeRequests();
     }
     // The double click and the drag after it in one of the editors, whose text is given (the same in both).
     template <typename TEditor>
@@ -737,9 +854,13 @@ public:
             SendCommit(reference, Commit(d.kind == TDo::ComposeAndStyle ? "X" : "Y"));
             break;
         }
-        case TDo::DropAtCursor:
+        case TDo::DropAtCursor: {
+            // What a double or triple click selected outlasts a drop, in both.
+            const bool units = byUnits_ && SelectedByUnits();
             DropFromElsewhere(*reference.viewport(), reference.cursorRect().center(), d.text);
+            if (units) KeepSelectedByUnits();
             break;
+        }
         case TDo::ComposeAndPaste:
             if (reference.textCursor().hasSelection()) break;
             SendComposition(reference);
@@ -804,7 +925,9 @@ public:
             break;
         case TDo::DropOnLetter:
             if (const int unit = UnitOfLetter(Theirs().text, d.from); unit >= 0) {
+                const bool units = byUnits_ && SelectedByUnits();
                 DropFromElsewhere(*reference.viewport(), PointOnLetter(reference, unit, d.length != 0), d.text);
+                if (units) KeepSelectedByUnits();
             }
             break;
         case TDo::Drag:
@@ -815,6 +938,39 @@ public:
             if (UnitOfLetter(Theirs().text, d.from) >= 0) {
                 DoubleClickAndDrag(reference, *reference.viewport(), Theirs().text, d);
                 KeepSelectedByUnits();
+            }
+            break;
+        case TDo::Beyond: {
+            const TState theirs = Theirs();
+            const int unit = UnitOfLetter(theirs.text, d.from);
+            if ((d.length & 4) == 0 && (unit < 0 || theirs.cursor != theirs.anchor)) break;
+            byUnits_ = false;
+            Beyond(*reference.viewport(), d.length & 4 ? QPoint() : PointInLetter(reference, unit, d.length & 1 ? 3 : 1), d);
+            break;
+        }
+        case TDo::ListItem: {
+            // As Qt's editor's list of the paragraph before, where that is an item.
+            QTextCursor c = reference.textCursor();
+            const QTextBlock before = c.block().previous();
+            if (c.hasSelection() || c.block().textList()) break;
+            if (before.isValid() && before.textList()) {
+                before.textList()->add(c.block());
+            } else {
+                c.createList(QTextListFormat::ListDisc);
+            }
+            break;
+        }
+        case TDo::ComposeAndMouse:
+            theirRequests = ComposeAndMouse(reference, *reference.viewport(), d, false);
+            // A double click selects by words from here on; a press that the
+            // input method took leaves Qt's editor as it was; any other press
+            // (after asking for a commit) places the cursor.
+            if (d.key == TDo::DoubleClickOnComposition || d.key == TDo::DoubleClickOnCompositionAndDrag) {
+                KeepSelectedByUnits();
+            } else if (!theirRequests.isEmpty() && theirRequests.first() == QLatin1String("commit")) {
+                byUnits_ = false;
+            } else if (d.key == TDo::DragFromComposition && theirRequests.isEmpty()) {
+                byUnits_ = false;
             }
             break;
         }
@@ -1120,17 +1276,33 @@ std::vector<TState> UndoAll(TBoth& both, bool ours, const std::function<TState(c
             const TState before = both.Ours();
             both.DoOurs(Undo());
             const TState after = both.Ours();
-            const bool same = after.text == before.text && after.looks == before.looks;
+            const bool same = after.text == before.text && after.looks == before.looks && after.items == before.items;
             states.push_back(same ? TState{QStringLiteral("(an undo that changed nothing)")} : after);
         } else {
             if (!both.reference.document()->isUndoAvailable()) break;
             const TState before = both.Theirs();
             both.DoTheirs(Undo());
             const TState after = both.Theirs();
-            if (after.text != before.text || after.looks != before.looks) states.push_back(excused ? excused(after) : after);
+            if (after.text != before.text || after.looks != before.looks || after.items != before.items) {
+                states.push_back(excused ? excused(after) : after);
+            }
         }
     }
     return states;
+}
+
+// Undo that gives paragraphs their list back or takes it away, and nothing
+// else, leaves the cursor where the key left it (the editor's rule), where
+// Qt's editor puts it after the list's last item: such states are compared
+// without their cursor. `before` is the state before the first undo.
+void ForgetCursorsOfListsGivenBack(std::vector<TState>& states, TState before) {
+    for (TState& state : states) {
+        const TState kept = state;
+        if (state.items != before.items && state.text == before.text && state.looks == before.looks) {
+            state.cursor = state.anchor = -1;
+        }
+        before = kept;
+    }
 }
 
 std::string Shown(const std::vector<TState>& states) {
@@ -1257,6 +1429,14 @@ void StepsOfKeysBreaksCommitsAndDeletions() {
          "the commit start a step",
          {Type("ab"), Commit("X"), Choose(TDo::Size, 20), Type("yz")}, {"abX", "ab", ""}},
         {"a size chosen between letters typed", {Type("ab"), Choose(TDo::Size, 20), Type("cd")}, {"ab", ""}},
+        {"a paste at the text's very start",
+         {Type("ab"), kReturn, Type("cd"), Press(Qt::Key_Home, Qt::ControlModifier), Paste("xy")}, {"ab|cd", "ab|", "ab", ""}},
+        {"paragraphs pasted at the start of a text of one paragraph",
+         {Type("abc"), Press(Qt::Key_Home), Paste("x\ny")}, {"abc", ""}},
+        {"a copy of the selection dropped at the text's very start",
+         {Type("ab"), kReturn, Type("cd"), Shift(Qt::Key_Left), DropCopyAt(0)}, {"ab|cd", "ab|", "ab", ""}},
+        {"a paste at the start of the second paragraph", {Type("ab"), kReturn, Type("cd"), Press(Qt::Key_Home), Paste("xy")},
+         {"ab|cd", "ab|", "ab", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1356,15 +1536,72 @@ bool DeletedPastTheNextWord(QTextEdit& reference, const TDo& d) {
     return true;
 }
 
+// The editor's rules beside lists, where Qt's editor does otherwise (the
+// README names them). A paragraph that Backspace took out of a list keeps
+// the list's indent: Backspace at its start joins it to the paragraph
+// before (or takes the selection that the cursor ends there), where Qt's
+// editor first takes the indent off (a level at each Backspace), and Enter
+// in it when it is empty makes a paragraph, where Qt's editor first gives an
+// empty paragraph of a look of its own the plain look. Delete in the empty
+// last paragraph gives it the plain paragraph's look (out of its list),
+// where Qt's editor does nothing. Qt's editor is given the editor's step,
+// as one edit. True where it was.
+bool KeyBesideAListAsTheEditor(QTextEdit& reference, const TDo& d) {
+    QTextCursor c = reference.textCursor();
+    if (d.kind != TDo::Key || d.modifiers) return false;
+    if (d.key == Qt::Key_Delete && !c.hasSelection() && c.atEnd() && c.block().text().isEmpty() && c.currentList()) {
+        c.setBlockFormat(QTextBlockFormat());
+        reference.setTextCursor(c);
+        return true;
+    }
+    const QTextBlockFormat format = c.blockFormat();
+    if (d.key == Qt::Key_Backspace && c.atBlockStart() && format.indent() > 0 && (c.hasSelection() || !c.currentList())) {
+        // (Qt's editor takes the indent off also where the cursor ends a selection there.)
+        if (c.hasSelection()) {
+            c.removeSelectedText();
+        } else {
+            c.deletePreviousChar();  // (the paragraph, joined, takes the look of the one before)
+        }
+    } else if (c.hasSelection() || c.currentList()) {
+        return false;
+    } else if (d.key == Qt::Key_Return && c.block().text().isEmpty() && format != QTextBlockFormat()) {
+        c.insertBlock();
+    } else {
+        return false;
+    }
+    reference.setTextCursor(c);
+    return true;
+}
+
+// Letters typed right after a paste join its undo step; at the text's very
+// start Qt's editor gives what it pastes or drops the clipboard's own look,
+// none (which shows as the text's), and so it does to letters typed over a
+// selection that starts in such letters or a paragraph of them; the letters
+// typed on are in the text's look, and its undo joins them to nothing. It is
+// given the letters typed right after letters of no look as part of their
+// step. True where it was.
+bool TypedOnAfterAPaste(QTextEdit& reference, const TDo& d) {
+    if (d.kind != TDo::Letters) return false;
+    QTextCursor c = reference.textCursor();
+    if (c.hasSelection() || c.atBlockStart() || !c.charFormat().properties().isEmpty()) return false;
+    c.joinPreviousEditBlock();
+    c.insertText(d.text);
+    c.endEditBlock();
+    reference.setTextCursor(c);
+    return true;
+}
+
 bool MovesOnly(const TDo& d) {
     if (d.kind == TDo::DoubleClick || d.kind == TDo::Clicks || d.kind == TDo::ShiftClick || d.kind == TDo::SelectLines ||
-        d.kind == TDo::Drag || d.kind == TDo::DoubleClickDrag) {
+        d.kind == TDo::Drag || d.kind == TDo::DoubleClickDrag || d.kind == TDo::Beyond) {
         return true;
     }
     if (d.kind != TDo::Key) return false;
     switch (d.key) {
     case Qt::Key_Left:
     case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
     case Qt::Key_Home:
     case Qt::Key_End: return true;
     case Qt::Key_A: return true;  // Ctrl+A
@@ -1419,7 +1656,8 @@ bool PutsLettersIn(const TDo& d) {
     case TDo::ComposeAndInsert:
     case TDo::ComposeAndMark:
     case TDo::ComposeAndPaste:
-    case TDo::ComposeWithLook: return true;
+    case TDo::ComposeWithLook:
+    case TDo::ComposeAndMouse: return true;
     case TDo::Commit: return d.from == 0 && d.length == 0;
     default: return false;
     }
@@ -1535,6 +1773,7 @@ public:
         case TDo::Redo:
             if (undone) kept_.reset();
             break;
+        case TDo::ComposeAndMouse: kept_.reset(); break;  // (the mouse may have moved the cursor)
         case TDo::DropOnLetter:
             if (changed) kept_ = used_;
             break;
@@ -1592,14 +1831,6 @@ private:
 // letters it takes were not typed in one go (its pieces of text), where the
 // editor's run goes on (the editor's cursor is set where it stands there,
 // which ends its step as a move does).
-//
-// Pasted or dropped at the text's very start, Qt's editor also gives the
-// paragraphs it pastes into the look of what it pastes, and its undo of that
-// paste leaves the cursor past the end of one of them (at the next
-// paragraph's start or the text's end); the editor's leaves it after the
-// letters put back, as after any paste (for a drop, where it landed). The texts that such pastes went into are kept
-// with that place: where Qt's undo gives one back with its cursor past a
-// paragraph's end, its cursor is taken to be there.
 std::string DifferenceKeepingBlanks(const std::vector<TDo>& steps, bool blanks);
 std::string Difference(const std::vector<TDo>& steps) { return DifferenceKeepingBlanks(steps, false); }
 
@@ -1608,37 +1839,11 @@ std::string DifferenceKeepingBlanks(const std::vector<TDo>& steps, bool blanks) 
     TBoth both(blanks);
     TLookRules looks;
     bool deleting = false;  // the last step was a plain deletion that took a letter
-    // The text before such a paste, the cursor after the letters its undo
-    // puts back, and Qt's undo steps before it (those left after its undo).
-    struct TStartPaste {
-        QString text;
-        int cursor;
-        int steps;
-    };
-    std::vector<TStartPaste> startPastes;
-    const auto excused = [&](const TState& theirs) {
-        const bool pastAnEnd = theirs.cursor == theirs.anchor &&
-                               (theirs.cursor == theirs.text.size() ||
-                                (theirs.cursor > 0 && theirs.text[theirs.cursor - 1] == QChar::ParagraphSeparator));
-        for (const TStartPaste& paste : startPastes) {
-            if (pastAnEnd && paste.text == theirs.text && paste.steps == both.ReferenceSteps()) {
-                return TState{theirs.text, paste.cursor, paste.cursor, theirs.looks};
-            }
-        }
-        return theirs;
-    };
+    bool listCursorExcused = false;
+    bool putIn = false;  // the last step put letters in
     for (size_t i = 0; i < steps.size(); ++i) {
         const TDo& d = steps[i];
         const TState before = both.Ours();
-        const bool composedPaste = d.kind == TDo::ComposeAndPaste && !both.reference.textCursor().hasSelection();
-        if ((d.kind == TDo::Paste || composedPaste) && both.reference.textCursor().selectionStart() == 0) {
-            startPastes.push_back({before.text, std::max(before.cursor, before.anchor), both.ReferenceSteps()});
-        }
-        // (So does a drop there, whose undo leaves the cursor where it landed.)
-        if ((d.kind == TDo::DropOnLetter && !d.length && UnitOfLetter(before.text, d.from) == 0) ||
-            (d.kind == TDo::DropAtCursor && both.reference.textCursor().position() == 0)) {
-            startPastes.push_back({before.text, 0, both.ReferenceSteps()});
-        }
         const bool couldUndo = both.OurUndo().CanUndo();
         const bool couldRedo = both.OurUndo().CanRedo();
         const int referenceSteps = both.ReferenceSteps();
@@ -1647,8 +1852,14 @@ std::string DifferenceKeepingBlanks(const std::vector<TDo>& steps, bool blanks) 
         const TState theirsBefore = both.Theirs();
         // (A selection moved onto itself only moves the cursor, in both.)
         const bool movedOntoItself = d.kind == TDo::MoveOntoItself && both.SelectionToMove();
+        both.ourRequests.clear();
+        both.theirRequests.clear();
         const TDo cut = RangeCutAtTheTextsEnds(both.reference, d);
-        if (!DeletedPastTheNextWord(both.reference, d) && !looks.GiveStep(both, cut)) both.DoTheirs(cut);
+        if (!DeletedPastTheNextWord(both.reference, d) && !KeyBesideAListAsTheEditor(both.reference, d) &&
+            !(putIn && TypedOnAfterAPaste(both.reference, d)) && !looks.GiveStep(both, cut)) {
+            both.DoTheirs(cut);
+        }
+        putIn = d.kind == TDo::Letters || d.kind == TDo::Paste || d.kind == TDo::DropAtCursor;
         if (blanks) GiveBlankAfterPaste(both, d, theirsBefore);
         if (d.kind == TDo::Undo || d.kind == TDo::Redo) {
             // Qt's steps that change no letter go by: those that change only
@@ -1658,17 +1869,32 @@ std::string DifferenceKeepingBlanks(const std::vector<TDo>& steps, bool blanks) 
             // none of (no undo of its changes nothing). Where they were all
             // there was to take back, Qt's cursor stays where it stood.
             QTextDocument& document = *both.reference.document();
-            const auto unchanged = [&] { return both.Theirs().text == before.text && both.Theirs().looks == before.looks; };
+            const auto unchanged = [&] {
+                const TState now = both.Theirs();
+                return now.text == before.text && now.looks == before.looks && now.items == before.items;
+            };
             for (int guard = 0; guard < 8 && unchanged() &&
                                 (d.kind == TDo::Undo ? document.isUndoAvailable() : document.isRedoAvailable());
                  ++guard) {
                 both.DoTheirs(d);
             }
             if (unchanged()) both.reference.setTextCursor(theirCursor);
+            // An undo or redo that gives paragraphs their list back or takes it
+            // away, and nothing else, leaves the cursor where the key left it (the
+            // editor's rule), where Qt's editor puts it after the list's last item.
+            const TState now = both.Theirs();
+            listCursorExcused = now.items != theirsBefore.items && now.text == theirsBefore.text && now.looks == theirsBefore.looks;
         }
         const bool pieceEnd = deleting && PlainDeletion(d) && !selected && both.ReferenceSteps() > referenceSteps;
         if (pieceEnd) both.editor.edit.Core().SetCursorIndex(both.editor.edit.Core().CursorIndex());
         both.DoOurs(d);
+        if (listCursorExcused) {
+            // (Where the editor's cursor went after such an undo: Qt's follows it.)
+            QTextCursor c = both.reference.textCursor();
+            c.setPosition(both.Ours().cursor);
+            both.reference.setTextCursor(c);
+            listCursorExcused = false;
+        }
         // Backspace after a Vietnamese letter with a tone mark takes the mark
         // (the editor's rule, as word processors do), Qt's editor the letter.
         const QString taken = selected || !PlainDeletion(d) || d.key != Qt::Key_Backspace || before.cursor == 0
@@ -1683,20 +1909,24 @@ std::string DifferenceKeepingBlanks(const std::vector<TDo>& steps, bool blanks) 
             ((d.kind != TDo::DoubleClick && d.kind != TDo::ShiftClick && d.kind != TDo::Drag &&
               d.kind != TDo::DoubleClickDrag) ||
              UnitOfLetter(before.text, d.from) >= 0) &&
-            (d.kind != TDo::Clicks || UnitOfCharacter(before.text, d.from) >= 0) && (d.kind != TDo::Drag || !selected);
-        if ((MovesOnly(d) && clicked) || undone || movedOntoItself) both.reference.document()->setModified(false);
-        if (d.kind == TDo::Undo && both.Theirs() != excused(both.Theirs())) {
-            QTextCursor c = both.reference.textCursor();
-            c.setPosition(excused(both.Theirs()).cursor);
-            both.reference.setTextCursor(c);
-        }
+            (d.kind != TDo::Clicks || UnitOfCharacter(before.text, d.from) >= 0) && (d.kind != TDo::Drag || !selected) &&
+            (d.kind != TDo::Beyond || (d.length & 4) || (UnitOfLetter(before.text, d.from) >= 0 && !selected));
+        // (A press that the input method did not take places the cursor: a move.)
+        const bool placed = d.kind == TDo::ComposeAndMouse && !both.theirRequests.isEmpty() &&
+                            !both.theirRequests.join(' ').contains(QLatin1String("click"));
+        if ((MovesOnly(d) && clicked) || undone || movedOntoItself || placed) both.reference.document()->setModified(false);
         const TState ours = both.Ours();
         // (The editor's letters are compared composed; Qt's editor keeps them as they came.)
         const TState theirs = Composed(both.Theirs());
         looks.StepDone(both, d, before, ours, undone);
         const std::string at = "after step " + std::to_string(i + 1) + ", " + d.Name() + ": ";
         if (ours != theirs) return at + "ours " + ours.Show() + ", Qt's " + theirs.Show();
-        if (d.kind == TDo::Undo && couldUndo && ours.text == before.text && ours.looks == before.looks) {
+        if (both.ourRequests != both.theirRequests) {
+            return at + "the input method heard \"" + both.ourRequests.join(", ").toStdString() + "\", from Qt's \"" +
+                   both.theirRequests.join(", ").toStdString() + "\"";
+        }
+        if (d.kind == TDo::Undo && couldUndo && ours.text == before.text && ours.looks == before.looks &&
+            ours.items == before.items) {
             return at + "the undo changed no letter and no look";
         }
         // (An undo or redo with nothing to take back and a deletion that took
@@ -1708,9 +1938,12 @@ std::string DifferenceKeepingBlanks(const std::vector<TDo>& steps, bool blanks) 
         deleting = PlainDeletion(d) && !selected && ours.text != before.text &&
                    ours.text.count(QChar::ParagraphSeparator) == before.text.count(QChar::ParagraphSeparator);
     }
-    const std::vector<TState> ours = UndoAll(both, true);
-    std::vector<TState> theirs = UndoAll(both, false, excused);
+    const TState last = both.Ours();
+    std::vector<TState> ours = UndoAll(both, true);
+    std::vector<TState> theirs = UndoAll(both, false);
     for (TState& state : theirs) state = Composed(state);
+    ForgetCursorsOfListsGivenBack(ours, last);
+    ForgetCursorsOfListsGivenBack(theirs, last);
     if (ours != theirs) {
         size_t same = 0;
         while (same < ours.size() && same < theirs.size() && ours[same] == theirs[same]) ++same;
@@ -2090,6 +2323,127 @@ TEST(EditorKeySequences, RandomDragsAfterDoubleClicksToEdgesAndShiftClicksEndAsI
     RandomSequences(RandomMouseStep, 30, 16, "ZORBIT_MOUSE_KEY_SEEDS");
 }
 
+// Random sequences as above among which come drags that end below the
+// text's last line or above its first, clicks there, and text of another
+// program dropped on a letter (also between a double click and a
+// Shift+click): after every step the editor's text, cursor and anchor are
+// Qt's editor's, and undo takes the text back in Qt's editor's steps.
+namespace editor_key_sequences {
+TDo RandomGestureStep(std::mt19937& random) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    const int kind = below(16);
+    if (kind < 4) return {TDo::Beyond, {}, below(101), {}, below(64), below(8)};
+    if (kind < 7) {
+        const QString texts[] = {QStringLiteral("xy"), QStringLiteral("中文"), QStringLiteral("ab cd")};
+        return DropOn(below(64), below(2) != 0, texts[below(int(std::size(texts)))]);
+    }
+    return RandomMouseStep(random);
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, RandomGesturesBeyondTheLinesAndDropsBetweenClicksEndAsInQtsEditor) {
+    using namespace editor_key_sequences;
+    const TDoubleClicksRunOut runOut;
+    RandomSequences(RandomGestureStep, 30, 16, "ZORBIT_GESTURE_KEY_SEEDS");
+}
+
+// Random sequences of words of several scripts, paragraph breaks, cursor
+// keys, undo and redo among which an input method composes and the mouse
+// clicks on the composition, on a letter or below the text's last line,
+// double-clicks on the composition (and drags from there) or drags from the
+// composition, the input method committing what it shows when asked or
+// taking it back: after every step the editor's text, cursor and anchor are
+// Qt's editor's, the input method heard the same requests from both, and
+// undo takes the text back in Qt's editor's steps.
+namespace editor_key_sequences {
+TDo RandomStepDuringComposition(std::mt19937& random) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    // (Keys that go by lines compare where no line wraps: the text stays short.)
+    static const TDo keys[] = {Press(Qt::Key_Left), Press(Qt::Key_Right), kReturn, kReturn, Press(Qt::Key_Backspace),
+                               Press(Qt::Key_Backspace, Qt::ControlModifier)};
+    const int kind = below(16);
+    if (kind < 7) {
+        // (A double click whose input method takes its composition back
+        // clicks where the letters after it went, past a line's end: the
+        // sequences of clicks compare double clicks on letters.)
+        const int gesture = below(TDo::Gestures);
+        const bool doubleClick = gesture == TDo::DoubleClickOnComposition || gesture == TDo::DoubleClickOnCompositionAndDrag;
+        return {TDo::ComposeAndMouse, {}, gesture, {}, below(64), below(doubleClick ? 2 : 4)};
+    }
+    // (Words of Latin letters, as the composition's: where letters of two
+    // scripts meet, Qt's editor parts words by its own rules, which the tests
+    // of double clicks compare.)
+    static const QString words[] = {QStringLiteral("abc"), QStringLiteral("xyz"), QStringLiteral("Việt")};
+    if (kind < 11) return Type(words[below(int(std::size(words)))] + QLatin1Char(' '));
+    if (kind == 11) return below(3) == 0 ? Redo() : Undo();
+    return keys[below(int(std::size(keys)))];
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, RandomClicksAndDragsDuringACompositionEndAsInQtsEditor) {
+    using namespace editor_key_sequences;
+    const TDoubleClicksRunOut runOut;
+    RandomSequences(RandomStepDuringComposition, 30, 16, "ZORBIT_COMPOSITION_MOUSE_SEEDS");
+}
+
+// Random sequences of letters of several scripts, paragraph breaks, cursor
+// keys, undo and redo among which text is pasted or dropped at the text's
+// start and end (Ctrl+Home, Ctrl+End): after every step the editor's text,
+// cursor and anchor are Qt's editor's, undo leaving the cursor where Qt's
+// editor leaves it (after a paste at the text's very start, past the end of
+// the paragraph it went into), and undo takes the text back in its steps.
+namespace editor_key_sequences {
+TDo RandomStepAtTheTextsEnds(std::mt19937& random) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    const int kind = below(16);
+    if (kind < 4) return Press(below(2) ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
+    if (kind < 8) {
+        QString text;
+        for (int i = 1 + below(4); i > 0; --i) text += below(4) == 0 ? QChar('\n') : kLetters[below(int(kLetters.size()))];
+        if (kind < 7) return Paste(text);
+        text.remove(QLatin1Char('\n'));
+        return {TDo::DropAtCursor, text.isEmpty() ? QStringLiteral("x") : text};
+    }
+    if (kind < 11) return below(3) == 0 ? Redo() : Undo();
+    return RandomStep(random);
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, RandomPastesAndDropsAtTheTextsEndsUndoneEndAsInQtsEditor) {
+    using namespace editor_key_sequences;
+    RandomSequences(RandomStepAtTheTextsEnds, 30, 16, "ZORBIT_END_PASTE_KEY_SEEDS");
+}
+
+// Random sequences of letters of several scripts, paragraph breaks,
+// Backspace and Delete, cursor keys, selections, undo and redo among which
+// paragraphs become a bulleted list's items: after every step the editor's
+// text, cursor, anchor and which paragraphs are items are Qt's editor's (a
+// paragraph that Backspace took out of its list as the editor's rules say),
+// and undo takes them back in Qt's editor's steps.
+namespace editor_key_sequences {
+TDo RandomListStep(std::mt19937& random) {
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    // (No vertical keys, which go by the letters' columns: a list's items stand at another indent in Qt's
+    // editor; no selection across a paragraph's end, which Qt's editor takes with the later paragraph's look.)
+    static const TDo keys[] = {Press(Qt::Key_Home, Qt::ControlModifier), Press(Qt::Key_End, Qt::ControlModifier),
+                               Press(Qt::Key_Home), Press(Qt::Key_End), Press(Qt::Key_Left), Press(Qt::Key_Right),
+                               Shift(Qt::Key_End), Shift(Qt::Key_Home), Press(Qt::Key_Delete),
+                               Press(Qt::Key_Backspace, Qt::ControlModifier)};
+    const int kind = below(16);
+    if (kind < 3) return {TDo::ListItem};
+    if (kind < 6) return kReturn;
+    if (kind < 9) return Press(Qt::Key_Backspace);
+    if (kind < 11) return Type(RandomLetters(random, 3));
+    if (kind < 12) return below(3) == 0 ? Redo() : Undo();
+    return keys[below(int(std::size(keys)))];
+}
+}  // namespace editor_key_sequences
+
+TEST(EditorKeySequences, RandomBackspaceAndEnterInListsEndAsInQtsEditor) {
+    using namespace editor_key_sequences;
+    RandomSequences(RandomListStep, 30, 16, "ZORBIT_LIST_KEY_SEEDS");
+}
+
 // A word pasted or dropped right before another gets a blank after it where
 // both are of writing that blanks part (Latin, Greek, Cyrillic, Korean), and
 // none where either runs on without blanks (Chinese, Japanese, Thai): pasted
@@ -2294,6 +2648,19 @@ TEST(EditorKeySequences, ADragAndShiftClicksAfterADoubleClickGoOnByWords) {
          QStringLiteral("ab cd\u2029ef\u2029gh")},
         {"a Shift+click after a key", {Type(words), DoubleClickOn(6, false), Press(Qt::Key_Right), ShiftClickOn(18, true)},
          QStringLiteral(" gamma delta")},
+        {"a Shift+click after text dropped from another program after the words",
+         {Type(words), DoubleClickOn(6, false), DropOn(18, true, QStringLiteral("xy")), ShiftClickOn(1, false)},
+         QStringLiteral("alpha beta")},
+        {"a Shift+click after text dropped before the word clicked",
+         {Type(words), DoubleClickOn(6, false), DropOn(0, false, QStringLiteral("xy ")), ShiftClickOnWord(3, true)},
+         QStringLiteral("beta gamma")},
+        {"a Shift+click after text dropped into the word clicked",
+         {Type(words), DoubleClickOn(6, false), DropOn(6, true, QStringLiteral("xy")), ShiftClickOnWord(2, true)},
+         QStringLiteral("bexyta gamma")},
+        {"a Shift+click after text dropped after a triple click",
+         {Type("ab cd"), kReturn, Type("ef"), kReturn, Type("gh"), ClicksOn(3, 1, false), DropOn(5, true, QStringLiteral("xy")),
+          ShiftClickOn(8, false)},
+         QStringLiteral("ab cd\u2029efxy\u2029gh")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2338,6 +2705,151 @@ TEST(EditorKeySequences, ADragEndingOnALettersEdgeSelectsToThatEdge) {
         SCOPED_TRACE(c.name);
         SelectsAsInQtsEditor({Type(c.text), c.drag}, c.selected);
     }
+}
+
+// A drag that ends below the text's last line selects to the text's end,
+// one that ends above its first line to its start, wherever the pointer is
+// across, and a click there puts the cursor there, as in Qt's editor. Both
+// editors take every step; the text, cursor and anchor agree after each,
+// and the selection ends as written.
+TEST(EditorKeySequences, ADragOrAClickBeyondTheTextsLinesGoesToItsStartOrEnd) {
+    using namespace editor_key_sequences;
+    const auto beyond = [](int from, int across, bool above, bool click = false) {
+        return TDo{TDo::Beyond, {}, across, {}, from, (above ? 2 : 0) | (click ? 4 : 0)};
+    };
+    const struct Case {
+        const char* name;
+        std::vector<TDo> steps;
+        QString selected;
+    } cases[] = {
+        {"below the last line at half its width", {Type("alpha beta gamma"), beyond(7, 10, false)}, QStringLiteral("ta gamma")},
+        {"below the last line of two paragraphs, left of its letters",
+         {Type("alpha beta"), kReturn, Type("gamma delta"), beyond(2, 1, false)}, QStringLiteral("pha beta\u2029gamma delta")},
+        {"below the last line, right of its end", {Type("alpha"), kReturn, Type("beta"), beyond(1, 90, false)},
+         QStringLiteral("lpha\u2029beta")},
+        {"above the first line", {Type("alpha"), kReturn, Type("beta gamma"), beyond(9, 50, true)},
+         QStringLiteral("alpha\u2029beta ")},
+        {"a click below the last line", {Type("alpha beta"), kReturn, Type("gamma"), Press(Qt::Key_Home, Qt::ControlModifier),
+                                         beyond(0, 5, false, true), Type("x")},
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectsAsInQtsEditor(c.steps, c.selected);
+    }
+}
+
+// A list's item is left by keys as in Qt's editor: Backspace at its start
+// takes it out of its list, the first item or another, empty or not, and
+// Enter in an empty item ends the list there (no paragraph is made; the
+// next Enter makes one); Backspace over a selection, Ctrl+Backspace, and
+// Delete at an item's end take letters and paragraph ends as anywhere. Both
+// editors take every step; text, cursor, anchor, the looks of the letters
+// and which paragraphs are items agree after each, and undo takes them
+// back in Qt's editor's steps.
+TEST(EditorKeySequences, ListItemsAreLeftByBackspaceAndEnterAsInQtsEditor) {
+    using namespace editor_key_sequences;
+    const TDo item{TDo::ListItem};
+    const TDo backspace = Press(Qt::Key_Backspace);
+    const struct Case {
+        const char* name;
+        std::vector<TDo> steps;
+    } cases[] = {
+        {"Backspace at the second item's start", {Type("ab"), item, kReturn, Type("cd"), Press(Qt::Key_Home), backspace}},
+        {"Backspace at the first item's start",
+         {Type("ab"), kReturn, Type("cd"), item, kReturn, Type("ef"), Press(Qt::Key_Up), Press(Qt::Key_Home), backspace}},
+        {"Backspace at the text's first paragraph, an item", {Type("ab"), item, Press(Qt::Key_Home), backspace, Type("x")}},
+        {"Enter in an empty last item, then Enter again", {Type("ab"), item, kReturn, Type("cd"), kReturn, kReturn, kReturn, Type("x")}},
+        {"Enter in an empty item between items",
+         {Type("ab"), item, kReturn, Type("cd"), Press(Qt::Key_Up), Press(Qt::Key_End), kReturn, kReturn, Type("x")}},
+        {"Backspace in an empty item", {Type("ab"), item, kReturn, backspace, Type("x")}},
+        {"Backspace inside an item and Delete at an item's end",
+         {Type("abc"), item, kReturn, Type("de"), Press(Qt::Key_Left), backspace, Press(Qt::Key_Up), Press(Qt::Key_End),
+          Press(Qt::Key_Delete)}},
+        {"Backspace over a selection at an item's start, then at its start",
+         {Type("ab"), item, kReturn, Type("cd"), Shift(Qt::Key_Home), backspace, backspace, Type("x")}},
+        {"Ctrl+Backspace at an item's start", {Type("ab"), item, kReturn, Type("cd"), Press(Qt::Key_Home),
+                                               Press(Qt::Key_Backspace, Qt::ControlModifier)}},
+        {"Backspace at an item's start, then Delete", {Type("ab"), item, kReturn, Type("cd"), Press(Qt::Key_Home),
+                                                       backspace, Press(Qt::Key_Delete), Type("x")}},
+        {"Delete at the end of an empty paragraph before an item",
+         {kReturn, Type("ab"), item, Press(Qt::Key_Home, Qt::ControlModifier), Press(Qt::Key_Delete), Type("x")}},
+        {"a selection from a paragraph's start into an item, deleted",
+         {Type("xy"), kReturn, Type("ab"), item, Press(Qt::Key_Home, Qt::ControlModifier), Shift(Qt::Key_Right),
+          Shift(Qt::Key_Right), Shift(Qt::Key_Right), Shift(Qt::Key_Right), backspace, Type("z")}},
+        // (A Shift key that moved nothing selects nothing: the item is the cursor's paragraph.)
+        {"an item made after Shift+Home in an empty paragraph and Enter",
+         {Type("ab"), kReturn, Shift(Qt::Key_Home), kReturn, kReturn, item, Type("x")}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Difference(c.steps), "") << c.name;
+}
+
+// A bulleted and a numbered list as LibreOffice puts them on the clipboard,
+// pasted into the editor, and the same lists in Qt's editor (as it reads
+// the page LibreOffice read them from): the keys leave them alike. Backspace
+// at the start of the second bulleted item takes it out of its list without
+// joining it to the item above, its text staying where it stood; Enter in a
+// new empty item ends the list there, the paragraph at the margin; undo
+// takes each back. Text, cursor and which paragraphs are items agree after
+// every key.
+TEST(EditorKeySequences, AListPastedFromLibreOfficeIsLeftByKeysAsInQtsEditor) {
+    using namespace editor_key_sequences;
+    TBoth both;
+    const auto fixture = [](const char* name) {
+        QFile file(QStringLiteral(ZORBIT_FIXTURES_DIR "/richtext-paste/") + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    auto* rtf = new QMimeData;
+    rtf->setData(QStringLiteral("text/rtf"), fixture("libreoffice-list.rtf"));
+    QApplication::clipboard()->setMimeData(rtf);
+    both.editor.Key(Qt::Key_V, Qt::ControlModifier);
+    both.reference.setHtml(QString::fromUtf8(fixture("libreoffice-list.html")).trimmed());
+    const auto same = [&both](const std::string& after) {
+        TState ours = both.Ours(), theirs = both.Theirs();
+        ours.looks = theirs.looks = QString();  // (the lists' fonts are another program's)
+        EXPECT_EQ(ours, theirs) << "after " << after;
+    };
+    const TState pasted = both.Ours();
+    ASSERT_EQ(pasted.items.toStdString(), "-****-");
+    const auto key = [&both, &same](int code, Qt::KeyboardModifiers modifiers = {}) {
+        both.DoOurs(Press(code, modifiers));
+        both.DoTheirs(Press(code, modifiers));
+        same(Press(code, modifiers).Name());
+    };
+    // The left edge of a paragraph's first letter, in the editor's layout.
+    const auto textLeft = [&both](int paragraph) {
+        TRtEditText& t = both.editor.edit.Text();
+        TParagraph* par = t.ParagraphByIndex(paragraph);
+        return t.CharIndexToX(par, par->firstLine, 0);
+    };
+    // (The cursor goes to a paragraph's start by its place: the lists' indents differ between the editors.)
+    const auto to = [&both, &same](int unit) {
+        both.editor.edit.Core().SetCursorIndex(unit);
+        QTextCursor c = both.reference.textCursor();
+        c.setPosition(unit);
+        both.reference.setTextCursor(c);
+        same("the cursor put at " + std::to_string(unit));
+    };
+    to(24);  // "Zweiter Punkt"
+    const int32_t itemLeft = textLeft(2);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(both.Ours().items.toStdString(), "-*-**-");
+    EXPECT_EQ(TextLetters(both.editor.edit.Text(), QLatin1Char('|')),
+              QStringLiteral("Einleitung|Erster Punkt|Zweiter Punkt|Eins|Zwei|Schluss"));
+    EXPECT_EQ(textLeft(2), itemLeft) << "the item's text stays where it stood";
+    to(38);  // "Eins"
+    key(Qt::Key_End);
+    key(Qt::Key_Return);
+    EXPECT_EQ(both.Ours().items.toStdString(), "-*-***-");
+    key(Qt::Key_Return);
+    EXPECT_EQ(both.Ours().items.toStdString(), "-*-*-*-");
+    EXPECT_EQ(textLeft(4), textLeft(0)) << "the list ended, its paragraph at the margin";
+    both.DoOurs(Type("x"));
+    both.DoTheirs(Type("x"));
+    same("x");
+    for (int undo = 0; undo < 8 && both.Ours().items != pasted.items; ++undo) both.DoOurs(Undo());
+    EXPECT_EQ(both.Ours().text, pasted.text);
+    EXPECT_EQ(both.Ours().items, pasted.items);
 }
 
 // In an empty text a Shift key moves nothing; letters typed after it, then

@@ -106,7 +106,16 @@ TEST(EditorWidePaste, GivesWhatPuttingTheLettersInAsTypedGives) {
             typed.edit.Core().InputWide(typedText.toStdU16String());
 
             startAt(pasted, setUp.boxModes, seed);
-            const std::string before = Dump(pasted);
+            std::string before = Dump(pasted);
+            // Undone, a paste at the text's start leaves the cursor past the
+            // end of the first paragraph given back, as Qt's editor does,
+            // where what was pasted starts with letters.
+            TRtEditText& t = pasted.edit.Text();
+            if (t.GetCursorIndex() == 0 && !text.startsWith(QLatin1Char('\r')) && !text.startsWith(QLatin1Char('\n'))) {
+                const int32_t first = TRtRTFText::ParagraphLength(t.FirstPar());
+                const std::string cursor = std::to_string(t.FirstPar()->next ? first + 1 : first);
+                before.replace(before.rfind("cursor 0"), std::string::npos, "cursor " + cursor);
+            }
             pasted.edit.Core().ClipboardOptions |= rtcoDontAutoAppendSpace;
             auto* data = new QMimeData;
             data->setText(text);
