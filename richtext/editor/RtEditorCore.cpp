@@ -1198,6 +1198,10 @@ void TRtEditorCore::ShowUndoneAsEdit(bool selected) {
 void TRtEditorCore::SelectAll() {
     text_->EndVerticalRun();
     text_->SelectWholeText();
+    // The cursor went to the text's end: an input method asks where it is
+    // (Qt's editor tells it there too), though the selection hides it and
+    // the view stays where it was.
+    text_->UpdateCaretPos();
     Invalidate();
     // The look new text takes stays; tool bars show the whole text's.
     if (OnSelectionChange) OnSelectionChange();

@@ -47,16 +47,19 @@ public:
     // is amiss, or when no caret is drawn (a selection shows instead).
     static std::string CaretDifference(TRtCustomRtfEdit& edit, bool inView) {
         TRtEditText& t = edit.Text();
-        if (!edit.Core().CaretVisible() || !t.Cursor.line) return {};
+        // A selection hides the caret, but an input method is still told of
+        // it (its window opens there), as Qt's editor tells it of the cursor.
+        const bool visible = edit.Core().CaretVisible();
+        if (!t.Cursor.line || (!visible && (edit.Core().Preediting() || t.PaintLocked))) return {};
         std::ostringstream out;
         const int32_t caretX = t.CaretX;
         const int32_t caretY = t.CaretY;
         t.UpdateCaretPos();
         if (caretX != t.CaretX || caretY != t.CaretY) {
-            out << "the caret stands at " << caretX << ", " << caretY << " where the cursor's place is " << t.CaretX
-                << ", " << t.CaretY << "; ";
+            out << (visible ? "the caret stands at " : "the input method is told of a caret at ") << caretX << ", "
+                << caretY << " where the cursor's place is " << t.CaretX << ", " << t.CaretY << "; ";
         }
-        if (!inView || CaretInView(edit)) return out.str();
+        if (!visible || !inView || CaretInView(edit)) return out.str();
         int32_t x = 0, y = 0, width = 0, height = 0;
         edit.Core().CaretRect(x, y, width, height);
         const QSize view = edit.viewport()->size();

@@ -1542,3 +1542,36 @@ TEST(EditorInputMethod, ClicksAndDragsDuringACompositionGoAsInQtsEditor) {
         }
     }
 }
+
+// An input method places its window at the caret it is told of, and Qt's
+// editor tells the cursor's place however a selection hides the caret: a
+// selection made by keys tells where the same keys without Shift put it.
+TEST(EditorInputMethod, TheCaretToldFollowsASelectionsMovingEnd) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> before, selecting, plain;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, none = Qt::NoModifier;
+    const std::vector<Case> cases = {
+        {"all after the start", {{Qt::Key_Home, ctrl}}, {{Qt::Key_A, ctrl}}, {{Qt::Key_End, ctrl}}},
+        {"to the end", {{Qt::Key_Home, ctrl}}, {{Qt::Key_End, ctrl | shift}}, {{Qt::Key_End, ctrl}}},
+        {"back to the start", {{Qt::Key_End, ctrl}}, {{Qt::Key_Home, ctrl | shift}}, {{Qt::Key_Home, ctrl}}},
+        {"a line down", {{Qt::Key_Home, ctrl}}, {{Qt::Key_Down, shift}, {Qt::Key_Right, shift}},
+         {{Qt::Key_Down, none}, {Qt::Key_Right, none}}},
+        {"a line up from the end", {{Qt::Key_End, ctrl}}, {{Qt::Key_Up, shift}}, {{Qt::Key_Up, none}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto told = [&](const auto& keys) {
+            TShownEditor e;
+            for (const QString& line : {QStringLiteral("alpha beta"), QStringLiteral("gamma delta"), QStringLiteral("epsilon")}) {
+                if (!e.Letters().isEmpty()) e.Key(Qt::Key_Return);
+                e.Type(line);
+            }
+            for (const auto& [key, modifiers] : c.before) e.Key(key, modifiers);
+            for (const auto& [key, modifiers] : keys) e.Key(key, modifiers);
+            return CaretInView(e);
+        };
+        EXPECT_EQ(told(c.selecting), told(c.plain));
+    }
+}

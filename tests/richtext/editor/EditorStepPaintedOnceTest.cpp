@@ -51,14 +51,14 @@ std::string RandomText(std::mt19937& random) {
     return rtf + "}";
 }
 
-struct TSide : TShownEditor {
-    explicit TSide(bool once) {
+struct TPaintedOnceSide : TShownEditor {
+    explicit TPaintedOnceSide(bool once) {
         edit.resize(400, 300);
         edit.Text().PaintsChangesOnce = once;
     }
 };
 
-void Send(TSide& side, const QString& preedit, const QString& commit = {}, int from = 0, int length = 0) {
+void Send(TPaintedOnceSide& side, const QString& preedit, const QString& commit = {}, int from = 0, int length = 0) {
     QList<QInputMethodEvent::Attribute> looks;
     if (!preedit.isEmpty()) {
         QTextCharFormat underlined;
@@ -83,10 +83,10 @@ TEST(StepPaintedOnce, InputMethodStepsShowWhatAWholePaintShows) {
     for (uint32_t seed = 1; seed <= 4; ++seed) {
         std::mt19937 random(seed);
         const std::string rtf = RandomText(random);
-        TSide once(true);
-        TSide each(false);
+        TPaintedOnceSide once(true);
+        TPaintedOnceSide each(false);
         const bool wrapAtWindow = seed % 2 == 1;
-        for (TSide* side : {&once, &each}) {
+        for (TPaintedOnceSide* side : {&once, &each}) {
             side->edit.Core().SetWordWrap(wrapAtWindow);
             side->edit.Core().SetTextLoadFormat("RTF");
             side->edit.SetText(rtf);
@@ -94,7 +94,7 @@ TEST(StepPaintedOnce, InputMethodStepsShowWhatAWholePaintShows) {
         QCoreApplication::processEvents();
         for (int step = 0; step < kSteps; ++step) {
             std::string what;
-            const auto both = [&](const std::function<void(TSide&)>& act) {
+            const auto both = [&](const std::function<void(TPaintedOnceSide&)>& act) {
                 act(once);
                 act(each);
                 QCoreApplication::processEvents();
@@ -103,7 +103,7 @@ TEST(StepPaintedOnce, InputMethodStepsShowWhatAWholePaintShows) {
             if (kind < 2) {
                 const int32_t at = int32_t(random() % uint32_t(TextLength(once.edit.Text()) + 1));
                 what = "cursor to " + std::to_string(at);
-                both([&](TSide& s) {
+                both([&](TPaintedOnceSide& s) {
                     s.edit.Core().SetCursorIndex(at);
                     s.Key(Qt::Key_Left);
                     s.Key(Qt::Key_Right);
@@ -112,7 +112,7 @@ TEST(StepPaintedOnce, InputMethodStepsShowWhatAWholePaintShows) {
                 // A composition shown, growing or shrinking from the one before.
                 const QString shown = Letters(random, 5);
                 what = "composition of " + std::to_string(shown.size());
-                both([&](TSide& s) { Send(s, shown); });
+                both([&](TPaintedOnceSide& s) { Send(s, shown); });
             } else if (kind < 6) {
                 // Its commit, or letters committed around the cursor.
                 const bool range = random() % 2;
@@ -121,25 +121,25 @@ TEST(StepPaintedOnce, InputMethodStepsShowWhatAWholePaintShows) {
                 const QString letters = random() % 5 ? Letters(random, 12) : QString();
                 what = "commit of " + std::to_string(letters.size()) + " over " + std::to_string(from) + "," +
                        std::to_string(length);
-                both([&](TSide& s) { Send(s, QString(), letters, from, length); });
+                both([&](TPaintedOnceSide& s) { Send(s, QString(), letters, from, length); });
             } else if (kind < 7) {
                 what = "composition cancelled";
-                both([&](TSide& s) { Send(s, QString()); });
+                both([&](TPaintedOnceSide& s) { Send(s, QString()); });
             } else if (kind < 8) {
                 const int selected = 1 + int(random() % 12);
                 const QString shown = Letters(random, 3);
                 what = std::to_string(selected) + " letters selected, a composition over them";
-                both([&](TSide& s) {
+                both([&](TPaintedOnceSide& s) {
                     for (int k = 0; k < selected; ++k) s.Key(Qt::Key_Left, Qt::ShiftModifier);
                     Send(s, shown);
                 });
             } else if (kind < 9) {
                 const QString letters = Letters(random, 3);
                 what = "typed";
-                both([&](TSide& s) { s.Type(letters); });
+                both([&](TPaintedOnceSide& s) { s.Type(letters); });
             } else {
                 what = "backspace";
-                both([&](TSide& s) { s.Key(Qt::Key_Backspace); });
+                both([&](TPaintedOnceSide& s) { s.Key(Qt::Key_Backspace); });
             }
             const std::string where = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": " + what;
             ASSERT_EQ(DifferenceFromAWholeRepaint(once.edit), "") << where;

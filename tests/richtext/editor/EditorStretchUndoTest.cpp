@@ -66,7 +66,7 @@ std::string RandomText(TScript script, std::mt19937& random) {
 }
 
 // The characters with their attributes, the lines, the cursor and the undo steps.
-std::string Described(TRtEditText& t) {
+std::string DescribedWithUndo(TRtEditText& t) {
     t.CompletePages();
     std::ostringstream out;
     for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
@@ -87,8 +87,8 @@ std::string Described(TRtEditText& t) {
     return out.str();
 }
 
-struct TSide : TShownEditor {
-    explicit TSide(bool shortcuts) {
+struct TStretchUndoSide : TShownEditor {
+    explicit TStretchUndoSide(bool shortcuts) {
         edit.resize(400, 300);
         edit.Text().StretchRecords = shortcuts;
         edit.Core().StepComparedByRecord = shortcuts;
@@ -96,7 +96,7 @@ struct TSide : TShownEditor {
     }
 };
 
-void Commit(TSide& side, const QString& text, int from, int length) {
+void Commit(TStretchUndoSide& side, const QString& text, int from, int length) {
     QInputMethodEvent event(QString(), {});
     event.setCommitString(text, from, length);
     QApplication::sendEvent(&side.edit, &event);
@@ -116,7 +116,7 @@ QString Letter(TScript script, std::mt19937& random) {
 // The letters around the cursor (up to `before` of them before it, which
 // become how many there were), as an input method reads them to commit
 // them again.
-QString AroundCursor(TSide& side, int& before, int after) {
+QString AroundCursor(TStretchUndoSide& side, int& before, int after) {
     const QString text = side.edit.Core().InputMethodQuery(Qt::ImSurroundingText).toString();
     const int at = side.edit.Core().InputMethodQuery(Qt::ImCursorPosition).toInt();
     const int from = std::max(0, at - before);
@@ -130,20 +130,20 @@ TEST(StretchUndo, KeysCommitsUndoAndRedoGiveWhatWholeParagraphRecordsGive) {
         std::mt19937 random(seed);
         const auto script = TScript(seed % 3);
         const std::string rtf = RandomText(script, random);
-        TSide fast(true);
-        TSide plain(false);
+        TStretchUndoSide fast(true);
+        TStretchUndoSide plain(false);
         // Every other text wraps at the window, as a text dialog does: a key lays out its paragraph alone there too.
         const bool wrapAtWindow = seed % 2 == 0;
-        for (TSide* side : {&fast, &plain}) {
+        for (TStretchUndoSide* side : {&fast, &plain}) {
             side->edit.Core().SetWordWrap(wrapAtWindow);
             side->edit.Core().SetTextLoadFormat("RTF");
             side->edit.SetText(rtf);
         }
         QCoreApplication::processEvents();
-        ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text())) << "seed " << seed;
+        ASSERT_EQ(DescribedWithUndo(fast.edit.Text()), DescribedWithUndo(plain.edit.Text())) << "seed " << seed;
         for (int step = 0; step < kSteps; ++step) {
             std::string what;
-            const auto both = [&](const std::function<void(TSide&)>& act) {
+            const auto both = [&](const std::function<void(TStretchUndoSide&)>& act) {
                 act(fast);
                 act(plain);
                 QCoreApplication::processEvents();
@@ -152,7 +152,7 @@ TEST(StretchUndo, KeysCommitsUndoAndRedoGiveWhatWholeParagraphRecordsGive) {
             if (kind < 2) {
                 const int32_t at = int32_t(random() % uint32_t(TextLength(fast.edit.Text()) + 1));
                 what = "cursor to " + std::to_string(at);
-                both([&](TSide& s) {
+                both([&](TStretchUndoSide& s) {
                     s.edit.Core().SetCursorIndex(at);
                     s.Key(Qt::Key_Left);
                     s.Key(Qt::Key_Right);
@@ -161,18 +161,18 @@ TEST(StretchUndo, KeysCommitsUndoAndRedoGiveWhatWholeParagraphRecordsGive) {
                 QString letters = Letter(script, random);
                 for (int more = random() % 3 ? 0 : int(random() % 40); more > 0; --more) letters += Letter(script, random);
                 what = std::to_string(letters.size()) + " letters";
-                both([&](TSide& s) { s.Type(letters); });
+                both([&](TStretchUndoSide& s) { s.Type(letters); });
             } else if (kind < 10) {
                 // A run of them, one undo step reaching back past what the step's record first kept.
                 const int keys = random() % 2 ? 1 : 1 + int(random() % 40);
                 what = std::to_string(keys) + " backspace";
-                both([&](TSide& s) {
+                both([&](TStretchUndoSide& s) {
                     for (int k = 0; k < keys; ++k) s.Key(Qt::Key_Backspace);
                 });
             } else if (kind < 11) {
                 const int keys = random() % 2 ? 1 : 1 + int(random() % 40);
                 what = std::to_string(keys) + " delete";
-                both([&](TSide& s) {
+                both([&](TStretchUndoSide& s) {
                     for (int k = 0; k < keys; ++k) s.Key(Qt::Key_Delete);
                 });
             } else if (kind < 13) {
@@ -183,24 +183,24 @@ TEST(StretchUndo, KeysCommitsUndoAndRedoGiveWhatWholeParagraphRecordsGive) {
                 QString letters = Letter(script, random) + (random() % 2 ? Letter(script, random) : QString());
                 if (random() % 4 == 0) letters.clear();
                 what = "commit over " + std::to_string(from) + "," + std::to_string(length);
-                both([&](TSide& s) { Commit(s, letters, from, length); });
+                both([&](TStretchUndoSide& s) { Commit(s, letters, from, length); });
             } else if (kind < 14) {
                 // The letters around the cursor committed again over themselves: no undo step.
                 int before = int(random() % 3);
                 const int after = int(random() % 3);
                 const QString again = AroundCursor(fast, before, after);
                 what = "commit of the letters there";
-                both([&](TSide& s) { Commit(s, again, -before, int(again.size())); });
+                both([&](TStretchUndoSide& s) { Commit(s, again, -before, int(again.size())); });
             } else if (kind < 15) {
                 // Typed over, or deleted by Backspace.
                 const int selected = 1 + int(random() % 12);
                 const bool typedOver = random() % 2;
                 what = std::to_string(selected) + (typedOver ? " letters selected and typed over" : " letters selected and deleted");
-                both([&](TSide& s) {
+                both([&](TStretchUndoSide& s) {
                     for (int k = 0; k < selected; ++k) s.Key(Qt::Key_Left, Qt::ShiftModifier);
                 });
                 const QString letter = Letter(script, random);
-                both([&](TSide& s) {
+                both([&](TStretchUndoSide& s) {
                     if (typedOver) {
                         s.Type(letter);
                     } else {
@@ -209,12 +209,12 @@ TEST(StretchUndo, KeysCommitsUndoAndRedoGiveWhatWholeParagraphRecordsGive) {
                 });
             } else if (kind < 18) {
                 what = "undo";
-                both([&](TSide& s) { s.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a")); });
+                both([&](TStretchUndoSide& s) { s.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a")); });
             } else {
                 what = "redo";
-                both([&](TSide& s) { s.Key(Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19")); });
+                both([&](TStretchUndoSide& s) { s.Key(Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19")); });
             }
-            ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text()))
+            ASSERT_EQ(DescribedWithUndo(fast.edit.Text()), DescribedWithUndo(plain.edit.Text()))
                 << "seed " << seed << ", step " << step << ": " << what;
             ASSERT_EQ(DifferenceFromAWholeLayout(fast.edit.Text()), "") << "seed " << seed << ", step " << step << ": " << what;
         }
@@ -240,9 +240,9 @@ TEST(StretchUndo, LettersTypedAfterACommitThatGiveTheTextBackMakeNoStep) {
     const std::string rtf =
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " + std::string(300, 'x') + "ab" + std::string(300, 'y') + "\\par}";
     for (const TCase& c : cases) {
-        TSide fast(true);
-        TSide plain(false);
-        for (TSide* side : {&fast, &plain}) {
+        TStretchUndoSide fast(true);
+        TStretchUndoSide plain(false);
+        for (TStretchUndoSide* side : {&fast, &plain}) {
             side->edit.Core().SetTextLoadFormat("RTF");
             side->edit.SetText(rtf);
             side->edit.Core().SetCursorIndex(302);
@@ -252,13 +252,13 @@ TEST(StretchUndo, LettersTypedAfterACommitThatGiveTheTextBackMakeNoStep) {
             side->Key(Qt::Key_Right);
         }
         const int32_t before = fast.edit.Text().GetUndoStack().UndoGroupCount();
-        for (TSide* side : {&fast, &plain}) {
+        for (TStretchUndoSide* side : {&fast, &plain}) {
             Commit(*side, c.committed, -2, 2);
             side->Type(c.typed);
         }
         QCoreApplication::processEvents();
         EXPECT_EQ(fast.edit.Text().GetUndoStack().UndoGroupCount(), before + c.stepsAdded) << c.name;
-        EXPECT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text())) << c.name;
+        EXPECT_EQ(DescribedWithUndo(fast.edit.Text()), DescribedWithUndo(plain.edit.Text())) << c.name;
     }
 }
 

@@ -127,7 +127,7 @@ QString Letter(TContent content, std::mt19937& random) {
 }
 
 // The characters with their attributes, the lines and pages, the cursor and the view.
-std::string Described(TRtEditText& t) {
+std::string DescribedWithView(TRtEditText& t) {
     t.CompletePages();
     std::ostringstream out;
     for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
@@ -149,21 +149,21 @@ std::string Described(TRtEditText& t) {
     return out.str();
 }
 
-struct TSide : TShownEditor {
-    explicit TSide(bool stretch) {
+struct TUndoneStretchSide : TShownEditor {
+    explicit TUndoneStretchSide(bool stretch) {
         edit.resize(520, 340);
         edit.Text().SetUndoneStretchShortcut(stretch);
         edit.Text().SetUndoneAsEditShortcut(stretch);
     }
 };
 
-void Commit(TSide& side, const QString& text, int from, int length) {
+void Commit(TUndoneStretchSide& side, const QString& text, int from, int length) {
     QInputMethodEvent event(QString(), {});
     event.setCommitString(text, from, length);
     QApplication::sendEvent(&side.edit, &event);
 }
 
-void Paste(TSide& side, const QString& text) {
+void Paste(TUndoneStretchSide& side, const QString& text) {
     QMimeData data;
     data.setText(text);
     side.edit.Core().PasteFromMime(data);
@@ -180,10 +180,10 @@ TEST(UndoneStretch, UndoAndRedoInLongParagraphsOfEveryScriptGiveWhatAWholeLayout
         ++seed;
         std::mt19937 random(seed);
         const std::string rtf = LongParagraph(content, 4000, random);
-        TSide fast(true);
-        TSide plain(false);
+        TUndoneStretchSide fast(true);
+        TUndoneStretchSide plain(false);
         const bool wrapAtWindow = seed % 2 == 0;
-        for (TSide* side : {&fast, &plain}) {
+        for (TUndoneStretchSide* side : {&fast, &plain}) {
             side->edit.Core().SetWordWrap(wrapAtWindow);
             side->edit.Core().SetZooming(kZooms[seed % 4]);
             side->edit.Core().SetTextLoadFormat("RTF");
@@ -193,20 +193,20 @@ TEST(UndoneStretch, UndoAndRedoInLongParagraphsOfEveryScriptGiveWhatAWholeLayout
         const int32_t head = int32_t(std::string("a short paragraph").size()) + 1;
         const int32_t length = TRtRTFText::ParagraphLength(fast.edit.Text().FirstPar()->next);
         for (int step = 0; step < kSteps; ++step) {
-            const auto both = [&](const std::function<void(TSide&)>& act) {
+            const auto both = [&](const std::function<void(TUndoneStretchSide&)>& act) {
                 act(fast);
                 act(plain);
                 QCoreApplication::processEvents();
             };
-            const auto undo = [](TSide& s) { s.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a")); };
-            const auto redo = [](TSide& s) { s.Key(Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19")); };
+            const auto undo = [](TUndoneStretchSide& s) { s.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a")); };
+            const auto redo = [](TUndoneStretchSide& s) { s.Key(Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19")); };
             std::string what;
             const uint32_t kind = random() % 19;
             if (kind < 2) {
                 // A place in the long paragraph (a move, as a user makes one).
                 const int32_t at = int32_t(random() % uint32_t(length));
                 what = "cursor to " + std::to_string(at);
-                both([&](TSide& s) {
+                both([&](TUndoneStretchSide& s) {
                     s.edit.Core().SetCursorIndex(head + at);
                     s.Key(Qt::Key_Left);
                     s.Key(Qt::Key_Right);
@@ -215,12 +215,12 @@ TEST(UndoneStretch, UndoAndRedoInLongParagraphsOfEveryScriptGiveWhatAWholeLayout
                 QString letters = Letter(content, random);
                 for (int more = random() % 2 ? 0 : int(random() % 30); more > 0; --more) letters += Letter(content, random);
                 what = std::to_string(letters.size()) + " letters";
-                both([&](TSide& s) { s.Type(letters); });
+                both([&](TUndoneStretchSide& s) { s.Type(letters); });
             } else if (kind < 7) {
                 const int keys = 1 + int(random() % (random() % 2 ? 1 : 20));
                 const bool back = random() % 3 != 0;
                 what = std::to_string(keys) + (back ? " backspace" : " delete");
-                both([&](TSide& s) {
+                both([&](TUndoneStretchSide& s) {
                     for (int k = 0; k < keys; ++k) s.Key(back ? Qt::Key_Backspace : Qt::Key_Delete);
                 });
             } else if (kind < 8) {
@@ -228,29 +228,29 @@ TEST(UndoneStretch, UndoAndRedoInLongParagraphsOfEveryScriptGiveWhatAWholeLayout
                 const int over = int(random() % 3);
                 const QString letters = Letter(content, random) + Letter(content, random);
                 what = "commit over " + std::to_string(from) + "," + std::to_string(over);
-                both([&](TSide& s) { Commit(s, letters, from, over); });
+                both([&](TUndoneStretchSide& s) { Commit(s, letters, from, over); });
             } else if (kind < 9) {
                 const bool back = random() % 2;
                 what = back ? "word before taken out" : "word after taken out";
-                both([&](TSide& s) {
+                both([&](TUndoneStretchSide& s) {
                     s.Key(back ? Qt::Key_Backspace : Qt::Key_Delete, Qt::ControlModifier, back ? QStringLiteral("\b") : QString());
                 });
             } else if (kind < 10) {
                 QString letters;
                 for (int n = 1 + int(random() % 6); n > 0; --n) letters += Letter(content, random);
                 what = "paste of " + std::to_string(letters.size());
-                both([&](TSide& s) { Paste(s, letters); });
+                both([&](TUndoneStretchSide& s) { Paste(s, letters); });
             } else if (kind < 11) {
                 const int zoom = kZooms[random() % 4];
                 what = "zoom " + std::to_string(zoom);
-                both([&](TSide& s) { s.edit.Core().SetZooming(zoom); });
+                both([&](TUndoneStretchSide& s) { s.edit.Core().SetZooming(zoom); });
             } else if (kind < 12) {
                 what = "a window down";
-                both([&](TSide& s) { s.edit.Text().VertScrollRequest(3, 0); });
+                both([&](TUndoneStretchSide& s) { s.edit.Text().VertScrollRequest(3, 0); });
             } else if (kind < 13) {
                 // The letters a record keeps measure otherwise when it is put back.
                 what = "hidden text shown or not";
-                both([&](TSide& s) { s.edit.Core().SetViewOptions(s.edit.Core().ViewOptions() ^ rtShowInvisibleText); });
+                both([&](TUndoneStretchSide& s) { s.edit.Core().SetViewOptions(s.edit.Core().ViewOptions() ^ rtShowInvisibleText); });
             } else if (kind < 16) {
                 what = "undo";
                 both(undo);
@@ -267,10 +267,10 @@ TEST(UndoneStretch, UndoAndRedoInLongParagraphsOfEveryScriptGiveWhatAWholeLayout
             // (Described lays out the lines that wait for their wrap, and a
             // whole layout all: not after every step, so that an undo meets
             // lines that wait too.)
-            if (step % 3 == 2) ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text())) << where;
+            if (step % 3 == 2) ASSERT_EQ(DescribedWithView(fast.edit.Text()), DescribedWithView(plain.edit.Text())) << where;
             if (step % 6 == 5) ASSERT_EQ(DifferenceFromAWholeLayout(fast.edit.Text()), "") << where;
         }
-        EXPECT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text())) << "content " << int(content);
+        EXPECT_EQ(DescribedWithView(fast.edit.Text()), DescribedWithView(plain.edit.Text())) << "content " << int(content);
     }
 }
 
@@ -299,15 +299,15 @@ TEST(UndoneStretch, LettersARecordKeptWhileHiddenTextShowedAreMeasuredAsTheViewS
         const std::string body = c.hiddenBefore ? many + hidden + "x" + many : many + "x" + hidden + many;
         const std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 a short paragraph\\par " +
                                 body + "\\par a paragraph after it\\par}";
-        TSide fast(true);
-        TSide plain(false);
+        TUndoneStretchSide fast(true);
+        TUndoneStretchSide plain(false);
         // The key's place: right after the hidden letters, or right before them.
         const int32_t key = int32_t(std::string("a short paragraph").size()) + 1 + int32_t(many.size()) +
                             (c.hiddenBefore ? 41 : 1);
-        const auto toggle = [](TSide& s) {
+        const auto toggle = [](TUndoneStretchSide& s) {
             s.edit.Core().SetViewOptions(s.edit.Core().ViewOptions() ^ rtShowInvisibleText);
         };
-        for (TSide* side : {&fast, &plain}) {
+        for (TUndoneStretchSide* side : {&fast, &plain}) {
             side->edit.Core().SetTextLoadFormat("RTF");
             side->edit.SetText(rtf);
             toggle(*side);
@@ -323,7 +323,7 @@ TEST(UndoneStretch, LettersARecordKeptWhileHiddenTextShowedAreMeasuredAsTheViewS
             }
         }
         QCoreApplication::processEvents();
-        EXPECT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text())) << c.name;
+        EXPECT_EQ(DescribedWithView(fast.edit.Text()), DescribedWithView(plain.edit.Text())) << c.name;
         EXPECT_EQ(DifferenceFromAWholeRepaint(fast.edit), "") << c.name;
     }
 }

@@ -47,9 +47,9 @@ struct TPlace {
     bool operator==(const TPlace&) const = default;
 };
 
-struct TState {
+struct TVerticalState {
     TPlace cursor, anchor;
-    bool operator==(const TState&) const = default;
+    bool operator==(const TVerticalState&) const = default;
     std::string Show() const {
         const auto place = [](const TPlace& p) { return std::to_string(p.par) + ":" + std::to_string(p.column); };
         return "cursor " + place(cursor) + " anchor " + place(anchor);
@@ -71,7 +71,7 @@ struct TKey {
     bool Page() const { return input == None && (key == Qt::Key_PageUp || key == Qt::Key_PageDown); }
 };
 
-TKey Press(int key, Qt::KeyboardModifiers modifiers = {}) { return {key, modifiers}; }
+TKey PressKey(int key, Qt::KeyboardModifiers modifiers = {}) { return {key, modifiers}; }
 TKey Compose(int cursor) { return {cursor, {}, false, TKey::Compose}; }
 TKey CommitLetter() { return {0, {}, false, TKey::Commit}; }
 
@@ -104,7 +104,7 @@ public:
         ours_.edit.setFocus();
     }
 
-    TState Ours() {
+    TVerticalState Ours() {
         TRtEditText& t = ours_.edit.Text();
         if (ours_.edit.Core().PreeditLaidIn()) {
             // Places count in the text without the composition, as Qt's
@@ -126,7 +126,7 @@ public:
         const bool selected = t.SelStart.IsSet() && t.SelEnd.IsSet() && !(t.SelStart == t.SelEnd);
         return {cursor, selected ? place(t.SelStart) : cursor};
     }
-    TState Theirs() const {
+    TVerticalState Theirs() const {
         const QTextCursor c = theirs_.textCursor();
         const auto place = [this](int position) {
             const QTextBlock block = theirs_.document()->findBlock(position);
@@ -212,7 +212,7 @@ public:
 // and Page Down on the last with a selection but without Shift come not at
 // all: the editor drops the selection, as its key table says, where Qt's
 // editor keeps it.
-TKey RandomKey(std::mt19937& random, const TState& state, int pageReach, bool composing) {
+TKey RandomKey(std::mt19937& random, const TVerticalState& state, int pageReach, bool composing) {
     const auto below = [&](int n) { return int(random() % uint32_t(n)); };
     const bool selected = state.cursor != state.anchor;
     for (;;) {
@@ -221,31 +221,31 @@ TKey RandomKey(std::mt19937& random, const TState& state, int pageReach, bool co
         switch (below(14)) {
         case 0:
         case 1:
-            if (!keepsSelection || state.cursor.par > 0) return Press(Qt::Key_Up, shift);
+            if (!keepsSelection || state.cursor.par > 0) return PressKey(Qt::Key_Up, shift);
             break;
         case 2:
         case 3:
-            if (!keepsSelection || state.cursor.par < kParagraphs - 1) return Press(Qt::Key_Down, shift);
+            if (!keepsSelection || state.cursor.par < kParagraphs - 1) return PressKey(Qt::Key_Down, shift);
             break;
         case 4:
             if (state.cursor.par - pageReach > 0 || (state.cursor.par == 0 && !keepsSelection)) {
-                return Press(Qt::Key_PageUp, shift);
+                return PressKey(Qt::Key_PageUp, shift);
             }
             break;
         case 5:
             if (state.cursor.par + pageReach < kParagraphs - 1 || (state.cursor.par == kParagraphs - 1 && !keepsSelection)) {
-                return Press(Qt::Key_PageDown, shift);
+                return PressKey(Qt::Key_PageDown, shift);
             }
             break;
-        case 6: return Press(Qt::Key_Left, shift);
-        case 7: return Press(Qt::Key_Right, shift);
-        case 8: return Press(below(2) ? Qt::Key_End : Qt::Key_Home, shift);
-        case 9: return Press(below(2) ? Qt::Key_End : Qt::Key_Home, shift | Qt::ControlModifier);
+        case 6: return PressKey(Qt::Key_Left, shift);
+        case 7: return PressKey(Qt::Key_Right, shift);
+        case 8: return PressKey(below(2) ? Qt::Key_End : Qt::Key_Home, shift);
+        case 9: return PressKey(below(2) ? Qt::Key_End : Qt::Key_Home, shift | Qt::ControlModifier);
         case 10:
             if (!selected && !composing) return TKey{0, {}, true};
             break;
         case 11:
-            if (!selected && !composing && state.cursor.column > 0) return Press(Qt::Key_Backspace);
+            if (!selected && !composing && state.cursor.column > 0) return PressKey(Qt::Key_Backspace);
             break;
         default:
             // (Begun over a selection, a composition takes it away in both.)
@@ -265,12 +265,12 @@ std::string Listed(const std::vector<TKey>& keys) {
 // The keys in both editors from the cursor at `column` of the first
 // paragraph: the first step after which their cursors or anchors differ.
 std::string Difference(TBothEditors& both, int column, const std::vector<TKey>& keys) {
-    both.Do(Press(Qt::Key_Home, Qt::ControlModifier));
-    for (int i = 0; i < column; ++i) both.Do(Press(Qt::Key_Right));
+    both.Do(PressKey(Qt::Key_Home, Qt::ControlModifier));
+    for (int i = 0; i < column; ++i) both.Do(PressKey(Qt::Key_Right));
     for (size_t i = 0; i < keys.size(); ++i) {
         both.Do(keys[i]);
-        const TState ours = both.Ours();
-        const TState theirs = both.Theirs();
+        const TVerticalState ours = both.Ours();
+        const TVerticalState theirs = both.Theirs();
         if (ours != theirs) {
             return "after key " + std::to_string(i + 1) + ", " + keys[i].Name() + ": ours " + ours.Show() + ", Qt's " +
                    theirs.Show();
@@ -292,10 +292,10 @@ TEST(EditorVerticalKeys, EveryOtherKeyEndsARunOfUpAndDown) {
         for (const int zoom : {100, 250}) {
             SCOPED_TRACE(std::string(text->name) + " at " + std::to_string(zoom) + " %");
             TBothEditors both(*text, zoom);
-            std::vector<TKey> keys = {Press(Qt::Key_PageDown)};
+            std::vector<TKey> keys = {PressKey(Qt::Key_PageDown)};
             EXPECT_EQ(Difference(both, 20, keys), "");
-            if (both.Ours().cursor.par % 2 == 0) keys.push_back(Press(Qt::Key_Up));
-            for (const int key : {Qt::Key_Left, Qt::Key_End, Qt::Key_Down}) keys.push_back(Press(key));
+            if (both.Ours().cursor.par % 2 == 0) keys.push_back(PressKey(Qt::Key_Up));
+            for (const int key : {Qt::Key_Left, Qt::Key_End, Qt::Key_Down}) keys.push_back(PressKey(key));
             EXPECT_EQ(Difference(both, 20, keys), "");
             EXPECT_EQ(both.Ours().cursor.column, 4);
             EXPECT_EQ(both.Ours().cursor.par % 2, 0) << "a long line";
@@ -317,8 +317,8 @@ TEST(EditorVerticalKeys, RandomKeysKeepToTheColumnOfQtsEditor) {
                 const int column = int(random() % uint32_t(text->longLine));
                 // The keys are chosen as the text and cursor come, the same for any run of the seed.
                 std::vector<TKey> keys;
-                both.Do(Press(Qt::Key_Home, Qt::ControlModifier));
-                for (int i = 0; i < column; ++i) both.Do(Press(Qt::Key_Right));
+                both.Do(PressKey(Qt::Key_Home, Qt::ControlModifier));
+                for (int i = 0; i < column; ++i) both.Do(PressKey(Qt::Key_Right));
                 std::string difference;
                 bool composing = false;
                 for (int i = 0; i < kKeys && difference.empty(); ++i) {

@@ -116,7 +116,7 @@ std::string PlaceOf(const TRtPosition& at) {
 // that it waits to be painted is left out: a whole layout leaves it on lines
 // the whole window's paint showed, a layout as after an edit clears it on
 // those it paints; the window check compares what both show.
-std::string Described(TRtEditText& t) {
+std::string DescribedWhole(TRtEditText& t) {
     t.CompletePages();
     std::ostringstream out;
     for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
@@ -145,8 +145,8 @@ std::string Described(TRtEditText& t) {
 }
 
 // One editor of the pair.
-struct TSide : TShownEditor {
-    explicit TSide(bool shortcuts) {
+struct TWholeLayoutSide : TShownEditor {
+    explicit TWholeLayoutSide(bool shortcuts) {
         edit.Text().SetWholeLayoutShortcut(shortcuts);
         edit.Text().SetUndoneAsEditShortcut(shortcuts);
         edit.Text().LooksRecords = shortcuts;
@@ -157,7 +157,7 @@ struct TSide : TShownEditor {
 // The same random steps on both editors.
 class TRandomSteps {
 public:
-    TRandomSteps(TSide& fast, TSide& plain, uint32_t seed) : fast_(fast), plain_(plain), random_(seed) {}
+    TRandomSteps(TWholeLayoutSide& fast, TWholeLayoutSide& plain, uint32_t seed) : fast_(fast), plain_(plain), random_(seed) {}
 
     std::string Step() {
         const int kind = Pick(12);
@@ -167,14 +167,14 @@ public:
     }
 
 private:
-    TSide& fast_;
-    TSide& plain_;
+    TWholeLayoutSide& fast_;
+    TWholeLayoutSide& plain_;
     std::mt19937 random_;
 
     int Pick(int n) { return int(random_() % uint32_t(n)); }
 
     std::string SelectAll() {
-        return Both([](TSide& s) { s.Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")); }, "all");
+        return Both([](TWholeLayoutSide& s) { s.Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")); }, "all");
     }
 
     std::string Step(int kind) {
@@ -184,31 +184,31 @@ private:
         case 2: return Select();
         case 3: {
             const int size = 6 + Pick(40);
-            return Both([size](TSide& s) { s.edit.Attributes().SetSize(size); }, "size " + std::to_string(size));
+            return Both([size](TWholeLayoutSide& s) { s.edit.Attributes().SetSize(size); }, "size " + std::to_string(size));
         }
         case 4: {
             static const char* const kFonts[] = {"Arial", "Courier New", "Times New Roman"};
             const std::string font = kFonts[Pick(3)];
-            return Both([font](TSide& s) { s.edit.Attributes().SetFontName(font); }, "font " + font);
+            return Both([font](TWholeLayoutSide& s) { s.edit.Attributes().SetFontName(font); }, "font " + font);
         }
         case 5: {
             const uint32_t style = Pick(2) ? afsBold : afsItalic | afsUnderline;
-            return Both([style](TSide& s) { s.edit.Attributes().SetStyle(style); }, "style");
+            return Both([style](TWholeLayoutSide& s) { s.edit.Attributes().SetStyle(style); }, "style");
         }
         case 6: {
             const int color = Pick(3);
-            return Both([color](TSide& s) { s.edit.Attributes().SetColor(color); }, "colour");
+            return Both([color](TWholeLayoutSide& s) { s.edit.Attributes().SetColor(color); }, "colour");
         }
         case 7: {
             const uint8_t align = uint8_t(Pick(4));
-            return Both([align](TSide& s) { s.edit.Attributes().SetAlignment(align); }, "alignment");
+            return Both([align](TWholeLayoutSide& s) { s.edit.Attributes().SetAlignment(align); }, "alignment");
         }
         case 8:
-        case 9: return Both([](TSide& s) { s.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a")); }, "undo");
-        case 10: return Both([](TSide& s) { s.Key(Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19")); }, "redo");
+        case 9: return Both([](TWholeLayoutSide& s) { s.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a")); }, "undo");
+        case 10: return Both([](TWholeLayoutSide& s) { s.Key(Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19")); }, "redo");
         default: {
             const QString letter = Pick(4) ? QStringLiteral("x") : QStringLiteral("\r");
-            return Both([letter](TSide& s) { s.Type(letter); }, "typed");
+            return Both([letter](TWholeLayoutSide& s) { s.Type(letter); }, "typed");
         }
         }
     }
@@ -226,20 +226,20 @@ private:
         const int32_t length = TextLength(fast_.edit.Text());
         const int32_t at = Pick(std::max(1, length + 1));
         std::string what = "select from " + std::to_string(at);
-        Both([at](TSide& s) { s.edit.Core().SetCursorIndex(at); }, what);
+        Both([at](TWholeLayoutSide& s) { s.edit.Core().SetCursorIndex(at); }, what);
         static const int kMoves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End};
         const int moves = 1 + Pick(6);
         for (int m = 0; m < moves; ++m) {
             const int key = kMoves[Pick(int(std::size(kMoves)))];
             const Qt::KeyboardModifiers modifiers = Pick(4) == 0 ? Qt::ShiftModifier | Qt::ControlModifier : Qt::ShiftModifier;
-            Both([&](TSide& s) { s.Key(key, modifiers); }, what);
+            Both([&](TWholeLayoutSide& s) { s.Key(key, modifiers); }, what);
             what += " " + std::to_string(key);
         }
         return what;
     }
 };
 
-void Configure(TSide& side, uint32_t seed, const std::string& rtf) {
+void Configure(TWholeLayoutSide& side, uint32_t seed, const std::string& rtf) {
     TRtEditorCore& core = side.edit.Core();
     core.SetWordWrap(seed % 3 != 0);
     static const uint16_t kModes[] = {rtlayNormal, rtlayPageGap, rtlayLayout};
@@ -255,21 +255,21 @@ TEST(WholeLayoutShortcut, LookChangesUndoAndRedoGiveWhatLayingOutTwiceGives) {
     constexpr int kSteps = 36;
     // Texts 1 to 12, and three that once showed a window other than a whole paint.
     for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 21u, 30u, 31u}) {
-        TSide fast(true);
-        TSide plain(false);
+        TWholeLayoutSide fast(true);
+        TWholeLayoutSide plain(false);
         const std::string rtf = TRandomRtf(seed).Text();
         Configure(fast, seed, rtf);
         Configure(plain, seed, rtf);
-        ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text())) << "seed " << seed;
+        ASSERT_EQ(DescribedWhole(fast.edit.Text()), DescribedWhole(plain.edit.Text())) << "seed " << seed;
         TRandomSteps steps(fast, plain, seed);
         for (int step = 0; step < kSteps; ++step) {
             // The whole repaint of the last step's check reaches the window
             // first: the step's own updates of the window stand alone.
             if (step > 0) QCoreApplication::processEvents();
             const std::string what = steps.Step();
-            ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text()))
+            ASSERT_EQ(DescribedWhole(fast.edit.Text()), DescribedWhole(plain.edit.Text()))
                 << "seed " << seed << ", step " << step << ": " << what;
-            for (TSide* side : {&fast, &plain})
+            for (TWholeLayoutSide* side : {&fast, &plain})
                 ASSERT_EQ(DifferenceFromAWholeRepaint(side->edit), "")
                     << "seed " << seed << ", step " << step << ": " << what << (side == &fast ? " (shortcut)" : "");
         }
@@ -334,11 +334,11 @@ QString LazyLetter(TLazyScript script) {
 
 // Two editors with one long paragraph's text: one waits to wrap what lies far below a key, one wraps it all.
 struct TLazyPair {
-    TSide fast{true};
-    TSide plain{true};
+    TWholeLayoutSide fast{true};
+    TWholeLayoutSide plain{true};
     explicit TLazyPair(const std::string& rtf) {
         plain.edit.Text().SetLazyWrap(false);
-        for (TSide* side : {&fast, &plain}) {
+        for (TWholeLayoutSide* side : {&fast, &plain}) {
             side->edit.Core().SetTextLoadFormat("RTF");
             side->edit.SetText(rtf);
         }
@@ -371,14 +371,14 @@ TEST(LazyWrap, KeysInLongParagraphsOfEveryScriptShowWhatAWholeWrapShows) {
         std::mt19937 random(seed);
         const std::string rtf = LazyParagraph(script, 5000, random);
         TLazyPair pair(rtf);
-        TSide& fast = pair.fast;
-        TSide& plain = pair.plain;
+        TWholeLayoutSide& fast = pair.fast;
+        TWholeLayoutSide& plain = pair.plain;
         const int32_t length = TRtRTFText::ParagraphLength(fast.edit.Text().FirstPar()->next);
         bool waited = false;
         for (int step = 0; step < kSteps; ++step) {
             const uint32_t kind = random() % 16;
             std::string what;
-            const auto both = [&](const std::function<void(TSide&)>& act) {
+            const auto both = [&](const std::function<void(TWholeLayoutSide&)>& act) {
                 act(fast);
                 act(plain);
                 QCoreApplication::processEvents();
@@ -387,29 +387,29 @@ TEST(LazyWrap, KeysInLongParagraphsOfEveryScriptShowWhatAWholeWrapShows) {
                 // A place in the long paragraph's first part, at a letter's start (a move, which asks for the lines).
                 const int32_t at = int32_t(random() % uint32_t(length * 2 / 3));
                 what = "cursor to " + std::to_string(at);
-                both([&](TSide& s) {
+                both([&](TWholeLayoutSide& s) {
                     s.edit.Core().SetCursorIndex(int32_t(std::string("a short paragraph").size()) + 1 + at);
                     s.Key(Qt::Key_Left);
                     s.Key(Qt::Key_Right);
                 });
             } else if (kind < 10) {
                 what = "letter";
-                both([&](TSide& s) { s.Type(LazyLetter(script)); });
+                both([&](TWholeLayoutSide& s) { s.Type(LazyLetter(script)); });
             } else if (kind < 11) {
                 what = "blank";
-                both([&](TSide& s) { s.Type(QStringLiteral(" ")); });
+                both([&](TWholeLayoutSide& s) { s.Type(QStringLiteral(" ")); });
             } else if (kind < 13) {
                 what = "backspace";
-                both([&](TSide& s) { s.Key(Qt::Key_Backspace); });
+                both([&](TWholeLayoutSide& s) { s.Key(Qt::Key_Backspace); });
             } else if (kind < 14) {
                 what = "delete";
-                both([&](TSide& s) { s.Key(Qt::Key_Delete); });
+                both([&](TWholeLayoutSide& s) { s.Key(Qt::Key_Delete); });
             } else if (kind < 15) {
                 what = "line down";
-                both([&](TSide& s) { s.Key(Qt::Key_Down); });
+                both([&](TWholeLayoutSide& s) { s.Key(Qt::Key_Down); });
             } else {
                 what = "a window further down";
-                both([&](TSide& s) { s.edit.Text().VertScrollRequest(3, 0); });
+                both([&](TWholeLayoutSide& s) { s.edit.Text().VertScrollRequest(3, 0); });
             }
             const std::string where = "script " + std::to_string(int(script)) + ", step " + std::to_string(step) + ": " + what;
             int32_t waitingTop = INT32_MAX;
@@ -424,13 +424,13 @@ TEST(LazyWrap, KeysInLongParagraphsOfEveryScriptShowWhatAWholeWrapShows) {
             const TRtEditText& t = fast.edit.Text();
             ASSERT_GE(waitingTop, t.VertScroll + t.VisibleLayoutHeight) << where;
             ASSERT_EQ(DifferenceFromAWholeRepaint(fast.edit), "") << where;
-            if (step % 4 == 3) ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text())) << where;
+            if (step % 4 == 3) ASSERT_EQ(DescribedWhole(fast.edit.Text()), DescribedWhole(plain.edit.Text())) << where;
         }
         // Words meet the old lines again a few lines below the key; a long word and a run of Chinese never do.
         const bool run = script == TLazyScript::latinWord || script == TLazyScript::vietnameseWord ||
                          script == TLazyScript::chineseRun;
         if (run) EXPECT_TRUE(waited) << "script " << int(script) << ": no key left lines waiting";
-        EXPECT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text())) << "script " << int(script);
+        EXPECT_EQ(DescribedWhole(fast.edit.Text()), DescribedWhole(plain.edit.Text())) << "script " << int(script);
     }
 }
 
@@ -465,14 +465,14 @@ TEST(LazyWrap, AKeyWrapsNoFurtherThanItsChangeCarriesInEveryScript) {
         std::mt19937 random(31 + uint32_t(script));
         const std::string rtf = LazyParagraph(script, 5000, random);
         TLazyPair pair(rtf);
-        TSide& fast = pair.fast;
-        TSide& plain = pair.plain;
+        TWholeLayoutSide& fast = pair.fast;
+        TWholeLayoutSide& plain = pair.plain;
         TRtEditText& t = fast.edit.Text();
         const int32_t head = int32_t(std::string("a short paragraph").size()) + 1;
         const int32_t length = TRtRTFText::ParagraphLength(t.FirstPar()->next);
         for (int place = 0; place < kPlaces; ++place) {
             const int32_t at = length / 3 + int32_t(random() % uint32_t(length / 3));
-            for (TSide* side : {&fast, &plain}) {
+            for (TWholeLayoutSide* side : {&fast, &plain}) {
                 side->edit.Core().SetCursorIndex(head + at);
                 side->Key(Qt::Key_Left);
                 side->Key(Qt::Key_Right);
@@ -481,7 +481,7 @@ TEST(LazyWrap, AKeyWrapsNoFurtherThanItsChangeCarriesInEveryScript) {
             const int32_t cursor = t.GetCursorIndex() - head;
             const std::vector<TLineStart> fastBefore = LongParagraphLines(t);
             const std::vector<TLineStart> before = LongParagraphLines(plain.edit.Text());
-            for (TSide* side : {&fast, &plain}) side->Type(LazyLetter(script));
+            for (TWholeLayoutSide* side : {&fast, &plain}) side->Type(LazyLetter(script));
             QCoreApplication::processEvents();
             const std::vector<TLineStart> after = LongParagraphLines(plain.edit.Text());
             const int32_t grown = TRtRTFText::ParagraphLength(t.FirstPar()->next) - length;
@@ -507,7 +507,7 @@ TEST(LazyWrap, AKeyWrapsNoFurtherThanItsChangeCarriesInEveryScript) {
                 << "script " << int(script) << ", letter at " << cursor << ", the change carried " << met - key
                 << " lines";
             while (TRtRTFText::ParagraphLength(t.FirstPar()->next) > length) {
-                for (TSide* side : {&fast, &plain}) side->Key(Qt::Key_Backspace);
+                for (TWholeLayoutSide* side : {&fast, &plain}) side->Key(Qt::Key_Backspace);
             }
         }
     }
