@@ -256,7 +256,7 @@ public:
     void MeasureFieldObjects(TParagraph* par, TLine* line);
     int32_t TextWidthFromTable(const TAttr& attr, const std::string& text);
     int32_t LettersWidth(const TAttr& attr, std::u16string_view letters);
-    int32_t UpdateBookmarkMarks(TParagraph* first, int32_t depth);
+    int32_t BookmarkDepthBefore(const TParagraph* par);
     void UpdateHiddenMask();
     TCharacterAttr* GetSpecialAttr(const TAttr& attr);
     // Sets the canvas font and colours for an attribute (the current one for null).

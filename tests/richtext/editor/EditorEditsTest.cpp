@@ -811,6 +811,15 @@ std::vector<TEditsCase> EditsCases() {
         // Index 802 of 5,066 is in a table cell: the selection up from the row below takes three of twelve pages
         // away (and an undo, a paste or a page break brings the second digit back). Every line that shows the page
         // count, in view or not, measures it at the digits of the count left.
+        // A bookmark runs from the second paragraph to the last but one, over a numbered list: its letters show
+        // the bookmark's underline. A paragraph measured after another than the one before it (the half a table
+        // splits off, the first of pasted paragraphs) is as deep in bookmarks as the letters before it say.
+        // (Index 58 of 116 lies in "Zweiter Punkt", 12 in "Anfang".)
+        {"a bordered table of one column and three rows inserted in a numbered paragraph inside a bookmark",
+         "a-bookmark-around-a-numbered-list.rtf", {{S::CursorTo, 58.5 / 116}, {S::InsertTable, 0, 8, 0, 0, 1}}},
+        {"plain text of paragraphs pasted in a numbered paragraph inside a bookmark, then at the bookmark's start",
+         "a-bookmark-around-a-numbered-list.rtf",
+         {{S::CursorTo, 58.5 / 116}, {S::PasteText, 0, 90, 0, 0, 20}, {S::CursorTo, 12.5 / 206}, {S::Enter}}},
         {"a deletion that lowers the page count to one digit, at 117 per cent", "deletion-that-lowers-the-page-count.rtf",
          {{S::ZoomTo, 0, 117}, {S::CursorTo, 802.5 / 5066}, MoveStep(Qt::Key_Down), MoveStep(Qt::Key_Up, 5),
           MoveStep(Qt::Key_Home), {S::Delete}, {S::Undo}, {S::Redo}, {S::PageBreak}, {S::Undo}}},
