@@ -12,6 +12,7 @@
 #include "support/EditorEdits.h"
 #include "support/Files.h"
 #include "support/FreshView.h"
+#include "support/PagesOfRtf.h"
 #include "support/WholeLayout.h"
 #include "support/WholeRepaint.h"
 
@@ -22,6 +23,7 @@
 #include <QtGui/QInputMethodEvent>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -1044,5 +1046,51 @@ TEST(EditorEdits, AFootersPageFieldsInThePageViewMeasureAtTheSettledDigits) {
     for (const TEditStep& step : steps) {
         SCOPED_TRACE("step " + std::to_string(++number));
         ASSERT_EQ(checks.Step(edits, step, true), "");
+    }
+}
+
+// Random edits of texts of small pages with a header of the page number and
+// a footer "Seite n von m", page fields among the words, lists and tables:
+// pages of another program's RTF pasted and pages of letters deleted or cut
+// (1 to 30 of them), spelling checked as one types switched on and off, the
+// page view on and off, zooms, letters and Enter, undo and redo, the view at
+// the text's end: after every step the layout, the view and its limits and
+// the paint are a fresh editor's, and the screen shows a whole paint.
+TEST(EditorEdits, RandomEditsOfPagesWithPageFieldsLayOutAndPaintAsAFreshEditor) {
+    using S = TEditStep;
+    constexpr int kSteps = 14;
+    const QSize views[] = {{500, 356}, {1126, 735}, {755, 200}};
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        TShownEditor e;
+        e.edit.resize(views[(seed - 1) % 3] + QSize(16, 2));
+        e.edit.Core().SetWordWrap(seed % 3 == 0);
+        e.edit.SetText(TPagesOfRtf::WithHeaderAndFooter(TPagesOfRtf(seed, true).Text(5 + int32_t(random() % 20))));
+        TEditorEdits edits(e.edit);
+        TEditChecks checks(e.edit);
+        for (int step = 0; step < kSteps; ++step) {
+            const auto at = [&random] { return std::uniform_real_distribution<double>(0, 1)(random); };
+            const int32_t pages = std::array<int32_t, 3>{1, 10, 30}[random() % 3];
+            std::vector<TEditStep> steps;
+            switch (random() % 12) {
+            case 0:
+            case 1: steps = {{S::CursorTo, at()}, {S::PastePages, 0, pages, 0, 0, int32_t(random() % 256)}}; break;
+            case 2:
+            case 3: steps = {{S::Select, at(), pages * TPagesOfRtf::kLettersPerPage}, {random() % 2 ? S::Delete : S::Cut}}; break;
+            case 4: steps = {{S::Spelling, 0, int32_t(random() % 2)}}; break;
+            case 5: steps = {{S::PageView, 0, int32_t(random() % 2)}}; break;
+            case 6: steps = {{S::ZoomTo, 0, 50 + int32_t(random() % 150)}}; break;
+            case 7: steps = {{S::CursorTo, at()}, {random() % 2 ? S::Enter : S::Type, 0, 1 + int32_t(random() % 20)}}; break;
+            case 8: steps = {{random() % 2 ? S::Undo : S::Redo}}; break;
+            case 9: steps = {{S::Scroll, 1}, {S::DocumentEdge, 0, int32_t(random() % 2)}}; break;
+            case 10: steps = {{S::CursorTo, at()}, {S::InsertTable, 0, int32_t(random() % 12), 0, 0, int32_t(random() % 4)}}; break;
+            default: steps = {{S::Select, at(), 300}, {S::Numbering, 0, int32_t(random() % 2)}}; break;
+            }
+            for (const TEditStep& s : steps) {
+                SCOPED_TRACE("step " + std::to_string(step) + ", kind " + std::to_string(int(s.kind)));
+                ASSERT_EQ(checks.Step(edits, s, true), "");
+            }
+        }
     }
 }
