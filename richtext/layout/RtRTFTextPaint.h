@@ -257,6 +257,8 @@ public:
     int32_t TextWidthFromTable(const TAttr& attr, const std::string& text);
     int32_t LettersWidth(const TAttr& attr, std::u16string_view letters);
     int32_t BookmarkDepthBefore(const TParagraph* par);
+    int32_t BookmarkDepthAt(const TParagraph* par, TParPlace place);
+    void MarkTypedInBookmarks(TParagraph* par, TParPlace from, int32_t count);
     void UpdateHiddenMask();
     TCharacterAttr* GetSpecialAttr(const TAttr& attr);
     // Sets the canvas font and colours for an attribute (the current one for null).

@@ -653,6 +653,7 @@ bool TRtRTFTextPaint::MeasureTypedLetters(TParagraph* par, TParPlace from, int32
     }
     TLine* line = from.line;
     if (!line || !line->HasAttrs()) return true;
+    MarkTypedInBookmarks(par, from, count);
     // The typed bytes start a letter where they stand: the cursor never rests
     // between the two bytes of one (the cursor rules keep it so), and finding
     // that again would walk back over a paragraph of such letters. But a lead
@@ -869,21 +870,26 @@ void TRtRTFTextPaint::MeasureFieldObjects(TParagraph* par, TLine* line) {
 }
 
 // The bookmarks open where a paragraph starts: as the paragraph measured
-// last left them, where that is the one before; else read back from the
-// marks of the letters before it (a letter outside every bookmark tells
-// that none is open there) and the bookmark codes on the way, which a whole
-// layout, measuring every paragraph in turn, counts alike.
+// last left them, where that is the one before; else as the letters before
+// it say.
 int32_t TRtRTFTextPaint::BookmarkDepthBefore(const TParagraph* par) {
     if (!par->prev) return 0;
     if (par->prev == lastMeasured_) return lastBookmarkDepth_;
+    return BookmarkDepthAt(par->prev, {GetLastLine(par->prev), UINT32_MAX});
+}
+
+// The bookmarks open before a place: read back from the marks of the
+// letters before it (a letter outside every bookmark tells that none is
+// open there) and the bookmark codes on the way, which a whole layout,
+// measuring every paragraph in turn, counts alike. (An object keeps the
+// marks it came with: it tells nothing. A paragraph measured without codes
+// lies wholly inside or wholly outside.)
+int32_t TRtRTFTextPaint::BookmarkDepthAt(const TParagraph* par, TParPlace place) {
     std::vector<char> codes;  // the bookmark codes passed on the way back, the last first
-    // Whether the walk back found a letter outside every bookmark. (An
-    // object keeps the marks it came with: it tells nothing.) A paragraph
-    // measured without codes lies wholly inside or wholly outside.
-    const auto outsideFound = [&](const TParagraph* p) {
+    const auto outsideFound = [&](const TParagraph* p, const TLine* from, uint32_t end) {
         const bool codesIn = p->Has(pfBookmarkCodes | pfChanged);
-        for (const TLine* l = GetLastLine(p); l; l = l->prev) {
-            for (uint32_t i = l->HasAttrs() ? l->Length() : 0; i > 0; --i) {
+        for (const TLine* l = from; l; l = l->prev, end = UINT32_MAX) {
+            for (uint32_t i = l->HasAttrs() ? std::min(end, l->Length()) : 0; i > 0; --i) {
                 const TAttr& a = Attrs().Format(l->FormatAt(i - 1));
                 if ((a.style & afsIsObject) && IsObjectCode(l->CharAt(i - 1))) {
                     const TTextObj* ref = ObjRefs().GetItem(a.reference);
@@ -896,11 +902,25 @@ int32_t TRtRTFTextPaint::BookmarkDepthBefore(const TParagraph* par) {
         }
         return false;
     };
-    const TParagraph* p = par->prev;
-    while (p && !outsideFound(p)) p = p->prev;
+    bool found = outsideFound(par, place.line, place.index);
+    for (const TParagraph* p = par->prev; p && !found; p = p->prev) found = outsideFound(p, GetLastLine(p), UINT32_MAX);
     int32_t depth = 0;
     for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
         depth = *code == kCodeOpenChar ? depth + 1 : *code == kCodeCloseChar ? std::max(0, depth - 1) : depth;
     }
     return depth;
+}
+
+// Letters typed hold no bookmark codes: they lie as deep in bookmarks as
+// the place they went in, whatever look they were typed in.
+void TRtRTFTextPaint::MarkTypedInBookmarks(TParagraph* par, TParPlace from, int32_t count) {
+    const bool inside = BookmarkDepthAt(par, from) > 0;
+    for (TParPlace at = from; count > 0 && at.Settle(); --count, at.Advance()) {
+        if (!at.line->HasAttrs()) continue;
+        const TAttr& a = Attrs().Format(at.line->FormatAt(at.index));
+        if ((a.style & afsIsObject) || ((a.style & afsBookmark) != 0) == inside) continue;
+        TAttr marked = a;
+        marked.style ^= afsBookmark;
+        at.line->SetFormatAt(at.index, Attrs().Intern(marked));
+    }
 }

@@ -822,6 +822,11 @@ std::vector<TEditsCase> EditsCases() {
         {"plain text of paragraphs pasted in a numbered paragraph inside a bookmark, then at the bookmark's start",
          "a-bookmark-around-a-numbered-list.rtf",
          {{S::CursorTo, 58.5 / 116}, {S::PasteText, 0, 90, 0, 0, 20}, {S::CursorTo, 12.5 / 206}, {S::Enter}}},
+        // Letters typed take the bookmark's marks from where they go in, whatever look they are typed in: at a
+        // paragraph's end inside it (index 47 of 116), and bold at its start (7 of 121), after its code.
+        {"letters typed at the end of a numbered paragraph inside a bookmark, then bold at the bookmark's start",
+         "a-bookmark-around-a-numbered-list.rtf",
+         {{S::CursorTo, 47.5 / 116}, {S::Type, 0, 5}, {S::CursorTo, 7.5 / 121}, {S::Bold, 0, 1}, {S::Type, 0, 4}}},
         {"a deletion that lowers the page count to one digit, at 117 per cent", "deletion-that-lowers-the-page-count.rtf",
          {{S::ZoomTo, 0, 117}, {S::CursorTo, 802.5 / 5066}, MoveStep(Qt::Key_Down), MoveStep(Qt::Key_Up, 5),
           MoveStep(Qt::Key_Home), {S::Delete}, {S::Undo}, {S::Redo}, {S::PageBreak}, {S::Undo}}},
