@@ -45,8 +45,8 @@
 // method's compositions and its commits, over letters around the cursor too,
 // plain text pasted (with Shift RTF of damaged double-byte text: lead bytes
 // alone, letters whose two bytes have two looks), the Space key, Ctrl+minus, with Shift hidden text shown
-// or no more, pages of another program's RTF pasted (TPagesOfRtf: 1 to 100 pages of words with page numbers
-// and the page count among them, lists, rows and a bookmark; 100 pages an input at most), 1 to 100 pages of
+// or no more, pages of another program's RTF pasted (TPagesOfRtf: 1 to 40 pages of words with page numbers
+// and the page count among them, lists and rows; 40 pages an input at most), 1 to 100 pages of
 // letters selected from a place and deleted (with Shift cut), the text opened again with a header of its
 // page number and a footer of the page count (with Shift the page view switched on or off)) and the bytes
 // its kind takes:
@@ -132,10 +132,11 @@ namespace {
 
 constexpr size_t kMaxEdits = 40;
 // The pages of RTF all PastePages edits of one input paste together, and the
-// most pages one selection of pages takes: a text of some hundred small
-// pages lays out in a second or two under the sanitizers, and every step's
-// checks lay it out again.
-constexpr int32_t kMaxPastedPages = 100;
+// most pages one selection of pages takes: every step's checks lay the text
+// out again, a fresh editor's whole layout among them, which a hundred
+// small pages make a second or more under the sanitizers (an input of three
+// pastes of 40 pages and a few edits took a minute).
+constexpr int32_t kMaxPastedPages = 40;
 constexpr int32_t kMaxSelectedPages = 100;
 // The letters all TypeWord edits of one input type together: a word of 300
 // letters spans five lines or more, and each key's paint costs a millisecond
@@ -561,7 +562,7 @@ TEditStep OtherStep(TOtherKind kind, bool shift, Next& next, Point& point) {
         break;
     }
     case kSoftHyphen: step.kind = shift ? TEditStep::ShowHidden : TEditStep::SoftHyphen; break;
-    // Pages of another program's RTF: how many (1 to 100), and the seed of their text.
+    // Pages of another program's RTF: how many (1 to 40), and the seed of their text.
     case kPastePages: step = {TEditStep::PastePages, 0, int32_t(next() % kMaxPastedPages + 1), 0, 0, int32_t(next())}; break;
     // A header and footer of page fields; with Shift the page view switched on (an odd byte after it) or off.
     case kPageFields: step = shift ? TEditStep{TEditStep::PageView, 0, int32_t(next())} : TEditStep{TEditStep::HeaderFooter}; break;
