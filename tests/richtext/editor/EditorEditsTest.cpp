@@ -827,6 +827,11 @@ std::vector<TEditsCase> EditsCases() {
         {"letters typed at the end of a numbered paragraph inside a bookmark, then bold at the bookmark's start",
          "a-bookmark-around-a-numbered-list.rtf",
          {{S::CursorTo, 47.5 / 116}, {S::Type, 0, 5}, {S::CursorTo, 7.5 / 121}, {S::Bold, 0, 1}, {S::Type, 0, 4}}},
+        // A line of letters without a paragraph end pasted there in the page view at 86 per cent: the pasted
+        // letters and those after them keep the bookmark's marks.
+        {"a line of plain text pasted in a numbered paragraph inside a bookmark in the page view",
+         "a-bookmark-around-a-numbered-list.rtf",
+         {{S::PageView, 0, 1}, {S::ZoomTo, 0, 86}, {S::CursorTo, 58.5 / 116}, {S::PasteText, 0, 600, 0, 0, 0}}},
         {"a deletion that lowers the page count to one digit, at 117 per cent", "deletion-that-lowers-the-page-count.rtf",
          {{S::ZoomTo, 0, 117}, {S::CursorTo, 802.5 / 5066}, MoveStep(Qt::Key_Down), MoveStep(Qt::Key_Up, 5),
           MoveStep(Qt::Key_Home), {S::Delete}, {S::Undo}, {S::Redo}, {S::PageBreak}, {S::Undo}}},
