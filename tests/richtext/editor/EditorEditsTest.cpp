@@ -832,6 +832,13 @@ std::vector<TEditsCase> EditsCases() {
         {"a line of plain text pasted in a numbered paragraph inside a bookmark in the page view",
          "a-bookmark-around-a-numbered-list.rtf",
          {{S::PageView, 0, 1}, {S::ZoomTo, 0, 86}, {S::CursorTo, 58.5 / 116}, {S::PasteText, 0, 600, 0, 0, 0}}},
+        // With spelling checked as one types, the letters typed in a size chosen at the bookmark's start, and the
+        // word they make checked once the cursor leaves it.
+        {"spelling on: letters typed at a numbered paragraph's end inside a bookmark, then in a size chosen at its start",
+         "a-bookmark-around-a-numbered-list.rtf",
+         {{S::CursorTo, 47.5 / 116}, {S::Spelling, 0, 1}, {S::Type, 0, 5}, {S::CursorTo, 7.5 / 121},
+          {S::ValueCommand, 0, 1, 0, 0, 20}, {S::Type, 0, 4}, {S::CursorTo, 0.9}},
+         false, kCheckedView, rtUseHyphenation},
         {"a deletion that lowers the page count to one digit, at 117 per cent", "deletion-that-lowers-the-page-count.rtf",
          {{S::ZoomTo, 0, 117}, {S::CursorTo, 802.5 / 5066}, MoveStep(Qt::Key_Down), MoveStep(Qt::Key_Up, 5),
           MoveStep(Qt::Key_Home), {S::Delete}, {S::Undo}, {S::Redo}, {S::PageBreak}, {S::Undo}}},
