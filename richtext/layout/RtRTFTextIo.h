@@ -63,8 +63,8 @@ enum TRtPrintHeaderFooter : uint8_t { rtrNever, rtrOnAllPages, rtrNotOnFirstPage
 constexpr uint32_t pfHasObjects = 0x00200000;       // holds embedded objects or anchors
 constexpr uint32_t pfHasFieldObjects = 0x00400000;  // holds field objects
 constexpr uint32_t pfHasPageFields = 0x00080000;    // holds fields that show a page number or the page count
-constexpr uint32_t pfBookmarkStart = 0x00800000;    // a bookmark starts in it
-static_assert((pfHasObjects | pfHasFieldObjects | pfHasPageFields | pfBookmarkStart) == pfContentMarks);
+constexpr uint32_t pfBookmarkCodes = 0x00800000;    // a bookmark starts or ends in it
+static_assert((pfHasObjects | pfHasFieldObjects | pfHasPageFields | pfBookmarkCodes) == pfContentMarks);
 constexpr uint32_t pfNoMeasure = 0x04000000;        // not to be measured
 constexpr uint32_t pfHiddenAny = pfHidden | pfCollapsedHidden;
 

@@ -262,7 +262,9 @@ public:
     // letters in the text's font (NumberLettersInTextFont: a "№" of the
     // Cyrillic code page as "№", not as the text font's byte B9).
     int32_t NumberWidth(const TAttr& attr, const TRtRTFNumberingStyle* style, const std::string& number);
-    int32_t UpdateBookmarkMarks(TParagraph* first, int32_t depth);
+    int32_t BookmarkDepthBefore(const TParagraph* par);
+    int32_t BookmarkDepthAt(const TParagraph* par, TParPlace place);
+    void MarkTypedInBookmarks(TParagraph* par, TParPlace from, int32_t count);
     void UpdateHiddenMask();
     TCharacterAttr* GetSpecialAttr(const TAttr& attr);
     // Sets the canvas font and colours for an attribute (the current one for null).

@@ -517,7 +517,7 @@ void TRtRTFTextPaint::MeasureObjectChar(TParagraph* par, TLine* line, uint32_t i
         } else if (ref->subKind == tosBookmark) {
             if (code == kCodeOpenChar) ++bookmarkDepth;
             if (code == kCodeCloseChar) bookmarkDepth = std::max(0, bookmarkDepth - 1);
-            if (code == kCodeOpenChar) par->flags |= pfBookmarkStart;
+            par->flags |= pfBookmarkCodes;
             if (ViewOptions & rtShowBookmarkCodes) {
                 attr.width = ClampToUint16(TextWidthFromTable(attr, ref->name) + MulDiv(14, resX, 96));
             }
@@ -674,6 +674,7 @@ bool TRtRTFTextPaint::MeasureTypedLetters(TParagraph* par, TParPlace from, int32
     }
     TLine* line = from.line;
     if (!line || !line->HasAttrs()) return true;
+    MarkTypedInBookmarks(par, from, count);
     // The typed bytes start a letter where they stand: the cursor never rests
     // between the two bytes of one (the cursor rules keep it so), and finding
     // that again would walk back over a paragraph of such letters. But a lead
@@ -736,8 +737,8 @@ void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
     }
     if (measuring_ || loading_ || NoCanvas() || (par->flags & (pfHiddenAny | pfNoMeasure))) return;
     measuring_ = true;
-    int32_t depth = par->prev && par->prev == lastMeasured_ ? lastBookmarkDepth_ : 0;
-    par->flags &= ~(pfHasObjects | pfHasFieldObjects | pfHasPageFields | pfBookmarkStart);
+    int32_t depth = BookmarkDepthBefore(par);
+    par->flags &= ~(pfHasObjects | pfHasFieldObjects | pfHasPageFields | pfBookmarkCodes);
     leadEndsLine_ = nullptr;
     measuredMarks_ = false;
     // What a shown paragraph's lines drew before: a line measured to other
@@ -889,29 +890,58 @@ void TRtRTFTextPaint::MeasureFieldObjects(TParagraph* par, TLine* line) {
     ComputeTabsAndJustify(par);
 }
 
-int32_t TRtRTFTextPaint::UpdateBookmarkMarks(TParagraph* first, int32_t depth) {
-    for (TParagraph* p = first; p; p = p->next) {
-        for (TLine* l = p->firstLine; l && l->HasAttrs(); l = l->next) {
-            for (uint32_t i = 0; i < l->Length(); ++i) {
-                TAttr a = GetAttr(l, int32_t(i));
-                bool closing = false;
-                if ((a.style & afsIsObject) && IsObjectCode(l->CharAt(i))) {
+// The bookmarks open where a paragraph starts: as the paragraph measured
+// last left them, where that is the one before; else as the letters before
+// it say.
+int32_t TRtRTFTextPaint::BookmarkDepthBefore(const TParagraph* par) {
+    if (!par->prev) return 0;
+    if (par->prev == lastMeasured_) return lastBookmarkDepth_;
+    return BookmarkDepthAt(par->prev, {GetLastLine(par->prev), UINT32_MAX});
+}
+
+// The bookmarks open before a place: read back from the marks of the
+// letters before it (a letter outside every bookmark tells that none is
+// open there) and the bookmark codes on the way, which a whole layout,
+// measuring every paragraph in turn, counts alike. (An object keeps the
+// marks it came with: it tells nothing. A paragraph measured without codes
+// lies wholly inside or wholly outside.)
+int32_t TRtRTFTextPaint::BookmarkDepthAt(const TParagraph* par, TParPlace place) {
+    std::vector<char> codes;  // the bookmark codes passed on the way back, the last first
+    const auto outsideFound = [&](const TParagraph* p, const TLine* from, uint32_t end) {
+        const bool codesIn = p->Has(pfBookmarkCodes | pfChanged);
+        for (const TLine* l = from; l; l = l->prev, end = UINT32_MAX) {
+            for (uint32_t i = l->HasAttrs() ? std::min(end, l->Length()) : 0; i > 0; --i) {
+                const TAttr& a = Attrs().Format(l->FormatAt(i - 1));
+                if ((a.style & afsIsObject) && IsObjectCode(l->CharAt(i - 1))) {
                     const TTextObj* ref = ObjRefs().GetItem(a.reference);
-                    if (ref && ref->kind == tokTextCode && ref->subKind == tosBookmark) {
-                        if (l->CharAt(i) == kCodeOpenChar) ++depth;
-                        if (l->CharAt(i) == kCodeCloseChar) {
-                            depth = std::max(0, depth - 1);
-                            closing = true;
-                        }
-                    }
+                    if (ref && ref->kind == tokTextCode && ref->subKind == tosBookmark) codes.push_back(l->CharAt(i - 1));
+                    continue;
                 }
-                const bool marked = depth > 0 || closing;
-                if (marked != ((a.style & afsBookmark) != 0)) {
-                    a.style = marked ? (a.style | afsBookmark) : (a.style & ~afsBookmark);
-                    PutAttr(l, int32_t(i), a);
-                }
+                if (!(a.style & afsBookmark)) return true;
+                if (!codesIn) return false;
             }
         }
+        return false;
+    };
+    bool found = outsideFound(par, place.line, place.index);
+    for (const TParagraph* p = par->prev; p && !found; p = p->prev) found = outsideFound(p, GetLastLine(p), UINT32_MAX);
+    int32_t depth = 0;
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
+        depth = *code == kCodeOpenChar ? depth + 1 : *code == kCodeCloseChar ? std::max(0, depth - 1) : depth;
     }
     return depth;
+}
+
+// Letters typed hold no bookmark codes: they lie as deep in bookmarks as
+// the place they went in, whatever look they were typed in.
+void TRtRTFTextPaint::MarkTypedInBookmarks(TParagraph* par, TParPlace from, int32_t count) {
+    const bool inside = BookmarkDepthAt(par, from) > 0;
+    for (TParPlace at = from; count > 0 && at.Settle(); --count, at.Advance()) {
+        if (!at.line->HasAttrs()) continue;
+        const TAttr& a = Attrs().Format(at.line->FormatAt(at.index));
+        if ((a.style & afsIsObject) || ((a.style & afsBookmark) != 0) == inside) continue;
+        TAttr marked = a;
+        marked.style ^= afsBookmark;
+        at.line->SetFormatAt(at.index, Attrs().Intern(marked));
+    }
 }

@@ -42,7 +42,7 @@ constexpr uint32_t pfCollapsed = 0x20000000;
 // Widow and orphan control: no line of the paragraph alone at a page's top or foot.
 constexpr uint32_t pfWidowControl = 0x40000000;
 // The bits in which the layout marks what a paragraph holds (objects,
-// fields, a bookmark's start): a paragraph that takes another's text takes
+// fields, a bookmark's start or end): a paragraph that takes another's text takes
 // its marks along.
 constexpr uint32_t pfContentMarks = 0x00E80000;
 

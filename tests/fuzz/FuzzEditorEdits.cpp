@@ -45,7 +45,11 @@
 // method's compositions and its commits, over letters around the cursor too,
 // plain text pasted (with Shift RTF of damaged double-byte text: lead bytes
 // alone, letters whose two bytes have two looks), the Space key, Ctrl+minus, with Shift hidden text shown
-// or no more) and the bytes its kind takes:
+// or no more, pages of another program's RTF pasted (TPagesOfRtf: 1 to 40 pages of words with page numbers
+// and the page count among them, lists and rows; 40 pages an input at most), 1 to 100 pages of
+// letters selected from a place and deleted (with Shift cut), the text opened again with a header of its
+// page number and a footer of the page count (with Shift the page view switched on or off)) and the bytes
+// its kind takes:
 // a place (two bytes, a fraction of the text's length or of the scroll
 // range), a point (a byte each for x and y, fractions of the view; a drag two
 // points), a count or value (one byte each). At most kMaxEdits edits are made,
@@ -127,6 +131,13 @@
 namespace {
 
 constexpr size_t kMaxEdits = 40;
+// The pages of RTF all PastePages edits of one input paste together, and the
+// most pages one selection of pages takes: every step's checks lay the text
+// out again, a fresh editor's whole layout among them, which a hundred
+// small pages make a second or more under the sanitizers (an input of three
+// pastes of 40 pages and a few edits took a minute).
+constexpr int32_t kMaxPastedPages = 40;
+constexpr int32_t kMaxSelectedPages = 100;
 // The letters all TypeWord edits of one input type together: a word of 300
 // letters spans five lines or more, and each key's paint costs a millisecond
 // or more under the sanitizers (10,000 letters took an input 10 to 40 s).
@@ -480,7 +491,7 @@ enum TInputKind : uint8_t {
 // With content of every kind or added content, the kinds of bytes whose bits 6 and 7 are set.
 enum TOtherKind : uint8_t {
     kZoomStep, kZoomTo, kResize, kInsertField, kPasteRtf, kTypeText, kScrollKey, kTab, kCommit, kPasteText, kSpace,
-    kCompose, kCommitAround, kSoftHyphen, kOtherKinds
+    kCompose, kCommitAround, kSoftHyphen, kPastePages, kSelectPages, kPageFields, kOtherKinds
 };
 constexpr uint8_t kOtherBits = 0xC0;
 
@@ -551,6 +562,11 @@ TEditStep OtherStep(TOtherKind kind, bool shift, Next& next, Point& point) {
         break;
     }
     case kSoftHyphen: step.kind = shift ? TEditStep::ShowHidden : TEditStep::SoftHyphen; break;
+    // Pages of another program's RTF: how many (1 to 40), and the seed of their text.
+    case kPastePages: step = {TEditStep::PastePages, 0, int32_t(next() % kMaxPastedPages + 1), 0, 0, int32_t(next())}; break;
+    // A header and footer of page fields; with Shift the page view switched on (an odd byte after it) or off.
+    case kPageFields: step = shift ? TEditStep{TEditStep::PageView, 0, int32_t(next())} : TEditStep{TEditStep::HeaderFooter}; break;
+    case kSelectPages:  // two steps: EditsOf makes them
     case kOtherKinds: break;
     }
     return step;
@@ -580,11 +596,25 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, const TSetup& s
     };
     size_t edits = 0;
     int32_t wordLetters = 0;
+    int32_t pastedPages = 0;
     while (at < size && edits++ < kMaxEdits) {
         const uint8_t code = uint8_t(next());
         const bool shift = (code & kShift) != 0;
         if (setup.otherEdits() && (code & kOtherBits) == kOtherBits) {
-            steps.push_back(OtherStep(TOtherKind((code & kKindBits) % kOtherKinds), shift, next, point));
+            const auto other = TOtherKind((code & kKindBits) % kOtherKinds);
+            if (other == kSelectPages) {
+                // Pages of letters (1 to 100) selected from a place, deleted (cut with Shift).
+                const double from = place();
+                const int32_t pages = int32_t(next() % kMaxSelectedPages + 1);
+                steps.push_back({TEditStep::Select, from, pages * TPagesOfRtf::kLettersPerPage});
+                steps.push_back({shift ? TEditStep::Cut : TEditStep::Delete});
+                continue;
+            }
+            steps.push_back(OtherStep(other, shift, next, point));
+            if (steps.back().kind == TEditStep::PastePages) {
+                steps.back().count = std::max(1, std::min(steps.back().count, kMaxPastedPages - pastedPages));
+                pastedPages += steps.back().count;
+            }
             // The window's own size, for the points of the edits after a resize.
             if (steps.back().kind == TEditStep::Resize) view = {steps.back().x, steps.back().y};
             continue;

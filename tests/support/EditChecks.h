@@ -1236,7 +1236,8 @@ private:
         case TEditStep::Type: case TEditStep::Enter: case TEditStep::PageBreak: case TEditStep::LineBreak:
         case TEditStep::Backspace: case TEditStep::Delete: case TEditStep::Cut: case TEditStep::Paste:
         case TEditStep::TypeWord: case TEditStep::TypeText: case TEditStep::TypeVietnamese: case TEditStep::Commit:
-        case TEditStep::PasteText: case TEditStep::PasteRtf: case TEditStep::Space: case TEditStep::Compose:
+        case TEditStep::PasteText: case TEditStep::PasteRtf: case TEditStep::PastePages: case TEditStep::Space:
+        case TEditStep::Compose:
         case TEditStep::WordBackspace: case TEditStep::WordDelete:
             return true;
         default: return false;

@@ -13,13 +13,15 @@
 // Ctrl+minus, the editor's own commands and value commands, Vietnamese
 // letters with their tone marks,
 // an input method's compositions and commits (over letters around the
-// cursor too) and plain text pasted from another program.
+// cursor too), plain text pasted from another program, pages of another
+// program's RTF pasted, a header and footer of page fields and the page view.
 // Places are fractions of the text's length in characters (each paragraph
 // end counts one), so that one list of edits fits texts of any length; the
 // mouse's points are pixels of the view.
 
 #include "support/DamagedDoubleByteRtf.h"
 #include "support/EditorKeys.h"
+#include "support/PagesOfRtf.h"
 #include "support/PastedRtf.h"
 
 #include "foundation/Restore.h"
@@ -130,6 +132,11 @@ struct TEditStep {
         PasteWord,     // the word `count` % kScriptWords.size() put on the clipboard as plain text and pasted with
                        // Ctrl+V (`value` 0), or dragged from another program and dropped at the caret (1) or at
                        // the point (x, y) (2)
+        PastePages,    // `count` pages of RTF of another program (TPagesOfRtf made from `value`, page numbers and the
+                       // page count among its words where `value` is odd) put on the clipboard and pasted with Ctrl+V
+        HeaderFooter,  // the text as saved opened again with a header of its page number and a footer "Seite n von m"
+                       // (TPagesOfRtf::HeaderAndFooter), the cursor put back where it stood
+        PageView,      // the page view (the full page layout) where `count` is odd, else the plain view
         Kinds
     };
     // The paragraph values that the attribute object sets: indents and spacing.
@@ -375,6 +382,7 @@ public:
         case TEditStep::ZoomTo:
         case TEditStep::Resize:
         case TEditStep::ScrollRoad:
+        case TEditStep::PageView:
         case TEditStep::DocumentEdge: return false;
         case TEditStep::Command: {
             const auto [group, index] = kEditCommands[size_t(step.count) % kEditCommands.size()];
@@ -437,6 +445,8 @@ public:
         case TEditStep::PasteWord:
         case TEditStep::InsertField:
         case TEditStep::PasteRtf:
+        case TEditStep::PastePages:
+        case TEditStep::HeaderFooter:
         case TEditStep::TypeText:
         case TEditStep::Commit:
         case TEditStep::PasteText:
@@ -631,6 +641,20 @@ public:
             break;
         }
         case TEditStep::PasteWord: PasteWord(kScriptWords[size_t(step.count) % kScriptWords.size()], step); break;
+        case TEditStep::PastePages:
+            PasteRtf(TPagesOfRtf(uint32_t(step.value), step.value % 2 != 0).Text(std::max(1, step.count)), false);
+            break;
+        case TEditStep::HeaderFooter: {
+            const int32_t cursor = core.CursorIndex();
+            const std::string format = edit_.Text().TextSaveFormat;
+            core.SetTextSaveFormat("RTF");
+            const std::string rtf = TPagesOfRtf::WithHeaderAndFooter(edit_.GetText());
+            core.SetTextSaveFormat(format);
+            edit_.SetText(rtf);
+            core.SetCursorIndex(cursor);
+            break;
+        }
+        case TEditStep::PageView: core.SetLayoutMode(step.count % 2 ? rtlayFullLayout : rtlayNormal); break;
         case TEditStep::Kinds: break;
         }
         QCoreApplication::processEvents();
@@ -874,6 +898,8 @@ private:
         case TEditStep::Move:
         case TEditStep::TypeWord:
         case TEditStep::PasteRtf:
+        case TEditStep::PastePages:
+        case TEditStep::HeaderFooter:
         case TEditStep::TypeText:
         case TEditStep::TypeVietnamese:
         case TEditStep::ScrollKey:

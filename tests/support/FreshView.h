@@ -93,10 +93,7 @@ public:
         // A word held back while it was typed is checked once the cursor leaves it: its checker's places
         // to hyphenate come, and lines with them, though the text is the same.
         const bool released = heldBack_ && !edit.Text().HoldBackCursorWord;
-        if (changed || released || edit.size() != fresh_.size() || core.Zooming() != fresh_.Zooming() ||
-            core.ViewOptions() != fresh_.Core().ViewOptions() || !laidOut_) {
-            TakeText(edit);
-        }
+        if (changed || released || !ViewAlike(edit) || !laidOut_) TakeText(edit);
         const QScrollBar& bar = *edit.verticalScrollBar();
         const int32_t range = fresh_.verticalScrollBar()->maximum();
         const int32_t at = core.VertPosition();
@@ -164,10 +161,7 @@ public:
     // text keeps them), its cursor at `cursor` and the column that vertical
     // moves keep to at `goal`; null where its view cannot stand there.
     TRtCustomRtfEdit* Placed(TRtCustomRtfEdit& edit, int32_t cursor, int32_t vert, int32_t horz, int32_t goal) {
-        if (edit.size() != fresh_.size() || edit.Core().Zooming() != fresh_.Core().Zooming() ||
-            edit.Core().ViewOptions() != fresh_.Core().ViewOptions() || !laidOut_) {
-            TakeText(edit);
-        }
+        if (!ViewAlike(edit) || !laidOut_) TakeText(edit);
         TRtEditText& t = fresh_.Text();
         // A cursor left where the last key put it keeps the column of the vertical moves that put it there.
         // A selection the fresh editor kept from an earlier Shift+key goes: the editor's own went in a step
@@ -181,6 +175,14 @@ public:
     }
 
 private:
+    // Whether the fresh editor shows the text as the editor does: the same
+    // size, zoom, view options and layout (the page view or the plain one).
+    bool ViewAlike(TRtCustomRtfEdit& edit) {
+        TRtEditorCore& core = edit.Core();
+        return edit.size() == fresh_.size() && core.Zooming() == fresh_.Core().Zooming() &&
+               core.ViewOptions() == fresh_.Core().ViewOptions() && core.LayoutMode() == fresh_.Core().LayoutMode();
+    }
+
     // A paint of an editor's whole view, each run with outputs of its own.
     static QImage WholePaint(TRtCustomRtfEdit& edit) {
         const bool perRun = std::exchange(edit.Text().OutputPerRun, true);

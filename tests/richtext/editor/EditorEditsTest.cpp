@@ -12,6 +12,7 @@
 #include "support/EditorEdits.h"
 #include "support/Files.h"
 #include "support/FreshView.h"
+#include "support/PagesOfRtf.h"
 #include "support/WholeLayout.h"
 #include "support/WholeRepaint.h"
 
@@ -22,6 +23,7 @@
 #include <QtGui/QInputMethodEvent>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -811,6 +813,32 @@ std::vector<TEditsCase> EditsCases() {
         // Index 802 of 5,066 is in a table cell: the selection up from the row below takes three of twelve pages
         // away (and an undo, a paste or a page break brings the second digit back). Every line that shows the page
         // count, in view or not, measures it at the digits of the count left.
+        // A bookmark runs from the second paragraph to the last but one, over a numbered list: its letters show
+        // the bookmark's underline. A paragraph measured after another than the one before it (the half a table
+        // splits off, the first of pasted paragraphs) is as deep in bookmarks as the letters before it say.
+        // (Index 58 of 116 lies in "Zweiter Punkt", 12 in "Anfang".)
+        {"a bordered table of one column and three rows inserted in a numbered paragraph inside a bookmark",
+         "a-bookmark-around-a-numbered-list.rtf", {{S::CursorTo, 58.5 / 116}, {S::InsertTable, 0, 8, 0, 0, 1}}},
+        {"plain text of paragraphs pasted in a numbered paragraph inside a bookmark, then at the bookmark's start",
+         "a-bookmark-around-a-numbered-list.rtf",
+         {{S::CursorTo, 58.5 / 116}, {S::PasteText, 0, 90, 0, 0, 20}, {S::CursorTo, 12.5 / 206}, {S::Enter}}},
+        // Letters typed take the bookmark's marks from where they go in, whatever look they are typed in: at a
+        // paragraph's end inside it (index 47 of 116), and bold at its start (7 of 121), after its code.
+        {"letters typed at the end of a numbered paragraph inside a bookmark, then bold at the bookmark's start",
+         "a-bookmark-around-a-numbered-list.rtf",
+         {{S::CursorTo, 47.5 / 116}, {S::Type, 0, 5}, {S::CursorTo, 7.5 / 121}, {S::Bold, 0, 1}, {S::Type, 0, 4}}},
+        // A line of letters without a paragraph end pasted there in the page view at 86 per cent: the pasted
+        // letters and those after them keep the bookmark's marks.
+        {"a line of plain text pasted in a numbered paragraph inside a bookmark in the page view",
+         "a-bookmark-around-a-numbered-list.rtf",
+         {{S::PageView, 0, 1}, {S::ZoomTo, 0, 86}, {S::CursorTo, 58.5 / 116}, {S::PasteText, 0, 600, 0, 0, 0}}},
+        // With spelling checked as one types, the letters typed in a size chosen at the bookmark's start, and the
+        // word they make checked once the cursor leaves it.
+        {"spelling on: letters typed at a numbered paragraph's end inside a bookmark, then in a size chosen at its start",
+         "a-bookmark-around-a-numbered-list.rtf",
+         {{S::CursorTo, 47.5 / 116}, {S::Spelling, 0, 1}, {S::Type, 0, 5}, {S::CursorTo, 7.5 / 121},
+          {S::ValueCommand, 0, 1, 0, 0, 20}, {S::Type, 0, 4}, {S::CursorTo, 0.9}},
+         false, kCheckedView, rtUseHyphenation},
         {"a deletion that lowers the page count to one digit, at 117 per cent", "deletion-that-lowers-the-page-count.rtf",
          {{S::ZoomTo, 0, 117}, {S::CursorTo, 802.5 / 5066}, MoveStep(Qt::Key_Down), MoveStep(Qt::Key_Up, 5),
           MoveStep(Qt::Key_Home), {S::Delete}, {S::Undo}, {S::Redo}, {S::PageBreak}, {S::Undo}}},
@@ -1035,5 +1063,51 @@ TEST(EditorEdits, AFootersPageFieldsInThePageViewMeasureAtTheSettledDigits) {
     for (const TEditStep& step : steps) {
         SCOPED_TRACE("step " + std::to_string(++number));
         ASSERT_EQ(checks.Step(edits, step, true), "");
+    }
+}
+
+// Random edits of texts of small pages with a header of the page number and
+// a footer "Seite n von m", page fields among the words, lists and tables:
+// pages of another program's RTF pasted and pages of letters deleted or cut
+// (1 to 30 of them), spelling checked as one types switched on and off, the
+// page view on and off, zooms, letters and Enter, undo and redo, the view at
+// the text's end: after every step the layout, the view and its limits and
+// the paint are a fresh editor's, and the screen shows a whole paint.
+TEST(EditorEdits, RandomEditsOfPagesWithPageFieldsLayOutAndPaintAsAFreshEditor) {
+    using S = TEditStep;
+    constexpr int kSteps = 14;
+    const QSize views[] = {{500, 356}, {1126, 735}, {755, 200}};
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        TShownEditor e;
+        e.edit.resize(views[(seed - 1) % 3] + QSize(16, 2));
+        e.edit.Core().SetWordWrap(seed % 3 == 0);
+        e.edit.SetText(TPagesOfRtf::WithHeaderAndFooter(TPagesOfRtf(seed, true).Text(5 + int32_t(random() % 20))));
+        TEditorEdits edits(e.edit);
+        TEditChecks checks(e.edit);
+        for (int step = 0; step < kSteps; ++step) {
+            const auto at = [&random] { return std::uniform_real_distribution<double>(0, 1)(random); };
+            const int32_t pages = std::array<int32_t, 3>{1, 10, 30}[random() % 3];
+            std::vector<TEditStep> steps;
+            switch (random() % 12) {
+            case 0:
+            case 1: steps = {{S::CursorTo, at()}, {S::PastePages, 0, pages, 0, 0, int32_t(random() % 256)}}; break;
+            case 2:
+            case 3: steps = {{S::Select, at(), pages * TPagesOfRtf::kLettersPerPage}, {random() % 2 ? S::Delete : S::Cut}}; break;
+            case 4: steps = {{S::Spelling, 0, int32_t(random() % 2)}}; break;
+            case 5: steps = {{S::PageView, 0, int32_t(random() % 2)}}; break;
+            case 6: steps = {{S::ZoomTo, 0, 50 + int32_t(random() % 150)}}; break;
+            case 7: steps = {{S::CursorTo, at()}, {random() % 2 ? S::Enter : S::Type, 0, 1 + int32_t(random() % 20)}}; break;
+            case 8: steps = {{random() % 2 ? S::Undo : S::Redo}}; break;
+            case 9: steps = {{S::Scroll, 1}, {S::DocumentEdge, 0, int32_t(random() % 2)}}; break;
+            case 10: steps = {{S::CursorTo, at()}, {S::InsertTable, 0, int32_t(random() % 12), 0, 0, int32_t(random() % 4)}}; break;
+            default: steps = {{S::Select, at(), 300}, {S::Numbering, 0, int32_t(random() % 2)}}; break;
+            }
+            for (const TEditStep& s : steps) {
+                SCOPED_TRACE("step " + std::to_string(step) + ", kind " + std::to_string(int(s.kind)));
+                ASSERT_EQ(checks.Step(edits, s, true), "");
+            }
+        }
     }
 }
