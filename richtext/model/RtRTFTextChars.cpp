@@ -5,6 +5,7 @@
 #include "foundation/CharsetText.h"
 
 #include "richtext/model/EngineSettings.h"
+#include "richtext/model/LineStarts.h"
 #include "richtext/model/ParObject.h"
 #include "richtext/model/RtLetterEdges.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -277,21 +278,10 @@ void TRtRTFText::MendDoubleByteLetters(TParagraph* first) {
 // ---- places within a paragraph
 
 int32_t TRtRTFText::OffsetInParagraph(const TParagraph* par, const TLine* line, int32_t offset) {
-    int32_t n = 0;
-    for (const TLine* l = par ? par->firstLine : nullptr; l && l != line; l = l->next) n += int32_t(l->Length());
-    return n + offset;
+    return TLineStarts::StartOf(par, line) + offset;
 }
 
-TLine* TRtRTFText::LocateInParagraph(const TParagraph* par, int32_t& offset) {
-    TLine* l = par ? par->firstLine : nullptr;
-    offset = std::max(offset, 0);
-    while (l && l->next && offset > int32_t(l->Length())) {
-        offset -= int32_t(l->Length());
-        l = l->next;
-    }
-    if (l) offset = std::min(offset, int32_t(l->Length()));
-    return l;
-}
+TLine* TRtRTFText::LocateInParagraph(const TParagraph* par, int32_t& offset) { return TLineStarts::LineAt(par, offset); }
 
 uint16_t TRtRTFText::StoredWidth(char ch, const TAttr& attr) {
     if (attr.width != 0 || (attr.style & afsHidden)) return attr.width;
@@ -331,6 +321,7 @@ int32_t TRtRTFText::ReplaceText(TParagraph* par, TLine* line, const TAttr* attr,
     const int32_t diff = newCount - oldCount;
     if (diff > 0 && !line->EnsureRoom(uint32_t(diff), kReplaceHeadroom)) return 0;
     const int32_t parOffset = OffsetInParagraph(par, line, index);
+    const bool placesHeld = TLineStarts::Held();
     if (diff > 0) {
         line->OpenGap(uint32_t(index + oldCount), uint32_t(diff));
     } else if (diff < 0) {
@@ -346,6 +337,7 @@ int32_t TRtRTFText::ReplaceText(TParagraph* par, TLine* line, const TAttr* attr,
         }
     });
     line->flags |= lfChanged;
+    TLineStarts::Resized(placesHeld, par, line, parOffset, diff);
     NotifyRange(par, parOffset, oldCount, newCount);
     return diff;
 }
@@ -368,8 +360,9 @@ bool TRtRTFText::InsertChar(TParagraph* par, TLine* line, const TAttr* attr, cha
     const bool opens = InsertMode || uint32_t(index) >= line->Length();
     if (opens && !line->EnsureRoom(1, TypingHeadroom(line->Length()))) return false;
     const TAttr use = attr ? *attr : GetAttr(line, index);
-    // (Only a listener needs the place in the paragraph.)
-    const int32_t parOffset = listeners_.empty() ? 0 : OffsetInParagraph(par, line, index);
+    const bool placesHeld = TLineStarts::Held();
+    // (Only a listener, or kept places, need the place in the paragraph.)
+    const int32_t parOffset = listeners_.empty() && !placesHeld ? 0 : OffsetInParagraph(par, line, index);
     if (opens) {
         line->OpenGap(uint32_t(index), 1);
         ShiftPositions(line, index, 1);
@@ -377,6 +370,7 @@ bool TRtRTFText::InsertChar(TParagraph* par, TLine* line, const TAttr* attr, cha
     StoreChar(line, uint32_t(index), ch, use);
     line->flags |= lfChanged;
     par->MarkChanged();
+    if (opens) TLineStarts::Resized(placesHeld, par, line, parOffset, 1);
     NotifyRange(par, parOffset, opens ? 0 : 1, 1);
     return true;
 }
@@ -887,21 +881,21 @@ int32_t TRtRTFText::IndexOfPlace(const TParagraph* par, const TLine* line, int32
 void TRtRTFText::SetCursorToIndex(int32_t index) {
     int32_t rest = std::max(index, 0);
     for (TParagraph* p = first_; p; p = p->next) {
-        for (TLine* l = p->firstLine; l; l = l->next) {
-            if (rest <= int32_t(l->Length())) {
-                if (rest > 0 && InsideLetter(p, l, rest)) {
-                    while (rest > 0 && InsideLetter(p, l, rest)) --rest;
-                    Cursor = {p, l, rest};
-                } else if (rest == int32_t(l->Length()) && l->next) {
-                    Cursor = {p, l->next, 0};
-                } else {
-                    Cursor = {p, l, rest};
-                }
-                return;
+        const int32_t length = p->firstLine ? ParagraphLength(p) : -1;
+        if (rest <= length) {
+            // The first line whose end reaches the place.
+            TLine* l = LocateInParagraph(p, rest);
+            if (rest > 0 && InsideLetter(p, l, rest)) {
+                while (rest > 0 && InsideLetter(p, l, rest)) --rest;
+                Cursor = {p, l, rest};
+            } else if (rest == int32_t(l->Length()) && l->next) {
+                Cursor = {p, l->next, 0};
+            } else {
+                Cursor = {p, l, rest};
             }
-            rest -= int32_t(l->Length());
+            return;
         }
-        --rest;
+        rest -= std::max(length, 0) + 1;
     }
     SetCursorToEnd();
 }

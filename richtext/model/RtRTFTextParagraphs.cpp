@@ -1,6 +1,7 @@
 // TRtRTFText: paragraphs and line pieces.
 #include "richtext/model/RtRTFText.h"
 
+#include "richtext/model/LineStarts.h"
 #include "richtext/model/ParObject.h"
 #include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -395,11 +396,7 @@ void TRtRTFText::SettleRenumbering() {
     if (TParagraph* from = std::exchange(staleFrom_, nullptr)) RenumberFrom(from);
 }
 
-int32_t TRtRTFText::ParagraphLength(const TParagraph* par) {
-    int32_t n = 0;
-    for (const TLine* l = par ? par->firstLine : nullptr; l; l = l->next) n += int32_t(l->Length());
-    return n;
-}
+int32_t TRtRTFText::ParagraphLength(const TParagraph* par) { return TLineStarts::LengthOf(par); }
 
 std::string TRtRTFText::ParagraphString(const TParagraph* par) {
     std::string s;
