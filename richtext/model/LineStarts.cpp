@@ -42,6 +42,9 @@ TStamp Now() {
     return {TLine::LengthChangeCount(), TLine::FreedCount(), TLine::MadeCount(), changesTold.load(std::memory_order_relaxed)};
 }
 
+// How many code paths that link pieces in or out are under way on this thread.
+thread_local int32_t movingDepth = 0;
+
 struct TKeptLine {
     const TLine* line = nullptr;
     int32_t start = 0;
@@ -58,7 +61,7 @@ struct TKept {
     size_t newest = 0;
     TStamp stamp;
 
-    bool HoldsFor(const TParagraph* p) const { return par == p && stamp == Now(); }
+    bool HoldsFor(const TParagraph* p) const { return par == p && movingDepth == 0 && stamp == Now(); }
 
     void Start(const TParagraph* p) {
         if (HoldsFor(p)) return;
@@ -68,6 +71,7 @@ struct TKept {
     }
 
     void Keep(const TLine* line, int32_t start) {
+        if (movingDepth > 0) return;
         for (TKeptLine& k : lines) {
             if (k.line == line) {
                 k.start = start;
@@ -119,6 +123,12 @@ int32_t WalkedLength(const TParagraph* par) {
 
 // A line's start found from a kept line near it.
 bool StartNearKept(const TLine* line, int32_t& start) {
+    for (const TKeptLine& k : kept.lines) {
+        if (k.line && k.line == line) {
+            start = k.start;
+            return true;
+        }
+    }
     for (const TKeptLine& k : kept.lines) {
         if (!k.line) continue;
         int32_t s = k.start;
@@ -221,8 +231,12 @@ int32_t TLineStarts::LengthOf(const TParagraph* par) {
     int32_t length = -1;
     if (par && par->firstLine && par->firstLine->next) {
         kept.Start(par);
-        if (kept.length < 0) kept.length = WalkedLength(par);
-        length = kept.length;
+        if (kept.length < 0 || movingDepth > 0) {
+            length = WalkedLength(par);
+            if (movingDepth == 0) kept.length = length;
+        } else {
+            length = kept.length;
+        }
     } else {
         length = WalkedLength(par);
     }
@@ -233,7 +247,17 @@ int32_t TLineStarts::LengthOf(const TParagraph* par) {
     return length;
 }
 
-bool TLineStarts::Held() { return kept.par && kept.stamp == Now(); }
+bool TLineStarts::Held() { return kept.par && movingDepth == 0 && kept.stamp == Now(); }
+
+TLineStarts::TMoving::TMoving() {
+    ++movingDepth;
+    NoteChangeTold();
+}
+
+TLineStarts::TMoving::~TMoving() {
+    NoteChangeTold();
+    --movingDepth;
+}
 
 void TLineStarts::Resized(bool held, const TParagraph* par, const TLine* line, int32_t at, int32_t delta) {
     if (!held || kept.par != par) return;

@@ -39,6 +39,16 @@ public:
     static void Rewrapped(bool held, const TParagraph* par, const TLine* lastKept);
     // Every change a text tells of (paragraph ends among them) counts here.
     static void NoteChangeTold();
+    // Held by the code that links pieces into or out of paragraphs (which no
+    // piece's length tells): while it lasts nothing is kept, and what was
+    // kept before holds no more.
+    class TMoving {
+    public:
+        TMoving();
+        ~TMoving();
+        TMoving(const TMoving&) = delete;
+        TMoving& operator=(const TMoving&) = delete;
+    };
 
     // Every answer held to a walk's (a mismatch aborts, naming both).
     static void SetChecking(bool on);

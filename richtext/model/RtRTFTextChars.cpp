@@ -376,6 +376,7 @@ bool TRtRTFText::InsertChar(TParagraph* par, TLine* line, const TAttr* attr, cha
 }
 
 void TRtRTFText::InsertLineText(TParagraph* par, int32_t offset, const TAttr* attr, const std::string& text) {
+    const TLineStarts::TMoving moving;
     if (!par) return;
     const TAttr use = attr ? *attr : InsertionAttr;
     TLine* piece = nullptr;
@@ -550,6 +551,7 @@ void TRtRTFText::DeleteInsideLine(TParagraph* par, TLine* line, int32_t index) {
 }
 
 void TRtRTFText::DeleteAtPieceEnd(TParagraph* par, TLine* line) {
+    const TLineStarts::TMoving moving;
     TLine* later = line->next;
     const uint32_t at = line->Length();
     if (!line->EnsureRoom(later->Length(), kJoinHeadroom)) return;
@@ -571,6 +573,7 @@ void TRtRTFText::DeleteAtPieceEnd(TParagraph* par, TLine* line) {
 }
 
 bool TRtRTFText::JoinFollower(TParagraph* par) {
+    const TLineStarts::TMoving moving;
     TParagraph* follower = par->next;
     if (par->IsCell() || !follower) return false;
     const int32_t length = ParagraphLength(par);
@@ -753,6 +756,7 @@ void TRtRTFText::DeletePieceChars(TParagraph* par, TLine* line, int32_t index, i
 
 void TRtRTFText::DeleteRangeBody(TParagraph* fromPar, TParagraph* toPar, int32_t toIndex, int32_t fromIndex,
                                  TLine* toLine, TLine* fromLine) {
+    const TLineStarts::TMoving moving;
     if (fromLine == toLine) {
         DeletePieceChars(fromPar, fromLine, fromIndex, toIndex - fromIndex);
         return;

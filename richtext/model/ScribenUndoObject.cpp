@@ -2,6 +2,7 @@
 
 #include "foundation/Debug.h"
 #include "richtext/model/EngineMessages.h"
+#include "richtext/model/LineStarts.h"
 #include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtRTFText.h"
@@ -54,6 +55,7 @@ void TScribenUndoObject::CaptureStretch(TParagraph* par, int32_t from, int32_t t
 }
 
 void TScribenUndoObject::TakePiecesOf(TParagraph& par) {
+    const TLineStarts::TMoving moving;
     Snapshot->firstLine = std::exchange(par.firstLine, nullptr);
     // Their objects keep their references, and are no longer placed in the text.
     text_.UnplaceLineRefs(Snapshot->firstLine);
@@ -319,6 +321,7 @@ bool TScribenUndoObject::Skipped() {
 }
 
 void TScribenUndoObject::RestoreSnapshot(TParagraph& par, bool withFormatting, int32_t before, bool piecesTaken) {
+    const TLineStarts::TMoving moving;
     if (!Snapshot) return;
     if (!piecesTaken) {
         text_.ReleaseLineRefs(par.firstLine);

@@ -146,3 +146,43 @@ TEST(KeptLineStarts, AnswerAsAWalkOverTheLinesAfterRandomEditsInLongParagraphs) 
         }
     }
 }
+
+// Letters put into and taken out of one line move the kept starts of the
+// lines after it (and the paragraph's length), not those before it nor its own.
+TEST(KeptLineStarts, FollowLettersPutInAndTakenOutOfALine) {
+    struct TUnchecked {
+        const bool was = TLineStarts::Checking();
+        TUnchecked() { TLineStarts::SetChecking(false); }
+        ~TUnchecked() { TLineStarts::SetChecking(was); }
+    } unchecked;
+    std::mt19937 random(5);
+    TShownEditor s;
+    s.edit.Core().SetWordWrap(true);
+    s.edit.Core().SetTextLoadFormat("RTF");
+    s.edit.SetText(KeptPlacesParagraph(0, 4000, random));
+    QCoreApplication::processEvents();
+    TRtEditText& t = s.edit.Text();
+    TParagraph* par = t.FirstPar()->next;
+    std::vector<TLine*> lines;
+    for (TLine* l = par->firstLine; l; l = l->next) lines.push_back(l);
+    ASSERT_GT(lines.size(), 20u);
+    for (const int32_t delta : {3, -2, 5, -4}) {
+        // Lines before, at and after the one changed kept, then letters put in or taken out of its middle.
+        TLine* changed = lines[10];
+        const std::vector<size_t> asked{4, 10, 15, 18};
+        for (const size_t i : asked) TRtRTFText::OffsetInParagraph(par, lines[i], 0);
+        TRtRTFText::ParagraphLength(par);
+        const int32_t at = int32_t(changed->Length() / 2);
+        if (delta > 0) {
+            t.ReplaceText(par, changed, nullptr, delta, "abcde", 0, at);
+        } else {
+            t.ReplaceText(par, changed, nullptr, 0, "", -delta, at);
+        }
+        for (const size_t i : asked) {
+            int32_t walked = 0;
+            for (const TLine* l = par->firstLine; l != lines[i]; l = l->next) walked += int32_t(l->Length());
+            ASSERT_EQ(TRtRTFText::OffsetInParagraph(par, lines[i], 0), walked) << "delta " << delta << ", line " << i;
+        }
+        ASSERT_EQ(KeptAgainstWalk(t, random), "") << "delta " << delta;
+    }
+}
