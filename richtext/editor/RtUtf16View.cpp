@@ -2,10 +2,13 @@
 
 #include "foundation/CharsetText.h"
 #include "richtext/editor/RtEditText.h"
+#include "richtext/model/LineStarts.h"
 #include "richtext/model/RtLetterEdges.h"
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -186,6 +189,62 @@ int64_t TView::UnitsBetween(const TRtEditText& t, const TRtPosition& from, const
         }
     }
     return counter.Units();
+}
+
+namespace {
+
+// How many lines before a place's own the count of letters is kept too: a
+// key's wrap breaks the lines from the one before its own anew, and an
+// undo puts back a stretch from a little before an edit, which leave these
+// where they were (a paste of a kilobyte too).
+constexpr int32_t kCountedLinesBack = 8;
+constexpr int32_t kCountedLinesFarBack = 64;
+
+}  // namespace
+
+int64_t TView::UnitsFromTextStart(const TRtEditText& t, const TRtPosition& at) {
+    TParagraph* const par = at.par;
+    const int64_t beforePar = par->prev ? UnitsBetween(t, ParagraphStartOf(t.FirstPar()), ParagraphStartOf(par)) : 0;
+    const int32_t offset = OffsetOf(at);
+    int32_t from = 0;
+    int64_t count = 0;
+    if (!TLineStarts::CountBefore(par, offset, from, count)) {
+        from = 0;
+        count = 0;
+    }
+    int64_t units = count;
+    if (from < offset) {
+        const TRtPosition first = StartingLine(PositionAt(par, from));
+        // The starts of lines some lines before the place's, whose counts are kept with the place's own.
+        const TLine* back = at.line;
+        const TLine* farBack = at.line;
+        for (int32_t n = 0; n < kCountedLinesFarBack && farBack->prev && farBack != first.line; ++n) {
+            farBack = farBack->prev;
+            if (n < kCountedLinesBack) back = farBack;
+        }
+        TUnitCounter counter(t);
+        int32_t lineStart = from - first.offset;
+        for (const TLine* l = first.line;; l = l->next) {
+            if (l != first.line && (l == back || l == farBack) && !TRtLetterEdges::PartsLetter(t, l, 0)) {
+                TLineStarts::KeepCountBefore(par, lineStart, count + counter.Units());
+            }
+            counter.Count(l, l == first.line ? uint32_t(first.offset) : 0, l == at.line ? uint32_t(at.offset) : l->Length());
+            if (l == at.line || !l->next) break;
+            lineStart += int32_t(l->Length());
+        }
+        units = count + counter.Units();
+    }
+    TLineStarts::KeepCountBefore(par, offset, units);
+    const int64_t answer = beforePar + units;
+    if (TLineStarts::Checking()) {
+        const int64_t walked = UnitsBetween(t, ParagraphStartOf(t.FirstPar()), at);
+        if (walked != answer) {
+            std::fprintf(stderr, "TRtUtf16View: units before a place counted from a kept line %lld, walked %lld\n",
+                         static_cast<long long>(answer), static_cast<long long>(walked));
+            std::abort();
+        }
+    }
+    return answer;
 }
 
 namespace {

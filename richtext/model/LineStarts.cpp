@@ -50,6 +50,12 @@ struct TKeptLine {
     int32_t start = 0;
 };
 
+// A count its caller keeps of what lies before an offset of the paragraph.
+struct TKeptCount {
+    int32_t offset = -1;  // none
+    int64_t count = 0;
+};
+
 // A kept line is looked for this many lines before and after a kept one
 // before the whole paragraph is walked.
 constexpr int32_t kNearLines = 4096;
@@ -59,9 +65,25 @@ struct TKept {
     int32_t length = -1;  // unknown
     std::array<TKeptLine, 8> lines{};
     size_t newest = 0;
+    std::array<TKeptCount, 4> counts{};
+    size_t newestCount = 0;
     TStamp stamp;
+    // An edit carried over tells of its changes after it (some lookups may come between).
+    int32_t toldPending = 0;
 
-    bool HoldsFor(const TParagraph* p) const { return par == p && movingDepth == 0 && stamp == Now(); }
+    // Whether nothing changed since the stamp, but the changes an edit carried over was to tell.
+    bool Current() {
+        const TStamp now = Now();
+        if (stamp == now) return true;
+        TStamp told = stamp;
+        told.told = now.told;
+        if (!(told == now) || now.told < stamp.told || now.told - stamp.told > uint64_t(toldPending)) return false;
+        toldPending -= int32_t(now.told - stamp.told);
+        stamp = now;
+        return true;
+    }
+
+    bool HoldsFor(const TParagraph* p) { return par == p && movingDepth == 0 && Current(); }
 
     void Start(const TParagraph* p) {
         if (HoldsFor(p)) return;
@@ -80,6 +102,25 @@ struct TKept {
         }
         newest = (newest + 1) % lines.size();
         lines[newest] = {line, start};
+    }
+
+    void KeepCount(int32_t offset, int64_t count) {
+        if (movingDepth > 0) return;
+        for (TKeptCount& c : counts) {
+            if (c.offset == offset) {
+                c.count = count;
+                return;
+            }
+        }
+        newestCount = (newestCount + 1) % counts.size();
+        counts[newestCount] = {offset, count};
+    }
+
+    // The counts before offsets from `from` on no longer hold.
+    void DropCountsFrom(int32_t from) {
+        for (TKeptCount& c : counts) {
+            if (c.offset >= from) c = {};
+        }
     }
 
     void Drop(TKeptLine& k) { k = {}; }
@@ -247,7 +288,25 @@ int32_t TLineStarts::LengthOf(const TParagraph* par) {
     return length;
 }
 
-bool TLineStarts::Held() { return kept.par && movingDepth == 0 && kept.stamp == Now(); }
+void TLineStarts::KeepCountBefore(const TParagraph* par, int32_t offset, int64_t count) {
+    if (!par) return;
+    kept.Start(par);
+    kept.KeepCount(offset, count);
+}
+
+bool TLineStarts::CountBefore(const TParagraph* par, int32_t offset, int32_t& at, int64_t& count) {
+    if (!par || !kept.HoldsFor(par)) return false;
+    const TKeptCount* best = nullptr;
+    for (const TKeptCount& c : kept.counts) {
+        if (c.offset >= 0 && c.offset <= offset && (!best || c.offset > best->offset)) best = &c;
+    }
+    if (!best) return false;
+    at = best->offset;
+    count = best->count;
+    return true;
+}
+
+bool TLineStarts::Held() { return kept.par && movingDepth == 0 && kept.Current(); }
 
 TLineStarts::TMoving::TMoving() {
     ++movingDepth;
@@ -257,6 +316,17 @@ TLineStarts::TMoving::TMoving() {
 TLineStarts::TMoving::~TMoving() {
     NoteChangeTold();
     --movingDepth;
+}
+
+TLineStarts::TPiecesAside::TPiecesAside() : held_(Held()) {}
+
+TLineStarts::TPiecesAside::~TPiecesAside() {
+    if (!held_ || movingDepth > 0) return;
+    // (A change told in between still counts.)
+    const TStamp now = Now();
+    kept.stamp.lengths = now.lengths;
+    kept.stamp.made = now.made;
+    kept.stamp.freed = now.freed;
 }
 
 void TLineStarts::Resized(bool held, const TParagraph* par, const TLine* line, int32_t at, int32_t delta) {
@@ -272,21 +342,45 @@ void TLineStarts::Resized(bool held, const TParagraph* par, const TLine* line, i
             k.start += delta;
         }
     }
+    // (A byte put in or taken out at an offset may pair with the one before it.)
+    kept.DropCountsFrom(at);
     kept.stamp = Now();
-    ++kept.stamp.told;  // the change told after it
+    kept.toldPending = 1;  // the change told after it
 }
 
 void TLineStarts::Rewrapped(bool held, const TParagraph* par, const TLine* lastKept) {
     if (!held || kept.par != par) return;
-    int32_t keptStart = -1;
+    // Only the lines up to the last one kept still start where they did:
+    // those that start before it, its start known or found from the kept
+    // line nearest before it.
+    int32_t lastStart = -1;
     for (const TKeptLine& k : kept.lines) {
-        if (k.line && k.line == lastKept) keptStart = k.start;
+        if (k.line && k.line == lastKept) lastStart = k.start;
+    }
+    int32_t sum = 0;
+    const TLine* l = lastKept;
+    for (int32_t n = 0; lastStart < 0 && l && l->prev && n < kNearLines; ++n) {
+        l = l->prev;
+        sum += int32_t(l->Length());
+        for (const TKeptLine& k : kept.lines) {
+            if (k.line && k.line == l) lastStart = k.start + sum;
+        }
     }
     for (TKeptLine& k : kept.lines) {
-        // Only the lines up to the last one kept still start where they did.
-        if (k.line && !(k.line == lastKept || (keptStart >= 0 && k.start < keptStart))) kept.Drop(k);
+        if (k.line && !(k.line == lastKept || (lastStart >= 0 && k.start < lastStart))) kept.Drop(k);
     }
     kept.stamp = Now();
+}
+
+void TLineStarts::Spliced(bool held, const TParagraph* par, int32_t from, int32_t changesTold) {
+    if (!held || kept.par != par) return;
+    kept.length = -1;
+    for (TKeptLine& k : kept.lines) {
+        if (k.line && k.start >= from) kept.Drop(k);
+    }
+    kept.DropCountsFrom(from);
+    kept.stamp = Now();
+    kept.toldPending = changesTold;
 }
 
 void TLineStarts::NoteChangeTold() { changesTold.fetch_add(1, std::memory_order_relaxed); }

@@ -10,6 +10,9 @@
 // what they changed (letters put in or taken out of one piece, a wrap that
 // kept the lines before a place) carry the kept places over their change.
 // A place not kept is found from a kept line near it, else by the walk.
+// Beside them a caller keeps counts of what lies before offsets of the
+// paragraph (the editor: the UTF-16 units of the letters before them),
+// which hold while no letter before them changed, however the lines break.
 // With checking on (the tests and fuzz targets), every answer is held to
 // the walk's.
 
@@ -27,6 +30,14 @@ public:
     static TLine* LineAt(const TParagraph* par, int32_t& offset);
     static int32_t LengthOf(const TParagraph* par);
 
+    // A count its caller keeps of what lies before an offset of a paragraph
+    // (the UTF-16 units of the letters before it, which only its caller can
+    // count): kept while no letter before the offset changed, whatever lines
+    // the paragraph is broken into.
+    static void KeepCountBefore(const TParagraph* par, int32_t offset, int64_t count);
+    // The kept count of `par` at the offset nearest at or before `offset`: false where none is kept.
+    static bool CountBefore(const TParagraph* par, int32_t offset, int32_t& at, int64_t& count);
+
     // Taken just before an edit that tells below what it changed: whether
     // the kept places held until then.
     static bool Held();
@@ -37,6 +48,10 @@ public:
     // The lines of `par` after `lastKept` (all of them without one) were
     // broken anew, its letters left as they were.
     static void Rewrapped(bool held, const TParagraph* par, const TLine* lastKept);
+    // The pieces of `par` from the offset `from` on were replaced (an undo
+    // putting back a stretch), the letters before it left as they were, with
+    // `changesTold` changes told after it.
+    static void Spliced(bool held, const TParagraph* par, int32_t from, int32_t changesTold);
     // Every change a text tells of (paragraph ends among them) counts here.
     static void NoteChangeTold();
     // Held by the code that links pieces into or out of paragraphs (which no
@@ -48,6 +63,20 @@ public:
         ~TMoving();
         TMoving(const TMoving&) = delete;
         TMoving& operator=(const TMoving&) = delete;
+    };
+
+    // Held by code that makes, sizes or frees only pieces outside every
+    // paragraph (an undo record's copies of text): what was kept before it
+    // holds after it.
+    class TPiecesAside {
+    public:
+        TPiecesAside();
+        ~TPiecesAside();
+        TPiecesAside(const TPiecesAside&) = delete;
+        TPiecesAside& operator=(const TPiecesAside&) = delete;
+
+    private:
+        bool held_;
     };
 
     // Every answer held to a walk's (a mismatch aborts, naming both).

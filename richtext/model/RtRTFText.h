@@ -710,6 +710,8 @@ protected:
     void DeleteAtPieceEnd(TParagraph* par, TLine* line);
     void DeleteInsideLine(TParagraph* par, TLine* line, int32_t index);
     void DeletePieceChars(TParagraph* par, TLine* line, int32_t index, int32_t count);
+    // Whether object characters stand among count characters of a piece from index on.
+    bool HoldsObjectChars(const TLine* line, int32_t index, int32_t count) const;
     bool JoinFollower(TParagraph* par);
     void DeleteRangeBody(TParagraph* fromPar, TParagraph* toPar, int32_t toIndex, int32_t fromIndex, TLine* toLine,
                          TLine* fromLine);

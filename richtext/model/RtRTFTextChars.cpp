@@ -319,9 +319,10 @@ int32_t TRtRTFText::ReplaceText(TParagraph* par, TLine* line, const TAttr* attr,
     newCount = std::max(newCount, 0);
     const TAttr use = attr ? *attr : GetAttr(line, index);
     const int32_t diff = newCount - oldCount;
-    if (diff > 0 && !line->EnsureRoom(uint32_t(diff), kReplaceHeadroom)) return 0;
-    const int32_t parOffset = OffsetInParagraph(par, line, index);
+    // (Before the piece makes room: its new buffer counts as a change of its length.)
     const bool placesHeld = TLineStarts::Held();
+    const int32_t parOffset = OffsetInParagraph(par, line, index);
+    if (diff > 0 && !line->EnsureRoom(uint32_t(diff), kReplaceHeadroom)) return 0;
     if (diff > 0) {
         line->OpenGap(uint32_t(index + oldCount), uint32_t(diff));
     } else if (diff < 0) {
@@ -358,11 +359,12 @@ bool TRtRTFText::InsertChar(TParagraph* par, TLine* line, const TAttr* attr, cha
     }
     // Insert mode opens a place; overwrite mode only at the end of the piece.
     const bool opens = InsertMode || uint32_t(index) >= line->Length();
-    if (opens && !line->EnsureRoom(1, TypingHeadroom(line->Length()))) return false;
-    const TAttr use = attr ? *attr : GetAttr(line, index);
+    // (Before the piece makes room: its new buffer counts as a change of its length.)
     const bool placesHeld = TLineStarts::Held();
     // (Only a listener, or kept places, need the place in the paragraph.)
     const int32_t parOffset = listeners_.empty() && !placesHeld ? 0 : OffsetInParagraph(par, line, index);
+    if (opens && !line->EnsureRoom(1, TypingHeadroom(line->Length()))) return false;
+    const TAttr use = attr ? *attr : GetAttr(line, index);
     if (opens) {
         line->OpenGap(uint32_t(index), 1);
         ShiftPositions(line, index, 1);
@@ -674,6 +676,12 @@ void TRtRTFText::DeleteRange(TParagraph* fromPar, TParagraph* toPar, int32_t toI
     fromIndex = std::clamp(fromIndex, 0, int32_t(fromLine->Length()));
     toIndex = std::clamp(toIndex, 0, int32_t(toLine->Length()));
     if (!RangeIsOrdered(fromPar, fromLine, fromIndex, toPar, toLine, toIndex)) return;
+    // Letters of one piece (no object among them) taken out carry the kept
+    // places of lines over, as ReplaceText's do.
+    const bool onePiece = fromLine == toLine && !HoldsObjectChars(fromLine, fromIndex, toIndex - fromIndex);
+    const bool placesHeld = onePiece && TLineStarts::Held();
+    const int32_t parOffset = placesHeld ? OffsetInParagraph(fromPar, fromLine, fromIndex) : 0;
+    const auto lengthBefore = int32_t(fromLine->Length());
     const int32_t cursorIndex = std::min(GetCursorIndex(), IndexOfPlace(fromPar, fromLine, fromIndex));
     int32_t span = toPar->index - fromPar->index;
     for (const TParagraph* p = fromPar; p; p = p->next) {
@@ -691,6 +699,7 @@ void TRtRTFText::DeleteRange(TParagraph* fromPar, TParagraph* toPar, int32_t toI
         --muteNotify_;
         throw;
     }
+    if (onePiece) TLineStarts::Resized(placesHeld, fromPar, fromLine, parOffset, int32_t(fromLine->Length()) - lengthBefore);
     FinishDeleteRange(cursorIndex);
     --muteNotify_;
     NotifyRange(reported, 0, span, ParagraphLength(reported));
@@ -723,13 +732,17 @@ void TRtRTFText::FinishDeleteRange(int32_t cursorIndex) {
 // Deletes count characters of one piece from index on, as DeleteChar one by
 // one would: a character that may not go stays. Runs without object
 // characters go in one move each, so that a long piece costs its length once.
-void TRtRTFText::DeletePieceChars(TParagraph* par, TLine* line, int32_t index, int32_t count) {
-    count = std::min(count, int32_t(line->Length()) - index);
+bool TRtRTFText::HoldsObjectChars(const TLine* line, int32_t index, int32_t count) const {
     bool objects = false;
     for (int32_t i = index; i < index + count && !objects && line->HasAttrs(); ++i) {
         objects = (StyleAt(line, i) & afsIsObject) != 0;
     }
-    if (objects) {
+    return objects;
+}
+
+void TRtRTFText::DeletePieceChars(TParagraph* par, TLine* line, int32_t index, int32_t count) {
+    count = std::min(count, int32_t(line->Length()) - index);
+    if (HoldsObjectChars(line, index, count)) {
         for (int32_t n = count; n > 0; --n) {
             if (!DeleteChar(par, line, index)) ++index;
         }

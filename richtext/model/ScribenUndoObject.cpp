@@ -34,6 +34,8 @@ void RestoreFormatting(TParagraph& par, const TParagraph& saved) {
 TScribenUndoObject::TScribenUndoObject(TRtRTFText& text) : text_(text) {}
 
 TScribenUndoObject::~TScribenUndoObject() {
+    // Its pieces are in no paragraph of the text.
+    const TLineStarts::TPiecesAside aside;
     try {
         if (Snapshot) text_.ReleaseLineRefs(Snapshot->firstLine);
         text_.ReleaseLineRefs(Stretch);
@@ -47,6 +49,7 @@ void TScribenUndoObject::CaptureStretch(TParagraph* par, int32_t from, int32_t t
     const int32_t length = TRtRTFText::ParagraphLength(par);
     to = std::min(to, length);
     from = std::min(from, to);
+    const TLineStarts::TPiecesAside aside;
     Snapshot = text_.CopyParagraphRecord(*par, false);
     Stretch = text_.CopyStretch(par, from, to);
     text_.AddLineRefs(Stretch);
@@ -378,9 +381,15 @@ bool TScribenUndoObject::RestoreStretch(TParagraph& par) {
         added += int32_t(l->Length());
         last = l;
     }
+    // The lines before the stretch keep their places (two changes are told below).
+    const bool placesHeld = TLineStarts::Held();
     TLine* removed = text_.SpliceStretch(&par, StretchFrom, to, std::exchange(Stretch, nullptr));
-    text_.ReleaseLineRefs(removed);
-    TRtRTFText::FreeLineChain(removed);
+    TLineStarts::Spliced(placesHeld, &par, StretchFrom, 2);
+    {
+        const TLineStarts::TPiecesAside aside;  // no longer in the paragraph
+        text_.ReleaseLineRefs(removed);
+        TRtRTFText::FreeLineChain(removed);
+    }
     par.markAttr = Snapshot->markAttr;
     if (ActionKind == uakParagraph) {
         RestoreFormatting(par, *Snapshot);

@@ -2,11 +2,15 @@
 // a line starts, which line holds an offset, the paragraph's length) against
 // a walk over the lines, after random keys, deletions, input-method steps,
 // pastes, paragraph ends and moves in long paragraphs of Latin words, one
-// Latin word and a run of Chinese letters, wrapped at the window.
+// Latin word and a run of Chinese letters, wrapped at the window; and the
+// cursor's place in the whole text that an input method asks for, counted
+// from the letters kept before such lines, against a count from the start.
 
 #include "EditorFixture.h"
 
+#include "richtext/editor/RtUtf16View.h"
 #include "richtext/model/LineStarts.h"
+#include "richtext/model/RtLetterEdges.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +104,7 @@ TEST(KeptLineStarts, AnswerAsAWalkOverTheLinesAfterRandomEditsInLongParagraphs) 
         QCoreApplication::processEvents();
         const QString letter = shape == 2 ? QStringLiteral("\u4E2D") : QStringLiteral("x");
         const int32_t head = int32_t(std::string("a short paragraph").size()) + 1;
-        for (int step = 0; step < 60; ++step) {
+        for (int step = 0; step < 90; ++step) {
             const uint32_t kind = random() % 12;
             std::string what;
             if (kind < 2) {
@@ -142,7 +146,27 @@ TEST(KeptLineStarts, AnswerAsAWalkOverTheLinesAfterRandomEditsInLongParagraphs) 
                 }
             }
             QCoreApplication::processEvents();
-            ASSERT_EQ(KeptAgainstWalk(s.edit.Text(), random), "") << "shape " << shape << ", step " << step << ": " << what;
+            // The cursor's place in the whole text, counted from the lines
+            // whose counts were kept over the edits since the last question
+            // (the questions about other paragraphs below keep none).
+            const TRtEditText& t = s.edit.Text();
+            const qlonglong walked = TRtUtf16View::UnitsBetween(t, TRtUtf16View::ParagraphStartOf(t.FirstPar()), t.Cursor);
+            ASSERT_EQ(s.edit.Core().InputMethodQuery(Qt::ImAbsolutePosition).toLongLong(), walked)
+                << "shape " << shape << ", step " << step << ": " << what;
+            // And at places before and after it, where counts kept before
+            // the edit may stand (a letter's edge each).
+            TParagraph* const longPar = t.FirstPar()->next;
+            for (int n = 0; n < 3; ++n) {
+                const TRtPosition place =
+                    TRtUtf16View::PositionAt(longPar, int32_t(random() % uint32_t(TRtRTFText::ParagraphLength(longPar) + 1)));
+                if (TRtLetterEdges::PartsLetter(t, place.line, place.offset)) continue;
+                ASSERT_EQ(TRtUtf16View::UnitsFromTextStart(t, place),
+                          TRtUtf16View::UnitsBetween(t, TRtUtf16View::ParagraphStartOf(t.FirstPar()), place))
+                    << "shape " << shape << ", step " << step << ": " << what << ", place " << n;
+            }
+            if (step % 3 == 2) {
+                ASSERT_EQ(KeptAgainstWalk(s.edit.Text(), random), "") << "shape " << shape << ", step " << step << ": " << what;
+            }
         }
     }
 }
@@ -184,5 +208,50 @@ TEST(KeptLineStarts, FollowLettersPutInAndTakenOutOfALine) {
             ASSERT_EQ(TRtRTFText::OffsetInParagraph(par, lines[i], 0), walked) << "delta " << delta << ", line " << i;
         }
         ASSERT_EQ(KeptAgainstWalk(t, random), "") << "delta " << delta;
+    }
+}
+
+// A count of what lies before an offset is kept while no letter before the
+// offset changes: letters put into or taken out of a line before it (or at
+// it, where they may pair with the letter before) leave it to a new count;
+// letters after it, and a wrap, keep it.
+TEST(KeptLineStarts, KeepCountsOnlyWhileNoLetterBeforeThemChanges) {
+    struct TUnchecked {
+        const bool was = TLineStarts::Checking();
+        TUnchecked() { TLineStarts::SetChecking(false); }
+        ~TUnchecked() { TLineStarts::SetChecking(was); }
+    } unchecked;
+    std::mt19937 random(9);
+    TShownEditor s;
+    s.edit.Core().SetWordWrap(true);
+    s.edit.Core().SetTextLoadFormat("RTF");
+    s.edit.SetText(KeptPlacesParagraph(0, 6000, random));
+    QCoreApplication::processEvents();
+    TRtEditText& t = s.edit.Text();
+    TParagraph* par = t.FirstPar()->next;
+    const struct {
+        int32_t at;
+        int32_t delta;
+        bool kept;
+    } cases[] = {{1000, 3, false}, {1000, -2, false}, {3000, 2, false}, {3000, -1, false}, {3001, 4, true}, {5000, -3, true}};
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.delta) + " at " + std::to_string(c.at);
+        TRtRTFText::ParagraphLength(par);
+        TLineStarts::KeepCountBefore(par, 3000, 1234);
+        int32_t at = c.at;
+        TLine* line = TRtRTFText::LocateInParagraph(par, at);
+        if (c.delta > 0) {
+            t.ReplaceText(par, line, nullptr, c.delta, "abcde", 0, at);
+        } else {
+            t.ReplaceText(par, line, nullptr, 0, "", -c.delta, at);
+        }
+        int32_t from = 0;
+        int64_t count = 0;
+        const bool found = TLineStarts::CountBefore(par, 3000, from, count);
+        EXPECT_EQ(found && from == 3000 && count == 1234, c.kept) << what;
+        // A wrap breaks lines anew but changes no letter.
+        uint8_t change = 0;
+        t.WrapParagraph(par, false, change);
+        EXPECT_EQ(TLineStarts::CountBefore(par, 3000, from, count) && from == 3000, c.kept) << what << ", wrapped";
     }
 }
