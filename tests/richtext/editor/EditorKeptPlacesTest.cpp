@@ -43,6 +43,23 @@ std::string KeptPlacesParagraph(int shape, int letters, std::mt19937& random) {
            "a short paragraph\\par " + std::string(shape == 2 ? "\\f1 " : "") + text + "\\par\\pard\\f0 after it\\par}";
 }
 
+// A long paragraph between two short ones, wrapped at the window.
+void ShowKeptPlacesParagraph(TShownEditor& s, int shape, int letters, std::mt19937& random) {
+    s.edit.Core().SetWordWrap(true);
+    s.edit.Core().SetTextLoadFormat("RTF");
+    s.edit.SetText(KeptPlacesParagraph(shape, letters, random));
+    QCoreApplication::processEvents();
+}
+
+// The text's own answers are compared with walks here, not the checked ones.
+struct TUncheckedPlaces {
+    const bool was = TLineStarts::Checking();
+    TUncheckedPlaces() { TLineStarts::SetChecking(false); }
+    ~TUncheckedPlaces() { TLineStarts::SetChecking(was); }
+    TUncheckedPlaces(const TUncheckedPlaces&) = delete;
+    TUncheckedPlaces& operator=(const TUncheckedPlaces&) = delete;
+};
+
 void Compose(TRtCustomRtfEdit& edit, const QString& shown) {
     QList<QInputMethodEvent::Attribute> looks;
     if (!shown.isEmpty()) {
@@ -88,20 +105,12 @@ std::string KeptAgainstWalk(const TRtEditText& t, std::mt19937& random) {
 }  // namespace
 
 TEST(KeptLineStarts, AnswerAsAWalkOverTheLinesAfterRandomEditsInLongParagraphs) {
-    // The text's own answers are compared here, not the checked ones.
-    struct TUnchecked {
-        const bool was = TLineStarts::Checking();
-        TUnchecked() { TLineStarts::SetChecking(false); }
-        ~TUnchecked() { TLineStarts::SetChecking(was); }
-    } unchecked;
+    const TUncheckedPlaces unchecked;
     QGuiApplication::clipboard()->setText(QStringLiteral("pasted words here"));
     for (int shape = 0; shape < 3; ++shape) {
         std::mt19937 random(101 + uint32_t(shape));
         TShownEditor s;
-        s.edit.Core().SetWordWrap(true);
-        s.edit.Core().SetTextLoadFormat("RTF");
-        s.edit.SetText(KeptPlacesParagraph(shape, 6000, random));
-        QCoreApplication::processEvents();
+        ShowKeptPlacesParagraph(s, shape, 6000, random);
         const QString letter = shape == 2 ? QStringLiteral("\u4E2D") : QStringLiteral("x");
         const int32_t head = int32_t(std::string("a short paragraph").size()) + 1;
         for (int step = 0; step < 90; ++step) {
@@ -174,17 +183,10 @@ TEST(KeptLineStarts, AnswerAsAWalkOverTheLinesAfterRandomEditsInLongParagraphs) 
 // Letters put into and taken out of one line move the kept starts of the
 // lines after it (and the paragraph's length), not those before it nor its own.
 TEST(KeptLineStarts, FollowLettersPutInAndTakenOutOfALine) {
-    struct TUnchecked {
-        const bool was = TLineStarts::Checking();
-        TUnchecked() { TLineStarts::SetChecking(false); }
-        ~TUnchecked() { TLineStarts::SetChecking(was); }
-    } unchecked;
+    const TUncheckedPlaces unchecked;
     std::mt19937 random(5);
     TShownEditor s;
-    s.edit.Core().SetWordWrap(true);
-    s.edit.Core().SetTextLoadFormat("RTF");
-    s.edit.SetText(KeptPlacesParagraph(0, 4000, random));
-    QCoreApplication::processEvents();
+    ShowKeptPlacesParagraph(s, 0, 4000, random);
     TRtEditText& t = s.edit.Text();
     TParagraph* par = t.FirstPar()->next;
     std::vector<TLine*> lines;
@@ -216,17 +218,10 @@ TEST(KeptLineStarts, FollowLettersPutInAndTakenOutOfALine) {
 // it, where they may pair with the letter before) leave it to a new count;
 // letters after it, and a wrap, keep it.
 TEST(KeptLineStarts, KeepCountsOnlyWhileNoLetterBeforeThemChanges) {
-    struct TUnchecked {
-        const bool was = TLineStarts::Checking();
-        TUnchecked() { TLineStarts::SetChecking(false); }
-        ~TUnchecked() { TLineStarts::SetChecking(was); }
-    } unchecked;
+    const TUncheckedPlaces unchecked;
     std::mt19937 random(9);
     TShownEditor s;
-    s.edit.Core().SetWordWrap(true);
-    s.edit.Core().SetTextLoadFormat("RTF");
-    s.edit.SetText(KeptPlacesParagraph(0, 6000, random));
-    QCoreApplication::processEvents();
+    ShowKeptPlacesParagraph(s, 0, 6000, random);
     TRtEditText& t = s.edit.Text();
     TParagraph* par = t.FirstPar()->next;
     const struct {
