@@ -9,8 +9,9 @@
 // before and after it cost what the text near the cursor costs: each under
 // 0.2 ms at every size, at 32 MB no more than twice the time at 1 MB. The
 // cursor's place in the whole text decodes no letter: under 1 ms in 8 MB of
-// short paragraphs, and in the paragraph of Latin letters at every size
-// (among Chinese letters it reads the bytes before the cursor, about 2 ms a MB).
+// short paragraphs, and in a long paragraph at every size (among Chinese
+// letters it counts from a count the text keeps near the cursor, which the
+// first question makes, reading the bytes before the cursor).
 #include "LongParagraphEditor.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/formats/RtFormatClasses.h"

@@ -225,10 +225,16 @@ int64_t TView::UnitsFromTextStart(const TRtEditText& t, const TRtPosition& at) {
         TUnitCounter counter(t);
         int32_t lineStart = from - first.offset;
         for (const TLine* l = first.line;; l = l->next) {
-            if (l != first.line && (l == back || l == farBack) && !TRtLetterEdges::PartsLetter(t, l, 0)) {
-                TLineStarts::KeepCountBefore(par, lineStart, count + counter.Units());
+            const uint32_t end = l == at.line ? uint32_t(at.offset) : l->Length();
+            if (l != first.line && (l == back || l == farBack) && end > 0) {
+                // Kept where a letter starts at the line's start (its first byte counts one).
+                const int64_t before = counter.Units();
+                counter.Count(l, 0, 1);
+                if (counter.Units() > before) TLineStarts::KeepCountBefore(par, lineStart, count + before);
+                counter.Count(l, 1, end);
+            } else {
+                counter.Count(l, l == first.line ? uint32_t(first.offset) : 0, end);
             }
-            counter.Count(l, l == first.line ? uint32_t(first.offset) : 0, l == at.line ? uint32_t(at.offset) : l->Length());
             if (l == at.line || !l->next) break;
             lineStart += int32_t(l->Length());
         }
