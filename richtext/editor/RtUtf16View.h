@@ -97,4 +97,6 @@ private:
     uint8_t lastByte_ = 0;  // the first byte of the last letter
 
     void AddByte(TRtLetterEdges& edges, const TLine* line, uint32_t index, int32_t at);
+    // UnitsBetween; plain: every byte read (a piece's lead bytes at its end not paired by turns).
+    static int64_t UnitsCounted(const TRtEditText& text, const TRtPosition& from, const TRtPosition& to, bool plain);
 };

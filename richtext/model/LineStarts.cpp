@@ -48,6 +48,7 @@ thread_local int32_t movingDepth = 0;
 struct TKeptLine {
     const TLine* line = nullptr;
     int32_t start = 0;
+    bool letterStart = false;  // a letter starts at the line's start
 };
 
 // A count its caller keeps of what lies before an offset of the paragraph.
@@ -92,16 +93,27 @@ struct TKept {
         stamp = Now();
     }
 
-    void Keep(const TLine* line, int32_t start) {
-        if (movingDepth > 0) return;
+    TKeptLine* Keep(const TLine* line, int32_t start) {
+        if (movingDepth > 0) return nullptr;
         for (TKeptLine& k : lines) {
             if (k.line == line) {
+                if (k.start != start) k.letterStart = false;
                 k.start = start;
-                return;
+                return &k;
             }
         }
-        newest = (newest + 1) % lines.size();
+        // The oldest line taken, but one known to start a letter while another is not.
+        size_t slot = (newest + 1) % lines.size();
+        for (size_t i = 1; i <= lines.size(); ++i) {
+            const size_t s = (newest + i) % lines.size();
+            if (!lines[s].letterStart) {
+                slot = s;
+                break;
+            }
+        }
+        newest = slot;
         lines[newest] = {line, start};
+        return &lines[newest];
     }
 
     void KeepCount(int32_t offset, int64_t count) {
@@ -109,6 +121,13 @@ struct TKept {
         for (TKeptCount& c : counts) {
             if (c.offset == offset) {
                 c.count = count;
+                return;
+            }
+        }
+        // A place dropped (an edit after it) is taken before the oldest kept one.
+        for (size_t i = 0; i < counts.size(); ++i) {
+            if (counts[i].offset < 0) {
+                counts[i] = {offset, count};
                 return;
             }
         }
@@ -306,6 +325,21 @@ bool TLineStarts::CountBefore(const TParagraph* par, int32_t offset, int32_t& at
     return true;
 }
 
+void TLineStarts::KeepLetterStart(const TParagraph* par, const TLine* line, int32_t start) {
+    if (!par || !line) return;
+    kept.Start(par);
+    if (TKeptLine* k = kept.Keep(line, start)) k->letterStart = true;
+}
+
+TLineStarts::TLetterStarts TLineStarts::KnownLetterStarts() {
+    TLetterStarts known;
+    if (!kept.par || movingDepth > 0 || !kept.Current()) return known;
+    for (const TKeptLine& k : kept.lines) {
+        if (k.line && k.letterStart) known.lines_[known.count_++] = k.line;
+    }
+    return known;
+}
+
 bool TLineStarts::Held() { return kept.par && movingDepth == 0 && kept.Current(); }
 
 TLineStarts::TMoving::TMoving() {
@@ -333,13 +367,20 @@ void TLineStarts::Resized(bool held, const TParagraph* par, const TLine* line, i
     if (!held || kept.par != par) return;
     if (kept.length >= 0) kept.length += delta;
     for (TKeptLine& k : kept.lines) {
-        if (!k.line || k.line == line) continue;
+        if (!k.line) continue;
+        if (k.line == line) {
+            // (Its first byte changed where the change is at its start.)
+            if (k.start == at) k.letterStart = false;
+            continue;
+        }
         // A line starting right at the change may stand before or after the
-        // line changed (an empty one): it is found again.
+        // line changed (an empty one): it is found again. Where a letter
+        // starts after the change is known no more.
         if (k.start == at) {
             kept.Drop(k);
         } else if (k.start > at) {
             k.start += delta;
+            k.letterStart = false;
         }
     }
     // (A byte put in or taken out at an offset may pair with the one before it.)

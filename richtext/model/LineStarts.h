@@ -16,6 +16,8 @@
 // With checking on (the tests and fuzz targets), every answer is held to
 // the walk's.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 class TLine;
@@ -37,6 +39,28 @@ public:
     static void KeepCountBefore(const TParagraph* par, int32_t offset, int64_t count);
     // The kept count of `par` at the offset nearest at or before `offset`: false where none is kept.
     static bool CountBefore(const TParagraph* par, int32_t offset, int32_t& at, int64_t& count);
+
+    // A letter starts where `line` of `par` starts, at `start` (as its
+    // caller reads letters): kept with the line's start, while no letter
+    // before the line and not its first byte changed.
+    static void KeepLetterStart(const TParagraph* par, const TLine* line, int32_t start);
+    // The lines at whose start a letter is known to start, while the kept
+    // places hold (a line of no paragraph kept is none of them).
+    class TLetterStarts {
+    public:
+        bool At(const TLine* line) const {
+            for (size_t i = 0; i < count_; ++i) {
+                if (lines_[i] == line) return true;
+            }
+            return false;
+        }
+
+    private:
+        friend class TLineStarts;
+        std::array<const TLine*, 8> lines_{};
+        size_t count_ = 0;
+    };
+    static TLetterStarts KnownLetterStarts();
 
     // Taken just before an edit that tells below what it changed: whether
     // the kept places held until then.

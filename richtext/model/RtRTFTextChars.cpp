@@ -16,6 +16,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -159,31 +161,70 @@ bool TRtRTFText::InsideLetterOfRun(const TLine* line, int32_t at) const {
     const int32_t charset = Header().Fonts[look.font].charset;
     if (charset <= 0 || !IsDoubleByteCharset(uint8_t(charset))) return false;
     const std::array<bool, 256>& leads = CharsetLeadBytes(uint8_t(charset));
+    const bool inside = OpeningLeadRun(line, uint32_t(at), format, leads, uint8_t(charset), TLineStarts::KnownLetterStarts()) % 2 == 1;
+    if (TLineStarts::Checking()) {
+        const bool walked = OpeningLeadRun(line, uint32_t(at), format, leads, uint8_t(charset), {}) % 2 == 1;
+        if (walked != inside) {
+            std::fprintf(stderr, "TRtRTFText: a place inside a letter from a line known to start one %d, walked %d\n",
+                         int(inside), int(walked));
+            std::abort();
+        }
+    }
+    return inside;
+}
+
+// The bytes of the run of lead bytes of one look that ends at the place;
+// the walk back over the pieces before stops at a piece the run covers
+// that a letter is known to start (the run's bytes before it pair).
+uint64_t TRtRTFText::OpeningLeadRun(const TLine* line, uint32_t at, uint32_t format, const std::array<bool, 256>& leads,
+                                    uint8_t charset, const TLineStarts::TLetterStarts& known) const {
+    const TAttr look = RunLook(format);
+    const auto sameRun = [&](uint32_t other) { return other == format || RunLook(other) == look; };
     const uint32_t stamp = LeadTailStamp();
     uint64_t opening = 0;
-    uint32_t end = uint32_t(at);
+    uint32_t end = at;
     for (const TLine* l = line; l && l->HasAttrs() && end > 0;) {
         // A piece of one look keeps its run's length at its end.
-        const bool whole = end == l->Length() && l->IsUniform() && sameRun(l->FormatAt(0));
+        const bool uniform = l->IsUniform() && sameRun(l->FormatAt(0));
         uint32_t run = 0;
-        if (!whole || !l->KeptLeadTail(stamp, run)) {
+        if (uniform && end == l->Length()) {
+            run = LeadTail(l, stamp, leads, charset);
+        } else {
             const auto* text = reinterpret_cast<const uint8_t*>(l->Text());
             uint32_t i = end;
-            if (l->IsUniform() && sameRun(l->FormatAt(0))) {
-                i = StartOfLeadRun(text, end, leads, PairingLeadStretch(uint8_t(charset)));
+            if (uniform) {
+                i = StartOfLeadRun(text, end, leads, PairingLeadStretch(charset));
             } else {
                 while (i > 0 && leads[text[i - 1]] && sameRun(l->FormatAt(i - 1))) --i;
             }
             run = end - i;
-            if (whole) l->KeepLeadTail(stamp, run);
         }
         opening += run;
-        if (run < end) break;
+        if (run < end || known.At(l)) break;
         l = l->prev;
         while (l && l->Length() == 0) l = l->prev;
         end = l ? l->Length() : 0;
     }
-    return opening % 2 == 1;
+    return opening;
+}
+
+uint32_t TRtRTFText::LeadTail(const TLine* uniform, uint32_t stamp, const std::array<bool, 256>& leads,
+                              uint8_t charset) const {
+    uint32_t run = 0;
+    if (uniform->KeptLeadTail(stamp, run)) return run;
+    const auto* text = reinterpret_cast<const uint8_t*>(uniform->Text());
+    run = uniform->Length() - StartOfLeadRun(text, uniform->Length(), leads, PairingLeadStretch(charset));
+    uniform->KeepLeadTail(stamp, run);
+    return run;
+}
+
+uint32_t TRtRTFText::LeadTail(const TLine* uniform, uint32_t stamp) const {
+    if (!uniform->IsUniform() || !uniform->HasAttrs() || uniform->Length() == 0) return 0;
+    const uint8_t font = Attrs().Format(uniform->FormatAt(0)).font;
+    const auto& fonts = Header().Fonts;
+    const int32_t charset = font < fonts.size() ? fonts[font].charset : 0;
+    if (charset <= 0 || !IsDoubleByteCharset(uint8_t(charset))) return 0;
+    return LeadTail(uniform, stamp, CharsetLeadBytes(uint8_t(charset)), uint8_t(charset));
 }
 
 // A stamp of the text's fonts' code pages, which decide the bytes that may

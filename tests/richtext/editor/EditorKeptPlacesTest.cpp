@@ -19,6 +19,7 @@
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QTextCharFormat>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -102,6 +103,42 @@ std::string KeptAgainstWalk(const TRtEditText& t, std::mt19937& random) {
     return "";
 }
 
+// The UTF-16 units before a place, every byte of the text read from its
+// start as TRtLetterEdges reads it (each paragraph end one).
+int64_t UnitsReadByteByByte(const TRtEditText& t, const TRtPosition& at) {
+    int64_t units = 0;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+        TRtLetterEdges edges(t);
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            const uint32_t end = l == at.line ? uint32_t(at.offset) : l->Length();
+            for (uint32_t i = 0; i < end; ++i) {
+                const auto byte = uint8_t(l->CharAt(i));
+                units += (l->HasAttrs() ? edges.Starts(byte, l->FormatAt(i)) : edges.StartsPlain(byte)) ? 1 : 0;
+            }
+            if (l == at.line) return units;
+        }
+        ++units;
+    }
+    return units;
+}
+
+// Whether the byte at a place is no letter's first, its paragraph's bytes
+// read from the start up to it as TRtLetterEdges reads them (false at the
+// paragraph's end).
+bool PartsLetterReadByteByByte(const TRtEditText& t, const TRtPosition& at) {
+    TRtLetterEdges edges(t);
+    bool reached = false;
+    for (const TLine* l = at.par->firstLine; l; l = l->next) {
+        reached = reached || l == at.line;
+        for (uint32_t i = 0; i < l->Length(); ++i) {
+            const auto byte = uint8_t(l->CharAt(i));
+            const bool starts = l->HasAttrs() ? edges.Starts(byte, l->FormatAt(i)) : edges.StartsPlain(byte);
+            if (reached && (l != at.line || i >= uint32_t(at.offset))) return !starts;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(KeptLineStarts, AnswerAsAWalkOverTheLinesAfterRandomEditsInLongParagraphs) {
@@ -141,8 +178,15 @@ TEST(KeptLineStarts, AnswerAsAWalkOverTheLinesAfterRandomEditsInLongParagraphs) 
                 for (int i = 0; i < 4; ++i) s.Key(Qt::Key_Right, Qt::ShiftModifier);
                 s.Key(Qt::Key_Delete);
             } else if (kind < 10) {
-                what = "paste";
-                s.Key(Qt::Key_V, Qt::ControlModifier);
+                what = random() % 2 ? "paste" : "a bold letter";
+                if (what == "paste") {
+                    s.Key(Qt::Key_V, Qt::ControlModifier);
+                } else {
+                    // (A letter of another look: the letters of two bytes before it pair up to it.)
+                    s.Key(Qt::Key_B, Qt::ControlModifier);
+                    s.Type(letter);
+                    s.Key(Qt::Key_B, Qt::ControlModifier);
+                }
             } else if (kind < 11) {
                 what = "undo";
                 s.Key(Qt::Key_Z, Qt::ControlModifier);
@@ -162,16 +206,28 @@ TEST(KeptLineStarts, AnswerAsAWalkOverTheLinesAfterRandomEditsInLongParagraphs) 
             const qlonglong walked = TRtUtf16View::UnitsBetween(t, TRtUtf16View::ParagraphStartOf(t.FirstPar()), t.Cursor);
             ASSERT_EQ(s.edit.Core().InputMethodQuery(Qt::ImAbsolutePosition).toLongLong(), walked)
                 << "shape " << shape << ", step " << step << ": " << what;
+            ASSERT_EQ(walked, UnitsReadByteByByte(t, t.Cursor)) << "shape " << shape << ", step " << step << ": " << what;
             // And at places before and after it, where counts kept before
-            // the edit may stand (a letter's edge each).
-            TParagraph* const longPar = t.FirstPar()->next;
-            for (int n = 0; n < 3; ++n) {
+            // the edit may stand (a letter's edge each), and at places near
+            // it, where the letters are read from a line known to start one:
+            // whether they part a letter, read byte by byte from the
+            // paragraph's start.
+            const TRtPosition cursor = t.Cursor;
+            const int32_t cursorOffset = TRtRTFText::OffsetInParagraph(cursor.par, cursor.line, cursor.offset);
+            for (int n = 0; n < 6; ++n) {
+                TParagraph* const par = n < 3 ? t.FirstPar()->next : cursor.par;
+                const int32_t length = TRtRTFText::ParagraphLength(par);
+                const int32_t near = std::clamp(cursorOffset - 1200 + int32_t(random() % 2400), 0, length);
                 const TRtPosition place =
-                    TRtUtf16View::PositionAt(longPar, int32_t(random() % uint32_t(TRtRTFText::ParagraphLength(longPar) + 1)));
-                if (TRtLetterEdges::PartsLetter(t, place.line, place.offset)) continue;
-                ASSERT_EQ(TRtUtf16View::UnitsFromTextStart(t, place),
-                          TRtUtf16View::UnitsBetween(t, TRtUtf16View::ParagraphStartOf(t.FirstPar()), place))
-                    << "shape " << shape << ", step " << step << ": " << what << ", place " << n;
+                    TRtUtf16View::PositionAt(par, n < 3 ? int32_t(random() % uint32_t(length + 1)) : near);
+                const std::string where = "shape " + std::to_string(shape) + ", step " + std::to_string(step) + ": " +
+                                          what + ", place " + std::to_string(n);
+                const bool parts = TRtLetterEdges::PartsLetter(t, place.line, place.offset);
+                ASSERT_EQ(parts, PartsLetterReadByteByByte(t, place)) << where;
+                if (parts) continue;
+                const int64_t read = UnitsReadByteByByte(t, place);
+                ASSERT_EQ(TRtUtf16View::UnitsFromTextStart(t, place), read) << where;
+                ASSERT_EQ(TRtUtf16View::UnitsBetween(t, TRtUtf16View::ParagraphStartOf(t.FirstPar()), place), read) << where;
             }
             if (step % 3 == 2) {
                 ASSERT_EQ(KeptAgainstWalk(s.edit.Text(), random), "") << "shape " << shape << ", step " << step << ": " << what;
@@ -248,5 +304,83 @@ TEST(KeptLineStarts, KeepCountsOnlyWhileNoLetterBeforeThemChanges) {
         uint8_t change = 0;
         t.WrapParagraph(par, false, change);
         EXPECT_EQ(TLineStarts::CountBefore(par, 3000, from, count) && from == 3000, c.kept) << what << ", wrapped";
+    }
+}
+
+// A count dropped by a letter put in or taken out at its offset leaves its
+// place to the next count kept: the counts kept before it stay, however
+// often an input method's composition comes and goes there.
+TEST(KeptLineStarts, CountsBeforeAnEditStayWhileTheEditsOwnCountComesAndGoes) {
+    const TUncheckedPlaces unchecked;
+    std::mt19937 random(13);
+    TShownEditor s;
+    ShowKeptPlacesParagraph(s, 0, 6000, random);
+    TRtEditText& t = s.edit.Text();
+    TParagraph* par = t.FirstPar()->next;
+    TRtRTFText::ParagraphLength(par);
+    TLineStarts::KeepCountBefore(par, 1000, 11);
+    TLineStarts::KeepCountBefore(par, 2000, 22);
+    for (int round = 0; round < 6; ++round) {
+        TLineStarts::KeepCountBefore(par, 3000, 33);
+        int32_t at = 3000;
+        TLine* line = TRtRTFText::LocateInParagraph(par, at);
+        t.ReplaceText(par, line, nullptr, 1, "a", 0, at);
+        t.ReplaceText(par, line, nullptr, 0, "", 1, at);
+    }
+    int32_t from = 0;
+    int64_t count = 0;
+    ASSERT_TRUE(TLineStarts::CountBefore(par, 2500, from, count));
+    EXPECT_EQ(from, 2000);
+    EXPECT_EQ(count, 22);
+    ASSERT_TRUE(TLineStarts::CountBefore(par, 1500, from, count));
+    EXPECT_EQ(from, 1000);
+    EXPECT_EQ(count, 11);
+}
+
+// A line known to start a letter is known so while no byte before it nor
+// its first byte changes: a byte more or less before the line or at its
+// start (here lead bytes of Chinese letters, which pair from their run's
+// start) may make its first byte a letter's second, and the places of the
+// lines after it are read anew; bytes put in or taken out after its start
+// keep it.
+TEST(KeptLineStarts, KnowALineStartsALetterOnlyWhileNoByteBeforeItChanges) {
+    const TUncheckedPlaces unchecked;
+    std::mt19937 random(17);
+    const struct {
+        int32_t lineFromKnown;  // the line of the edit, counted from the known one
+        bool atLineStart;
+        int32_t delta;
+        bool known;
+    } cases[] = {{-3, false, 1, false}, {-1, false, -1, false}, {-2, false, 2, false}, {0, true, 1, false},
+                 {0, true, -1, false},  {0, false, 1, true},    {0, false, -2, true},  {2, false, 3, true}};
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.delta) + " in line " + std::to_string(c.lineFromKnown) +
+                                 (c.atLineStart ? " at its start" : "");
+        TShownEditor s;
+        ShowKeptPlacesParagraph(s, 2, 3000, random);
+        TRtEditText& t = s.edit.Text();
+        TParagraph* par = t.FirstPar()->next;
+        std::vector<TLine*> lines;
+        for (TLine* l = par->firstLine; l; l = l->next) lines.push_back(l);
+        ASSERT_GT(lines.size(), 20u) << what;
+        TLine* known = lines[10];
+        TLineStarts::KeepLetterStart(par, known, TRtRTFText::OffsetInParagraph(par, known, 0));
+        ASSERT_TRUE(TLineStarts::KnownLetterStarts().At(known)) << what;
+        TLine* changed = lines[size_t(10 + c.lineFromKnown)];
+        // (Every byte of the paragraph is a lead byte: one at an even offset starts a letter.)
+        const int32_t at = c.atLineStart ? 0 : int32_t(changed->Length() / 2 / 2 * 2);
+        if (c.delta > 0) {
+            t.ReplaceText(par, changed, nullptr, c.delta, "\xB0\xA1\xB0", 0, at);
+        } else {
+            t.ReplaceText(par, changed, nullptr, 0, "", -c.delta, at);
+        }
+        EXPECT_EQ(TLineStarts::KnownLetterStarts().At(known), c.known) << what;
+        // The places of the known line and the next, read from the letters known to start.
+        for (const TLine* l : {known, known->next}) {
+            for (int32_t i = 0; i <= int32_t(l->Length()); ++i) {
+                const TRtPosition place{par, const_cast<TLine*>(l), i};
+                ASSERT_EQ(TRtLetterEdges::PartsLetter(t, l, i), PartsLetterReadByteByByte(t, place)) << what << ", " << i;
+            }
+        }
     }
 }
