@@ -173,16 +173,19 @@ BENCHMARK(BM_InputMethodStepAfterAMove)->Apply([](auto* b) { Steps(b, {int64_t{3
 // back and a pause of 30 ms (untimed): a composition shown ("a"), the
 // composition grown ("a" to "ab"), its commit (a letter), a letter typed,
 // the questions alone with a composition open, a paste of 1 KB of Latin
-// words from the clipboard by Ctrl+V, and four selected letters deleted.
+// words from the clipboard by Ctrl+V, four selected letters deleted, and a
+// Vietnamese composition toned ("viê" to "việ", as Telex's "j": letters a
+// Chinese font does not hold go into another, and the composition taken
+// out may span more than one piece).
 // Each step is timed in processor time with its repaint and taken back
 // untimed (the composition cancelled, or Ctrl+Z). The counter `median_ms`
-// is the median step. Targets: each step under 10 ms at 32 MB, the
+// is the median step, `max_ms` the slowest. Targets: each step under 10 ms at 32 MB, the
 // questions alone under 2 ms at every size, the paste under 10 ms at 1 MB
 // and under 50 ms at 32 MB: an input method's step, its questions, a paste
 // and a deletion cost what the text near the cursor costs, not the paragraph.
 namespace {
 
-enum TImRoadStep : int64_t { kShown, kGrown, kCommitted, kTypedKey, kQuestionsAlone, kPastedKilobyte, kSelectionDeleted };
+enum TImRoadStep : int64_t { kShown, kGrown, kCommitted, kTypedKey, kQuestionsAlone, kPastedKilobyte, kSelectionDeleted, kToned };
 
 void AskAllQuestions(QWidget& edit) {
     QInputMethodQueryEvent questions(Qt::ImQueryAll);
@@ -211,6 +214,7 @@ void BM_InputMethodRoad(benchmark::State& state) {
     const auto compose = [&](const QString& shown) { InputMethodEvent(edit, shown, QString()); };
     const auto before = [&] {
         if (step == kGrown || step == kCommitted || step == kQuestionsAlone) compose(QStringLiteral("a"));
+        if (step == kToned) compose(QStringLiteral("vi\u00EA"));
         if (step == kSelectionDeleted) {
             for (int i = 0; i < 4; ++i) Key(edit, Qt::Key_Right, Qt::ShiftModifier);
         }
@@ -224,11 +228,12 @@ void BM_InputMethodRoad(benchmark::State& state) {
         case kQuestionsAlone: break;
         case kPastedKilobyte: Key(edit, Qt::Key_V, Qt::ControlModifier); break;
         case kSelectionDeleted: Key(edit, Qt::Key_Delete, Qt::NoModifier); break;
+        case kToned: compose(QStringLiteral("vi\u1EC7")); break;
         }
         AskAllQuestions(edit);
     };
     const auto after = [&] {
-        if (step == kShown || step == kGrown || step == kQuestionsAlone) compose(QString());
+        if (step == kShown || step == kGrown || step == kQuestionsAlone || step == kToned) compose(QString());
         if (step == kCommitted || step == kTypedKey || step == kPastedKilobyte || step == kSelectionDeleted) {
             Key(edit, Qt::Key_Z, Qt::ControlModifier);
         }
@@ -243,7 +248,7 @@ void RoadSteps(benchmark::internal::Benchmark* b) {
     // One editor a text: every step in it before the next text.
     for (const int64_t megabytes : {1, 8, 32}) {
         for (const int64_t shape : {kBigWords, kBigChinese}) {
-            for (const int64_t step : {kShown, kGrown, kCommitted, kTypedKey, kQuestionsAlone, kPastedKilobyte, kSelectionDeleted}) {
+            for (const int64_t step : {kShown, kGrown, kCommitted, kTypedKey, kQuestionsAlone, kPastedKilobyte, kSelectionDeleted, kToned}) {
                 b->Args({megabytes, shape, step});
             }
         }

@@ -389,6 +389,17 @@ void TLineStarts::Resized(bool held, const TParagraph* par, const TLine* line, i
     kept.toldPending = 1;  // the change told after it
 }
 
+void TLineStarts::TakenOut(bool held, const TParagraph* par, int32_t at, int32_t count) {
+    if (!held || kept.par != par) return;
+    if (kept.length >= 0) kept.length -= count;
+    for (TKeptLine& k : kept.lines) {
+        if (k.line && k.start >= at) kept.Drop(k);
+    }
+    kept.DropCountsFrom(at);
+    kept.stamp = Now();
+    kept.toldPending = 1;  // the change told after it
+}
+
 void TLineStarts::Rewrapped(bool held, const TParagraph* par, const TLine* lastKept) {
     if (!held || kept.par != par) return;
     // Only the lines up to the last one kept still start where they did:

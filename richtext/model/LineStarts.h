@@ -69,6 +69,10 @@ public:
     // at `at` in the paragraph, with one change told after it; the kept
     // places move with the letters after them.
     static void Resized(bool held, const TParagraph* par, const TLine* line, int32_t at, int32_t delta);
+    // `count` characters from the offset `at` of `par` on were taken out of
+    // more than one piece, no piece made or freed, with one change told
+    // after it: the kept places before `at` stay, the others are found anew.
+    static void TakenOut(bool held, const TParagraph* par, int32_t at, int32_t count);
     // The lines of `par` after `lastKept` (all of them without one) were
     // broken anew, its letters left as they were.
     static void Rewrapped(bool held, const TParagraph* par, const TLine* lastKept);

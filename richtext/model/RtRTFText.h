@@ -719,6 +719,8 @@ protected:
     void DeletePieceChars(TParagraph* par, TLine* line, int32_t index, int32_t count);
     // Whether object characters stand among count characters of a piece from index on.
     bool HoldsObjectChars(const TLine* line, int32_t index, int32_t count) const;
+    // The same of the places from one piece's to a later one's of the same paragraph.
+    bool HoldsObjectCharsBetween(const TLine* fromLine, int32_t fromIndex, const TLine* toLine, int32_t toIndex) const;
     bool JoinFollower(TParagraph* par);
     void DeleteRangeBody(TParagraph* fromPar, TParagraph* toPar, int32_t toIndex, int32_t fromIndex, TLine* toLine,
                          TLine* fromLine);

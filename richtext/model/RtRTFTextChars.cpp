@@ -718,10 +718,15 @@ void TRtRTFText::DeleteRange(TParagraph* fromPar, TParagraph* toPar, int32_t toI
     toIndex = std::clamp(toIndex, 0, int32_t(toLine->Length()));
     if (!RangeIsOrdered(fromPar, fromLine, fromIndex, toPar, toLine, toIndex)) return;
     // Letters of one piece (no object among them) taken out carry the kept
-    // places of lines over, as ReplaceText's do.
+    // places of lines over, as ReplaceText's do; those of more pieces of one
+    // paragraph that stay the places before them.
     const bool onePiece = fromLine == toLine && !HoldsObjectChars(fromLine, fromIndex, toIndex - fromIndex);
-    const bool placesHeld = onePiece && TLineStarts::Held();
+    const bool piecesOfOne = fromPar == toPar && fromLine != toLine && !HoldsObjectCharsBetween(fromLine, fromIndex, toLine, toIndex);
+    const bool placesHeld = (onePiece || piecesOfOne) && TLineStarts::Held();
     const int32_t parOffset = placesHeld ? OffsetInParagraph(fromPar, fromLine, fromIndex) : 0;
+    const int32_t taken = placesHeld && piecesOfOne ? OffsetInParagraph(toPar, toLine, toIndex) - parOffset : 0;
+    const uint64_t piecesFreed = TLine::FreedCount();
+    const uint64_t piecesMade = TLine::MadeCount();
     const auto lengthBefore = int32_t(fromLine->Length());
     const int32_t cursorIndex = std::min(GetCursorIndex(), IndexOfPlace(fromPar, fromLine, fromIndex));
     int32_t span = toPar->index - fromPar->index;
@@ -741,6 +746,9 @@ void TRtRTFText::DeleteRange(TParagraph* fromPar, TParagraph* toPar, int32_t toI
         throw;
     }
     if (onePiece) TLineStarts::Resized(placesHeld, fromPar, fromLine, parOffset, int32_t(fromLine->Length()) - lengthBefore);
+    if (piecesOfOne && TLine::FreedCount() == piecesFreed && TLine::MadeCount() == piecesMade) {
+        TLineStarts::TakenOut(placesHeld, fromPar, parOffset, taken);
+    }
     FinishDeleteRange(cursorIndex);
     --muteNotify_;
     NotifyRange(reported, 0, span, ParagraphLength(reported));
@@ -779,6 +787,16 @@ bool TRtRTFText::HoldsObjectChars(const TLine* line, int32_t index, int32_t coun
         objects = (StyleAt(line, i) & afsIsObject) != 0;
     }
     return objects;
+}
+
+bool TRtRTFText::HoldsObjectCharsBetween(const TLine* fromLine, int32_t fromIndex, const TLine* toLine, int32_t toIndex) const {
+    for (const TLine* l = fromLine; l; l = l->next) {
+        const int32_t from = l == fromLine ? fromIndex : 0;
+        const int32_t to = l == toLine ? toIndex : int32_t(l->Length());
+        if (HoldsObjectChars(l, from, to - from)) return true;
+        if (l == toLine) break;
+    }
+    return false;
 }
 
 void TRtRTFText::DeletePieceChars(TParagraph* par, TLine* line, int32_t index, int32_t count) {

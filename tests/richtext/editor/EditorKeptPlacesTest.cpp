@@ -384,3 +384,39 @@ TEST(KeptLineStarts, KnowALineStartsALetterOnlyWhileNoByteBeforeItChanges) {
         }
     }
 }
+
+// Letters taken out over a line's end (from the middle of one piece to the
+// middle of the next, none freed) keep the places kept before them and the
+// paragraph's length less what went; those after them are found anew.
+TEST(KeptLineStarts, LettersTakenOutOverALinesEndKeepThePlacesBeforeThem) {
+    const TUncheckedPlaces unchecked;
+    std::mt19937 random(19);
+    TShownEditor s;
+    ShowKeptPlacesParagraph(s, 0, 6000, random);
+    TRtEditText& t = s.edit.Text();
+    TParagraph* par = t.FirstPar()->next;
+    std::vector<TLine*> lines;
+    for (TLine* l = par->firstLine; l; l = l->next) lines.push_back(l);
+    ASSERT_GT(lines.size(), 20u);
+    const int32_t length = TRtRTFText::ParagraphLength(par);
+    std::vector<int32_t> starts;
+    for (const size_t i : {4, 10, 11, 15}) starts.push_back(TRtRTFText::OffsetInParagraph(par, lines[i], 0));
+    const int32_t from = int32_t(lines[10]->Length() / 2);
+    const int32_t to = int32_t(lines[11]->Length() / 2);
+    const int32_t at = starts[1] + from;
+    TLineStarts::KeepCountBefore(par, at - 1, 111);
+    TLineStarts::KeepCountBefore(par, starts[3], 222);
+    const uint64_t freed = TLine::FreedCount();
+    t.DeleteRange(par, par, to, from, lines[11], lines[10]);
+    ASSERT_EQ(TLine::FreedCount(), freed) << "a piece was freed: the case is not the one meant";
+    const int32_t taken = starts[2] + to - at;
+    int32_t countAt = 0;
+    int64_t count = 0;
+    ASSERT_TRUE(TLineStarts::CountBefore(par, starts[3], countAt, count));
+    EXPECT_EQ(countAt, at - 1);
+    EXPECT_EQ(count, 111);
+    EXPECT_EQ(TRtRTFText::ParagraphLength(par), length - taken);
+    EXPECT_EQ(TRtRTFText::OffsetInParagraph(par, lines[4], 0), starts[0]);
+    EXPECT_EQ(TRtRTFText::OffsetInParagraph(par, lines[15], 0), starts[3] - taken);
+    EXPECT_EQ(KeptAgainstWalk(t, random), "");
+}
