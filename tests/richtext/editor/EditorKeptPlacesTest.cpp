@@ -52,6 +52,13 @@ void ShowKeptPlacesParagraph(TShownEditor& s, int shape, int letters, std::mt199
     QCoreApplication::processEvents();
 }
 
+// The pieces of a paragraph, in order.
+std::vector<TLine*> PiecesOf(TParagraph* par) {
+    std::vector<TLine*> lines;
+    for (TLine* l = par->firstLine; l; l = l->next) lines.push_back(l);
+    return lines;
+}
+
 // The text's own answers are compared with walks here, not the checked ones.
 struct TUncheckedPlaces {
     const bool was = TLineStarts::Checking();
@@ -245,8 +252,7 @@ TEST(KeptLineStarts, FollowLettersPutInAndTakenOutOfALine) {
     ShowKeptPlacesParagraph(s, 0, 4000, random);
     TRtEditText& t = s.edit.Text();
     TParagraph* par = t.FirstPar()->next;
-    std::vector<TLine*> lines;
-    for (TLine* l = par->firstLine; l; l = l->next) lines.push_back(l);
+    const std::vector<TLine*> lines = PiecesOf(par);
     ASSERT_GT(lines.size(), 20u);
     for (const int32_t delta : {3, -2, 5, -4}) {
         // Lines before, at and after the one changed kept, then letters put in or taken out of its middle.
@@ -360,8 +366,7 @@ TEST(KeptLineStarts, KnowALineStartsALetterOnlyWhileNoByteBeforeItChanges) {
         ShowKeptPlacesParagraph(s, 2, 3000, random);
         TRtEditText& t = s.edit.Text();
         TParagraph* par = t.FirstPar()->next;
-        std::vector<TLine*> lines;
-        for (TLine* l = par->firstLine; l; l = l->next) lines.push_back(l);
+        const std::vector<TLine*> lines = PiecesOf(par);
         ASSERT_GT(lines.size(), 20u) << what;
         TLine* known = lines[10];
         TLineStarts::KeepLetterStart(par, known, TRtRTFText::OffsetInParagraph(par, known, 0));
@@ -395,8 +400,7 @@ TEST(KeptLineStarts, LettersTakenOutOverALinesEndKeepThePlacesBeforeThem) {
     ShowKeptPlacesParagraph(s, 0, 6000, random);
     TRtEditText& t = s.edit.Text();
     TParagraph* par = t.FirstPar()->next;
-    std::vector<TLine*> lines;
-    for (TLine* l = par->firstLine; l; l = l->next) lines.push_back(l);
+    const std::vector<TLine*> lines = PiecesOf(par);
     ASSERT_GT(lines.size(), 20u);
     const int32_t length = TRtRTFText::ParagraphLength(par);
     std::vector<int32_t> starts;
