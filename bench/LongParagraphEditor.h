@@ -122,8 +122,8 @@ double MedianMs(Times times) {
 // A case of steps in the middle of one long paragraph, its lines wrapped at
 // the window: the cursor at the paragraph's middle (at a letter's start)
 // with its line in the window's middle, the letter typed there, and the
-// steps' times. At the end the paragraph must be as it was, and the
-// counter `median_ms` is the median step.
+// steps' times. At the end the paragraph must be as it was; the counter
+// `median_ms` is the median step, `max_ms` the slowest (a user feels each).
 struct TStepsInTheMiddle {
     TStepsInTheMiddle(int64_t bytes, TBigShape shape)
         : edit(BigEditor(bytes, shape, true)),
@@ -154,6 +154,7 @@ struct TStepsInTheMiddle {
     void Finish(benchmark::State& state) {
         if (TRtRTFText::ParagraphLength(text.FirstPar()) != length) state.SkipWithError("the paragraph changed");
         state.counters["median_ms"] = MedianMs(times);
+        state.counters["max_ms"] = times.empty() ? 0 : *std::max_element(times.begin(), times.end()) * 1000;
     }
 
     TRtCustomRtfEdit& edit;

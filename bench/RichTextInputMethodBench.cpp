@@ -9,8 +9,9 @@
 // before and after it cost what the text near the cursor costs: each under
 // 0.2 ms at every size, at 32 MB no more than twice the time at 1 MB. The
 // cursor's place in the whole text decodes no letter: under 1 ms in 8 MB of
-// short paragraphs, and in the paragraph of Latin letters at every size
-// (among Chinese letters it reads the bytes before the cursor, about 2 ms a MB).
+// short paragraphs, and in a long paragraph at every size (among Chinese
+// letters it counts from a count the text keeps near the cursor, which the
+// first question makes, reading the bytes before the cursor).
 #include "LongParagraphEditor.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/formats/RtFormatClasses.h"
@@ -18,6 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QVariant>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 
 #include <array>
 #include <utility>
@@ -160,3 +163,102 @@ void Steps(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> siz
 
 BENCHMARK(BM_InputMethodStepAfterAMove)->Apply([](auto* b) { Steps(b, {50000, int64_t{1} << 20}); })->Iterations(24);
 BENCHMARK(BM_InputMethodStepAfterAMove)->Apply([](auto* b) { Steps(b, {int64_t{32} << 20}); })->Iterations(8);
+
+// What an input method and the keys around it cost in the middle of one
+// paragraph of 1, 8 and 32 MB (Latin words, or one run of Chinese letters)
+// in the editor control shown as a window of 1000 x 700 pixels, lines
+// wrapped at the window, the step's line in the window's middle, as a
+// platform's input context drives it: after every event it asks every
+// question of Qt::ImQueryAll, timed with the event. After a step left and
+// back and a pause of 30 ms (untimed): a composition shown ("a"), the
+// composition grown ("a" to "ab"), its commit (a letter), a letter typed,
+// the questions alone with a composition open, a paste of 1 KB of Latin
+// words from the clipboard by Ctrl+V, four selected letters deleted, and a
+// Vietnamese composition toned ("viê" to "việ", as Telex's "j": letters a
+// Chinese font does not hold go into another, and the composition taken
+// out may span more than one piece).
+// Each step is timed in processor time with its repaint and taken back
+// untimed (the composition cancelled, or Ctrl+Z). The counter `median_ms`
+// is the median step, `max_ms` the slowest. Targets: each step under 10 ms at 32 MB, the
+// questions alone under 2 ms at every size, the paste under 10 ms at 1 MB
+// and under 50 ms at 32 MB: an input method's step, its questions, a paste
+// and a deletion cost what the text near the cursor costs, not the paragraph.
+namespace {
+
+enum TImRoadStep : int64_t { kShown, kGrown, kCommitted, kTypedKey, kQuestionsAlone, kPastedKilobyte, kSelectionDeleted, kToned };
+
+void AskAllQuestions(QWidget& edit) {
+    QInputMethodQueryEvent questions(Qt::ImQueryAll);
+    QApplication::sendEvent(&edit, &questions);
+}
+
+// 1 KB of Latin words on the clipboard.
+void PutKilobyteOnClipboard() {
+    std::mt19937 random{11};
+    QString words;
+    while (words.size() < 1024) {
+        for (int letters = 2 + int(random() % 10); letters > 0; --letters) words += QChar(char16_t(u'a' + random() % 26));
+        words += u' ';
+    }
+    QGuiApplication::clipboard()->setText(words.left(1024));
+}
+
+void BM_InputMethodRoad(benchmark::State& state) {
+    const int64_t bytes = state.range(0) << 20;
+    const auto shape = TBigShape(state.range(1));
+    const auto step = TImRoadStep(state.range(2));
+    TStepsInTheMiddle steps(bytes, shape);
+    TRtCustomRtfEdit& edit = steps.edit;
+    const int32_t place = steps.text.GetCursorIndex();
+    if (step == kPastedKilobyte) PutKilobyteOnClipboard();
+    const auto compose = [&](const QString& shown) { InputMethodEvent(edit, shown, QString()); };
+    const auto before = [&] {
+        if (step == kGrown || step == kCommitted || step == kQuestionsAlone) compose(QStringLiteral("a"));
+        if (step == kToned) compose(QStringLiteral("vi\u00EA"));
+        if (step == kSelectionDeleted) {
+            for (int i = 0; i < 4; ++i) Key(edit, Qt::Key_Right, Qt::ShiftModifier);
+        }
+    };
+    const auto timed = [&] {
+        switch (step) {
+        case kShown: compose(QStringLiteral("a")); break;
+        case kGrown: compose(QStringLiteral("ab")); break;
+        case kCommitted: InputMethodEvent(edit, QString(), steps.letter); break;
+        case kTypedKey: Key(edit, 0, Qt::NoModifier, steps.letter); break;
+        case kQuestionsAlone: break;
+        case kPastedKilobyte: Key(edit, Qt::Key_V, Qt::ControlModifier); break;
+        case kSelectionDeleted: Key(edit, Qt::Key_Delete, Qt::NoModifier); break;
+        case kToned: compose(QStringLiteral("vi\u1EC7")); break;
+        }
+        AskAllQuestions(edit);
+    };
+    const auto after = [&] {
+        if (step == kShown || step == kGrown || step == kQuestionsAlone || step == kToned) compose(QString());
+        if (step == kCommitted || step == kTypedKey || step == kPastedKilobyte || step == kSelectionDeleted) {
+            Key(edit, Qt::Key_Z, Qt::ControlModifier);
+        }
+        steps.core.SetCursorIndex(place);
+        QCoreApplication::processEvents();
+    };
+    for (auto _ : state) steps.Step(state, before, timed, after);
+    steps.Finish(state);
+}
+
+void RoadSteps(benchmark::internal::Benchmark* b) {
+    // One editor a text: every step in it before the next text.
+    for (const int64_t megabytes : {1, 8, 32}) {
+        for (const int64_t shape : {kBigWords, kBigChinese}) {
+            for (const int64_t step : {kShown, kGrown, kCommitted, kTypedKey, kQuestionsAlone, kPastedKilobyte, kSelectionDeleted, kToned}) {
+                b->Args({megabytes, shape, step});
+            }
+        }
+    }
+    b->ArgNames({"MB", "shape", "step"})
+        ->UseManualTime()
+        ->Iterations(9)
+        ->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_InputMethodRoad)->Apply(RoadSteps);

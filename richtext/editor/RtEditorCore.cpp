@@ -1088,14 +1088,15 @@ void TRtEditorCore::ReadWide(std::u16string_view text) {
     t.LastIOResult = reader->Result;
 }
 
-void TRtEditorCore::InputWide(std::u16string_view text) {
+void TRtEditorCore::InputWide(std::u16string_view text, bool paintedAsKeys) {
     TRtEditText& t = *text_;
     const uint8_t own = t.CurrentAttr.font;
     std::string run;
     int32_t runFont = own;
     const auto putRun = [&] {
         t.CurrentAttr.font = uint8_t(runFont);
-        if (!run.empty()) t.InputString(run);
+        if (!run.empty() && paintedAsKeys) t.InsertChars(run, true);
+        if (!run.empty() && !paintedAsKeys) t.InputString(run);
         run.clear();
     };
     ForEachKeptChar(t, own, text, [&](int32_t font, uint8_t byte) {
@@ -2093,10 +2094,7 @@ bool TRtEditorCore::CanPasteFrom(const QMimeData* data) const {
 
 bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide) {
     TRtEditText& t = *text_;
-    // Where the cursor stood, to know whether anything came in (without counting through the text).
-    const TParagraph* startPar = t.Cursor.par;
-    const int32_t startId = startPar ? startPar->uniqueId : 0;
-    const int32_t startOffset = startPar ? TRtEditText::OffsetInParagraph(startPar, t.Cursor.line, t.Cursor.offset) : 0;
+    const TPlaceBeforePaste before(t);
     TRestore<std::string> loadFormat(t.TextLoadFormat, format);
     TRestore<uint8_t> undoKind(t.PasteUndoKind, readUndoKind_);
     t.ReadEndedParagraph = false;
@@ -2107,16 +2105,63 @@ bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& fo
         ReadWide(wide);
     }
     if (format == "RTF") TakeLookOfTextReadIn();
-    // A word put in right before another word gets a blank after it, in
-    // writing that parts its words with blanks. The cursor stands behind
-    // what came in, whatever the format was, but not behind the paragraph
-    // end the text may end with (a cell drops it).
-    const bool cameIn = t.Cursor.par != startPar || (t.Cursor.par && t.Cursor.par->uniqueId != startId) ||
+    AppendBlankAfterPaste(before);
+    return true;
+}
+
+TRtEditorCore::TPlaceBeforePaste::TPlaceBeforePaste(const TRtEditText& t)
+    : par(t.Cursor.par),
+      id(t.Cursor.par ? t.Cursor.par->uniqueId : 0),
+      offset(t.Cursor.par ? TRtEditText::OffsetInParagraph(t.Cursor.par, t.Cursor.line, t.Cursor.offset) : 0) {}
+
+// A word put in right before another word gets a blank after it, in writing
+// that parts its words with blanks. The cursor stands behind what came in,
+// whatever the format was, but not behind the paragraph end the text may end
+// with (a cell drops it).
+void TRtEditorCore::AppendBlankAfterPaste(const TPlaceBeforePaste& before) {
+    TRtEditText& t = *text_;
+    const bool cameIn = t.Cursor.par != before.par || (t.Cursor.par && t.Cursor.par->uniqueId != before.id) ||
                         (t.Cursor.par && TRtEditText::OffsetInParagraph(t.Cursor.par, t.Cursor.line, t.Cursor.offset) !=
-                                             startOffset);
+                                             before.offset);
     if (!(ClipboardOptions & rtcoDontAutoAppendSpace) && !t.ReadEndedParagraph && cameIn && BlankBelongsAfterCursor(t)) {
         t.InputString(" ");
     }
+}
+
+// Plain text of one line pasted into a paragraph of text is typed at the
+// cursor: read in as a paragraph of its own it would give the same letters
+// in the same looks once joined to the text, but cost the whole paragraph
+// it joins (its undo record, its measuring and its wrap), where typed it
+// costs what it brings. Read in where reading gives more than its letters:
+// line ends, a paste filter that sees the paragraphs read, a paragraph that
+// takes the look of the one read (an empty one), a cell, an edit box that
+// takes no more than fits, edit fields, hidden text and the letters of an
+// object being inserted.
+bool TRtEditorCore::PastesAsTyped(std::u16string_view letters) const {
+    const TRtEditText& t = *text_;
+    const TParagraph* par = t.Cursor.par;
+    if (!par || !t.Cursor.line || par->IsCell() || t.OnBeforePasteEvent || t.RefusesWhatDoesNotFit() ||
+        t.EditFieldMode() || t.InsertingObject || (t.CurrentAttr.style & afsHidden) ||
+        TRtEditText::ParagraphLength(par) == 0) {
+        return false;
+    }
+    return std::all_of(letters.begin(), letters.end(), [](char16_t u) { return u == u'\t' || (u >= 32 && u != 127); });
+}
+
+bool TRtEditorCore::TypePasted(std::u16string_view letters) {
+    TRtEditText& t = *text_;
+    const TPlaceBeforePaste before(t);
+    t.ReadEndedParagraph = false;
+    {
+        // Typed letters take the place of none that stand there.
+        const TRestore<bool> inserting(t.InsertMode, true);
+        const TRestore<uint8_t> undoKind(t.TypedUndoKind, readUndoKind_);
+        // Each run of letters is painted as a key's letter is: the lines its
+        // wrap changed, which the paste's own paint of the lines a relayout
+        // noted does not cover.
+        InputWide(letters, true);
+    }
+    AppendBlankAfterPaste(before);
     return true;
 }
 
@@ -2242,6 +2287,7 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
         if (std::optional<TMarksJoined> joined = TakeOutLetterJoiningMarks(given, joinedLook)) {
             plain = std::move(joined->letters);
         }
+        if (PastesAsTyped(plain)) return TypePasted(plain);
         bool lossless = true;
         const std::string ansi = WideToAnsi(plain, &lossless);
         if (!lossless || !ReadsAsTheSameLetters(t, ansi, plain)) return ReadAtCursor({}, format, plain);

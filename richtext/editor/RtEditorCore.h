@@ -278,8 +278,9 @@ public:
     // Puts plain characters in at the cursor as typing does, each in a font
     // whose charset holds it (see TypeText), the one of the letter before in
     // its line where that holds it too; tab and CR are kept, other control
-    // codes dropped.
-    void InputWide(std::u16string_view text);
+    // codes dropped. Painted as keys, each run of one font paints the lines
+    // its wrap changed as a key does.
+    void InputWide(std::u16string_view text, bool paintedAsKeys = false);
     // ================= input methods (RtEditorCoreInputMethod.cpp)
     // Applies an input method's event as the platform's own text editor
     // does: text coming in first takes the place of the selection; the
@@ -1176,6 +1177,17 @@ private:
     // Plain text given as wide characters (wide not empty) is read in with
     // ReadWide instead of from bytes.
     bool ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide = {});
+    // Where the cursor stood before a paste, to know whether anything came in (without counting through the text).
+    struct TPlaceBeforePaste {
+        explicit TPlaceBeforePaste(const TRtEditText& t);
+        const TParagraph* par;
+        int32_t id;
+        int32_t offset;
+    };
+    void AppendBlankAfterPaste(const TPlaceBeforePaste& before);
+    // Plain letters pasted go in as typed (PastesAsTyped) or read in as a paragraph.
+    bool PastesAsTyped(std::u16string_view letters) const;
+    bool TypePasted(std::u16string_view letters);
     void TakeLookOfTextReadIn();
     // The undo kind of the records text read in makes: a drop's own while dropping.
     uint8_t readUndoKind_ = kUndoKindPaste;

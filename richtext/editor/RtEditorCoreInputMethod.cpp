@@ -426,10 +426,7 @@ QVariant TRtEditorCore::InputMethodQuery(Qt::InputMethodQuery query) const {
     switch (query) {
         case Qt::ImSurroundingText: return QString::fromStdU16String(ImCursorNeighbourhood(t).Text());
         case Qt::ImCursorPosition: return ImCursorNeighbourhood(t).Unit();
-        case Qt::ImAbsolutePosition: {
-            const TRtPosition start = TView::ParagraphStartOf(t.FirstPar());
-            return qlonglong(TView::UnitsBetween(t, start, t.Cursor));
-        }
+        case Qt::ImAbsolutePosition: return qlonglong(TView::UnitsFromTextStart(t, t.Cursor));
         case Qt::ImAnchorPosition: {
             const TView n = ImCursorNeighbourhood(t);
             if (!t.HasSelection() || !t.SelStart.IsSet()) return n.Unit();
@@ -485,7 +482,7 @@ std::optional<QVariant> TRtEditorCore::QueryAroundPreedit(Qt::InputMethodQuery q
         }
         // (The selection never holds the pre-edit's letters.)
         case Qt::ImCurrentSelection: return QString::fromStdU16String(ImSelectedLetters(t));
-        case Qt::ImAbsolutePosition: return qlonglong(TView::UnitsBetween(t, TView::ParagraphStartOf(t.FirstPar()), start));
+        case Qt::ImAbsolutePosition: return qlonglong(TView::UnitsFromTextStart(t, start));
         case Qt::ImTextBeforeCursor: return QString::fromStdU16String(ImTextBeforeCursor(t));
         case Qt::ImTextAfterCursor: {
             t.Cursor = end;

@@ -156,7 +156,7 @@ TRtEditorCore::TKeptCursorCount TRtEditorCore::CursorCountStamp() const {
     return stamp;
 }
 
-// One pass over the cursor's paragraph (none where the count kept is still good).
+// The cursor's place and its paragraph's length, from the places the text keeps (none where the count kept is still good).
 TRtEditorCore::TCursorCount TRtEditorCore::CountCursor() const {
     TKeptCursorCount stamp = CursorCountStamp();
     stamp.count = keptCursorCount_.count;
@@ -166,15 +166,8 @@ TRtEditorCore::TCursorCount TRtEditorCore::CountCursor() const {
     if (!par) return {PlaceOf(t.Cursor), t.GetCursorIndex(), 0};
     TCursorCount count;
     count.place.par = par->index;
-    bool found = false;
-    for (const TLine* l = par->firstLine; l; l = l->next) {
-        if (l == t.Cursor.line) {
-            count.place.offset = count.parLength + t.Cursor.offset;
-            found = true;
-        }
-        count.parLength += int32_t(l->Length());
-    }
-    if (!found) count.place.offset = count.parLength + t.Cursor.offset;
+    count.parLength = TRtRTFText::ParagraphLength(par);
+    count.place.offset = TRtRTFText::OffsetInParagraph(par, t.Cursor.line, t.Cursor.offset);
     count.index = t.IndexOfPlace(par, par->firstLine, 0) + count.place.offset;
     return count;
 }

@@ -2,10 +2,13 @@
 
 #include "foundation/CharsetText.h"
 #include "richtext/editor/RtEditText.h"
+#include "richtext/model/LineStarts.h"
 #include "richtext/model/RtLetterEdges.h"
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -136,7 +139,8 @@ namespace {
 // Counts the UTF-16 units of letters as the view reads them, run by run.
 class TUnitCounter {
 public:
-    explicit TUnitCounter(const TRtEditText& t) : edges_(t) {}
+    // Plain: every byte read as TRtLetterEdges reads it (the check of the counts).
+    explicit TUnitCounter(const TRtEditText& t, bool plain = false) : text_(t), edges_(t), plain_(plain) {}
 
     int64_t Units() const { return units_; }
 
@@ -151,6 +155,13 @@ public:
             for (uint32_t i = from; i < to; ++i) units_ += edges_.StartsPlain(text[i]) ? 1 : 0;
             return;
         }
+        if (!plain_ && line->IsUniform() && to == line->Length()) {
+            // The letters of two bytes at the piece's end pair by turns.
+            if (stamp_ == 0) stamp_ = text_.LeadTailStamp();
+            const uint32_t tail = text_.LeadTail(line, stamp_);
+            units_ += edges_.CountEndingInLeads(text + from, to - from, line->FormatAt(from), tail);
+            return;
+        }
         for (uint32_t i = from; i < to;) {
             const uint32_t format = line->FormatAt(i);
             uint32_t end = line->IsUniform() ? to : i + 1;
@@ -161,7 +172,10 @@ public:
     }
 
 private:
+    const TRtEditText& text_;
     TRtLetterEdges edges_;
+    const bool plain_;
+    uint32_t stamp_ = 0;  // of the pieces' kept lead tails, taken at the first
     int64_t units_ = 0;
 };
 
@@ -170,7 +184,11 @@ private:
 // The units from one place to another at or after it (places at letter
 // edges), each paragraph end one more, without decoding the letters.
 int64_t TView::UnitsBetween(const TRtEditText& t, const TRtPosition& from, const TRtPosition& to) {
-    TUnitCounter counter(t);
+    return UnitsCounted(t, from, to, false);
+}
+
+int64_t TView::UnitsCounted(const TRtEditText& t, const TRtPosition& from, const TRtPosition& to, bool plain) {
+    TUnitCounter counter(t, plain);
     TRtPosition at = from;
     for (;;) {
         const uint32_t end = at.line == to.line ? uint32_t(to.offset) : at.line->Length();
@@ -186,6 +204,71 @@ int64_t TView::UnitsBetween(const TRtEditText& t, const TRtPosition& from, const
         }
     }
     return counter.Units();
+}
+
+namespace {
+
+// How many lines before a place's own the count of letters is kept too: a
+// key's wrap breaks the lines from the one before its own anew, and an
+// undo puts back a stretch from a little before an edit, which leave these
+// where they were (a paste of a kilobyte too).
+constexpr int32_t kCountedLinesBack = 8;
+constexpr int32_t kCountedLinesFarBack = 64;
+
+}  // namespace
+
+int64_t TView::UnitsFromTextStart(const TRtEditText& t, const TRtPosition& at) {
+    TParagraph* const par = at.par;
+    const int64_t beforePar = par->prev ? UnitsBetween(t, ParagraphStartOf(t.FirstPar()), ParagraphStartOf(par)) : 0;
+    const int32_t offset = OffsetOf(at);
+    int32_t from = 0;
+    int64_t count = 0;
+    if (!TLineStarts::CountBefore(par, offset, from, count)) {
+        from = 0;
+        count = 0;
+    }
+    int64_t units = count;
+    if (from < offset) {
+        const TRtPosition first = StartingLine(PositionAt(par, from));
+        // The starts of lines some lines before the place's, whose counts are kept with the place's own.
+        const TLine* back = at.line;
+        const TLine* farBack = at.line;
+        for (int32_t n = 0; n < kCountedLinesFarBack && farBack->prev && farBack != first.line; ++n) {
+            farBack = farBack->prev;
+            if (n < kCountedLinesBack) back = farBack;
+        }
+        TUnitCounter counter(t);
+        int32_t lineStart = from - first.offset;
+        for (const TLine* l = first.line;; l = l->next) {
+            const uint32_t end = l == at.line ? uint32_t(at.offset) : l->Length();
+            if (l != first.line && (l == back || l == farBack) && end > 0) {
+                // Kept where a letter starts at the line's start (its first byte counts one).
+                const int64_t before = counter.Units();
+                counter.Count(l, 0, 1);
+                if (counter.Units() > before) {
+                    TLineStarts::KeepCountBefore(par, lineStart, count + before);
+                    TLineStarts::KeepLetterStart(par, l, lineStart);
+                }
+                counter.Count(l, 1, end);
+            } else {
+                counter.Count(l, l == first.line ? uint32_t(first.offset) : 0, end);
+            }
+            if (l == at.line || !l->next) break;
+            lineStart += int32_t(l->Length());
+        }
+        units = count + counter.Units();
+    }
+    TLineStarts::KeepCountBefore(par, offset, units);
+    const int64_t answer = beforePar + units;
+    if (TLineStarts::Checking()) {
+        const int64_t walked = UnitsCounted(t, ParagraphStartOf(t.FirstPar()), at, true);
+        if (walked != answer) {
+            std::fprintf(stderr, "TRtUtf16View: units before a place counted from a kept line %lld, walked %lld\n",
+                         static_cast<long long>(answer), static_cast<long long>(walked));
+            std::abort();
+        }
+    }
+    return answer;
 }
 
 namespace {

@@ -48,6 +48,12 @@ public:
     // The units from one place to another at or after it (places at letter
     // edges), each paragraph end one more, without decoding the letters.
     static int64_t UnitsBetween(const TRtEditText& text, const TRtPosition& from, const TRtPosition& to);
+    // The units before a place (at a letter's edge) in the whole text, each
+    // paragraph end one: UnitsBetween from the text's start, counted in the
+    // place's paragraph from the nearest line before it whose count the
+    // text keeps (TLineStarts), so that questions after an edit near the
+    // cursor cost the letters near it, not the paragraph's.
+    static int64_t UnitsFromTextStart(const TRtEditText& text, const TRtPosition& at);
     // The place `units` units from a place (paragraph ends one each), cut
     // at the text's start and end and at a table cell's edges.
     static TRtPosition UnitsAway(const TRtEditText& text, TRtPosition at, int64_t units);
@@ -91,4 +97,6 @@ private:
     uint8_t lastByte_ = 0;  // the first byte of the last letter
 
     void AddByte(TRtLetterEdges& edges, const TLine* line, uint32_t index, int32_t at);
+    // UnitsBetween; plain: every byte read (a piece's lead bytes at its end not paired by turns).
+    static int64_t UnitsCounted(const TRtEditText& text, const TRtPosition& from, const TRtPosition& to, bool plain);
 };

@@ -88,6 +88,8 @@ public:
     void InsertChars(std::string_view text, bool singleChar);
     // Returns the repaint level.
     uint8_t TypeString(std::string_view text);
+    // The undo kind of the records letters typed make (a paste typed makes the paste's).
+    uint8_t TypedUndoKind = kUndoKindInput;
     // Deletes characters at the cursor, which stays; true when any went.
     bool DeleteChars(int32_t count);
     // Letters the model took out of the cursor's paragraph at the cursor,

@@ -228,7 +228,7 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     if (!Cursor.par || !Cursor.line) return;
     AnnounceParagraph(HasSelection());
     if (!HasSelection() && !InsertingObject) NoteEditAtCursor(0);
-    SaveUndo(Cursor.par, uakText, kUndoKindInput);
+    SaveUndo(Cursor.par, uakText, TypedUndoKind);
     if (DeleteSelectionFor(false)) level_ = rlWindow;
     TParagraph* par = Cursor.par;
     TLine* line = Cursor.line;

@@ -10,6 +10,7 @@
 #include "foundation/Letters.h"
 #include "foundation/Rounding.h"
 #include "richtext/layout/LinesInBand.h"
+#include "richtext/model/LineStarts.h"
 #include "richtext/model/ParPlace.h"
 #include "richtext/model/ParObject.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -127,6 +128,8 @@ public:
     }
     // The piece from which the lines wait for their wrap, when this run left one.
     const TLine* Waiting() const { return waiting_; }
+    // The last of the lines before the key's kept as they were (none: every line was wrapped).
+    const TLine* LastKept() const { return keptHead_; }
     // Whether an old piece that waited for its wrap was wrapped by this run.
     bool WrappedWaiting() const { return wrappedWaiting_; }
     // The change of the paragraph's height, in layout units.
@@ -1116,7 +1119,9 @@ int32_t TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& c
     // horizon: the count the fields measure at after the key is that of
     // every line (a waiting line wrapped later may add or take a page).
     wrapper.AfterKey(edit, edited, horizon != INT32_MAX && HasPageFields() ? INT32_MAX : horizon);
+    const bool placesHeld = TLineStarts::Held();
     wrapper.Run(compare, change);
+    TLineStarts::Rewrapped(placesHeld, par, wrapper.LastKept());
     // The lines the wrap rewrote above the key's for a word's marks change
     // with it (where the key changed the lines' heights, only those from
     // the key's on are compared with the old ones).

@@ -48,9 +48,13 @@ void FreeBlock(const TBlock& block) {
 
 }  // namespace
 
-void* TLine::operator new(size_t size) { return TBlockPool<TLine>::Take(size); }
+void* TLine::operator new(size_t size) {
+    made_.fetch_add(1, std::memory_order_relaxed);
+    return TBlockPool<TLine>::Take(size);
+}
 
 std::atomic<uint64_t> TLine::freed_{0};
+std::atomic<uint64_t> TLine::made_{0};
 std::atomic<uint64_t> TLine::lengthChanges_{0};
 
 void TLine::operator delete(void* p, size_t size) noexcept {

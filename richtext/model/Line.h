@@ -46,6 +46,8 @@ public:
     // How many pieces were freed so far (in any text): a piece remembered
     // with this count is still there while the count is the same.
     static uint64_t FreedCount() noexcept { return freed_.load(std::memory_order_relaxed); }
+    // How many pieces were made so far (in any text).
+    static uint64_t MadeCount() noexcept { return made_.load(std::memory_order_relaxed); }
     // How many times a piece's length changed so far (in any text): places
     // counted in characters are as they were while this and FreedCount are.
     static uint64_t LengthChangeCount() noexcept { return lengthChanges_.load(std::memory_order_relaxed); }
@@ -149,6 +151,7 @@ private:
     uint32_t length_ = 0;
     uint32_t capacity_ = 0;
     static std::atomic<uint64_t> freed_;
+    static std::atomic<uint64_t> made_;
     static std::atomic<uint64_t> lengthChanges_;
     mutable uint32_t leadTail_ = 0;
     mutable uint32_t leadTailStamp_ = 0;  // 0: nothing kept

@@ -43,6 +43,19 @@ uint32_t TRtLetterEdges::Count(const uint8_t* bytes, uint32_t count, uint32_t fo
     return letters;
 }
 
+uint32_t TRtLetterEdges::CountEndingInLeads(const uint8_t* bytes, uint32_t count, uint32_t format, uint32_t leadTail) {
+    if (count == 0) return 0;
+    if (format != format_) Enter(format);
+    if (vietnamese_ || !IsDoubleByteCharset(letters_.Charset())) return Count(bytes, count, format);
+    const uint32_t tail = std::min(leadTail, count);
+    const uint32_t letters = Count(bytes, count - tail, format);
+    // Within the tail a letter starts at every other byte: at its first
+    // unless it ends a letter begun before it.
+    const uint32_t started = lead_ ? tail / 2 : (tail + 1) / 2;
+    lead_ = lead_ != (tail % 2 == 1);
+    return letters + started;
+}
+
 namespace {
 
 // The byte before a place in its paragraph (in the piece before where the

@@ -47,6 +47,10 @@ public:
     }
     // The letters that start in a run of bytes of one format.
     uint32_t Count(const uint8_t* bytes, uint32_t count, uint32_t format);
+    // The same, where the run's last `leadTail` bytes may each start a
+    // letter of two bytes (TRtRTFText::LeadTail): those pair by turns,
+    // counted without a look at each.
+    uint32_t CountEndingInLeads(const uint8_t* bytes, uint32_t count, uint32_t format, uint32_t leadTail);
     // The code page of the bytes fed last.
     uint8_t Charset() const { return letters_.Charset(); }
     // The letter of one byte, or of a letter's two, in the code page of the bytes fed last.

@@ -6,6 +6,7 @@
 #include "foundation/Localizer.h"
 #include "platform/gdi/Canvas.h"
 #include "richtext/model/EngineSettings.h"
+#include "richtext/model/LineStarts.h"
 #include "richtext/model/RtFootnoteList.h"
 #include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -118,18 +119,25 @@ void TRtRTFText::Unsubscribe(int32_t id) {
 }
 
 void TRtRTFText::Notify(const TTextChange& change) {
+    TLineStarts::NoteChangeTold();
     if (listeners_.empty() || muteNotify_ > 0) return;
     const std::vector<TListener> listeners = listeners_;
     for (const TListener& l : listeners) l.listener(change);
 }
 
 void TRtRTFText::NotifyRange(const TParagraph* par, int32_t offset, int32_t removed, int32_t added) {
-    if (listeners_.empty() || !par) return;
+    if (listeners_.empty() || !par) {
+        TLineStarts::NoteChangeTold();
+        return;
+    }
     Notify({par->index, offset, removed, added, false});
 }
 
 void TRtRTFText::NotifyParagraph(const TParagraph* par) {
-    if (listeners_.empty() || !par) return;
+    if (listeners_.empty() || !par) {
+        TLineStarts::NoteChangeTold();
+        return;
+    }
     const int32_t n = ParagraphLength(par) + 1;
     Notify({par->index, 0, n, n, false});
 }

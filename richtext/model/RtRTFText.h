@@ -29,6 +29,7 @@
 #include "richtext/model/AttrTable.h"
 #include "richtext/model/CharacterAttr.h"
 #include "richtext/model/Line.h"
+#include "richtext/model/LineStarts.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/Paragraph.h"
 #include "richtext/model/RtReadParagraphStyle.h"
@@ -426,6 +427,12 @@ public:
     bool InsideLetterOfRun(const TParagraph* par, int32_t offset) const;
     // The same of the place `at` in the piece (after its last byte: at the next piece's start).
     bool InsideLetterOfRun(const TLine* line, int32_t at) const;
+    // How many bytes at the end of a piece of one look may each start a
+    // letter of two bytes (0 where its code page pairs none), kept with the
+    // piece while it stays as it is (TLine::KeepLeadTail) under the stamp
+    // of the text's code pages (LeadTailStamp, taken once for many pieces).
+    uint32_t LeadTail(const TLine* uniform, uint32_t stamp) const;
+    uint32_t LeadTailStamp() const;
     // Whether the byte at the place is a letter's second byte: at a piece's
     // start, whether it ends a letter begun in the piece before.
     bool SecondByteAt(const TLine* line, int32_t at) const;
@@ -711,6 +718,10 @@ protected:
     void DeleteAtPieceEnd(TParagraph* par, TLine* line);
     void DeleteInsideLine(TParagraph* par, TLine* line, int32_t index);
     void DeletePieceChars(TParagraph* par, TLine* line, int32_t index, int32_t count);
+    // Whether object characters stand among count characters of a piece from index on.
+    bool HoldsObjectChars(const TLine* line, int32_t index, int32_t count) const;
+    // The same of the places from one piece's to a later one's of the same paragraph.
+    bool HoldsObjectCharsBetween(const TLine* fromLine, int32_t fromIndex, const TLine* toLine, int32_t toIndex) const;
     bool JoinFollower(TParagraph* par);
     void DeleteRangeBody(TParagraph* fromPar, TParagraph* toPar, int32_t toIndex, int32_t fromIndex, TLine* toLine,
                          TLine* fromLine);
@@ -799,6 +810,11 @@ protected:
     TUndoReach TakeUndoReach() { return std::exchange(undoReach_, {}); }
 
 private:
+    // The bytes of the run of lead bytes of one look ending at the place,
+    // back to the run's start or to a piece that a letter is known to start.
+    uint32_t LeadTail(const TLine* uniform, uint32_t stamp, const std::array<bool, 256>& leads, uint8_t charset) const;
+    uint64_t OpeningLeadRun(const TLine* line, uint32_t at, uint32_t format, const std::array<bool, 256>& leads,
+                            uint8_t charset, const TLineStarts::TLetterStarts& known) const;
     TParagraph* first_ = nullptr;
     uint64_t chainEpoch_ = 0;
     mutable TParagraph* lastPar_ = nullptr;
@@ -816,7 +832,6 @@ private:
     // text and every change of a code page: see LeadTailStamp.
     mutable std::array<int32_t, 256> leadTailCharsets_{};
     mutable uint32_t leadTailStamp_ = 0;
-    uint32_t LeadTailStamp() const;
     std::unique_ptr<TTextHeader> header_;
     TAttrTable attrs_;
     std::unique_ptr<TRtTableList> tables_;

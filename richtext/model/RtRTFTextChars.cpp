@@ -6,6 +6,7 @@
 #include "foundation/Letters.h"
 
 #include "richtext/model/EngineSettings.h"
+#include "richtext/model/LineStarts.h"
 #include "richtext/model/ParObject.h"
 #include "richtext/model/RtLetterEdges.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -16,6 +17,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -159,31 +162,70 @@ bool TRtRTFText::InsideLetterOfRun(const TLine* line, int32_t at) const {
     const int32_t charset = Header().Fonts[look.font].charset;
     if (charset <= 0 || !IsDoubleByteCharset(uint8_t(charset))) return false;
     const std::array<bool, 256>& leads = CharsetLeadBytes(uint8_t(charset));
+    const bool inside = OpeningLeadRun(line, uint32_t(at), format, leads, uint8_t(charset), TLineStarts::KnownLetterStarts()) % 2 == 1;
+    if (TLineStarts::Checking()) {
+        const bool walked = OpeningLeadRun(line, uint32_t(at), format, leads, uint8_t(charset), {}) % 2 == 1;
+        if (walked != inside) {
+            std::fprintf(stderr, "TRtRTFText: a place inside a letter from a line known to start one %d, walked %d\n",
+                         int(inside), int(walked));
+            std::abort();
+        }
+    }
+    return inside;
+}
+
+// The bytes of the run of lead bytes of one look that ends at the place;
+// the walk back over the pieces before stops at a piece the run covers
+// that a letter is known to start (the run's bytes before it pair).
+uint64_t TRtRTFText::OpeningLeadRun(const TLine* line, uint32_t at, uint32_t format, const std::array<bool, 256>& leads,
+                                    uint8_t charset, const TLineStarts::TLetterStarts& known) const {
+    const TAttr look = RunLook(format);
+    const auto sameRun = [&](uint32_t other) { return other == format || RunLook(other) == look; };
     const uint32_t stamp = LeadTailStamp();
     uint64_t opening = 0;
-    uint32_t end = uint32_t(at);
+    uint32_t end = at;
     for (const TLine* l = line; l && l->HasAttrs() && end > 0;) {
         // A piece of one look keeps its run's length at its end.
-        const bool whole = end == l->Length() && l->IsUniform() && sameRun(l->FormatAt(0));
+        const bool uniform = l->IsUniform() && sameRun(l->FormatAt(0));
         uint32_t run = 0;
-        if (!whole || !l->KeptLeadTail(stamp, run)) {
+        if (uniform && end == l->Length()) {
+            run = LeadTail(l, stamp, leads, charset);
+        } else {
             const auto* text = reinterpret_cast<const uint8_t*>(l->Text());
             uint32_t i = end;
-            if (l->IsUniform() && sameRun(l->FormatAt(0))) {
-                i = StartOfLeadRun(text, end, leads, PairingLeadStretch(uint8_t(charset)));
+            if (uniform) {
+                i = StartOfLeadRun(text, end, leads, PairingLeadStretch(charset));
             } else {
                 while (i > 0 && leads[text[i - 1]] && sameRun(l->FormatAt(i - 1))) --i;
             }
             run = end - i;
-            if (whole) l->KeepLeadTail(stamp, run);
         }
         opening += run;
-        if (run < end) break;
+        if (run < end || known.At(l)) break;
         l = l->prev;
         while (l && l->Length() == 0) l = l->prev;
         end = l ? l->Length() : 0;
     }
-    return opening % 2 == 1;
+    return opening;
+}
+
+uint32_t TRtRTFText::LeadTail(const TLine* uniform, uint32_t stamp, const std::array<bool, 256>& leads,
+                              uint8_t charset) const {
+    uint32_t run = 0;
+    if (uniform->KeptLeadTail(stamp, run)) return run;
+    const auto* text = reinterpret_cast<const uint8_t*>(uniform->Text());
+    run = uniform->Length() - StartOfLeadRun(text, uniform->Length(), leads, PairingLeadStretch(charset));
+    uniform->KeepLeadTail(stamp, run);
+    return run;
+}
+
+uint32_t TRtRTFText::LeadTail(const TLine* uniform, uint32_t stamp) const {
+    if (!uniform->IsUniform() || !uniform->HasAttrs() || uniform->Length() == 0) return 0;
+    const uint8_t font = Attrs().Format(uniform->FormatAt(0)).font;
+    const auto& fonts = Header().Fonts;
+    const int32_t charset = font < fonts.size() ? fonts[font].charset : 0;
+    if (charset <= 0 || !IsDoubleByteCharset(uint8_t(charset))) return 0;
+    return LeadTail(uniform, stamp, CharsetLeadBytes(uint8_t(charset)), uint8_t(charset));
 }
 
 // A stamp of the text's fonts' code pages, which decide the bytes that may
@@ -276,21 +318,10 @@ void TRtRTFText::MendDoubleByteLetters(TParagraph* first) {
 // ---- places within a paragraph
 
 int32_t TRtRTFText::OffsetInParagraph(const TParagraph* par, const TLine* line, int32_t offset) {
-    int32_t n = 0;
-    for (const TLine* l = par ? par->firstLine : nullptr; l && l != line; l = l->next) n += int32_t(l->Length());
-    return n + offset;
+    return TLineStarts::StartOf(par, line) + offset;
 }
 
-TLine* TRtRTFText::LocateInParagraph(const TParagraph* par, int32_t& offset) {
-    TLine* l = par ? par->firstLine : nullptr;
-    offset = std::max(offset, 0);
-    while (l && l->next && offset > int32_t(l->Length())) {
-        offset -= int32_t(l->Length());
-        l = l->next;
-    }
-    if (l) offset = std::min(offset, int32_t(l->Length()));
-    return l;
-}
+TLine* TRtRTFText::LocateInParagraph(const TParagraph* par, int32_t& offset) { return TLineStarts::LineAt(par, offset); }
 
 uint16_t TRtRTFText::StoredWidth(char ch, const TAttr& attr) {
     if (attr.width != 0 || (attr.style & afsHidden)) return attr.width;
@@ -328,8 +359,10 @@ int32_t TRtRTFText::ReplaceText(TParagraph* par, TLine* line, const TAttr* attr,
     newCount = std::max(newCount, 0);
     const TAttr use = attr ? *attr : GetAttr(line, index);
     const int32_t diff = newCount - oldCount;
-    if (diff > 0 && !line->EnsureRoom(uint32_t(diff), kReplaceHeadroom)) return 0;
+    // (Before the piece makes room: its new buffer counts as a change of its length.)
+    const bool placesHeld = TLineStarts::Held();
     const int32_t parOffset = OffsetInParagraph(par, line, index);
+    if (diff > 0 && !line->EnsureRoom(uint32_t(diff), kReplaceHeadroom)) return 0;
     if (diff > 0) {
         line->OpenGap(uint32_t(index + oldCount), uint32_t(diff));
     } else if (diff < 0) {
@@ -345,6 +378,7 @@ int32_t TRtRTFText::ReplaceText(TParagraph* par, TLine* line, const TAttr* attr,
         }
     });
     line->flags |= lfChanged;
+    TLineStarts::Resized(placesHeld, par, line, parOffset, diff);
     NotifyRange(par, parOffset, oldCount, newCount);
     return diff;
 }
@@ -365,10 +399,12 @@ bool TRtRTFText::InsertChar(TParagraph* par, TLine* line, const TAttr* attr, cha
     }
     // Insert mode opens a place; overwrite mode only at the end of the piece.
     const bool opens = InsertMode || uint32_t(index) >= line->Length();
+    // (Before the piece makes room: its new buffer counts as a change of its length.)
+    const bool placesHeld = TLineStarts::Held();
+    // (Only a listener, or kept places, need the place in the paragraph.)
+    const int32_t parOffset = listeners_.empty() && !placesHeld ? 0 : OffsetInParagraph(par, line, index);
     if (opens && !line->EnsureRoom(1, TypingHeadroom(line->Length()))) return false;
     const TAttr use = attr ? *attr : GetAttr(line, index);
-    // (Only a listener needs the place in the paragraph.)
-    const int32_t parOffset = listeners_.empty() ? 0 : OffsetInParagraph(par, line, index);
     if (opens) {
         line->OpenGap(uint32_t(index), 1);
         ShiftPositions(line, index, 1);
@@ -376,11 +412,13 @@ bool TRtRTFText::InsertChar(TParagraph* par, TLine* line, const TAttr* attr, cha
     StoreChar(line, uint32_t(index), ch, use);
     line->flags |= lfChanged;
     par->MarkChanged();
+    if (opens) TLineStarts::Resized(placesHeld, par, line, parOffset, 1);
     NotifyRange(par, parOffset, opens ? 0 : 1, 1);
     return true;
 }
 
 void TRtRTFText::InsertLineText(TParagraph* par, int32_t offset, const TAttr* attr, const std::string& text) {
+    const TLineStarts::TMoving moving;
     if (!par) return;
     const TAttr use = attr ? *attr : InsertionAttr;
     TLine* piece = nullptr;
@@ -555,6 +593,7 @@ void TRtRTFText::DeleteInsideLine(TParagraph* par, TLine* line, int32_t index) {
 }
 
 void TRtRTFText::DeleteAtPieceEnd(TParagraph* par, TLine* line) {
+    const TLineStarts::TMoving moving;
     TLine* later = line->next;
     const uint32_t at = line->Length();
     if (!line->EnsureRoom(later->Length(), kJoinHeadroom)) return;
@@ -576,6 +615,7 @@ void TRtRTFText::DeleteAtPieceEnd(TParagraph* par, TLine* line) {
 }
 
 bool TRtRTFText::JoinFollower(TParagraph* par) {
+    const TLineStarts::TMoving moving;
     TParagraph* follower = par->next;
     if (par->IsCell() || !follower) return false;
     const int32_t length = ParagraphLength(par);
@@ -676,6 +716,17 @@ void TRtRTFText::DeleteRange(TParagraph* fromPar, TParagraph* toPar, int32_t toI
     fromIndex = std::clamp(fromIndex, 0, int32_t(fromLine->Length()));
     toIndex = std::clamp(toIndex, 0, int32_t(toLine->Length()));
     if (!RangeIsOrdered(fromPar, fromLine, fromIndex, toPar, toLine, toIndex)) return;
+    // Letters of one piece (no object among them) taken out carry the kept
+    // places of lines over, as ReplaceText's do; those of more pieces of one
+    // paragraph that stay the places before them.
+    const bool onePiece = fromLine == toLine && !HoldsObjectChars(fromLine, fromIndex, toIndex - fromIndex);
+    const bool piecesOfOne = fromPar == toPar && fromLine != toLine && !HoldsObjectCharsBetween(fromLine, fromIndex, toLine, toIndex);
+    const bool placesHeld = (onePiece || piecesOfOne) && TLineStarts::Held();
+    const int32_t parOffset = placesHeld ? OffsetInParagraph(fromPar, fromLine, fromIndex) : 0;
+    const int32_t taken = placesHeld && piecesOfOne ? OffsetInParagraph(toPar, toLine, toIndex) - parOffset : 0;
+    const uint64_t piecesFreed = TLine::FreedCount();
+    const uint64_t piecesMade = TLine::MadeCount();
+    const auto lengthBefore = int32_t(fromLine->Length());
     const int32_t cursorIndex = std::min(GetCursorIndex(), IndexOfPlace(fromPar, fromLine, fromIndex));
     int32_t span = toPar->index - fromPar->index;
     for (const TParagraph* p = fromPar; p; p = p->next) {
@@ -692,6 +743,10 @@ void TRtRTFText::DeleteRange(TParagraph* fromPar, TParagraph* toPar, int32_t toI
         FinishDeleteRange(cursorIndex);
         --muteNotify_;
         throw;
+    }
+    if (onePiece) TLineStarts::Resized(placesHeld, fromPar, fromLine, parOffset, int32_t(fromLine->Length()) - lengthBefore);
+    if (piecesOfOne && TLine::FreedCount() == piecesFreed && TLine::MadeCount() == piecesMade) {
+        TLineStarts::TakenOut(placesHeld, fromPar, parOffset, taken);
     }
     FinishDeleteRange(cursorIndex);
     --muteNotify_;
@@ -725,13 +780,27 @@ void TRtRTFText::FinishDeleteRange(int32_t cursorIndex) {
 // Deletes count characters of one piece from index on, as DeleteChar one by
 // one would: a character that may not go stays. Runs without object
 // characters go in one move each, so that a long piece costs its length once.
-void TRtRTFText::DeletePieceChars(TParagraph* par, TLine* line, int32_t index, int32_t count) {
-    count = std::min(count, int32_t(line->Length()) - index);
+bool TRtRTFText::HoldsObjectChars(const TLine* line, int32_t index, int32_t count) const {
     bool objects = false;
     for (int32_t i = index; i < index + count && !objects && line->HasAttrs(); ++i) {
         objects = (StyleAt(line, i) & afsIsObject) != 0;
     }
-    if (objects) {
+    return objects;
+}
+
+bool TRtRTFText::HoldsObjectCharsBetween(const TLine* fromLine, int32_t fromIndex, const TLine* toLine, int32_t toIndex) const {
+    for (const TLine* l = fromLine; l; l = l->next) {
+        const int32_t from = l == fromLine ? fromIndex : 0;
+        const int32_t to = l == toLine ? toIndex : int32_t(l->Length());
+        if (HoldsObjectChars(l, from, to - from)) return true;
+        if (l == toLine) break;
+    }
+    return false;
+}
+
+void TRtRTFText::DeletePieceChars(TParagraph* par, TLine* line, int32_t index, int32_t count) {
+    count = std::min(count, int32_t(line->Length()) - index);
+    if (HoldsObjectChars(line, index, count)) {
         for (int32_t n = count; n > 0; --n) {
             if (!DeleteChar(par, line, index)) ++index;
         }
@@ -758,6 +827,7 @@ void TRtRTFText::DeletePieceChars(TParagraph* par, TLine* line, int32_t index, i
 
 void TRtRTFText::DeleteRangeBody(TParagraph* fromPar, TParagraph* toPar, int32_t toIndex, int32_t fromIndex,
                                  TLine* toLine, TLine* fromLine) {
+    const TLineStarts::TMoving moving;
     if (fromLine == toLine) {
         DeletePieceChars(fromPar, fromLine, fromIndex, toIndex - fromIndex);
         return;
@@ -886,21 +956,21 @@ int32_t TRtRTFText::IndexOfPlace(const TParagraph* par, const TLine* line, int32
 void TRtRTFText::SetCursorToIndex(int32_t index) {
     int32_t rest = std::max(index, 0);
     for (TParagraph* p = first_; p; p = p->next) {
-        for (TLine* l = p->firstLine; l; l = l->next) {
-            if (rest <= int32_t(l->Length())) {
-                if (rest > 0 && InsideLetter(p, l, rest)) {
-                    while (rest > 0 && InsideLetter(p, l, rest)) --rest;
-                    Cursor = {p, l, rest};
-                } else if (rest == int32_t(l->Length()) && l->next) {
-                    Cursor = {p, l->next, 0};
-                } else {
-                    Cursor = {p, l, rest};
-                }
-                return;
+        const int32_t length = p->firstLine ? ParagraphLength(p) : -1;
+        if (rest <= length) {
+            // The first line whose end reaches the place.
+            TLine* l = LocateInParagraph(p, rest);
+            if (rest > 0 && InsideLetter(p, l, rest)) {
+                while (rest > 0 && InsideLetter(p, l, rest)) --rest;
+                Cursor = {p, l, rest};
+            } else if (rest == int32_t(l->Length()) && l->next) {
+                Cursor = {p, l->next, 0};
+            } else {
+                Cursor = {p, l, rest};
             }
-            rest -= int32_t(l->Length());
+            return;
         }
-        --rest;
+        rest -= std::max(length, 0) + 1;
     }
     SetCursorToEnd();
 }

@@ -1,6 +1,7 @@
 // TRtRTFText: paragraphs and line pieces.
 #include "richtext/model/RtRTFText.h"
 
+#include "richtext/model/LineStarts.h"
 #include "richtext/model/ParObject.h"
 #include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -78,6 +79,7 @@ void TRtRTFText::InheritFromPrevious(TParagraph& p, const TParagraph& prev, bool
 }
 
 int32_t TRtRTFText::InsertParagraphAfter(TParagraph*& par, int32_t capacity) {
+    const TLineStarts::TMoving moving;
     TParagraph* created = NewParagraph();
     TParagraph* prev = par;
     if (prev) {
@@ -117,6 +119,7 @@ void TRtRTFText::ChainChangedAround(const TParagraph* par, TParagraph* lastAfter
 }
 
 void TRtRTFText::UnlinkParagraph(TParagraph* par) {
+    const TLineStarts::TMoving moving;
     ChainChangedAround(par, par->prev);
     if (par->prev) par->prev->next = par->next;
     if (par->next) par->next->prev = par->prev;
@@ -215,6 +218,7 @@ TParBandObject* TRtRTFText::GetParBand(const TParagraph& par) const {
 }
 
 bool TRtRTFText::SplitParagraph(TParagraph* par, TLine* line, int32_t offset) {
+    const TLineStarts::TMoving moving;
     if (!par || !line) return false;
     if (ValidatePosition(par, line, offset)) return false;
     offset = std::clamp(offset, 0, int32_t(line->Length()));
@@ -395,11 +399,7 @@ void TRtRTFText::SettleRenumbering() {
     if (TParagraph* from = std::exchange(staleFrom_, nullptr)) RenumberFrom(from);
 }
 
-int32_t TRtRTFText::ParagraphLength(const TParagraph* par) {
-    int32_t n = 0;
-    for (const TLine* l = par ? par->firstLine : nullptr; l; l = l->next) n += int32_t(l->Length());
-    return n;
-}
+int32_t TRtRTFText::ParagraphLength(const TParagraph* par) { return TLineStarts::LengthOf(par); }
 
 std::string TRtRTFText::ParagraphString(const TParagraph* par) {
     std::string s;
@@ -424,6 +424,7 @@ int32_t TRtRTFText::GetParagraphText(int32_t index, char* buffer, int32_t size) 
 int32_t TRtRTFText::GetParagraphLength(int32_t index) const { return ParagraphLength(ParagraphByIndex(index)); }
 
 void TRtRTFText::FillParagraph(TParagraph* par, const char* text, const TAttr* attrs, int32_t length) {
+    const TLineStarts::TMoving moving;
     length = std::max(length, 0);
     ReleaseLineRefs(par->firstLine);
     FreeLineChain(par->firstLine->next);
@@ -467,6 +468,7 @@ TParagraph* TRtRTFText::GetLastParagraph() const {
 }
 
 void TRtRTFText::InsertParagraphText(int32_t index, const char* text, const TAttr* attrs, int32_t length) {
+    const TLineStarts::TMoving moving;
     TParagraph* par = nullptr;
     if (index == 0 && IsEmpty()) {
         par = first_;
@@ -560,6 +562,7 @@ void TRtRTFText::SplitLinePiece(TLine* line, int32_t offset) {
 }
 
 void TRtRTFText::AppendLines(TParagraph* target, TLine* lines) {
+    const TLineStarts::TMoving moving;
     if (!lines) return;
     TLine* last = GetLastLine(target);
     last->next = lines;
@@ -570,6 +573,7 @@ void TRtRTFText::AppendLines(TParagraph* target, TLine* lines) {
 }
 
 void TRtRTFText::RemoveLine(TParagraph* par, TLine* line) {
+    const TLineStarts::TMoving moving;
     if (!par || !line) return;
     if (line->prev) {
         TLine* prev = line->prev;

@@ -3,6 +3,7 @@
 // the paragraph at the place; into a cell they go as lines of that cell;
 // cells replace the text and look of the cells from the place on.
 #include "foundation/Restore.h"
+#include "richtext/model/LineStarts.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/ScribenUndoObject.h"
@@ -125,6 +126,7 @@ void TRtRTFText::TakeOutOfTable(TParagraph& cell) {
 }
 
 bool TRtRTFText::InsertChainBetweenHalves(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset) {
+    const TLineStarts::TMoving moving;
     TParagraph* at = par;
     const uint8_t undoKind = PasteUndoKind;
     if (undoKind != 0) {

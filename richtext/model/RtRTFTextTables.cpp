@@ -1,5 +1,6 @@
 // TRtRTFText: table rows and cells: split, merge, delete and mark cells,
 // build rows from a row descriptor.
+#include "richtext/model/LineStarts.h"
 #include "richtext/model/RtRTFText.h"
 
 #include "richtext/model/RtObjReferenceList.h"
@@ -96,6 +97,7 @@ void TRtRTFText::SplitCell(TParagraph* p, bool moveText) {
 }
 
 void TRtRTFText::MergeCellWithNext(TParagraph* p) {
+    const TLineStarts::TMoving moving;
     if (!p) return;
     if (p->Has(pfPrevCell) && !p->Has(pfNextCell) && p->prev) {
         TParagraph* old = p;
@@ -319,6 +321,7 @@ void TRtRTFText::ApplyCellFormatting(TParagraph* par, const TRtRowCell& c) {
 }
 
 void TRtRTFText::FillCell(TParagraph* par, TRtRowCell& c, std::string text) {
+    const TLineStarts::TMoving moving;
     TAttr attr = c.attrs ? c.attrs[0] : c.attr;
     par->markAttr = attr;
     const int32_t length = int32_t(text.size());
@@ -346,6 +349,7 @@ void TRtRTFText::FillCell(TParagraph* par, TRtRowCell& c, std::string text) {
 }
 
 bool TRtRTFText::ApplyRowRecord(TParagraph*& p, int32_t n, TRtRowCell* cells) {
+    const TLineStarts::TMoving moving;
     const bool recording = CursorRecording;
     if (!cells || n <= 0) return recording;
     if (p && p->IsCell()) p = RowEnd(p);

@@ -1,5 +1,6 @@
 // TRtRTFText: the text's side of undo: its stack, recording changes and
 // undo groups.
+#include "richtext/model/LineStarts.h"
 #include "richtext/model/RtRTFText.h"
 
 #include "foundation/Restore.h"
@@ -368,6 +369,7 @@ void TRtRTFText::ConformLines(TLine* first) {
 }
 
 TParagraph* TRtRTFText::RecreateParagraph(TParagraph* prev, TParagraph* snapshot) {
+    const TLineStarts::TMoving moving;
     constexpr int32_t kRecreatedCapacity = 10;
     TParagraph* created = prev;
     InsertParagraphAfter(created, kRecreatedCapacity);

@@ -1,6 +1,7 @@
 // TRtRTFText: undo records that keep the stretch of a paragraph an edit
 // changes, not all of its characters: a key in a paragraph of megabytes
 // copies a few dozen characters for undo.
+#include "richtext/model/LineStarts.h"
 #include "richtext/model/RtRTFText.h"
 
 #include "richtext/model/ScribenUndoObject.h"
@@ -94,6 +95,7 @@ TLine* TRtRTFText::PieceStartingAt(TParagraph* par, int32_t offset) {
 }
 
 TLine* TRtRTFText::SpliceStretch(TParagraph* par, int32_t from, int32_t to, TLine* stretch) {
+    const TLineStarts::TMoving moving;
     // An empty stretch adds no piece (but where the paragraph would have none).
     if (stretch && stretch->Length() == 0 && !stretch->next && ParagraphLength(par) > to - from) {
         FreeLineChain(stretch);

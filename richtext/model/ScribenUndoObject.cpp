@@ -2,6 +2,7 @@
 
 #include "foundation/Debug.h"
 #include "richtext/model/EngineMessages.h"
+#include "richtext/model/LineStarts.h"
 #include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtRTFText.h"
@@ -33,6 +34,8 @@ void RestoreFormatting(TParagraph& par, const TParagraph& saved) {
 TScribenUndoObject::TScribenUndoObject(TRtRTFText& text) : text_(text) {}
 
 TScribenUndoObject::~TScribenUndoObject() {
+    // Its pieces are in no paragraph of the text.
+    const TLineStarts::TPiecesAside aside;
     try {
         if (Snapshot) text_.ReleaseLineRefs(Snapshot->firstLine);
         text_.ReleaseLineRefs(Stretch);
@@ -46,6 +49,7 @@ void TScribenUndoObject::CaptureStretch(TParagraph* par, int32_t from, int32_t t
     const int32_t length = TRtRTFText::ParagraphLength(par);
     to = std::min(to, length);
     from = std::min(from, to);
+    const TLineStarts::TPiecesAside aside;
     Snapshot = text_.CopyParagraphRecord(*par, false);
     Stretch = text_.CopyStretch(par, from, to);
     text_.AddLineRefs(Stretch);
@@ -54,6 +58,7 @@ void TScribenUndoObject::CaptureStretch(TParagraph* par, int32_t from, int32_t t
 }
 
 void TScribenUndoObject::TakePiecesOf(TParagraph& par) {
+    const TLineStarts::TMoving moving;
     Snapshot->firstLine = std::exchange(par.firstLine, nullptr);
     // Their objects keep their references, and are no longer placed in the text.
     text_.UnplaceLineRefs(Snapshot->firstLine);
@@ -319,6 +324,7 @@ bool TScribenUndoObject::Skipped() {
 }
 
 void TScribenUndoObject::RestoreSnapshot(TParagraph& par, bool withFormatting, int32_t before, bool piecesTaken) {
+    const TLineStarts::TMoving moving;
     if (!Snapshot) return;
     if (!piecesTaken) {
         text_.ReleaseLineRefs(par.firstLine);
@@ -375,9 +381,15 @@ bool TScribenUndoObject::RestoreStretch(TParagraph& par) {
         added += int32_t(l->Length());
         last = l;
     }
+    // The lines before the stretch keep their places (two changes are told below).
+    const bool placesHeld = TLineStarts::Held();
     TLine* removed = text_.SpliceStretch(&par, StretchFrom, to, std::exchange(Stretch, nullptr));
-    text_.ReleaseLineRefs(removed);
-    TRtRTFText::FreeLineChain(removed);
+    TLineStarts::Spliced(placesHeld, &par, StretchFrom, 2);
+    {
+        const TLineStarts::TPiecesAside aside;  // no longer in the paragraph
+        text_.ReleaseLineRefs(removed);
+        TRtRTFText::FreeLineChain(removed);
+    }
     par.markAttr = Snapshot->markAttr;
     if (ActionKind == uakParagraph) {
         RestoreFormatting(par, *Snapshot);

@@ -1,11 +1,13 @@
 // Where the letters of two bytes of a paragraph start and end: a place
 // inside one, and the second bytes of a piece, are found without pairing the
 // paragraph's bytes from its start, and must agree with that pairing (a
-// letter's bytes of one look) wherever the place or the piece is.
+// letter's bytes of one look) wherever the place or the piece is; so must
+// the letters counted in a piece whose last bytes pair by turns.
 #include "ModelFixtures.h"
 
 #include "foundation/CharsetText.h"
 #include "foundation/Letters.h"
+#include "richtext/model/RtLetterEdges.h"
 #include "richtext/model/TextHeader.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +101,46 @@ testing::AssertionResult PlacesAreAsPairedFromTheStart(const TRtRTFText& text, c
     return testing::AssertionSuccess();
 }
 
+// The letters of every piece of one look, counted from a place of it to
+// its end with its bytes at the end that may start a letter paired by turns
+// (TRtLetterEdges::CountEndingInLeads with TRtRTFText::LeadTail), against
+// its bytes read one by one; and from the paragraph's start on, piece after
+// piece, against the bytes read one by one from there.
+testing::AssertionResult LettersCountedAsReadOneByOne(const TRtRTFText& text, const TParagraph* par, std::mt19937& random) {
+    const uint32_t stamp = text.LeadTailStamp();
+    TRtLetterEdges plain(text);
+    TRtLetterEdges paired(text);
+    int64_t read = 0;
+    int64_t counted = 0;
+    int32_t start = 0;
+    for (const TLine* l = par->firstLine; l; start += int32_t(l->Length()), l = l->next) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(l->Text());
+        const bool uniform = l->HasAttrs() && l->IsUniform() && l->Length() > 0;
+        for (uint32_t i = 0; i < l->Length(); ++i) {
+            read += (l->HasAttrs() ? plain.Starts(bytes[i], l->FormatAt(i)) : plain.StartsPlain(bytes[i])) ? 1 : 0;
+            if (!uniform) counted += (l->HasAttrs() ? paired.Starts(bytes[i], l->FormatAt(i)) : paired.StartsPlain(bytes[i])) ? 1 : 0;
+        }
+        if (!uniform) continue;
+        const uint32_t tail = text.LeadTail(l, stamp);
+        counted += paired.CountEndingInLeads(bytes, l->Length(), l->FormatAt(0), tail);
+        if (counted != read) {
+            return testing::AssertionFailure() << "the piece at " << start << " ends " << counted << " letters from the paragraph's start, "
+                                               << read << " read one by one";
+        }
+        const uint32_t from = uint32_t(random() % l->Length());
+        TRtLetterEdges fresh(text);
+        TRtLetterEdges freshPaired(text);
+        uint32_t own = 0;
+        for (uint32_t i = from; i < l->Length(); ++i) own += fresh.Starts(bytes[i], l->FormatAt(i)) ? 1 : 0;
+        const uint32_t ownPaired = freshPaired.CountEndingInLeads(bytes + from, l->Length() - from, l->FormatAt(0), tail);
+        if (ownPaired != own) {
+            return testing::AssertionFailure() << "the piece at " << start << " from " << from << " holds " << ownPaired
+                                               << " letters, " << own << " read one by one";
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 void SetFonts(TRtRTFText& text) {
     for (size_t f = 0; f < kPairingCharsets.size(); ++f) {
         text.Header().Fonts[f].name = "Arial";
@@ -171,6 +213,7 @@ TEST(DoubleByteLetters, APlaceInsideALetterIsWherePairingFromTheStartPutsIt) {
             text.SplitLinePiece(line, int32_t(random() % (line->Length() + 1)));
         }
         ASSERT_TRUE(PlacesAreAsPairedFromTheStart(text, par));
+        ASSERT_TRUE(LettersCountedAsReadOneByOne(text, par, random));
     }
 }
 
@@ -199,6 +242,7 @@ TEST(DoubleByteLetters, PlacesAskedAgainAfterEachChangeAreWherePairingFromTheSta
         for (int32_t step = 0; step < 40; ++step) {
             SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(step));
             ASSERT_TRUE(PlacesAreAsPairedFromTheStart(text, par));
+            ASSERT_TRUE(LettersCountedAsReadOneByOne(text, par, random));
             TLine* line = RandomPiece(par, random);
             const int32_t at = int32_t(random() % (line->Length() + 1));
             const bool inLine = at < int32_t(line->Length());
