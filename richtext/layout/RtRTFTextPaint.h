@@ -885,8 +885,11 @@ private:
     void MeasureObjectChar(TParagraph* par, TLine* line, uint32_t index, TAttr attr, int32_t& bookmarkDepth);
     void ReformatPass(bool measure, bool restarted, bool progress);
     // Page numbers and the page count measured at the digits the pages
-    // need; whether that laid the lines out again.
+    // need; whether that laid the lines out otherwise.
     bool SettlePageFields();
+    // The lines of the paragraphs that show page fields (their lengths and
+    // heights) and the text's height: what a settle may have changed.
+    std::vector<int32_t> PageFieldLines() const;
     void LayOutPageFieldsAgain();
     void SettlePageFieldsBeforePages();
     // The same after pages laid out anew (outside a whole layout): the

@@ -708,12 +708,15 @@ void TRtRTFTextPaint::ReformatAll(bool measure) {
 // up to as many as the highest page number of the pages laid out at the
 // digits before needs, until it needs no more. A count that the numbers'
 // width flips (ten pages at one digit, nine at two) settles at the digits
-// no page number exceeds. Whether the digits or the page count changed
-// (lines laid out at the digits they had come out as they were); the pages
-// are announced (the window's extents, which may scroll it) by the caller.
+// no page number exceeds. Whether the digits, the page count or the lines
+// of the fields' paragraphs changed (laid out at the digits they had, they
+// may still come out otherwise: a date beside a page number shows another
+// day since); the pages are announced (the window's extents, which may
+// scroll it) by the caller.
 bool TRtRTFTextPaint::SettlePageFields() {
     if (formatting_ || incremental_ || NoCanvas() || loading_ || PaintLocked || !HasPageFields()) return false;
     const int32_t was = FieldPageDigits;
+    const std::vector<int32_t> linesBefore = PageFieldLines();
     int32_t count = 0;
     // The digits only grow: the loop ends.
     for (int32_t digits = 1;;) {
@@ -726,7 +729,23 @@ bool TRtRTFTextPaint::SettlePageFields() {
         if (needed <= digits) break;
         digits = needed;
     }
-    return count != std::exchange(fieldPageCount_, count) || FieldPageDigits != was;
+    const bool countChanged = count != std::exchange(fieldPageCount_, count);
+    // The pages completed here may also end elsewhere than estimated.
+    return countChanged || FieldPageDigits != was || PageFieldLines() != linesBefore;
+}
+
+std::vector<int32_t> TRtRTFTextPaint::PageFieldLines() const {
+    std::vector<int32_t> lines;
+    for (const TParagraph* p = FirstPar(); p; p = p->next) {
+        if (!p->Has(pfHasPageFields)) continue;
+        lines.push_back(-p->index - 1);
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            lines.push_back(int32_t(l->Length()));
+            lines.push_back(l->height);
+        }
+    }
+    lines.push_back(GetTextHeight());
+    return lines;
 }
 
 void TRtRTFTextPaint::LayOutPageFieldsAgain() {

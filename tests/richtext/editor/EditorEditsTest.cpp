@@ -6,6 +6,7 @@
 #include "EditorFixture.h"
 
 #include "richtext/editor/RtCommandDispatcher.h"
+#include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtUndoStack.h"
 #include "richtext/model/TextOptions.h"
 #include "support/EditChecks.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QInputMethodEvent>
@@ -342,6 +344,71 @@ TEST(EditorEdits, ALetterCommittedBetweenALettersMarksLaysOutAndPaintsAsTheWhole
     commit.setCommitString(QStringLiteral("\uD55C"), -1, 0);
     QApplication::sendEvent(&e.edit, &commit);
     EXPECT_EQ(checks.Step(edits, {TEditStep::Type, 0, 2}, true), "");
+}
+
+namespace {
+
+// Date fields show the month the clock is held at.
+struct TMonthHeld {
+    explicit TMonthHeld(int month) { Set(month); }
+    ~TMonthHeld() { RtFieldClock = running; }
+    static void Set(int month) {
+        still = QDateTime(QDate(2026, month, 17), QTime(10, 0));
+        RtFieldClock = [] { return still; };
+    }
+    TRtFieldClock running = RtFieldClock;
+    static inline QDateTime still;
+};
+
+// Thirteen small pages or so: lines, then a paragraph of the page number
+// among the month's names, then a few lines.
+std::string PagesWithMonthsBesidePageNumber() {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                      "\\paperw7000\\paperh7200\\margl720\\margr720\\margt720\\margb720\\fs22 ";
+    for (int i = 0; i < 240; ++i) rtf += "\\pard Zeile " + std::to_string(i) + " mit Worten\\par\n";
+    rtf += "\\pard Seite {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}";
+    for (int i = 0; i < 16; ++i) rtf += " {\\field{\\*\\fldinst DATE \\\\@ \"MMMM\"}{\\fldrslt September}}";
+    rtf += "\\par\n";
+    for (int i = 0; i < 5; ++i) rtf += "\\pard Ende " + std::to_string(i) + "\\par\n";
+    return rtf + "}";
+}
+
+}  // namespace
+
+// The page fields are settled after an edit that changes the lines: their
+// paragraphs are wrapped again, and may come out otherwise than before
+// though the page count and its digits stay (the month beside a page number
+// changed since, from "September" to "May": fewer lines). The text's end
+// follows them, and the window shows them: after Enter at the top (the
+// lines below wait for their places) and Ctrl+End, and after Enter below them.
+TEST(EditorEdits, PageFieldParagraphsWrappedAnewMoveTheTextsEndAndPaint) {
+    using S = TEditStep;
+    struct TCase {
+        const char* name;
+        std::vector<TEditStep> before;  // in September
+        std::vector<TEditStep> after;   // in May
+    };
+    const std::vector<TCase> cases{
+        {"Enter at the top, then Ctrl+End", {{S::CursorTo, 0}}, {{S::Enter}, {S::DocumentEdge, 0, 0}}},
+        {"Enter at the text's end, below them", {{S::DocumentEdge, 0, 0}}, {{S::Enter}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMonthHeld month(9);
+        TShownEditor e;
+        e.edit.resize(QSize(500, 356) + QSize(16, 2));
+        e.edit.SetText(PagesWithMonthsBesidePageNumber());
+        ASSERT_GE(e.edit.Text().CountPages(), 10);
+        TEditorEdits edits(e.edit);
+        TEditChecks checks(e.edit);
+        for (const TEditStep& step : c.before) ASSERT_EQ(checks.Step(edits, step, true), "");
+        TMonthHeld::Set(5);
+        int32_t number = 0;
+        for (const TEditStep& step : c.after) {
+            SCOPED_TRACE("step " + std::to_string(++number));
+            EXPECT_EQ(checks.Step(edits, step, true), "");
+        }
+    }
 }
 
 namespace {
