@@ -360,12 +360,12 @@ struct TMonthHeld {
     static inline QDateTime still;
 };
 
-// Thirteen small pages or so: lines, then a paragraph of the page number
+// Fifteen small pages or so: lines, then a paragraph of the page number
 // among the month's names, then a few lines.
 std::string PagesWithMonthsBesidePageNumber() {
     std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
                       "\\paperw7000\\paperh7200\\margl720\\margr720\\margt720\\margb720\\fs22 ";
-    for (int i = 0; i < 240; ++i) rtf += "\\pard Zeile " + std::to_string(i) + " mit Worten\\par\n";
+    for (int i = 0; i < 300; ++i) rtf += "\\pard Zeile " + std::to_string(i) + " mit Worten\\par\n";
     rtf += "\\pard Seite {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}";
     for (int i = 0; i < 16; ++i) rtf += " {\\field{\\*\\fldinst DATE \\\\@ \"MMMM\"}{\\fldrslt September}}";
     rtf += "\\par\n";
