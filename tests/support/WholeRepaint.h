@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -32,6 +33,17 @@ inline QImage ShownView(TRtCustomRtfEdit& edit) {
         ->grabWindow(edit.window()->winId(), at.x(), at.y(), size.width(), size.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether two pixels differ by more than the rounding of a letter's soft
+// edge: the edges of selected letters over the selection's colour have
+// come out up to 3 levels otherwise in a channel between the two paints,
+// now and then, as the tests before had left Qt's glyph caches (never in a
+// test run alone). A stale or twice-drawn picture differs far more.
+inline bool PixelsDiffer(QRgb a, QRgb b) {
+    constexpr int kEdgeRounding = 4;
+    return std::abs(qRed(a) - qRed(b)) > kEdgeRounding || std::abs(qGreen(a) - qGreen(b)) > kEdgeRounding ||
+           std::abs(qBlue(a) - qBlue(b)) > kEdgeRounding;
 }
 
 // Empty when the view's picture at `at` in `shown` is the same as `whole`,
@@ -50,7 +62,7 @@ inline std::string PixelDifference(const QImage& shown, QPoint at, const QImage&
         if (std::memcmp(a, b, rowBytes) == 0) continue;
         int32_t inRow = 0;
         for (int32_t x = 0; x < whole.width(); ++x) {
-            if ((a[x] & 0xFFFFFF) == (b[x] & 0xFFFFFF)) continue;
+            if (!PixelsDiffer(a[x], b[x])) continue;
             inRow += std::none_of(leftOut.begin(), leftOut.end(), [&](const QRect& r) { return r.contains(x, y); });
         }
         if (inRow == 0) continue;
