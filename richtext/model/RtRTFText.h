@@ -295,6 +295,9 @@ public:
     TParExtra* LastExtraUsed() const { return lastExtra_; }
     class TParBandObject* GetParBand(const TParagraph& par) const;
     bool SplitParagraph(TParagraph* par, TLine* line, int32_t offset);
+    // The words on both sides of a place in a line are checked again
+    // (spelling as one types): a split or a paste there parts or joins them.
+    void ForgetWordChecksAround(TLine* line, int32_t offset);
     // Puts a chain of paragraphs (it takes them over) at a place and moves the
     // place to the end of what was put in: false when the chain went into
     // table cells (or nothing went in), true when it went between paragraphs.

@@ -217,19 +217,27 @@ TParBandObject* TRtRTFText::GetParBand(const TParagraph& par) const {
     return nullptr;
 }
 
+void TRtRTFText::ForgetWordChecksAround(TLine* line, int32_t offset) {
+    const auto forget = [this](TLine* l, int32_t i) {
+        if (!l || !l->HasAttrs() || i < 0 || uint32_t(i) >= l->Length()) return;
+        TAttr a = GetAttr(l, i);
+        if (!(a.style & afsWasChecked)) return;
+        a.style &= ~afsWasChecked;
+        PutAttr(l, i, a);
+    };
+    // The letters next to the place, in the lines before and after it where it is a line's edge.
+    const bool atStart = offset <= 0 && line->prev;
+    forget(atStart ? line->prev : line, atStart ? int32_t(line->prev->Length()) - 1 : offset - 1);
+    const bool atEnd = uint32_t(offset) >= line->Length() && line->next;
+    forget(atEnd ? line->next : line, atEnd ? 0 : offset);
+}
+
 bool TRtRTFText::SplitParagraph(TParagraph* par, TLine* line, int32_t offset) {
     const TLineStarts::TMoving moving;
     if (!par || !line) return false;
     if (ValidatePosition(par, line, offset)) return false;
     offset = std::clamp(offset, 0, int32_t(line->Length()));
-    for (int32_t i : {offset - 1, offset}) {
-        if (i < 0 || uint32_t(i) >= line->Length() || !line->HasAttrs()) continue;
-        TAttr a = GetAttr(line, i);
-        if (a.style & afsWasChecked) {
-            a.style &= ~afsWasChecked;
-            PutAttr(line, i, a);
-        }
-    }
+    ForgetWordChecksAround(line, offset);
     par->MarkChanged();
     const bool atVeryEnd = !line->next && uint32_t(offset) == line->Length();
     noBordersOnSplit_ = atVeryEnd && par->next && !(par->next->border.flags & bfOn);

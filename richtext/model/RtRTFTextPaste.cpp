@@ -203,6 +203,7 @@ bool TRtRTFText::InsertChainIntoCell(TParagraph*& par, TLine*& line, TParagraph*
     if (PasteUndoKind != 0) SaveUndo(cell, uakParagraph, PasteUndoKind);
     int32_t at = OffsetInParagraph(cell, line, offset);
     if (at == 0 && ParagraphLength(cell) == 0) TakeIndentsSpacingTabsShading(*cell, *chain);
+    ForgetWordChecksAround(line, offset);
     bool textBefore = false;
     for (TParagraph* p = chain; p; p = p->next) {
         if (ParagraphLength(p) == 0) continue;

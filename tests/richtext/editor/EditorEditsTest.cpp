@@ -328,6 +328,31 @@ TEST(EditorEdits, RtfParagraphsPastedIntoACellLayOutAndPaintAsTheWholeText) {
     }
 }
 
+// RTF pasted into a table cell inside a word that spelling checked as one
+// types had marked ("Kunde", five letters: wrong to the tests' checker) parts
+// it: the letters on both sides of the place are checked again as the words
+// they now belong to ("unde" is right), as a paragraph split there does.
+TEST(EditorEdits, RtfPastedIntoACellInsideACheckedWordChecksTheWordsItParts) {
+    using S = TEditStep;
+    for (const char* pasted : {"lorem\\par Adresse ", "lorem ", "\\par Adresse "}) {
+        SCOPED_TRACE(pasted);
+        TShownEditor e;
+        e.edit.resize(516, 358);
+        e.edit.SetText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fs22 \\trowd\\cellx3000\\cellx6000"
+                       "\\pard\\intbl Etikett Kunde ipsum\\cell lorem\\cell\\row\\pard Ende\\par}");
+        TEditorEdits edits(e.edit);
+        TEditChecks checks(e.edit);
+        ASSERT_EQ(checks.Step(edits, {S::Spelling, 0, 1}, true), "");
+        e.edit.Core().SetCursorIndex(9);  // after the K
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/rtf"),
+                      QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 ") + pasted + "}");
+        QApplication::clipboard()->setMimeData(data);
+        EXPECT_EQ(checks.Step(edits, {S::Paste}, true), "");
+        EXPECT_EQ(checks.Step(edits, {S::CursorTo, 0}, true), "");
+    }
+}
+
 // An input method's letter committed between a letter's two marks (one unit
 // before the cursor behind the letter) parts them: the letter keeps one mark,
 // the other follows the committed letter, each measured as a whole layout
