@@ -303,6 +303,17 @@ TEST(EditorEdits, AnInputMethodsCommitLaysOutAndPaintsAsTheWholeText) {
     }
 }
 
+namespace {
+
+// RTF on the clipboard as another program offers it.
+void PutRtfOnClipboard(const std::string& rtf) {
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/rtf"), QByteArray::fromStdString(rtf));
+    QApplication::clipboard()->setMimeData(data);
+}
+
+}  // namespace
+
 // Paragraphs of RTF pasted into a cell join it as lines parted by line
 // breaks, each break in the look of the letter before it but no part of a
 // field: a page number ending the first paragraph, alone or with a blank
@@ -320,9 +331,7 @@ TEST(EditorEdits, RtfParagraphsPastedIntoACellLayOutAndPaintAsTheWholeText) {
         e.edit.Core().SetCursorIndex(13);  // the first cell's end
         const std::string pasted = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red200\\green30\\blue30;}"
                                    "\\f0\\fs22 " + first + "\\par \\pard\\qj Zeile zwei mit Worten\\par}";
-        auto* data = new QMimeData;
-        data->setData(QStringLiteral("text/rtf"), QByteArray::fromStdString(pasted));
-        QApplication::clipboard()->setMimeData(data);
+        PutRtfOnClipboard(pasted);
         EXPECT_EQ(checks.Step(edits, {TEditStep::Paste}, true), "");
         EXPECT_EQ(e.Plain().find("Kunde Adresse"), 0u);
     }
@@ -344,10 +353,7 @@ TEST(EditorEdits, RtfPastedIntoACellInsideACheckedWordChecksTheWordsItParts) {
         TEditChecks checks(e.edit);
         ASSERT_EQ(checks.Step(edits, {S::Spelling, 0, 1}, true), "");
         e.edit.Core().SetCursorIndex(9);  // after the K
-        auto* data = new QMimeData;
-        data->setData(QStringLiteral("text/rtf"),
-                      QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 ") + pasted + "}");
-        QApplication::clipboard()->setMimeData(data);
+        PutRtfOnClipboard(std::string("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 ") + pasted + "}");
         EXPECT_EQ(checks.Step(edits, {S::Paste}, true), "");
         EXPECT_EQ(checks.Step(edits, {S::CursorTo, 0}, true), "");
     }
