@@ -338,24 +338,38 @@ TEST(EditorEdits, RtfParagraphsPastedIntoACellLayOutAndPaintAsTheWholeText) {
 }
 
 // RTF pasted into a table cell inside a word that spelling checked as one
-// types had marked ("Kunde", five letters: wrong to the tests' checker) parts
-// it: the letters on both sides of the place are checked again as the words
-// they now belong to ("unde" is right), as a paragraph split there does.
+// types had marked parts it: the letters on both sides of the place are
+// checked again as the words they now belong to, as a paragraph split there
+// does. "Kunde" (five letters: wrong to the tests' checker) leaves "unde",
+// which is right; "Rechnungsnummer" with its places to hyphenate, in a cell
+// narrower than the word, leaves "nungsnummer" with places of its own, where
+// its lines break.
 TEST(EditorEdits, RtfPastedIntoACellInsideACheckedWordChecksTheWordsItParts) {
     using S = TEditStep;
-    for (const char* pasted : {"lorem\\par Adresse ", "lorem ", "\\par Adresse "}) {
-        SCOPED_TRACE(pasted);
-        TShownEditor e;
-        e.edit.resize(516, 358);
-        e.edit.SetText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fs22 \\trowd\\cellx3000\\cellx6000"
-                       "\\pard\\intbl Etikett Kunde ipsum\\cell lorem\\cell\\row\\pard Ende\\par}");
-        TEditorEdits edits(e.edit);
-        TEditChecks checks(e.edit);
-        ASSERT_EQ(checks.Step(edits, {S::Spelling, 0, 1}, true), "");
-        e.edit.Core().SetCursorIndex(9);  // after the K
-        PutRtfOnClipboard(std::string("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 ") + pasted + "}");
-        EXPECT_EQ(checks.Step(edits, {S::Paste}, true), "");
-        EXPECT_EQ(checks.Step(edits, {S::CursorTo, 0}, true), "");
+    struct TCase {
+        const char* cell;
+        int32_t cellRight;  // twips
+        int32_t place;      // inside the word
+        bool hyphenate;
+    };
+    const TCase cases[] = {{"Etikett Kunde ipsum", 3000, 9, false}, {"Etikett Rechnungsnummer ipsum", 1300, 12, true}};
+    for (const TCase& c : cases) {
+        for (const char* pasted : {"lorem\\par Adresse ", "lorem ", "\\par Adresse "}) {
+            SCOPED_TRACE(std::string(c.cell) + ", " + pasted);
+            TShownEditor e;
+            e.edit.resize(516, 358);
+            if (c.hyphenate) e.edit.Core().SetEditOptions(e.edit.Core().EditOptions() | rtUseHyphenation);
+            e.edit.SetText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fs22 \\trowd\\cellx" +
+                           std::to_string(c.cellRight) + "\\cellx6000\\pard\\intbl " + c.cell +
+                           "\\cell lorem\\cell\\row\\pard Ende\\par}");
+            TEditorEdits edits(e.edit);
+            TEditChecks checks(e.edit);
+            ASSERT_EQ(checks.Step(edits, {S::Spelling, 0, 1}, true), "");
+            e.edit.Core().SetCursorIndex(c.place);
+            PutRtfOnClipboard(std::string("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 ") + pasted + "}");
+            EXPECT_EQ(checks.Step(edits, {S::Paste}, true), "");
+            EXPECT_EQ(checks.Step(edits, {S::CursorTo, 0}, true), "");
+        }
     }
 }
 
