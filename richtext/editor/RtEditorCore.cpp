@@ -1321,18 +1321,21 @@ bool TRtEditorCore::FinderReplace(const std::string& text) {
 void TRtEditorCore::ClearSpellingMarks() {
     TRtEditText& t = *text_;
     bool places = false;
-    for (TParagraph* p = t.FirstPar(); p; p = p->next) {
-        for (TLine* l = p->firstLine; l; l = l->next) {
-            if (!l->HasAttrs()) continue;
-            for (int32_t i = 0; i < int32_t(l->Length()); ++i) {
-                TAttr a = t.GetAttr(l, i);
-                if (!a.Has(afsWordMarks)) continue;
-                places = places || a.Has(afsCheckedHyphen);
-                a.style &= ~afsWordMarks;
-                t.PutAttr(l, i, a);
+    // The header and footer texts too: the checker marks their words as their lines are laid out.
+    t.ForEachParagraphChain([&](TParagraph* chain) {
+        for (TParagraph* p = chain; p; p = p->next) {
+            for (TLine* l = p->firstLine; l; l = l->next) {
+                if (!l->HasAttrs()) continue;
+                for (int32_t i = 0; i < int32_t(l->Length()); ++i) {
+                    TAttr a = t.GetAttr(l, i);
+                    if (!a.Has(afsWordMarks)) continue;
+                    places = places || a.Has(afsCheckedHyphen);
+                    a.style &= ~afsWordMarks;
+                    t.PutAttr(l, i, a);
+                }
             }
         }
-    }
+    });
     if (places) {
         TRestore<bool> unchecked(t.WordCheckSuspended, true);
         ReformatAll(true);

@@ -78,7 +78,7 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
                 const int32_t below = std::max<int32_t>(line->height, reach.below);
                 const int32_t above = std::max<int32_t>(line->height, reach.above);
                 const int32_t rest = par->IsCell() && !line->next ? RowRestBelow(par, line) : 0;
-                return line->yPos + line->height + std::max(below + line->spaceBelow, rest) + FullPageGap + 1 < top ||
+                return line->yPos + line->height + std::max(below, rest) + line->spaceBelow + FullPageGap + 1 < top ||
                        bottom + above + 1 < line->yPos - line->spaceAbove - PageGapHalf;
             };
             if ((AreaRulesOutByMostInkReach && outside(MostInkReach(line))) || outside(InkReach(line))) continue;
@@ -165,11 +165,12 @@ void TRtRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
     if (NoCanvas() || PaintLocked || !par || !line) return;
     if (par->Has(pfHidden) && !ShowHiddenText && par != FirstPar() && !line->spaceBelow) return;
     const int32_t y = TopInset + line->yPos - VertScroll;
-    const int32_t lineBottom = y + line->height + line->spaceBelow;
     PaintPage = line->pageNumber + 1;  // page fields on the screen show the line's page
     // What the line draws: its band and the ink that reaches beyond it.
     const TInkReach reach = InkReach(line);
     const int32_t rowRest = RowRestBelow(par, line);
+    // The space below a cell at a page's end lies below the rest of its row.
+    const int32_t lineBottom = y + line->height + line->spaceBelow + (line->spaceBelow ? rowRest : 0);
     const int32_t inkTop = std::min(y - line->spaceAbove, y - reach.above);
     const int32_t inkBottom = std::max({lineBottom, y + line->height + reach.below, y + line->height + rowRest});
     if (clipActive_ && (inkBottom <= clipRect_.top || inkTop >= clipRect_.bottom)) return;
@@ -330,7 +331,12 @@ void TRtRTFTextPaint::ComputeBands(TRtLinePaint& rec, TParagraph* par, TLine* li
     const int32_t windowRight =
         std::max(VisibleLayoutWidth, UnscaleByZoom(Host ? Host->ClientWidth() : VisibleWidth));
     const int32_t top = rec.line.top - line->spaceAbove;
-    const int32_t bottom = rec.line.bottom + line->spaceBelow;
+    // A row at a page's end gives each cell's last line the page's end below
+    // it: below a cell that ends above the row's lowest line, the rest of the
+    // row comes first, so that the row's first cell fills the space below the
+    // whole row (the other cells' space is no band of theirs).
+    const int32_t rowAbove = line->spaceBelow ? rec.rowRest : 0;
+    const int32_t bottom = rec.line.bottom + rowAbove + line->spaceBelow;
     int32_t bandTop = top;
     int32_t bandBottom = bottom;
     const int32_t rowRight = par->IsCell() ? pageRight : rec.parRight;
@@ -342,7 +348,7 @@ void TRtRTFTextPaint::ComputeBands(TRtLinePaint& rec, TParagraph* par, TLine* li
     }
     if (line->spaceBelow) {
         const int32_t gap = (pageArea || (LayoutFlags & kViewGapMarks)) && line->next == nullptr ? g : 0;
-        rec.spaceBelow.Set(rec.parLeft, rec.line.bottom, rowRight, bottom - gap);
+        rec.spaceBelow.Set(rec.parLeft, rec.line.bottom + rowAbove, rowRight, bottom - gap);
         if (gap) {
             rec.bottomPageEdge.Set(0, bottom - gap, 32000, bottom);
             bandBottom = bottom - gap;
@@ -366,7 +372,8 @@ void TRtRTFTextPaint::ComputeBands(TRtLinePaint& rec, TParagraph* par, TLine* li
     const int32_t besideBottom = std::max(bandBottom, rec.line.bottom + rec.rowRest);
     if (!HasPrevCellInRow(par)) {
         rec.leftMargin.Set(pageArea ? pageLeft : 0, bandTop, rec.parLeft, besideBottom);
-        if (pageArea) rec.leftPageEdge.Set(LeftInset + HorzScroll, bandTop, pageLeft, besideBottom);
+        // The desk left of the page reaches the window's edge, the inset too.
+        if (pageArea) rec.leftPageEdge.Set(std::min(0, LeftInset + HorzScroll), bandTop, pageLeft, besideBottom);
     }
     int32_t rightFrom = rec.parRight - 1;
     if (par->IsCell() && par->Has(pfNextCell)) rightFrom = rec.parRight + p;

@@ -589,7 +589,8 @@ void TRtRTFTextPaint::CollectPaintRuns(const TLine* line, const TRtLinePaint& re
     const bool faces = !OutputPerRun && !printer && !CustomMapping && !OnGetAttrColor &&
                        !(ViewOptions & (rtShowTAB | rtShowSPC | rtShowHardSPC)) &&
                        KeepsBoxes(canvas_->LogicalToDevice());
-    const TRunRules rules{printer ? kPrinterRunNeutral : kScreenRunNeutral, line->justAdd || line->justRest,
+    // A header's or footer's band shows no wavy line either: its misspelled words run on as in print.
+    const TRunRules rules{printer || rec.band ? kPrinterRunNeutral : kScreenRunNeutral, line->justAdd || line->justRest,
                           (ViewOptions & rtShowTAB) || printer, faces ? &Header() : nullptr, RunInks()};
     TPaintRuns& kept = paintRuns_;
     kept.line = line;

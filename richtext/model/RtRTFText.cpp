@@ -423,12 +423,9 @@ void TRtRTFText::DropUnreferencedTabs() {
         if (header_->Tabs[i].position != 0) defined |= uint64_t(1) << i;
     }
     uint64_t used = 0;
-    const auto collect = [&used](const TParagraph* chain) {
+    ForEachParagraphChain([&used](const TParagraph* chain) {
         for (const TParagraph* p = chain; p; p = p->next) used |= p->tabs;
-    };
-    collect(first_);
-    collect(bodyFirst_);
-    for (const auto& item : headerFooters_->Items()) collect(item->Paragraphs());
+    });
     if ((defined & ~used) == 0) {
         if (OnTabChange) OnTabChange(2);
         return;

@@ -669,6 +669,9 @@ public:
     bool Locked = false;
     // Chains that are not being edited: the body while a header or footer is.
     TParagraph* SavedBodyFirst() const { return bodyFirst_; }
+    // Each chain of paragraphs the text holds: the edited one, the body while
+    // a header or footer is edited, and every header and footer text.
+    void ForEachParagraphChain(const std::function<void(TParagraph*)>& visit);
 
     // ================= references (RtRTFTextReferences.cpp)
     void SetObjectSize(TTextObj* reference, int32_t width, int32_t height);

@@ -17,6 +17,14 @@ TRtSpecialTextProperty* TRtRTFText::GetHeaderFooter(int32_t index) { return head
 
 int32_t TRtRTFText::GetHeaderFooterCount() { return headerFooters_->Count(); }
 
+void TRtRTFText::ForEachParagraphChain(const std::function<void(TParagraph*)>& visit) {
+    if (first_) visit(first_);
+    if (bodyFirst_) visit(bodyFirst_);
+    for (const auto& item : headerFooters_->Items()) {
+        if (TParagraph* chain = item->Paragraphs()) visit(chain);
+    }
+}
+
 TRtSpecialTextProperty* TRtRTFText::FindHeaderFooter(uint8_t range, uint8_t kind) {
     for (const auto& item : headerFooters_->Items()) {
         if (item->Range == range && item->Kind == kind) return item.get();

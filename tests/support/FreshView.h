@@ -148,8 +148,10 @@ public:
         // Scrolls move by whole pixels: the view is put where the editor's stands, to the layout unit, and painted whole.
         f.VertScroll = t.VertScroll;
         f.HorzScroll = t.HorzScroll;
-        const QImage own = WholePaint(edit);
-        const QImage fresh = WholePaint(fresh_);
+        const QImage own = WholePaintRunByRun(edit);
+        if (std::string left = UnpaintedPixels(own); !left.empty()) return "the editor's: " + left;
+        const QImage fresh = WholePaintRunByRun(fresh_);
+        if (std::string left = UnpaintedPixels(fresh); !left.empty()) return "the fresh editor's: " + left;
         return PixelDifference(own, fresh);
     }
 
@@ -183,14 +185,6 @@ private:
                core.ViewOptions() == fresh_.Core().ViewOptions() && core.LayoutMode() == fresh_.Core().LayoutMode();
     }
 
-    // A paint of an editor's whole view, each run with outputs of its own.
-    static QImage WholePaint(TRtCustomRtfEdit& edit) {
-        const bool perRun = std::exchange(edit.Text().OutputPerRun, true);
-        edit.Text().RepaintAll();
-        const QImage& buffer = edit.Core().PaintBuffer().bitmap().image();
-        edit.Text().OutputPerRun = perRun;
-        return buffer.copy(QRect(QPoint(), edit.viewport()->size()));
-    }
 
     // The text as the editor saves it, read and laid out once at the
     // editor's zoom, as loading it lays it out, the cursor placed from the

@@ -154,6 +154,50 @@ inline const QImage* WholePaintInPlace(TRtCustomRtfEdit& edit) {
     return fits && buffer.format() == QImage::Format_RGB32 ? &buffer : nullptr;
 }
 
+// A colour no paint of the editor gives: a buffer filled with it before a
+// paint shows it where the paint left a pixel as it was (showing whatever an
+// earlier paint had left there).
+constexpr QRgb kUnpaintedColour = 0xFF03FB07;
+
+// The image's pixels set where they lie: a fill of the image would copy it
+// first where its data is shared, and a paint would go on in the old data.
+inline void FillInPlace(const QImage& image, QRgb colour) {
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied) return;
+    for (int32_t y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constScanLine(y)));
+        std::fill(row, row + image.width(), colour);
+    }
+}
+
+// A paint of an editor's whole view, each run with outputs of its own, into
+// a buffer filled with kUnpaintedColour first.
+inline QImage WholePaintRunByRun(TRtCustomRtfEdit& edit) {
+    const bool perRun = std::exchange(edit.Text().OutputPerRun, true);
+    FillInPlace(edit.Core().PaintBuffer().bitmap().image(), kUnpaintedColour);
+    edit.Text().RepaintAll();
+    const QImage& buffer = edit.Core().PaintBuffer().bitmap().image();
+    edit.Text().OutputPerRun = perRun;
+    return buffer.copy(QRect(QPoint(), edit.viewport()->size()));
+}
+
+// Empty when a paint of WholePaintRunByRun gave every pixel of the view;
+// else how many it left and the first of them.
+inline std::string UnpaintedPixels(const QImage& paint) {
+    int64_t left = 0;
+    QPoint first;
+    for (int32_t y = 0; y < paint.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(paint.constScanLine(y));
+        for (int32_t x = 0; x < paint.width(); ++x) {
+            if (row[x] != kUnpaintedColour) continue;
+            if (left++ == 0) first = {x, y};
+        }
+    }
+    if (left == 0) return {};
+    std::ostringstream out;
+    out << left << " pixels of the view left unpainted, the first at " << first.x() << ", " << first.y();
+    return out.str();
+}
+
 // The screen against a paint of the whole view of the same layout, compared
 // where the window and the editor keep their pictures (copies of them where
 // they cannot be read so).
@@ -164,6 +208,8 @@ inline std::string DifferenceFromAWholeRepaint(TRtCustomRtfEdit& edit) {
     const QRect caret = CaretPlace(edit);
     const QPoint at = edit.viewport()->mapTo(edit.window(), QPoint());
     const bool perRun = std::exchange(edit.Text().OutputPerRun, true);  // as WholeView paints
+    // A pixel the whole paint leaves keeps a colour the screen never shows.
+    FillInPlace(edit.Core().PaintBuffer().bitmap().image(), kUnpaintedColour);
     edit.Text().RepaintAll();
     const QImage* buffer = WholePaintInPlace(edit);
     edit.Text().OutputPerRun = perRun;

@@ -7,6 +7,7 @@
 
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/model/RtObjectField.h"
+#include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/model/RtUndoStack.h"
 #include "richtext/model/TextOptions.h"
 #include "support/EditChecks.h"
@@ -1176,6 +1177,57 @@ TEST(EditorEdits, AFootersPageFieldsInThePageViewMeasureAtTheSettledDigits) {
         SCOPED_TRACE("step " + std::to_string(++number));
         ASSERT_EQ(checks.Step(edits, step, true), "");
     }
+}
+
+// The page view paints every pixel of the view, the editor's inset left of
+// the page too, at every zoom and wherever the view stands: an earlier
+// paint's pixels (a wavy line of the plain view, say) never show through.
+TEST(EditorEdits, APageViewsWholePaintLeavesNoPixelUnpainted) {
+    TShownEditor e;
+    e.edit.resize(QSize(600, 400));
+    e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/page-fields-in-a-footer.rtf"))).toStdString());
+    e.edit.Core().SetLayoutMode(rtlayFullLayout);
+    TEditorEdits edits(e.edit);
+    for (const int32_t zoom : {50, 86, 100, 117, 173, 200}) {
+        for (const double at : {0.0, 0.5, 1.0}) {
+            SCOPED_TRACE("zoom " + std::to_string(zoom) + ", the view at " + std::to_string(at));
+            edits.Apply({TEditStep::ZoomTo, 0, zoom});
+            edits.Apply({TEditStep::Scroll, at});
+            EXPECT_EQ(UnpaintedPixels(WholePaintRunByRun(e.edit)), "");
+        }
+    }
+}
+
+// A header's or footer's band draws no wavy line under a misspelled word,
+// so the checker's marks part none of its runs: with spelling checked as
+// one types, a footer whose words the checker marks wrong (italic letters,
+// which reach past their room into the next run's) paints as it painted
+// before the checker marked them.
+TEST(EditorEdits, AFootersWordsTheCheckerMarksWrongPaintAsUnmarked) {
+    TShownEditor e;
+    e.edit.resize(QSize(600, 400));
+    e.edit.SetText(R"({\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}}\paperw7000\paperh4000\margl720\margr720)"
+                   R"({\footer\pard\plain\f0\fs40\i fffff Seite fffff ff\par}\pard\plain\f0\fs22 Anfang\par})");
+    e.edit.Core().SetLayoutMode(rtlayFullLayout);
+    TEditorEdits edits(e.edit);
+    const auto footerLettersMarked = [&e] {
+        TRtEditText& t = e.edit.Text();
+        int32_t marked = 0;
+        for (const TParagraph* p = t.GetHeaderFooterForPage(0, rtIsFooter, true)->Paragraphs(); p; p = p->next) {
+            for (const TLine* l = p->firstLine; l; l = l->next) {
+                for (int32_t i = 0; i < int32_t(l->Length()); ++i) marked += (t.GetAttr(l, i).style & afsMisSpelled) != 0;
+            }
+        }
+        return marked;
+    };
+    // The checker marks the footer's words as the zoom lays its lines out again.
+    edits.Apply({TEditStep::Spelling, 0, 1});
+    edits.Apply({TEditStep::ZoomTo, 0, 150});
+    ASSERT_EQ(footerLettersMarked(), 15) << "the letters of the footer's words of five letters";
+    const QImage marked = WholeView(e.edit);
+    edits.Apply({TEditStep::Spelling, 0, 0});
+    ASSERT_EQ(footerLettersMarked(), 0);
+    EXPECT_EQ(PixelDifference(marked, WholeView(e.edit)), "");
 }
 
 // Random edits of texts of small pages with a header of the page number and
