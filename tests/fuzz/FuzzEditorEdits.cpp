@@ -45,8 +45,8 @@
 // method's compositions and its commits, over letters around the cursor too,
 // plain text pasted (with Shift RTF of damaged double-byte text: lead bytes
 // alone, letters whose two bytes have two looks), the Space key, Ctrl+minus, with Shift hidden text shown
-// or no more, pages of another program's RTF pasted (TPagesOfRtf: 1 to 40 pages of words with page numbers
-// and the page count among them, lists and rows; 40 pages an input at most), 1 to 100 pages of
+// or no more, pages of another program's RTF pasted (TPagesOfRtf: 1 to 24 pages of words with page numbers
+// and the page count among them, lists and rows; 24 pages an input at most), 1 to 100 pages of
 // letters selected from a place and deleted (with Shift cut), the text opened again with a header of its
 // page number and a footer of the page count (with Shift the page view switched on or off)) and the bytes
 // its kind takes:
@@ -135,8 +135,9 @@ constexpr size_t kMaxEdits = 40;
 // most pages one selection of pages takes: every step's checks lay the text
 // out again, a fresh editor's whole layout among them, which a hundred
 // small pages make a second or more under the sanitizers (an input of three
-// pastes of 40 pages and a few edits took a minute).
-constexpr int32_t kMaxPastedPages = 40;
+// pastes of 40 pages and a few edits took a minute, and 40 pages in three
+// pastes into a text of every content 50 to 55 s, near the input's limit).
+constexpr int32_t kMaxPastedPages = 24;
 constexpr int32_t kMaxSelectedPages = 100;
 // The letters all TypeWord edits of one input type together: a word of 300
 // letters spans five lines or more, and each key's paint costs a millisecond
@@ -612,7 +613,12 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, const TSetup& s
             }
             steps.push_back(OtherStep(other, shift, next, point));
             if (steps.back().kind == TEditStep::PastePages) {
-                steps.back().count = std::max(1, std::min(steps.back().count, kMaxPastedPages - pastedPages));
+                // Once the input's pages are pasted, a paste of pages is no edit of it.
+                if (pastedPages >= kMaxPastedPages) {
+                    steps.pop_back();
+                    continue;
+                }
+                steps.back().count = std::min(steps.back().count, kMaxPastedPages - pastedPages);
                 pastedPages += steps.back().count;
             }
             // The window's own size, for the points of the edits after a resize.
